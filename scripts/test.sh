@@ -6,6 +6,10 @@ cd "$(dirname "$0")/.."
 
 bash scripts/setup.sh
 
+# Share compiled objects between clones of the repository (CI builds in a fresh clone).
+export CCACHE_BASEDIR="$PWD"
+export CCACHE_NOHASHDIR=1
+
 jobs=$(nproc)
 werror=OFF
 if [ "${CI:-}" = "true" ]; then
