@@ -1,0 +1,29 @@
+#include "core/Bands.h"
+
+#include <cmath>
+
+namespace kestro::bands
+{
+double filterSample (const Band& band, BandState& state, double x)
+{
+    double y = std::isfinite (x) ? x : 0.0;
+    for (std::size_t i = 0; i < kSectionsPerBand; ++i)
+        y = processSection (band.sections[i], state.sections[i], y);
+    return y;
+}
+
+std::vector<float> filterBand (const Band& band, const std::vector<float>& samples)
+{
+    std::vector<float> out;
+    out.reserve (samples.size());
+    BandState state;
+    for (const float x : samples)
+        out.push_back (static_cast<float> (filterSample (band, state, static_cast<double> (x))));
+    return out;
+}
+
+std::array<std::vector<float>, kBandCount> splitIntoBands (const std::vector<float>& samples)
+{
+    return { filterBand (kBands[0], samples), filterBand (kBands[1], samples), filterBand (kBands[2], samples) };
+}
+} // namespace kestro::bands
