@@ -56,8 +56,6 @@ struct TrackView
     double meanRun = 0.0; // sounding bars per sounding run
     double brightness = 0.0; // mean centroid / 11025 over sounding bars
     double onsetPerLevel = 0.0;
-
-    bool operator== (const TrackView&) const = default;
 };
 
 /** One diagnosed section boundary. */
@@ -67,8 +65,6 @@ struct SeamView
     std::string section; // the detected name of that section, such as "Outro"
     bool marked = false; // the change already passes a diagnosis threshold
     double strength = 0.0; // larger = clearer
-
-    bool operator== (const SeamView&) const = default;
 };
 
 /** The diagnosis facts the steps read; the first four only from a valid diagnosis. */
@@ -79,8 +75,6 @@ struct DiagnosisView
     std::vector<std::uint64_t> runners; // indices into Input::tracks
     std::vector<SeamView> seams;
     std::vector<kestro::sections::Section> sections; // always copied
-
-    bool operator== (const DiagnosisView&) const = default;
 };
 
 /** The options of one build. The defaults are those of a plain build with section thinning off. */
@@ -102,8 +96,6 @@ struct Settings
     bool announce = true;
     bool fillsBeforeDrops = false;
     BreakdownThinning breakdownThinning = BreakdownThinning::Off;
-
-    bool operator== (const Settings&) const = default;
 };
 
 /** Everything one build reads. */
@@ -122,8 +114,6 @@ struct Input
     Template template_; // used instead of templateId when its id is not empty
     std::vector<std::int32_t> handPlan; // one length per template section; empty when none
     DiagnosisView diagnosis;
-
-    bool operator== (const Input&) const = default;
 };
 
 /** One lane: per target bar (index bar - 1) a linear gain and the 1-based source bar played there. */
