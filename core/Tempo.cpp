@@ -1,0 +1,395 @@
+#include "core/Tempo.h"
+
+#include "core/Numbers.h"
+#include "core/Units.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+
+namespace kestro::tempo
+{
+namespace
+{
+// The comb search tries 41 periods within +-3 % of the start period, 0.15 % apart.
+constexpr int kRefineSteps = 20;
+constexpr double kRefineStep = 0.0015;
+
+// A refined tempo this close to an integer tempo gets the integer tempo tried as well.
+constexpr double kIntegerTempoReach = 0.35;
+
+// Start phases and bar offsets are tried on a half-frame raster.
+constexpr double kHalfFrame = 0.5;
+
+// Candidate tempos lie within this range (bpm) and at least this far apart.
+constexpr double kLowestBpm = 60.0;
+constexpr double kHighestBpm = 200.0;
+constexpr double kCandidateSpacing = 0.5;
+
+// Autocorrelation peaks: a further peak needs a quarter of the first peak's value and a lag
+// at least three frames away from every lag taken; at most three lags are taken.
+constexpr double kPeakShare = 0.25;
+constexpr int kPeakLagSpacing = 3;
+constexpr std::size_t kMaxBases = 3;
+
+// The bar-start window of the grid quality is a twentieth of the bar.
+constexpr double kGridWindowsPerBar = 20.0;
+
+// Offsets within the last 2 % of a bar count as the bar start.
+constexpr double kBarEndShare = 0.02;
+
+double curveAt (const std::vector<float>& curve, std::size_t i)
+{
+    return static_cast<double> (curve[i]);
+}
+
+double positionInBar (double frame, double offset, double bar)
+{
+    return std::fmod (std::fmod (frame - offset, bar) + bar, bar);
+}
+
+double curveTotal (const std::vector<float>& curve)
+{
+    double total = 0.0;
+    for (float v : curve)
+        total += static_cast<double> (v);
+    return total;
+}
+
+// Sum of the curve over the frames inside a bar-start window, in frame order. Only the frames
+// near each window are tested (with the same test as a scan over every frame), which gives the
+// same sum at a fraction of the cost.
+double barStartSum (const std::vector<float>& curve, double period, double offset)
+{
+    const double bar = 4.0 * period;
+    const double window = bar / kGridWindowsPerBar;
+    const auto n = static_cast<std::int64_t> (curve.size());
+    double hit = 0.0;
+    const bool windowed = std::isfinite (bar) && bar > 1.0 && std::isfinite (offset)
+                          && std::abs (offset) < 1e9 && static_cast<double> (n) / bar < 1e9;
+    if (! windowed)
+    {
+        for (std::int64_t i = 0; i < n; ++i)
+            if (positionInBar (static_cast<double> (i), offset, bar) < window)
+                hit += curveAt (curve, static_cast<std::size_t> (i));
+        return hit;
+    }
+    const auto firstBar = static_cast<std::int64_t> (std::floor ((0.0 - offset - window) / bar)) - 1;
+    const auto lastBar = static_cast<std::int64_t> (std::ceil ((static_cast<double> (n) - offset) / bar)) + 1;
+    std::int64_t next = 0; // first frame not yet tested
+    for (std::int64_t k = firstBar; k <= lastBar; ++k)
+    {
+        const double start = offset + static_cast<double> (k) * bar;
+        const auto from = std::max (next, static_cast<std::int64_t> (std::floor (start)) - 1);
+        const auto to = std::min (n - 1, static_cast<std::int64_t> (std::ceil (start + window)) + 1);
+        for (std::int64_t i = from; i <= to; ++i)
+            if (positionInBar (static_cast<double> (i), offset, bar) < window)
+                hit += curveAt (curve, static_cast<std::size_t> (i));
+        next = std::max (next, to + 1);
+    }
+    return hit;
+}
+
+double gridQualityWithTotal (const std::vector<float>& curve, double period, double offset, double total)
+{
+    const double hit = barStartSum (curve, period, offset);
+    return total > 0.0 ? kGridWindowsPerBar * hit / total : 0.0;
+}
+
+double scaled (double x, double lo, double hi)
+{
+    return hi > lo ? (x - lo) / (hi - lo) : 0.5;
+}
+
+struct Range
+{
+    double lo = 0.0;
+    double hi = 0.0;
+};
+
+template <typename Field>
+Range rangeOf (const std::vector<Hypothesis>& hs, Field field)
+{
+    Range r { hs.front().*field, hs.front().*field };
+    for (const auto& h : hs)
+    {
+        r.lo = std::min (r.lo, h.*field);
+        r.hi = std::max (r.hi, h.*field);
+    }
+    return r;
+}
+} // namespace
+
+double combAt (const std::vector<float>& curve, double period, double start)
+{
+    const auto n = static_cast<std::int64_t> (curve.size());
+    // A period that is not above 0 would never leave its first comb point.
+    if (n == 0 || ! (period > 0.0))
+        return 0.0;
+    const double end = static_cast<double> (n - 1);
+    double sum = 0.0;
+    std::int64_t count = 0;
+    for (double t = start; t < end; t += period)
+    {
+        const double rounded = jsRound (t);
+        if (! (rounded >= 0.0))
+            continue;
+        const auto r = static_cast<std::int64_t> (rounded);
+        float v = curve[static_cast<std::size_t> (r)];
+        if (r >= 1)
+            v = std::max (v, curve[static_cast<std::size_t> (r - 1)]);
+        if (r + 1 < n)
+            v = std::max (v, curve[static_cast<std::size_t> (r + 1)]);
+        sum += static_cast<double> (v);
+        ++count;
+    }
+    return count > 0 ? sum / static_cast<double> (count) : 0.0;
+}
+
+FitAt combScore (const std::vector<float>& curve, double period, double base)
+{
+    if (! (period > 0.0))
+        return { -1.0, 0.0 };
+    if (curve.empty())
+        return { 0.0, base };
+    FitAt best { -1.0, base };
+    for (double e = 0.0; e < period; e += kHalfFrame)
+    {
+        const double response = combAt (curve, period, base + e);
+        if (response > best.quality)
+            best = { response, base + e };
+    }
+    return best;
+}
+
+double gridQuality (const std::vector<float>& curve, double period, double offset)
+{
+    return gridQualityWithTotal (curve, period, offset, curveTotal (curve));
+}
+
+FitAt bestGridFit (const std::vector<float>& curve, double period)
+{
+    const double bar = 4.0 * period;
+    if (! (bar > 0.0))
+        return { -1.0, 0.0 };
+    if (curve.empty())
+        return { 0.0, 0.0 };
+    const double total = curveTotal (curve);
+    FitAt best { -1.0, 0.0 };
+    for (double c = 0.0; c < bar; c += kHalfFrame)
+    {
+        const double q = gridQualityWithTotal (curve, period, c, total);
+        if (q > best.quality)
+            best = { q, c };
+    }
+    return best;
+}
+
+double barOneToZero (double offset, double bar)
+{
+    return bar - offset < kBarEndShare * bar ? 0.0 : offset;
+}
+
+std::vector<int> tempoBases (const std::vector<float>& curve, int lowLag, int highLag)
+{
+    struct Peak
+    {
+        int lag = 0;
+        double value = 0.0;
+    };
+    const auto n = static_cast<std::int64_t> (curve.size());
+    std::vector<double> values;
+    for (int lag = lowLag; lag <= highLag; ++lag)
+    {
+        double sum = 0.0;
+        for (std::int64_t j = 0; j + lag < n; ++j)
+            sum += curveAt (curve, static_cast<std::size_t> (j)) * curveAt (curve, static_cast<std::size_t> (j + lag));
+        values.push_back (sum / static_cast<double> (n - lag));
+    }
+
+    std::vector<Peak> peaks;
+    for (std::size_t i = 1; i + 1 < values.size(); ++i)
+        if (values[i] > values[i - 1] && values[i] > values[i + 1])
+            peaks.push_back ({ lowLag + static_cast<int> (i), values[i] });
+    std::stable_sort (peaks.begin(), peaks.end(), [] (const Peak& a, const Peak& b)
+                      { return jsDescending (a.value, b.value); });
+
+    std::vector<int> taken;
+    for (const auto& p : peaks)
+    {
+        if (taken.size() >= kMaxBases)
+            break;
+        if (! taken.empty())
+        {
+            if (! (p.value >= kPeakShare * peaks.front().value))
+                continue;
+            const bool apart = std::all_of (taken.begin(), taken.end(), [&] (int lag)
+                                            { return std::abs (lag - p.lag) >= kPeakLagSpacing; });
+            if (! apart)
+                continue;
+        }
+        taken.push_back (p.lag);
+    }
+    return taken;
+}
+
+std::vector<double> tempoCandidates (const std::vector<double>& bases)
+{
+    std::vector<double> out;
+    for (double d : bases)
+        for (double v : { d, 2.0 * d, d / 2.0, 4.0 * d, d / 4.0 })
+        {
+            if (! (v >= kLowestBpm && v <= kHighestBpm))
+                continue;
+            const bool near = std::any_of (out.begin(), out.end(), [&] (double x)
+                                           { return std::abs (x - v) < kCandidateSpacing; });
+            if (! near)
+                out.push_back (v);
+        }
+    return out;
+}
+
+TempoCandidate refineTempo (const std::vector<float>& curve, double bpm)
+{
+    const double p0 = kFramesPerMinute / bpm;
+    double bestResponse = -1.0, bestStart = 0.0, bestPeriod = p0;
+    for (int k = -kRefineSteps; k <= kRefineSteps; ++k)
+    {
+        const double p = (static_cast<double> (k) * kRefineStep + 1.0) * p0;
+        const auto r = combScore (curve, p, 0.0);
+        if (r.quality > bestResponse)
+        {
+            bestResponse = r.quality;
+            bestStart = r.offset;
+            bestPeriod = p;
+        }
+    }
+
+    TempoCandidate c;
+    c.tempoRefined = kFramesPerMinute / bestPeriod;
+    c.tempoRounded = jsRound (c.tempoRefined);
+    c.fitRefined = bestGridFit (curve, bestPeriod).quality;
+    c.bpm = c.tempoRefined;
+    c.period = bestPeriod;
+    c.phase = bestStart;
+    c.score = bestResponse;
+    if (std::abs (c.tempoRefined - c.tempoRounded) < kIntegerTempoReach)
+    {
+        const double pI = kFramesPerMinute / c.tempoRounded;
+        const auto r = combScore (curve, pI, 0.0);
+        c.fitInteger = bestGridFit (curve, pI).quality;
+        c.integerTried = true;
+        if (c.fitInteger >= c.fitRefined)
+        {
+            c.integerTaken = true;
+            c.bpm = c.tempoRounded;
+            c.period = pI;
+            c.phase = r.offset;
+            c.score = r.quality;
+        }
+    }
+    return c;
+}
+
+std::vector<Hypothesis> detectTempo (const std::vector<Track>& tracks, std::vector<float>& onsetCurve)
+{
+    onsetCurve.clear();
+    const auto stems = buildStemCurves (usedTracks (tracks));
+    auto curve = combinedOnsetCurve (stems);
+    if (curve.empty())
+        return {};
+
+    const auto lags = tempoBases (curve, static_cast<int> (jsRound (25.83984375)), static_cast<int> (jsRound (kTempoFramesPerSecond)));
+    if (lags.empty())
+        return {};
+    std::vector<double> bases;
+    for (int lag : lags)
+        bases.push_back (kFramesPerMinute / static_cast<double> (lag));
+
+    const auto tempos = tempoCandidates (bases);
+    std::vector<Hypothesis> out;
+    for (std::size_t ci = 0; ci < tempos.size(); ++ci)
+    {
+        auto c = refineTempo (curve, tempos[ci]);
+        c.isBase = ci == 0;
+
+        std::vector<TrackMeasurement> measurements;
+        measurements.reserve (stems.size());
+        for (const auto& stem : stems)
+        {
+            TrackMeasurement m;
+            m.track = stem.track;
+            m.samples = sampleCurve (stem, c.period, c.phase);
+            m.phaseValues = stemPhaseValues (m.samples);
+            m.reliability = reliability (m.phaseValues);
+            m.roleWeight = roleWeight (*stem.track);
+            m.weight = m.roleWeight * m.reliability;
+            measurements.push_back (std::move (m));
+        }
+        const auto simultaneous = simultaneousValues (measurements);
+
+        std::vector<TrackEvidence> evidence;
+        for (const auto& m : measurements)
+            evidence.push_back ({ m.track->id, m.track->name, m.track->role, m.roleWeight, m.reliability, m.weight });
+
+        const double bar = 4.0 * c.period;
+        for (int b = 0; b < 4; ++b)
+        {
+            const auto bi = static_cast<std::size_t> (b);
+            double weighted = 0.0, weights = 0.0;
+            for (const auto& m : measurements)
+            {
+                weighted += m.weight * m.phaseValues[bi];
+                weights += m.weight;
+            }
+            const double stemPhase = weights != 0.0 ? weighted / weights : 0.0;
+            double o = std::fmod (std::fmod (static_cast<double> (b) * c.period + c.phase, bar) + bar, bar);
+            o = barOneToZero (o, bar);
+
+            Hypothesis h;
+            h.bpm = jsRound (c.bpm * 100.0) / 100.0;
+            h.beat_offset = jsRound (c.phase / kTempoFramesPerSecond * 1000.0) / 1000.0;
+            h.bar_phase = b;
+            h.offset = jsRound (o / kTempoFramesPerSecond * 1000.0) / 1000.0;
+            h.tempo_raw = c.score;
+            h.phase_raw = stemPhase + 0.5 * simultaneous[bi];
+            h.simultaneous_raw = simultaneous[bi];
+            h.grid_quality = gridQuality (curve, c.period, o);
+            h.is_base = c.isBase;
+            h.tempo_refined = c.tempoRefined;
+            h.tempo_rounded = c.tempoRounded;
+            h.fit_refined = c.fitRefined;
+            h.integer_tried = c.integerTried;
+            h.fit_integer = c.fitInteger;
+            h.integer_taken = c.integerTaken;
+            h.evidence = evidence;
+            out.push_back (std::move (h));
+        }
+    }
+
+    if (! out.empty())
+    {
+        const auto t = rangeOf (out, &Hypothesis::tempo_raw);
+        const auto p = rangeOf (out, &Hypothesis::phase_raw);
+        const auto s = rangeOf (out, &Hypothesis::simultaneous_raw);
+        for (auto& h : out)
+        {
+            h.tempo_score = scaled (h.tempo_raw, t.lo, t.hi);
+            h.phase_score = scaled (h.phase_raw, p.lo, p.hi);
+            h.simultaneous_score = scaled (h.simultaneous_raw, s.lo, s.hi);
+            h.value = h.grid_quality;
+        }
+        std::stable_sort (out.begin(), out.end(), [] (const Hypothesis& a, const Hypothesis& b)
+                          { return jsDescending (a.value, b.value); });
+        out.front().chosen = true;
+        if (out.size() == 1)
+            out.front().confidence = 1.0;
+        else
+            out.front().confidence = std::max ((out[0].value - out[1].value) / std::max (std::abs (out[0].value), 1e-9), 0.0);
+    }
+
+    onsetCurve = std::move (curve);
+    return out;
+}
+} // namespace kestro::tempo
