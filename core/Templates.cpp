@@ -30,6 +30,10 @@ constexpr std::int64_t kAdjustStepBars = 4;
 /** The adjustment of a plan to its target gives up after this many steps. */
 constexpr int kMaxAdjustSteps = 200;
 
+/** Targets above this many bars (weeks of music) are refused: handing out the capped breakdown bars
+    takes one step per four bars, so an unbounded target would stall the caller. */
+constexpr std::int64_t kMaxTargetBars = 1000000;
+
 /** Plans whose bars would not fit a 32-bit bar number are refused. */
 constexpr std::int64_t kMaxPlanBar = std::numeric_limits<std::int32_t>::max();
 
@@ -194,7 +198,7 @@ void adjustWithoutRules (std::vector<Working>& work, std::int64_t& total, std::i
 
 std::vector<PlanSection> scalePlan (const Template& tmpl, std::int64_t barsTotal, std::int32_t targetBars, bool genreRules)
 {
-    if (tmpl.sections.empty())
+    if (tmpl.sections.empty() || targetBars > kMaxTargetBars)
         return {};
     if (barsTotal <= 0)
     {

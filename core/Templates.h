@@ -104,8 +104,9 @@ inline constexpr std::int32_t kHandPlanMaxBars = 100000;
 /** The vocabulary's template nearest to bpm (beats per minute); not found when it is more than 15 BPM away. */
 [[nodiscard]] TemplateGuess guessTemplate (double bpm, Vocabulary vocabulary);
 
-/** The template's sections scaled to targetBars and laid end to end from bar 1; empty when the template has no sections,
-    no positive length to scale by, or a plan that would not fit 32-bit bar numbers. */
+/** The template's sections scaled to targetBars and laid end to end from bar 1; a target below four bars per section
+    gives every section 4 bars. Empty when the template has no sections or no positive length to scale by, or the
+    target is above 1000000 bars. */
 [[nodiscard]] std::vector<PlanSection> templatePlan (const Template& tmpl, std::int32_t targetBars, bool genreRules);
 
 /** The plan for hand-drawn lengths (one per template section); use says how they were taken; the template's own plan when they are refused. */
