@@ -4,7 +4,7 @@
 // Pure functions over values; any thread. Returned lists are owned by the caller.
 #pragma once
 
-#include "core/ProposalInterim.h"
+#include "core/BuildState.h"
 
 #include <cstdint>
 #include <vector>

@@ -3,7 +3,8 @@
 // Test-only; one thread. The bench owns the measurement lists its views point into.
 #pragma once
 
-#include "core/ProposalInterim.h"
+#include "core/BuildState.h"
+#include "core/Templates.h"
 
 #include <cstdint>
 #include <deque>
@@ -104,5 +105,37 @@ inline proposal::Lane laneOf (std::string_view gains, std::vector<std::int32_t> 
             sourceBars.push_back (static_cast<std::int32_t> (j + 1));
     lane.sourceBars = std::move (sourceBars);
     return lane;
+}
+
+/** A build context over the given bar geometry. */
+inline proposal::Context contextOf (std::int32_t sourceBars, bool loop, std::int32_t targetBars, bool mayMove)
+{
+    proposal::Context context;
+    context.grid.sourceBars = sourceBars;
+    context.grid.loop = loop;
+    context.grid.targetBars = targetBars;
+    context.mayMove = mayMove;
+    return context;
+}
+
+/** A plan section over bars from..to (inclusive) at the given energy. */
+inline proposal::PlanSection planSection (const std::string& name, std::int32_t from, std::int32_t to, double energy)
+{
+    proposal::PlanSection section;
+    section.name = name;
+    section.from = from;
+    section.to = to;
+    section.bars = to - from + 1;
+    section.energy = energy;
+    return section;
+}
+
+/** The gains of every lane as text, one string per lane. */
+inline std::vector<std::string> gainsTexts (const std::vector<proposal::Lane>& lanes)
+{
+    std::vector<std::string> texts;
+    for (const auto& lane : lanes)
+        texts.push_back (gainsText (lane));
+    return texts;
 }
 } // namespace kestro::test
