@@ -1,6 +1,8 @@
 #include "core/Bands.h"
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace kestro::bands
 {
@@ -25,5 +27,20 @@ std::vector<float> filterBand (const Band& band, const std::vector<float>& sampl
 std::array<std::vector<float>, kBandCount> splitIntoBands (const std::vector<float>& samples)
 {
     return { filterBand (kBands[0], samples), filterBand (kBands[1], samples), filterBand (kBands[2], samples) };
+}
+
+std::vector<Track> bandTracks (const std::vector<float>& mix)
+{
+    auto split = splitIntoBands (mix);
+    std::vector<Track> tracks;
+    tracks.reserve (kBandCount);
+    for (std::size_t a = 0; a < kBandCount; ++a)
+    {
+        double peak = 0.0;
+        for (const float x : split[a])
+            peak = std::max (peak, static_cast<double> (std::abs (x)));
+        tracks.push_back (buildTrack (kBands[a].name, a + 1, std::move (split[a]), peak));
+    }
+    return tracks;
 }
 } // namespace kestro::bands

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/FilterSection.h"
+#include "core/Track.h"
 
 #include <array>
 #include <cstddef>
@@ -41,4 +42,7 @@ extern const std::array<Band, kBandCount> kBands;
 
 /** The samples through each band of kBands, in band order. */
 [[nodiscard]] std::array<std::vector<float>, kBandCount> splitIntoBands (const std::vector<float>& samples);
+
+/** The three band tracks of one mix, named after their bands, numbered 1 to 3, each with its own band signal's peak. */
+[[nodiscard]] std::vector<Track> bandTracks (const std::vector<float>& mix);
 } // namespace kestro::bands

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -94,3 +95,29 @@ TEST (Bands, NonFiniteSamplesAreTakenAsSilence)
     }
 }
 } // namespace
+
+TEST (Bands, BandTracksAreNamedNumberedAndCarryTheirOwnPeak)
+{
+    std::vector<float> mix (22050, 0.0f);
+    for (std::size_t i = 0; i < mix.size(); ++i)
+        mix[i] = static_cast<float> (0.5 * std::sin (2.0 * 3.141592653589793 * 80.0 * static_cast<double> (i) / 22050.0));
+    const auto tracks = kestro::bands::bandTracks (mix);
+    ASSERT_EQ (tracks.size(), 3u);
+    const auto split = kestro::bands::splitIntoBands (mix);
+    const char* names[] = { "bass", "harm", "perc" };
+    const char* ids[] = { "bass#1", "harm#2", "perc#3" };
+    for (std::size_t a = 0; a < 3; ++a)
+    {
+        SCOPED_TRACE (names[a]);
+        EXPECT_EQ (tracks[a].name, names[a]);
+        EXPECT_EQ (tracks[a].id, ids[a]);
+        EXPECT_EQ (tracks[a].samples, split[a]);
+        float peak = 0.0f;
+        for (const float x : split[a])
+            peak = std::max (peak, std::abs (x));
+        EXPECT_EQ (tracks[a].peak, static_cast<double> (peak));
+    }
+    // An 80 Hz tone lives in the bass band; the perc band carries only the onset's leak.
+    EXPECT_GT (tracks[0].peak, 0.3);
+    EXPECT_LT (tracks[2].peak, 0.1 * tracks[0].peak);
+}
