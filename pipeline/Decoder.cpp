@@ -1,0 +1,229 @@
+#include "pipeline/Decoder.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <unordered_map>
+
+namespace decoder
+{
+namespace
+{
+constexpr double kTargetRate = 22050.0;
+constexpr int kTaps = 129;
+constexpr int kCentreTap = 64;
+constexpr std::size_t kCancelInterval = 4096;
+constexpr double kPi = 3.141592653589793;
+constexpr double kTwoPi = 6.283185307179586;
+constexpr double kFourPi = 12.566370614359172;
+constexpr double kHalfBandCutoff = 0.45; // of the slower side's Nyquist frequency, before scaling by the ratio
+constexpr double kFullCutoff = 0.9;
+constexpr double kSincZero = 1e-12;
+constexpr double kRatioTolerance = 1e-12;
+
+using Weights = std::array<double, kTaps>;
+
+// One kernel: its 129 weights, the taps with a weight other than zero, and the sum of those
+// weights in tap order (what a sample far from both ends divides by).
+struct Kernel
+{
+    Weights weights{};
+    int firstTap = 0; // taps firstTap..lastTap hold every non-zero weight
+    int lastTap = -1;
+    bool contiguous = true; // no zero weight between firstTap and lastTap
+    double fullSum = 0.0;
+};
+
+Weights computeWeights (double phase, double cutoff)
+{
+    Weights w{};
+    for (int j = 0; j < kTaps; ++j)
+    {
+        const double l = static_cast<double> (j - kCentreTap) - phase;
+        const double a = cutoff * l;
+        double sinc = 1.0;
+        if (std::abs (a) >= kSincZero)
+        {
+            const double theta = a * kPi;
+            sinc = std::sin (theta) / theta;
+        }
+        const double o = (l * 0.015625 + 1.0) * 0.5;
+        if (o < 0.0 || o > 1.0)
+        {
+            w[static_cast<std::size_t> (j)] = 0.0;
+            continue;
+        }
+        const double window = (std::cos (o * kTwoPi) * -0.5 + 0.42) + std::cos (o * kFourPi) * 0.08;
+        w[static_cast<std::size_t> (j)] = window * sinc;
+    }
+    return w;
+}
+
+// The exact ratio of 2 (44100 Hz input) always sits at phase 0 with cutoff 0.45.
+const Weights& ratioTwoWeights()
+{
+    static const Weights table = computeWeights (0.0, kHalfBandCutoff);
+    return table;
+}
+
+Kernel makeKernel (const Weights& w)
+{
+    Kernel k;
+    k.weights = w;
+    for (int j = 0; j < kTaps; ++j)
+    {
+        if (w[static_cast<std::size_t> (j)] == 0.0)
+            continue;
+        if (k.lastTap < 0)
+            k.firstTap = j;
+        else if (k.lastTap != j - 1)
+            k.contiguous = false;
+        k.lastTap = j;
+        k.fullSum += w[static_cast<std::size_t> (j)];
+    }
+    return k;
+}
+
+// One output sample with every bound checked (near the ends of the signal, or a kernel with gaps).
+double edgeSample (const Kernel& kernel, const double* input, std::int64_t length, std::int64_t n)
+{
+    double acc = 0.0;
+    double weightSum = 0.0;
+    for (int j = 0; j < kTaps; ++j)
+    {
+        const std::int64_t k = n - kCentreTap + j;
+        const double w = kernel.weights[static_cast<std::size_t> (j)];
+        if (k < 0 || k >= length || w == 0.0)
+            continue;
+        weightSum += w;
+        acc += w * input[k];
+    }
+    return weightSum == 0.0 ? 0.0 : acc / weightSum;
+}
+
+struct Pending
+{
+    const Kernel* kernel = nullptr;
+    std::int64_t n = 0;
+    std::size_t out = 0;
+};
+
+// A block of output samples whose kernels all cover the same contiguous taps and whose taps all
+// fall inside the signal. Each sum runs over its taps in order; the block only interleaves
+// independent sums so that they overlap in the processor.
+template <int kBlock>
+void interiorBlock (const Pending* p, const double* input, double* output)
+{
+    const int first = p[0].kernel->firstTap;
+    const int last = p[0].kernel->lastTap;
+    std::array<double, kBlock> acc{};
+    std::array<const double*, kBlock> w{};
+    std::array<const double*, kBlock> x{};
+    for (int q = 0; q < kBlock; ++q)
+    {
+        w[static_cast<std::size_t> (q)] = p[q].kernel->weights.data();
+        x[static_cast<std::size_t> (q)] = input + (p[q].n - kCentreTap);
+    }
+    for (int j = first; j <= last; ++j)
+        for (std::size_t q = 0; q < static_cast<std::size_t> (kBlock); ++q)
+            acc[q] += w[q][j] * x[q][j];
+    for (int q = 0; q < kBlock; ++q)
+        output[p[q].out] = acc[static_cast<std::size_t> (q)] / p[q].kernel->fullSum;
+}
+} // namespace
+
+std::vector<float> mixToMono (const std::vector<std::vector<double>>& channels)
+{
+    if (channels.empty())
+        return {};
+    std::size_t longest = 0;
+    for (const auto& c : channels)
+        longest = std::max (longest, c.size());
+    std::vector<float> mono (longest, 0.0f);
+    const auto count = static_cast<double> (channels.size());
+    for (const auto& c : channels)
+        for (std::size_t k = 0; k < c.size(); ++k)
+            mono[k] = static_cast<float> (c[k] / count + static_cast<double> (mono[k]));
+    return mono;
+}
+
+std::vector<double> resampleSinc (const std::vector<double>& input, double sourceRate, const std::atomic<bool>* cancel)
+{
+    const double r = sourceRate / kTargetRate;
+    if (! (r > 0.0) || ! std::isfinite (r))
+        return {};
+    const auto inputLength = static_cast<double> (input.size());
+    const auto outputLength = static_cast<std::size_t> (std::floor (inputLength / r));
+    if (outputLength == 0)
+        return {};
+
+    const double cutoff = r > 1.0 ? kHalfBandCutoff / r * 2.0 : kFullCutoff;
+    const bool ratioTwo = std::abs (r - 2.0) < kRatioTolerance;
+
+    std::unordered_map<std::uint64_t, Kernel> kernels;
+    const auto kernelFor = [&] (double phase) -> const Kernel&
+    {
+        const auto key = std::bit_cast<std::uint64_t> (phase);
+        auto found = kernels.find (key);
+        if (found != kernels.end())
+            return found->second;
+        const Weights w = ratioTwo ? ratioTwoWeights() : computeWeights (phase, cutoff);
+        return kernels.emplace (key, makeKernel (w)).first->second;
+    };
+
+    std::vector<double> output (outputLength);
+    const double* in = input.data();
+    const auto length = static_cast<std::int64_t> (input.size());
+
+    constexpr int kBlock = 8;
+    std::array<Pending, kBlock> block{};
+    int pending = 0;
+    const auto flush = [&]
+    {
+        for (int q = 0; q < pending; ++q)
+        {
+            const auto& p = block[static_cast<std::size_t> (q)];
+            output[p.out] = edgeSample (*p.kernel, in, length, p.n);
+        }
+        pending = 0;
+    };
+
+    for (std::size_t i = 0; i < outputLength; ++i)
+    {
+        if (i % kCancelInterval == 0 && cancel != nullptr && cancel->load (std::memory_order_relaxed))
+            return {};
+
+        const double p = static_cast<double> (i) * r;
+        const double nFloor = std::floor (p);
+        const double phase = p - nFloor;
+        const auto n = static_cast<std::int64_t> (nFloor);
+        const Kernel& kernel = kernelFor (phase);
+
+        const bool inside = kernel.contiguous && kernel.lastTap >= kernel.firstTap
+                            && n - kCentreTap + kernel.firstTap >= 0
+                            && n - kCentreTap + kernel.lastTap < length;
+        if (! inside)
+        {
+            output[i] = edgeSample (kernel, in, length, n);
+            continue;
+        }
+        if (pending > 0)
+        {
+            const Kernel& head = *block[0].kernel;
+            if (head.firstTap != kernel.firstTap || head.lastTap != kernel.lastTap)
+                flush();
+        }
+        block[static_cast<std::size_t> (pending++)] = { &kernel, n, i };
+        if (pending == kBlock)
+        {
+            interiorBlock<kBlock> (block.data(), in, output.data());
+            pending = 0;
+        }
+    }
+    flush();
+    return output;
+}
+} // namespace decoder

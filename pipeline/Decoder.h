@@ -1,0 +1,16 @@
+// Turning decoded channels into the analysis signal: the mono fold of a file's channels and
+// the windowed-sinc resampler to 22050 Hz. Pure functions, safe on any thread at once;
+// every result is a new vector the caller owns.
+#pragma once
+
+#include <atomic>
+#include <vector>
+
+namespace decoder
+{
+/** Mono mix of the channels (each scaled by 1 / channel count, summed in channel order, stored as float after every channel); empty for no channels. */
+[[nodiscard]] std::vector<float> mixToMono (const std::vector<std::vector<double>>& channels);
+
+/** One channel at sourceRate Hz (> 0) resampled to 22050 Hz with a 129-tap windowed sinc; empty when the input gives no output sample or when cancel (may be null) is seen set. */
+[[nodiscard]] std::vector<double> resampleSinc (const std::vector<double>& input, double sourceRate, const std::atomic<bool>* cancel);
+} // namespace decoder

@@ -1,0 +1,300 @@
+#include "pipeline/KesAudioLoader.h"
+
+#include "core/Bands.h"
+#include "export/KesAudioReader.h"
+#include "pipeline/Decoder.h"
+
+#include <cmath>
+#include <cstdint>
+#include <mutex>
+#include <new>
+#include <stdexcept>
+#include <thread>
+
+namespace
+{
+constexpr int kDefaultWorkers = 4;
+constexpr std::int64_t kMaxSamples = std::int64_t{ 1 } << 31;
+constexpr int kReadChunkSamples = 1 << 16;
+
+struct Decoded
+{
+    std::vector<std::vector<double>> channels;
+    double sampleRate = 0.0;
+    double peak = 0.0;
+};
+
+std::runtime_error failure (const char* what, const juce::File& file)
+{
+    return std::runtime_error ((juce::String (what) + file.getFileName()).toStdString());
+}
+
+// Reads the whole file in chunks, so that only the double channels are ever held in full.
+Decoded decode (juce::AudioFormatReader& reader, const juce::File& file, const std::atomic<bool>* cancel)
+{
+    const auto channelCount = static_cast<int> (reader.numChannels);
+    const auto length = reader.lengthInSamples > 0 ? reader.lengthInSamples : std::int64_t{ 0 };
+
+    Decoded decoded;
+    decoded.sampleRate = reader.sampleRate;
+    try
+    {
+        decoded.channels.assign (static_cast<std::size_t> (channelCount), std::vector<double> (static_cast<std::size_t> (length)));
+        juce::AudioBuffer<float> chunk (channelCount, static_cast<int> (std::min<std::int64_t> (length, kReadChunkSamples)));
+        for (std::int64_t start = 0; start < length; start += kReadChunkSamples)
+        {
+            // A long file is left as soon as the load is cancelled, not only once it is read.
+            if (cancel != nullptr && cancel->load (std::memory_order_relaxed))
+                throw failure ("cancelled while decoding ", file);
+            const auto count = static_cast<int> (std::min<std::int64_t> (length - start, kReadChunkSamples));
+            if (! reader.read (chunk.getArrayOfWritePointers(), channelCount, start, count))
+                throw failure ("could not read ", file);
+            for (int c = 0; c < channelCount; ++c)
+            {
+                const float* src = chunk.getReadPointer (c);
+                auto& dst = decoded.channels[static_cast<std::size_t> (c)];
+                for (int k = 0; k < count; ++k)
+                {
+                    const double x = static_cast<double> (src[k]);
+                    dst[static_cast<std::size_t> (start + k)] = x;
+                    if (std::abs (x) > decoded.peak)
+                        decoded.peak = std::abs (x);
+                }
+            }
+        }
+    }
+    catch (const std::bad_alloc&)
+    {
+        throw failure ("could not read ", file);
+    }
+    return decoded;
+}
+
+// Uncompressed formats whose header claims more sample data than the file holds were cut off
+// (an interrupted copy or recording); the framework would pad them with silence.
+bool claimsMoreThanTheFileHolds (const juce::AudioFormatReader& reader, const juce::File& file)
+{
+    const auto format = reader.getFormatName();
+    if (format != "WAV file" && format != "AIFF file")
+        return false;
+    const auto bytesPerFrame = static_cast<std::int64_t> (reader.numChannels) * static_cast<std::int64_t> (reader.bitsPerSample / 8);
+    return reader.lengthInSamples * bytesPerFrame > file.getSize();
+}
+
+void logLine (const juce::String& event, const juce::String& details)
+{
+    juce::Logger::writeToLog ("Load | " + event + " | " + details);
+}
+} // namespace
+
+kestro::Track KesAudioLoader::loadOne (const juce::File& file, unsigned index, juce::AudioFormatManager& formatManager,
+                                       Source& source, const std::atomic<bool>* cancel)
+{
+    Decoded decoded;
+    {
+        auto reader = KesAudioReader::open (formatManager, file);
+        if (reader == nullptr)
+            throw failure ("no reader for ", file);
+        if (! (reader->sampleRate > 0.0) || reader->numChannels == 0)
+            throw failure ("invalid audio format in ", file);
+        if (reader->lengthInSamples >= kMaxSamples)
+            throw failure ("audio file is too long to decode: ", file);
+        if (claimsMoreThanTheFileHolds (*reader, file))
+            throw failure ("audio file is truncated: ", file);
+        decoded = decode (*reader, file, cancel);
+    }
+
+    source.path = file.getFullPathName();
+    source.sampleRate = decoded.sampleRate;
+    source.channels = static_cast<int> (decoded.channels.size());
+    source.seconds = static_cast<double> (decoded.channels.front().size()) / decoded.sampleRate;
+
+    std::vector<std::vector<double>> resampled;
+    resampled.reserve (decoded.channels.size());
+    for (auto& channel : decoded.channels)
+    {
+        auto out = decoder::resampleSinc (channel, decoded.sampleRate, cancel);
+        if (out.empty() && ! channel.empty())
+        {
+            // An empty result means either a cancel or a channel too short for one output sample.
+            if (cancel != nullptr && cancel->load())
+                throw failure ("cancelled while decoding ", file);
+            throw failure ("audio file is too short to decode: ", file);
+        }
+        resampled.push_back (std::move (out));
+        std::vector<double>().swap (channel);
+    }
+
+    auto mono = decoder::mixToMono (resampled);
+    return kestro::buildTrack (file.getFileName().toStdString(), index, std::move (mono), decoded.peak);
+}
+
+bool KesAudioLoader::ergaenzeAnalyseSpuren (Result& result, Mode mode)
+{
+    if (mode == Mode::fullMix && ! result.tracks.empty())
+    {
+        result.analysisTracks = kestro::bands::bandTracks (result.tracks.front().samples);
+        result.analysisSources.assign (result.analysisTracks.size(), 0);
+    }
+
+    juce::String message;
+    if (result.analysisSources.size() != result.analysisTracks.size())
+    {
+        message = "Analysis tracks and their sources came out at different lengths.";
+    }
+    else
+    {
+        for (const int entry : result.analysisSources)
+        {
+            if (entry < 0 || static_cast<std::size_t> (entry) >= result.sources.size())
+            {
+                message = "An analysis track points at source " + juce::String (entry) + ", and there are "
+                          + juce::String (static_cast<int> (result.sources.size())) + ".";
+                break;
+            }
+        }
+    }
+    if (message.isEmpty())
+        return true;
+
+    result.error = message;
+    result.tracks.clear();
+    result.sources.clear();
+    result.analysisTracks.clear();
+    result.analysisSources.clear();
+    return false;
+}
+
+KesAudioLoader::Result KesAudioLoader::load (const juce::StringArray& files, const Progress& progress, int workers,
+                                             const CancelFlag& cancel, Mode mode) const
+{
+    Result result;
+    if (files.isEmpty())
+    {
+        result.error = "No audio files were selected.";
+        return result;
+    }
+    const auto isCancelled = [&cancel]
+    { return cancel != nullptr && cancel->load(); };
+    if (isCancelled())
+    {
+        result.cancelled = true;
+        return result;
+    }
+    const int n = files.size();
+    if (mode == Mode::fullMix && n != 1)
+    {
+        result.error = "The full-mix path takes exactly one file, not " + juce::String (n) + ".";
+        return result;
+    }
+
+    const int workerCount = std::min (n, workers > 0 ? workers : kDefaultWorkers);
+    std::vector<kestro::Track> trackSlots (static_cast<std::size_t> (n));
+    std::vector<Source> sourceSlots (static_cast<std::size_t> (n));
+    std::vector<juce::String> messageSlots (static_cast<std::size_t> (n));
+    std::mutex fatalLock;
+    juce::String fatal;
+    std::atomic<int> nextIndex{ 0 };
+    std::atomic<int> finished{ 0 };
+    const std::atomic<bool>* cancelFlag = cancel.get();
+
+    const auto worker = [&]
+    {
+        try
+        {
+            juce::AudioFormatManager manager;
+            manager.registerBasicFormats();
+            for (;;)
+            {
+                if (isCancelled())
+                    return;
+                const int i = nextIndex.fetch_add (1);
+                if (i >= n)
+                    return;
+                const auto slot = static_cast<std::size_t> (i);
+                // Relative paths are taken from the working folder rather than misread.
+                const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (files[i]);
+                bool counted = false;
+                try
+                {
+                    if (! file.existsAsFile())
+                        throw std::runtime_error (("missing " + file.getFullPathName()).toStdString());
+                    trackSlots[slot] = loadOne (file, static_cast<unsigned> (i + 1), manager, sourceSlots[slot], cancelFlag);
+                    const int done = ++finished;
+                    counted = true;
+                    if (progress)
+                        progress (done, n, file.getFileName());
+                }
+                catch (const std::exception& e)
+                {
+                    messageSlots[slot] = juce::String::fromUTF8 (e.what());
+                    if (messageSlots[slot].isEmpty())
+                        messageSlots[slot] = "could not decode " + file.getFileName();
+                    if (! counted)
+                        ++finished;
+                }
+            }
+        }
+        catch (const std::exception& e)
+        {
+            const std::scoped_lock lock (fatalLock);
+            if (fatal.isEmpty())
+                fatal = juce::String::fromUTF8 (e.what());
+        }
+        catch (...)
+        {
+            const std::scoped_lock lock (fatalLock);
+            if (fatal.isEmpty())
+                fatal = "a worker failed for an unknown reason";
+        }
+    };
+
+    std::vector<std::thread> threads;
+    try
+    {
+        for (int t = 1; t < workerCount; ++t)
+            threads.emplace_back (worker);
+    }
+    catch (const std::exception&)
+    {
+        // Work on with the threads already running.
+    }
+    worker();
+    for (auto& t : threads)
+        t.join();
+
+    if (isCancelled())
+    {
+        result.cancelled = true;
+        if (progress)
+            progress (n, n, {});
+        return result;
+    }
+    if (fatal.isNotEmpty())
+    {
+        result.error = fatal;
+        return result;
+    }
+
+    for (std::size_t i = 0; i < static_cast<std::size_t> (n); ++i)
+    {
+        if (messageSlots[i].isNotEmpty())
+        {
+            result.skipped.add (messageSlots[i]);
+            logLine ("skipped", messageSlots[i]);
+            continue;
+        }
+        result.tracks.push_back (std::move (trackSlots[i]));
+        result.sources.push_back (std::move (sourceSlots[i]));
+    }
+
+    if (result.tracks.empty())
+    {
+        result.error = result.skipped.isEmpty() ? juce::String ("No audio files could be decoded.") : result.skipped.joinIntoString ("\n");
+        return result;
+    }
+
+    if (ergaenzeAnalyseSpuren (result, mode) && progress)
+        progress (n, n, {});
+    return result;
+}

@@ -1,0 +1,162 @@
+#include "pipeline/Decoder.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <numbers>
+#include <random>
+
+namespace
+{
+std::vector<double> sine (double frequency, double rate, std::size_t length, double gain = 0.5)
+{
+    std::vector<double> out (length);
+    for (std::size_t k = 0; k < length; ++k)
+        out[k] = gain * std::sin (2.0 * std::numbers::pi * frequency * static_cast<double> (k) / rate);
+    return out;
+}
+
+// RMS away from the ends, where the kernel is cut off.
+double middleRms (const std::vector<double>& x)
+{
+    const std::size_t margin = x.size() / 10;
+    double sum = 0.0;
+    for (std::size_t k = margin; k < x.size() - margin; ++k)
+        sum += x[k] * x[k];
+    return std::sqrt (sum / static_cast<double> (x.size() - 2 * margin));
+}
+
+double dbRatio (double a, double b)
+{
+    return 20.0 * std::log10 (a / b);
+}
+
+// The resampling rule written as plainly as possible, one output at a time.
+std::vector<double> plainResample (const std::vector<double>& input, double rate)
+{
+    const double r = rate / 22050.0;
+    const auto n = static_cast<std::size_t> (std::floor (static_cast<double> (input.size()) / r));
+    const double c = r > 1.0 ? 0.45 / r * 2.0 : 0.9;
+    std::vector<double> out (n);
+    for (std::size_t i = 0; i < n; ++i)
+    {
+        const double p = static_cast<double> (i) * r;
+        const double base = std::floor (p);
+        const double f = std::abs (r - 2.0) < 1e-12 ? 0.0 : p - base;
+        const double cut = std::abs (r - 2.0) < 1e-12 ? 0.45 : c;
+        double acc = 0.0;
+        double sum = 0.0;
+        for (int j = 0; j < 129; ++j)
+        {
+            const double l = static_cast<double> (j - 64) - f;
+            const double a = cut * l;
+            const double sinc = std::abs (a) < 1e-12 ? 1.0 : std::sin (a * 3.141592653589793) / (a * 3.141592653589793);
+            const double o = (l * 0.015625 + 1.0) * 0.5;
+            const double w = (o < 0.0 || o > 1.0) ? 0.0 : ((std::cos (o * 6.283185307179586) * -0.5 + 0.42) + std::cos (o * 12.566370614359172) * 0.08) * sinc;
+            const auto k = static_cast<std::int64_t> (base) - 64 + j;
+            if (k < 0 || k >= static_cast<std::int64_t> (input.size()) || w == 0.0)
+                continue;
+            sum += w;
+            acc += w * input[static_cast<std::size_t> (k)];
+        }
+        out[i] = sum == 0.0 ? 0.0 : acc / sum;
+    }
+    return out;
+}
+} // namespace
+
+TEST (Resampler, OutputLengthFollowsTheRateRatio)
+{
+    struct Case
+    {
+        double rate;
+        std::size_t inputLength;
+        std::size_t expected;
+    };
+    const Case cases[] = {
+        { 44100.0, 1000, 500 },
+        { 22050.0, 777, 777 },
+        { 48000.0, 48000, 22049 }, // the ratio rounds up in double precision
+        { 32000.0, 32000, 22050 },
+        { 11025.0, 300, 600 },
+        { 96000.0, 96000, 22049 }, // likewise rounded up
+        { 44100.0, 1, 0 },
+        { 44100.0, 0, 0 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << c.rate << " Hz, " << c.inputLength << " samples");
+        const std::vector<double> input (c.inputLength, 0.25);
+        EXPECT_EQ (decoder::resampleSinc (input, c.rate, nullptr).size(), c.expected);
+    }
+}
+
+TEST (Resampler, MatchesThePlainRuleBitForBit)
+{
+    std::mt19937 random (7); // fixed seed
+    std::uniform_real_distribution<double> noise (-1.0, 1.0);
+    std::vector<double> input (20000);
+    for (auto& x : input)
+        x = noise (random);
+    for (const double rate : { 44100.0, 48000.0, 22050.0, 11025.0, 96000.0, 37800.0 })
+    {
+        SCOPED_TRACE (rate);
+        const auto fast = decoder::resampleSinc (input, rate, nullptr);
+        const auto plain = plainResample (input, rate);
+        ASSERT_EQ (fast.size(), plain.size());
+        for (std::size_t i = 0; i < fast.size(); ++i)
+            ASSERT_EQ (std::bit_cast<std::uint64_t> (fast[i]), std::bit_cast<std::uint64_t> (plain[i])) << "output " << i;
+    }
+}
+
+TEST (Resampler, ConstantStaysConstantUpToBothEnds)
+{
+    for (const double rate : { 22050.0, 44100.0, 48000.0 })
+    {
+        SCOPED_TRACE (rate);
+        const auto out = decoder::resampleSinc (std::vector<double> (5000, 0.3), rate, nullptr);
+        ASSERT_FALSE (out.empty());
+        for (const double x : out)
+            ASSERT_NEAR (x, 0.3, 1e-12);
+    }
+}
+
+TEST (Resampler, PassesOneKilohertzAndRejectsFifteen)
+{
+    for (const double rate : { 44100.0, 48000.0, 96000.0, 22050.0 })
+    {
+        SCOPED_TRACE (rate);
+        const auto length = static_cast<std::size_t> (rate); // one second
+        const auto in = sine (1000.0, rate, length);
+        const auto out = decoder::resampleSinc (in, rate, nullptr);
+        EXPECT_NEAR (dbRatio (middleRms (out), middleRms (in)), 0.0, 0.1);
+    }
+    const auto high = sine (15000.0, 44100.0, 44100);
+    const auto out = decoder::resampleSinc (high, 44100.0, nullptr);
+    EXPECT_LE (dbRatio (middleRms (out), middleRms (high)), -60.0);
+}
+
+TEST (Resampler, SetCancelGivesAnEmptySignal)
+{
+    const std::atomic<bool> cancel{ true };
+    EXPECT_TRUE (decoder::resampleSinc (std::vector<double> (10000, 0.1), 44100.0, &cancel).empty());
+    const std::atomic<bool> clear{ false };
+    EXPECT_EQ (decoder::resampleSinc (std::vector<double> (10000, 0.1), 44100.0, &clear).size(), 5000u);
+}
+
+TEST (MixToMono, AveragesChannelsOverTheLongest)
+{
+    EXPECT_TRUE (decoder::mixToMono ({}).empty());
+
+    const std::vector<double> x{ 0.5, -0.25, 1.0 };
+    const std::vector<double> minusX{ -0.5, 0.25, -1.0 };
+    for (const float s : decoder::mixToMono ({ x, minusX }))
+        EXPECT_EQ (s, 0.0f);
+
+    const auto mixed = decoder::mixToMono ({ { 0.5, 0.5, 0.5 }, { 0.25 } });
+    ASSERT_EQ (mixed.size(), 3u);
+    EXPECT_FLOAT_EQ (mixed[0], 0.375f);
+    EXPECT_FLOAT_EQ (mixed[1], 0.25f);
+    EXPECT_FLOAT_EQ (mixed[2], 0.25f);
+}

@@ -1,0 +1,477 @@
+#include "pipeline/KesAudioLoader.h"
+
+#include "tests/support/AudioFiles.h"
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <mutex>
+#include <numbers>
+#include <set>
+#include <thread>
+#include <unistd.h>
+
+namespace
+{
+using kestro::test::AudioFileKind;
+using kestro::test::TempFolder;
+
+constexpr double kGain = 0.5;
+
+std::vector<float> sineAt (double frequency, double rate, double seconds, double gain = kGain)
+{
+    std::vector<float> out (static_cast<std::size_t> (seconds * rate));
+    for (std::size_t k = 0; k < out.size(); ++k)
+        out[k] = static_cast<float> (gain * std::sin (2.0 * std::numbers::pi * frequency * static_cast<double> (k) / rate));
+    return out;
+}
+
+// The same 1 kHz tone on every channel, so the mono fold keeps its level.
+bool writeTone (const juce::File& file, AudioFileKind kind, double rate, int bits, int channels, double seconds)
+{
+    const auto tone = sineAt (1000.0, rate, seconds);
+    return kestro::test::writeAudioFile (file, std::vector<kestro::test::Signal> (static_cast<std::size_t> (channels), tone),
+                                         { kind, rate, bits });
+}
+
+double middleRms (const std::vector<float>& x)
+{
+    const std::size_t margin = x.size() / 5;
+    double sum = 0.0;
+    for (std::size_t k = margin; k < x.size() - margin; ++k)
+        sum += static_cast<double> (x[k]) * static_cast<double> (x[k]);
+    return std::sqrt (sum / static_cast<double> (x.size() - 2 * margin));
+}
+
+double levelErrorDb (const std::vector<float>& mono)
+{
+    return 20.0 * std::log10 (middleRms (mono) / (kGain / std::sqrt (2.0)));
+}
+
+// Captures the log lines written during a test.
+class CapturingLogger : public juce::Logger
+{
+public:
+    CapturingLogger() { juce::Logger::setCurrentLogger (this); }
+    ~CapturingLogger() override { juce::Logger::setCurrentLogger (nullptr); }
+
+    juce::StringArray lines() const
+    {
+        const std::scoped_lock lock (mutex);
+        return captured;
+    }
+
+private:
+    void logMessage (const juce::String& message) override
+    {
+        const std::scoped_lock lock (mutex);
+        captured.add (message);
+    }
+
+    mutable std::mutex mutex;
+    juce::StringArray captured;
+};
+
+// Records every progress call; safe for the loader's concurrent calls.
+struct ProgressLog
+{
+    struct Call
+    {
+        int done;
+        int total;
+        juce::String name;
+    };
+
+    KesAudioLoader::Progress callback()
+    {
+        return [this] (int done, int total, const juce::String& name)
+        {
+            const std::scoped_lock lock (mutex);
+            calls.push_back ({ done, total, name });
+        };
+    }
+
+    std::vector<Call> all() const
+    {
+        const std::scoped_lock lock (mutex);
+        return calls;
+    }
+
+    mutable std::mutex mutex;
+    std::vector<Call> calls;
+};
+
+// A canonical 44-byte WAV header for 16-bit PCM with the given fields and no samples after it.
+juce::MemoryBlock wavHeader (int channels, int rate, std::uint32_t dataBytes)
+{
+    juce::MemoryOutputStream out;
+    const int blockAlign = channels * 2;
+    out.write ("RIFF", 4);
+    out.writeInt (static_cast<int> (36 + dataBytes));
+    out.write ("WAVEfmt ", 8);
+    out.writeInt (16);
+    out.writeShort (1);
+    out.writeShort (static_cast<short> (channels));
+    out.writeInt (rate);
+    out.writeInt (rate * blockAlign);
+    out.writeShort (static_cast<short> (blockAlign));
+    out.writeShort (16);
+    out.write ("data", 4);
+    out.writeInt (static_cast<int> (dataBytes));
+    return out.getMemoryBlock();
+}
+
+juce::StringArray paths (const std::vector<juce::File>& files)
+{
+    juce::StringArray out;
+    for (const auto& f : files)
+        out.add (f.getFullPathName());
+    return out;
+}
+
+KesAudioLoader::Result load (const std::vector<juce::File>& files, KesAudioLoader::Mode mode = KesAudioLoader::Mode::stems,
+                             const KesAudioLoader::Progress& progress = {}, const KesAudioLoader::CancelFlag& cancel = {})
+{
+    return KesAudioLoader().load (paths (files), progress, 0, cancel, mode);
+}
+} // namespace
+
+TEST (KesAudioLoader, EveryFormatDecodesToTheRightLengthAndLevel)
+{
+    struct Case
+    {
+        AudioFileKind kind;
+        const char* extension;
+        int bits;
+        double rate;
+        int channels;
+    };
+    const Case cases[] = {
+        { AudioFileKind::wav, "wav", 16, 44100.0, 2 },
+        { AudioFileKind::wav, "wav", 24, 48000.0, 1 },
+        { AudioFileKind::wav, "wav", 32, 96000.0, 6 },
+        { AudioFileKind::wav, "wav", 24, 22050.0, 2 },
+        { AudioFileKind::aiff, "aiff", 16, 48000.0, 2 },
+        { AudioFileKind::aiff, "aif", 24, 22050.0, 6 },
+        { AudioFileKind::flac, "flac", 16, 96000.0, 1 },
+        { AudioFileKind::flac, "flac", 24, 44100.0, 6 },
+    };
+    TempFolder temp;
+    constexpr double seconds = 1.5;
+    for (const auto& c : cases)
+    {
+        const auto name = juce::String (c.bits) + "-" + juce::String (static_cast<int> (c.rate)) + "-" + juce::String (c.channels) + "." + c.extension;
+        SCOPED_TRACE (name);
+        const auto file = temp.file (name);
+        ASSERT_TRUE (writeTone (file, c.kind, c.rate, c.bits, c.channels, seconds));
+
+        const auto result = load ({ file });
+        ASSERT_TRUE (result.error.isEmpty()) << result.error;
+        ASSERT_EQ (result.tracks.size(), 1u);
+        ASSERT_EQ (result.sources.size(), 1u);
+        const auto& source = result.sources[0];
+        EXPECT_EQ (source.path, file.getFullPathName());
+        EXPECT_EQ (source.sampleRate, c.rate);
+        EXPECT_EQ (source.channels, c.channels);
+        EXPECT_DOUBLE_EQ (source.seconds, seconds);
+
+        const auto& track = result.tracks[0];
+        const auto inputLength = static_cast<double> (static_cast<std::size_t> (seconds * c.rate));
+        EXPECT_EQ (track.samples.size(), static_cast<std::size_t> (std::floor (inputLength / (c.rate / 22050.0))));
+        EXPECT_NEAR (levelErrorDb (track.samples), 0.0, 0.1);
+        EXPECT_NEAR (track.peak, kGain, 1e-3);
+        EXPECT_EQ (track.id, (name + "#1").toStdString());
+        EXPECT_TRUE (result.analysisTracks.empty());
+        EXPECT_TRUE (result.skipped.isEmpty());
+    }
+}
+
+TEST (KesAudioLoader, Mp3DecodesNearItsLengthAndLevel)
+{
+    if (! juce::File ("/usr/bin/lame").existsAsFile())
+        GTEST_SKIP() << "lame is not installed";
+    TempFolder temp;
+    // MPEG-1 rates only: the framework counts 1152 samples in every frame, so it doubles the
+    // length of MPEG-2 files (22050 Hz and below) and their reads fail halfway.
+    for (const double rate : { 44100.0, 48000.0 })
+    {
+        SCOPED_TRACE (rate);
+        const auto wav = temp.file ("source.wav");
+        const auto mp3 = temp.file ("Tone " + juce::String (static_cast<int> (rate)) + ".mp3");
+        ASSERT_TRUE (writeTone (wav, AudioFileKind::wav, rate, 16, 2, 2.0));
+        juce::ChildProcess lame;
+        juce::StringArray command{ "/usr/bin/lame", "--quiet", "-b", "192" };
+        command.add (wav.getFullPathName());
+        command.add (mp3.getFullPathName());
+        ASSERT_TRUE (lame.start (command));
+        ASSERT_TRUE (lame.waitForProcessToFinish (30000));
+        ASSERT_EQ (lame.getExitCode(), 0u);
+
+        const auto result = load ({ mp3 });
+        ASSERT_TRUE (result.error.isEmpty()) << result.error;
+        ASSERT_EQ (result.tracks.size(), 1u);
+        EXPECT_EQ (result.sources[0].sampleRate, rate);
+        EXPECT_EQ (result.sources[0].channels, 2);
+        // The encoder adds its delay and padding: at most a few frames of 1152 samples.
+        EXPECT_GE (result.sources[0].seconds, 2.0);
+        EXPECT_LE (result.sources[0].seconds, 2.0 + 4.0 * 1152.0 / rate);
+        EXPECT_NEAR (levelErrorDb (result.tracks[0].samples), 0.0, 0.5);
+    }
+}
+
+TEST (KesAudioLoader, BadFilesAreSkippedWithTheirMessageAndTheRestLoads)
+{
+    TempFolder temp;
+    CapturingLogger logger;
+    const auto good = temp.file ("Kick.wav");
+    ASSERT_TRUE (writeTone (good, AudioFileKind::wav, 44100.0, 16, 1, 0.5));
+    const auto empty = temp.file ("Empty.wav");
+    ASSERT_TRUE (empty.create());
+    const auto headerCut = temp.file ("HeaderCut.wav");
+    {
+        juce::MemoryBlock whole;
+        ASSERT_TRUE (good.loadFileAsData (whole));
+        ASSERT_TRUE (headerCut.replaceWithData (whole.getData(), 30));
+    }
+    const auto text = temp.file ("Notes.wav");
+    ASSERT_TRUE (text.replaceWithText ("this is not audio\n"));
+    const auto noChannels = temp.file ("NoChannels.wav");
+    ASSERT_TRUE (noChannels.replaceWithData (wavHeader (0, 44100, 0).getData(), 44));
+    const auto noRate = temp.file ("NoRate.wav");
+    ASSERT_TRUE (noRate.replaceWithData (wavHeader (1, 0, 0).getData(), 44));
+    const auto vanished = temp.file ("Vanished.wav");
+    const auto good2 = temp.file ("Bass.flac");
+    ASSERT_TRUE (writeTone (good2, AudioFileKind::flac, 48000.0, 24, 2, 0.5));
+
+    const std::vector<juce::File> files{ empty, good, headerCut, text, noChannels, vanished, noRate, good2 };
+    const auto result = load (files);
+
+    ASSERT_TRUE (result.error.isEmpty()) << result.error;
+    ASSERT_EQ (result.tracks.size(), 2u);
+    EXPECT_EQ (result.tracks[0].id, "Kick.wav#2");
+    EXPECT_EQ (result.tracks[1].id, "Bass.flac#8");
+    EXPECT_EQ (result.sources[1].path, good2.getFullPathName());
+
+    const juce::StringArray expected{ "no reader for Empty.wav",
+                                      "no reader for HeaderCut.wav",
+                                      "no reader for Notes.wav",
+                                      "no reader for NoChannels.wav",
+                                      "missing " + vanished.getFullPathName(),
+                                      "no reader for NoRate.wav" };
+    EXPECT_EQ (result.skipped, expected);
+    for (const auto& message : expected)
+        EXPECT_TRUE (logger.lines().contains ("Load | skipped | " + message)) << message;
+}
+
+TEST (KesAudioLoader, TruncatedSampleDataIsReportedNotPaddedWithSilence)
+{
+    TempFolder temp;
+    const auto whole = temp.file ("Whole.wav");
+    ASSERT_TRUE (writeTone (whole, AudioFileKind::wav, 44100.0, 16, 2, 1.0));
+    juce::MemoryBlock data;
+    ASSERT_TRUE (whole.loadFileAsData (data));
+    const auto cut = temp.file ("Cut.wav");
+    ASSERT_TRUE (cut.replaceWithData (data.getData(), data.getSize() / 2));
+
+    const auto result = load ({ cut, whole });
+    ASSERT_EQ (result.tracks.size(), 1u);
+    EXPECT_EQ (result.tracks[0].id, "Whole.wav#2");
+    EXPECT_EQ (result.skipped, juce::StringArray ({ "audio file is truncated: Cut.wav" }));
+}
+
+TEST (KesAudioLoader, UnreadableFileIsSkipped)
+{
+    TempFolder temp;
+    const auto locked = temp.file ("Locked.wav");
+    ASSERT_TRUE (writeTone (locked, AudioFileKind::wav, 44100.0, 16, 1, 0.2));
+    ASSERT_TRUE (locked.setReadOnly (true));
+    ASSERT_EQ (::chmod (locked.getFullPathName().toRawUTF8(), 0), 0);
+    if (juce::FileInputStream (locked).openedOk())
+        GTEST_SKIP() << "permissions do not bite for this user";
+    const auto good = temp.file ("Pad.wav");
+    ASSERT_TRUE (writeTone (good, AudioFileKind::wav, 44100.0, 16, 1, 0.2));
+
+    const auto result = load ({ locked, good });
+    ASSERT_EQ (result.tracks.size(), 1u);
+    EXPECT_EQ (result.skipped, juce::StringArray ({ "no reader for Locked.wav" }));
+}
+
+TEST (KesAudioLoader, SilenceDecodesToASilentTrack)
+{
+    TempFolder temp;
+    const auto file = temp.file ("Quiet Pad.wav");
+    ASSERT_TRUE (kestro::test::writeAudioFile (file, { std::vector<float> (44100, 0.0f), std::vector<float> (44100, 0.0f) },
+                                               { AudioFileKind::wav, 44100.0, 24 }));
+    const auto result = load ({ file });
+    ASSERT_EQ (result.tracks.size(), 1u);
+    EXPECT_EQ (result.tracks[0].peak, 0.0);
+    EXPECT_TRUE (result.tracks[0].silent);
+    EXPECT_EQ (result.tracks[0].role, "off");
+    EXPECT_EQ (result.tracks[0].samples, std::vector<float> (22050, 0.0f));
+}
+
+TEST (KesAudioLoader, OppositeChannelsCancelButKeepTheirPeak)
+{
+    TempFolder temp;
+    const auto file = temp.file ("Phase.wav");
+    auto x = sineAt (300.0, 44100.0, 0.5, 0.7);
+    auto minusX = x;
+    for (auto& s : minusX)
+        s = -s;
+    ASSERT_TRUE (kestro::test::writeAudioFile (file, { x, minusX }, { AudioFileKind::wav, 44100.0, 32 }));
+    const auto result = load ({ file });
+    ASSERT_EQ (result.tracks.size(), 1u);
+    for (const float s : result.tracks[0].samples)
+        ASSERT_LT (std::abs (s), 1e-6f); // only the float rounding of the first half is left
+    float peak = 0.0f;
+    for (const float s : x)
+        peak = std::max (peak, std::abs (s));
+    EXPECT_EQ (result.tracks[0].peak, static_cast<double> (peak));
+}
+
+TEST (KesAudioLoader, WholeLoadErrors)
+{
+    TempFolder temp;
+    const auto a = temp.file ("A.wav");
+    const auto b = temp.file ("B.wav");
+    ASSERT_TRUE (writeTone (a, AudioFileKind::wav, 44100.0, 16, 1, 0.2));
+    ASSERT_TRUE (writeTone (b, AudioFileKind::wav, 44100.0, 16, 1, 0.2));
+
+    EXPECT_EQ (load ({}).error, "No audio files were selected.");
+
+    const auto twoMixes = load ({ a, b }, KesAudioLoader::Mode::fullMix);
+    EXPECT_EQ (twoMixes.error, "The full-mix path takes exactly one file, not 2.");
+    EXPECT_TRUE (twoMixes.tracks.empty());
+
+    const auto allBad = load ({ temp.file ("X.wav"), temp.file ("Y.wav") });
+    EXPECT_EQ (allBad.error, "missing " + temp.file ("X.wav").getFullPathName() + "\nmissing " + temp.file ("Y.wav").getFullPathName());
+    EXPECT_TRUE (allBad.tracks.empty());
+    EXPECT_FALSE (allBad.cancelled);
+}
+
+TEST (KesAudioLoader, FullMixAddsThreeBandTracksFromTheOneFile)
+{
+    TempFolder temp;
+    const auto mix = temp.file ("Song.wav");
+    ASSERT_TRUE (writeTone (mix, AudioFileKind::wav, 44100.0, 16, 2, 1.0));
+    const auto result = load ({ mix }, KesAudioLoader::Mode::fullMix);
+    ASSERT_TRUE (result.error.isEmpty()) << result.error;
+    ASSERT_EQ (result.tracks.size(), 1u);
+    ASSERT_EQ (result.analysisTracks.size(), 3u);
+    EXPECT_EQ (result.analysisTracks[0].id, "bass#1");
+    EXPECT_EQ (result.analysisTracks[2].id, "perc#3");
+    EXPECT_EQ (result.analysisTracks[1].samples.size(), result.tracks[0].samples.size());
+    EXPECT_EQ (result.analysisSources, std::vector<int> ({ 0, 0, 0 }));
+}
+
+TEST (KesAudioLoader, AnalysisTrackCheckEmptiesTheResultOnAMismatch)
+{
+    const auto withTracks = []
+    {
+        KesAudioLoader::Result r;
+        r.tracks.push_back (kestro::buildTrack ("Mix.wav", 1, std::vector<float> (100, 0.1f), 0.1));
+        r.sources.push_back ({ "/x/Mix.wav", 44100.0, 2, 1.0 });
+        r.analysisTracks.push_back (kestro::buildTrack ("bass", 1, {}, 0.0));
+        return r;
+    };
+
+    auto unequal = withTracks();
+    EXPECT_FALSE (KesAudioLoader::ergaenzeAnalyseSpuren (unequal, KesAudioLoader::Mode::stems));
+    EXPECT_EQ (unequal.error, "Analysis tracks and their sources came out at different lengths.");
+    EXPECT_TRUE (unequal.tracks.empty() && unequal.sources.empty() && unequal.analysisTracks.empty());
+
+    auto outside = withTracks();
+    outside.analysisSources = { 1 };
+    EXPECT_FALSE (KesAudioLoader::ergaenzeAnalyseSpuren (outside, KesAudioLoader::Mode::stems));
+    EXPECT_EQ (outside.error, "An analysis track points at source 1, and there are 1.");
+    EXPECT_TRUE (outside.analysisSources.empty());
+
+    auto fine = withTracks();
+    fine.analysisSources = { 0 };
+    EXPECT_TRUE (KesAudioLoader::ergaenzeAnalyseSpuren (fine, KesAudioLoader::Mode::stems));
+    EXPECT_EQ (fine.tracks.size(), 1u);
+}
+
+TEST (KesAudioLoader, ProgressCountsEveryFileAndEndsWithTheTotal)
+{
+    TempFolder temp;
+    std::vector<juce::File> files;
+    for (int i = 0; i < 5; ++i)
+    {
+        files.push_back (temp.file ("Stem " + juce::String (i) + ".wav"));
+        ASSERT_TRUE (writeTone (files.back(), AudioFileKind::wav, 44100.0, 16, 1, 0.3));
+    }
+    files.insert (files.begin() + 2, temp.file ("gone.wav"));
+
+    ProgressLog log;
+    const auto result = load (files, KesAudioLoader::Mode::stems, log.callback());
+    ASSERT_EQ (result.tracks.size(), 5u);
+    EXPECT_EQ (result.tracks[2].id, "Stem 2.wav#4"); // numbered by request position past the missing one
+
+    const auto calls = log.all();
+    ASSERT_EQ (calls.size(), 6u);
+    std::set<juce::String> names;
+    for (std::size_t i = 0; i + 1 < calls.size(); ++i)
+    {
+        EXPECT_EQ (calls[i].total, 6);
+        EXPECT_GE (calls[i].done, 1);
+        EXPECT_LE (calls[i].done, 6);
+        names.insert (calls[i].name);
+    }
+    EXPECT_EQ (names.size(), 5u);
+    EXPECT_TRUE (names.count ("Stem 0.wav") == 1);
+    EXPECT_EQ (calls.back().done, 6);
+    EXPECT_EQ (calls.back().total, 6);
+    EXPECT_TRUE (calls.back().name.isEmpty());
+}
+
+TEST (KesAudioLoader, CancelBeforeTheLoadCallsNoProgress)
+{
+    TempFolder temp;
+    const auto file = temp.file ("A.wav");
+    ASSERT_TRUE (writeTone (file, AudioFileKind::wav, 44100.0, 16, 1, 0.2));
+    ProgressLog log;
+    const auto result = load ({ file }, KesAudioLoader::Mode::stems, log.callback(), std::make_shared<std::atomic<bool>> (true));
+    EXPECT_TRUE (result.cancelled);
+    EXPECT_TRUE (result.tracks.empty());
+    EXPECT_TRUE (result.error.isEmpty());
+    EXPECT_TRUE (log.all().empty());
+}
+
+TEST (KesAudioLoader, CancelDuringDecodingReturnsPromptlyWithNothing)
+{
+    TempFolder temp;
+    std::vector<juce::File> files;
+    for (int i = 0; i < 8; ++i)
+    {
+        files.push_back (temp.file ("Long " + juce::String (i) + ".wav"));
+        ASSERT_TRUE (writeTone (files.back(), AudioFileKind::wav, 48000.0, 24, 2, 60.0));
+    }
+
+    ProgressLog log;
+    const auto cancel = std::make_shared<std::atomic<bool>> (false);
+    std::chrono::steady_clock::time_point cancelledAt;
+    std::thread canceller ([&]
+                           {
+                               std::this_thread::sleep_for (std::chrono::milliseconds (300));
+                               cancelledAt = std::chrono::steady_clock::now();
+                               cancel->store (true);
+                           });
+    const auto result = load (files, KesAudioLoader::Mode::stems, log.callback(), cancel);
+    const auto returnedAt = std::chrono::steady_clock::now();
+    canceller.join();
+
+    EXPECT_TRUE (result.cancelled);
+    EXPECT_TRUE (result.tracks.empty());
+    EXPECT_TRUE (result.sources.empty());
+    EXPECT_TRUE (result.skipped.isEmpty());
+    EXPECT_TRUE (result.error.isEmpty());
+    EXPECT_LT (std::chrono::duration_cast<std::chrono::milliseconds> (returnedAt - cancelledAt).count(), 200);
+    const auto calls = log.all();
+    ASSERT_FALSE (calls.empty());
+    EXPECT_EQ (calls.back().done, 8);
+    EXPECT_TRUE (calls.back().name.isEmpty());
+}
