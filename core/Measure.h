@@ -18,6 +18,9 @@ struct Track;
 
 namespace kestro::measure
 {
+/** Bars (and sound-role windows) whose RMS lies below this level are silent. */
+inline constexpr double kAudibleRms = 3e-4;
+
 /** The per-bar measurement of one track; per-bar lists are indexed by bar number from 0. */
 struct TrackMeasurement
 {
@@ -73,7 +76,7 @@ struct RobustRange
     double high = 1.0;
 };
 
-/** Every bar of every track at bpm with bar 0 at offset seconds; an unusable grid (non-finite, bpm <= 0, bars under 512 samples, offset beyond a day) gives no bars. */
+/** Every bar of every track at bpm with bar 0 at offset seconds (non-finite samples count as silence); an unusable grid (non-finite, bpm <= 0, bars under 512 samples, offset beyond an hour) gives no bars. */
 [[nodiscard]] Result measureTracks (const std::vector<Track>& tracks, double bpm, double offset);
 
 /** Sample indices of the bar starts of a track of length samples (the first always kept); empty for an unusable grid. */
