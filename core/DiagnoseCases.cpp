@@ -31,10 +31,7 @@ constexpr double kFlatGap = 0.1;
 // The seam thresholds are the upper tenth of the deviations.
 constexpr double kThresholdQuantile = 0.9;
 
-// The anchor's pause is searched after the first 35 % of the song.
-constexpr double kSecondPartStart = 0.35;
-constexpr std::int32_t kLongPauseBars = 6;
-
+constexpr double kSecondPartStart = 0.35; // share of the bars before the second part
 constexpr double kDenseShare = 0.7; // of the typical density
 
 constexpr int kEndlessRun = 63; // a run above this many bars is endless
@@ -435,6 +432,16 @@ double endingMean (const std::vector<std::uint8_t>& perBar, std::size_t bars)
     return sum / static_cast<double> (window.end - window.start);
 }
 
+std::int32_t secondPartStart (std::size_t bars)
+{
+    return static_cast<std::int32_t> (std::floor (static_cast<double> (bars) * kSecondPartStart));
+}
+
+bool denseEnding (const std::vector<std::uint8_t>& perBar, std::int32_t typical, std::size_t bars)
+{
+    return endingMean (perBar, bars) >= kDenseShare * static_cast<double> (typical);
+}
+
 int seamWeight (const SeamCase& seam)
 {
     if (startsWith (seam.to, "Outro"))
@@ -543,7 +550,7 @@ Overview overview (const std::vector<StemView>& stems, const std::vector<TrackVi
     if (o.hasAnchor)
     {
         const auto& anchor = views[o.anchor];
-        const auto start = static_cast<std::int32_t> (std::floor (kSecondPartStart * static_cast<double> (bars)));
+        const auto start = secondPartStart (bars);
         const std::int64_t end = std::min (static_cast<std::int64_t> (anchor.bars), static_cast<std::int64_t> (bars));
         std::int32_t run = 0;
         for (std::int64_t bar = start; bar < end; ++bar)
@@ -572,7 +579,7 @@ Overview overview (const std::vector<StemView>& stems, const std::vector<TrackVi
     }
 
     // 5. The density of the early ending window against the typical density.
-    o.denseEnding = endingMean (o.perBar, bars) >= kDenseShare * static_cast<double> (o.typical);
+    o.denseEnding = denseEnding (o.perBar, o.typical, bars);
 
     // 6. Tracks that run without a pause, and tracks that barely sound.
     for (std::size_t i = 0; i < views.size(); ++i)

@@ -44,6 +44,12 @@ namespace kestro::diagnose
 /** The seam to name: the weakest, or with prefer the most important unprepared one; null for no seams. */
 [[nodiscard]] const SeamCase* namedSeam (const std::vector<SeamCase>& seams, bool prefer);
 
+/** An anchor pause of this many bars or more counts as long. */
+inline constexpr std::int32_t kLongPauseBars = 6;
+
+/** The 0-based first bar of the song's second part, after the first 35 % of its bars. */
+[[nodiscard]] std::int32_t secondPartStart (std::size_t bars);
+
 /** The early ending window as 0-based bars [start, end): the 8 bars that end 8 bars before the last, shorter for short songs. */
 struct EndingWindow
 {
@@ -56,6 +62,9 @@ struct EndingWindow
 
 /** Mean number of sounding tracks over the early ending window; a bar past the end of perBar counts 0. */
 [[nodiscard]] double endingMean (const std::vector<std::uint8_t>& perBar, std::size_t bars);
+
+/** The early ending window is still at least 70 % as dense as the typical bar. */
+[[nodiscard]] bool denseEnding (const std::vector<std::uint8_t>& perBar, std::int32_t typical, std::size_t bars);
 
 /** Peak, density per bar, anchor pause, typical density, ending density, long runs and rarely used tracks. */
 [[nodiscard]] Overview overview (const std::vector<StemView>& stems, const std::vector<TrackView>& views, std::size_t bars);

@@ -7,17 +7,12 @@
 
 namespace kestro::diagnose
 {
-namespace
-{
-constexpr double kDenseShare = 0.7; // of the typical density
-} // namespace
-
 void endingDensity (const ItemInputs& inputs, std::vector<Item>& items)
 {
     const auto bars = inputs.bars;
     const auto window = endingWindow (bars);
     const double mean = endingMean (inputs.overview.perBar, bars);
-    const bool dense = mean >= kDenseShare * static_cast<double> (inputs.overview.typical);
+    const bool dense = denseEnding (inputs.overview.perBar, inputs.overview.typical, bars);
 
     const sections::Section* outro = nullptr;
     for (const auto& s : inputs.sections)

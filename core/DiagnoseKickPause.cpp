@@ -1,18 +1,11 @@
 #include "core/DiagnoseKickPause.h"
 
+#include "core/DiagnoseCases.h"
 #include "core/DiagnosePhrases.h"
 #include "core/DiagnoseTexts.h"
 
-#include <cmath>
-
 namespace kestro::diagnose
 {
-namespace
-{
-constexpr std::int32_t kLongPauseBars = 6;
-constexpr double kSecondPartStart = 0.35; // share of the bars before the second part
-} // namespace
-
 void kickPause (const ItemInputs& inputs, std::vector<Item>& items)
 {
     const auto& o = inputs.overview;
@@ -52,7 +45,7 @@ void kickPause (const ItemInputs& inputs, std::vector<Item>& items)
         return;
     }
 
-    const auto secondPart = static_cast<std::int32_t> (std::floor (static_cast<double> (inputs.bars) * kSecondPartStart)) + 1;
+    const auto secondPart = secondPartStart (inputs.bars) + 1;
     item.level = "bad";
     item.bar = secondPart;
     put (item.title, item.titlePhrases, { say (text::kKickTitleNone) });

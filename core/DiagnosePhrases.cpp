@@ -101,12 +101,16 @@ std::string digits (std::int64_t number)
     return std::to_string (number);
 }
 
+std::string pointToComma (std::string text)
+{
+    const auto dot = text.find ('.');
+    if (dot != std::string::npos)
+        text[dot] = ',';
+    return text;
+}
+
 std::string commaFixed (double x, int decimals)
 {
-    std::string out = jsToFixed (x, decimals);
-    const auto dot = out.find ('.');
-    if (dot != std::string::npos)
-        out[dot] = ',';
-    return out;
+    return pointToComma (jsToFixed (x, decimals));
 }
 } // namespace kestro::diagnose

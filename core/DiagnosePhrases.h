@@ -39,6 +39,9 @@ void put (std::string& text, std::vector<Phrase>& phrases, std::vector<Phrase> s
 /** The decimal digits of a whole number, with a "-" for negative numbers. */
 [[nodiscard]] std::string digits (std::int64_t number);
 
+/** The text with its first "." replaced by ",". */
+[[nodiscard]] std::string pointToComma (std::string text);
+
 /** x with the given decimals whose first "." is replaced by "," (0.9 with 3 gives 0,900; NaN stays NaN). */
 [[nodiscard]] std::string commaFixed (double x, int decimals);
 } // namespace kestro::diagnose

@@ -26,14 +26,6 @@ Phrase valuePhrase (const Maybe& x)
     return x.has ? literal (fix3 (x.value)) : say (text::kNotAvailable);
 }
 
-std::string withComma (std::string s)
-{
-    const auto dot = s.find ('.');
-    if (dot != std::string::npos)
-        s[dot] = ',';
-    return s;
-}
-
 bool playsIn (const Block& block, std::size_t n, std::size_t track)
 {
     for (std::size_t r = 0; r < n && r < block.size(); ++r)
@@ -90,8 +82,8 @@ void rarestTransition (const ItemInputs& inputs, std::vector<Item>& items)
     const bool enough = c.basis >= kEnoughBasis;
     const bool rare = enough && (! c.known || c.share < kRareTransitionShare);
     const bool ending = c.to == "Outro" || c.to == "Outro (no beat)";
-    const std::string percent = c.known ? withComma (jsToFixed (c.share * 100.0, 2)) : std::string();
-    const std::string rareBound = withComma (jsNumberToString (std::strtod (jsToFixed (kRarePercent, 2).c_str(), nullptr)));
+    const std::string percent = c.known ? commaFixed (c.share * 100.0, 2) : std::string();
+    const std::string rareBound = pointToComma (jsNumberToString (std::strtod (jsToFixed (kRarePercent, 2).c_str(), nullptr)));
 
     Item item;
     item.area = "struktur";
