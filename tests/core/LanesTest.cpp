@@ -75,7 +75,7 @@ TEST (MixReference, UpperMedianOfTheCombinedLevelOfSoundingBars)
         TrackBench bench;
         bench.add ("Mix", "harm", "11011");
         bench.setRms (0, { 0.1f, 0.2f, 0.0f, 0.3f, 0.4f });
-        EXPECT_EQ (kestro::proposal::mixReference (bench.views, Grid { 5, false, 5 }), static_cast<double> (0.3f));
+        EXPECT_EQ (kestro::proposal::mixReference (bench.views, Grid{ 5, false, 5 }), static_cast<double> (0.3f));
     }
     {
         SCOPED_TRACE ("levels of one bar combine as the root of the summed squares");
@@ -86,23 +86,23 @@ TEST (MixReference, UpperMedianOfTheCombinedLevelOfSoundingBars)
         bench.setRms (1, { 0.4f });
         const double a = 0.3f;
         const double b = 0.4f;
-        EXPECT_EQ (kestro::proposal::mixReference (bench.views, Grid { 1, false, 1 }), std::sqrt (a * a + b * b));
+        EXPECT_EQ (kestro::proposal::mixReference (bench.views, Grid{ 1, false, 1 }), std::sqrt (a * a + b * b));
     }
     {
         SCOPED_TRACE ("only the grid's source bars count");
         TrackBench bench;
         bench.add ("Mix", "harm", "1111");
         bench.setRms (0, { 0.1f, 0.2f, 0.3f, 0.4f });
-        EXPECT_EQ (kestro::proposal::mixReference (bench.views, Grid { 2, false, 8 }), static_cast<double> (0.2f));
+        EXPECT_EQ (kestro::proposal::mixReference (bench.views, Grid{ 2, false, 8 }), static_cast<double> (0.2f));
     }
     {
         SCOPED_TRACE ("nothing above the silence floor, NaN bars skipped");
         TrackBench bench;
         bench.add ("Quiet", "harm", "111");
         bench.setRms (0, { 0.0001f, std::numeric_limits<float>::quiet_NaN(), 0.0f });
-        EXPECT_EQ (kestro::proposal::mixReference (bench.views, Grid { 3, false, 3 }), 0.0);
+        EXPECT_EQ (kestro::proposal::mixReference (bench.views, Grid{ 3, false, 3 }), 0.0);
     }
-    EXPECT_EQ (kestro::proposal::mixReference ({}, Grid { 8, false, 8 }), 0.0);
+    EXPECT_EQ (kestro::proposal::mixReference ({}, Grid{ 8, false, 8 }), 0.0);
 }
 
 TEST (CarrierBoost, LiftsAQuietCarrierTowardsTheMixWithinOneToThree)
@@ -134,7 +134,7 @@ TEST (CarrierBoost, LiftsAQuietCarrierTowardsTheMixWithinOneToThree)
         TrackBench bench;
         bench.add ("Pad", "harm", std::string (c.rms.size(), '1'));
         bench.setRms (0, c.rms);
-        const Grid grid { static_cast<std::int32_t> (c.rms.size()), c.loop, 16 };
+        const Grid grid{ static_cast<std::int32_t> (c.rms.size()), c.loop, 16 };
         EXPECT_NEAR (kestro::proposal::carrierBoost (bench.views[0], c.first, c.count, c.reference, grid), c.expected, 1e-6);
     }
 }
@@ -205,7 +205,7 @@ struct FullBand
         lanes = kestro::proposal::layDown (bench.views, contextOf (16, false, 16, false));
     }
     TrackBench bench;
-    std::vector<double> thresholds { 25, 30, 40, 45, 50, 55, 85 };
+    std::vector<double> thresholds{ 25, 30, 40, 45, 50, 55, 85 };
     std::vector<Lane> lanes;
 };
 
@@ -227,11 +227,11 @@ TEST (FillSections, SectionEnergyKeepsTheTracksWhoseThresholdItReaches)
     {
         SCOPED_TRACE (c.what);
         FullBand band;
-        const std::vector<PlanSection> plan { planSection ("intro", 1, 8, 30), planSection ("drop", 9, 16, 95) };
+        const std::vector<PlanSection> plan{ planSection ("intro", 1, 8, 30), planSection ("drop", 9, 16, 95) };
         SectionFill fill;
         fill.thinSections = c.thinSections;
         std::vector<Change> changes;
-        kestro::proposal::fillSections (band.bench.views, plan, band.thresholds, Roles {}, contextOf (16, c.loop, 16, false), fill, band.lanes, changes);
+        kestro::proposal::fillSections (band.bench.views, plan, band.thresholds, Roles{}, contextOf (16, c.loop, 16, false), fill, band.lanes, changes);
         EXPECT_EQ (gainsTexts (band.lanes), c.gains);
         EXPECT_TRUE (changes.empty());
     }
@@ -249,14 +249,14 @@ TEST (FillSections, BreakdownKeepsAFewMelodicCarriers)
         for (int i = 1; i <= 2; ++i)
             roles.vocal.push_back (bench.add ("Vox " + std::to_string (i), "vocal", "11111111"));
         roles.kick = { 0 };
-        const std::vector<double> thresholds { 25, 60, 40, 50, 70, 80, 90, 45 };
+        const std::vector<double> thresholds{ 25, 60, 40, 50, 70, 80, 90, 45 };
         auto lanes = kestro::proposal::layDown (bench.views, contextOf (8, false, 8, false));
         SectionFill fill;
         fill.thinSections = true;
         std::vector<Change> changes;
         kestro::proposal::fillSections (bench.views, { planSection ("breakdown", 1, 8, 25) }, thresholds, roles, contextOf (8, false, 8, false), fill, lanes, changes);
         // Pad 2 (40) plays at gain 1 although its material is silent; Vox 2 (45) is the second carrier.
-        EXPECT_EQ (gainsTexts (lanes), (Texts { "00000000", "00000000", "11111111", "00000000", "00000000", "00000000", "00000000", "11111111" }));
+        EXPECT_EQ (gainsTexts (lanes), (Texts{ "00000000", "00000000", "11111111", "00000000", "00000000", "00000000", "00000000", "11111111" }));
         EXPECT_TRUE (changes.empty());
     }
     {
@@ -272,7 +272,7 @@ TEST (FillSections, BreakdownKeepsAFewMelodicCarriers)
         std::vector<Change> changes;
         // Moving is off, so the silent drop after it cannot borrow either.
         kestro::proposal::fillSections (bench.views, { planSection ("breakdown", 1, 4, 25), planSection ("drop", 5, 8, 95) }, { 40, 50, 55 }, roles, contextOf (8, false, 8, false), fill, lanes, changes);
-        EXPECT_EQ (gainsTexts (lanes), (Texts { "00000000", "10110000", "00000000" }));
+        EXPECT_EQ (gainsTexts (lanes), (Texts{ "00000000", "10110000", "00000000" }));
         EXPECT_EQ (changes.size(), 1u); // the drop is silent
     }
     {
@@ -281,7 +281,7 @@ TEST (FillSections, BreakdownKeepsAFewMelodicCarriers)
         Roles roles;
         roles.harm = { bench.add ("Pad Fill", "harm", "1111 1111 0000"), bench.add ("Pad", "harm", "1111 1111 0000") };
         auto lanes = kestro::proposal::layDown (bench.views, contextOf (12, false, 12, true));
-        const std::vector<bool> flags { true, false };
+        const std::vector<bool> flags{ true, false };
         SectionFill fill;
         fill.thinSections = true;
         fill.borrowing = true;
@@ -289,8 +289,8 @@ TEST (FillSections, BreakdownKeepsAFewMelodicCarriers)
         std::vector<Change> changes;
         kestro::proposal::fillSections (bench.views, { planSection ("drop", 1, 8, 95), planSection ("breakdown", 9, 12, 25) }, { 40, 50 }, roles, contextOf (12, false, 12, true), fill, lanes, changes);
         // The fill track is counted as no carrier, so the walk goes on to the next candidate.
-        EXPECT_EQ (gainsTexts (lanes), (Texts { "111111110000", "111111111111" }));
-        EXPECT_EQ (lanes[1].sourceBars, (Bars { 1, 2, 3, 4, 5, 6, 7, 8, 1, 2, 3, 4 }));
+        EXPECT_EQ (gainsTexts (lanes), (Texts{ "111111110000", "111111111111" }));
+        EXPECT_EQ (lanes[1].sourceBars, (Bars{ 1, 2, 3, 4, 5, 6, 7, 8, 1, 2, 3, 4 }));
         EXPECT_TRUE (changes.empty());
     }
 }
@@ -328,7 +328,7 @@ TEST (FillSections, MinimumOfAudibleTracksIsFilledInThresholdOrder)
         fill.borrowing = c.borrowing;
         fill.minAudible = c.minAudible;
         std::vector<Change> changes;
-        kestro::proposal::fillSections (bench.views, { planSection ("verse", 1, 4, 50) }, { 25, 60, 70, 80 }, Roles {}, context, fill, lanes, changes);
+        kestro::proposal::fillSections (bench.views, { planSection ("verse", 1, 4, 50) }, { 25, 60, 70, 80 }, Roles{}, context, fill, lanes, changes);
         EXPECT_EQ (gainsTexts (lanes), c.gains);
         EXPECT_EQ (lanes[2].sourceBars, c.vocalSources);
         EXPECT_TRUE (changes.empty());
@@ -364,13 +364,13 @@ TEST (FillSections, SilentSectionsAreRescuedOrReported)
         bench.add ("Pad", "harm", c.pad);
         const auto context = contextOf (8, false, 8, true);
         auto lanes = kestro::proposal::layDown (bench.views, context);
-        const std::vector<bool> flags { false, c.fillPad };
+        const std::vector<bool> flags{ false, c.fillPad };
         SectionFill fill;
         fill.thinSections = true;
         fill.borrowing = c.borrowing;
         fill.fillFlags = &flags;
         std::vector<Change> changes;
-        kestro::proposal::fillSections (bench.views, { c.section }, { 25, 90 }, Roles {}, context, fill, lanes, changes);
+        kestro::proposal::fillSections (bench.views, { c.section }, { 25, 90 }, Roles{}, context, fill, lanes, changes);
         EXPECT_EQ (gainsTexts (lanes), c.gains);
         Texts warnings;
         for (const auto& change : changes)
@@ -390,14 +390,14 @@ TEST (FillRolesAudible, SortedRolesOfTheTracksAudibleInEachSection)
     bench.add ("Kick", "kick", "1111 0000 0000");
     bench.add ("Pad 2", "harm", "1111 1111 0000");
     bench.add ("Vox", "vocal", "0000 0000 1111"); // has material at 9..12 but its lane is off there
-    std::vector<Lane> lanes { laneOf ("1111 0000 0000"), laneOf ("1111 0000 0000"), laneOf ("0000 1111 0000"), laneOf ("0000 0000 0000") };
-    std::vector<PlanSection> plan { planSection ("intro", 1, 4, 30), planSection ("verse", 5, 8, 50), planSection ("drop", 9, 12, 95), planSection ("tail", 13, 16, 10) };
+    std::vector<Lane> lanes{ laneOf ("1111 0000 0000"), laneOf ("1111 0000 0000"), laneOf ("0000 1111 0000"), laneOf ("0000 0000 0000") };
+    std::vector<PlanSection> plan{ planSection ("intro", 1, 4, 30), planSection ("verse", 5, 8, 50), planSection ("drop", 9, 12, 95), planSection ("tail", 13, 16, 10) };
     plan[2].rolesAudible = { "stale" };
 
     kestro::proposal::fillRolesAudible (bench.views, lanes, plan);
-    EXPECT_EQ (plan[0].rolesAudible, (Texts { "harm", "kick" }));
-    EXPECT_EQ (plan[1].rolesAudible, (Texts { "harm" }));
-    EXPECT_EQ (plan[2].rolesAudible, Texts {});
-    EXPECT_EQ (plan[3].rolesAudible, Texts {}); // past the lanes
+    EXPECT_EQ (plan[0].rolesAudible, (Texts{ "harm", "kick" }));
+    EXPECT_EQ (plan[1].rolesAudible, (Texts{ "harm" }));
+    EXPECT_EQ (plan[2].rolesAudible, Texts{});
+    EXPECT_EQ (plan[3].rolesAudible, Texts{}); // past the lanes
 }
 } // namespace
