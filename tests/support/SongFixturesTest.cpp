@@ -1,0 +1,51 @@
+#include "tests/support/SongFixtures.h"
+
+#include <gtest/gtest.h>
+
+namespace kestro::test
+{
+namespace
+{
+// Root-mean-square level of one 1-based bar of a stem.
+double barRms (double bpm, const Signal& s, int bar)
+{
+    const auto from = samplesFor (barStartSeconds (bpm, 0.0, bar));
+    const auto to = samplesFor (barStartSeconds (bpm, 0.0, bar + 1));
+    return rms (Signal (s.begin() + static_cast<std::ptrdiff_t> (from), s.begin() + static_cast<std::ptrdiff_t> (to)));
+}
+
+TEST (SongFixtures, FormsTileTheSongAndStemsLastExactlyItsBars)
+{
+    for (const auto& song : { popSong(), steadyLoop (16) })
+    {
+        int next = 1;
+        for (const auto& part : song.form)
+        {
+            EXPECT_EQ (part.firstBar, next);
+            next = part.lastBar + 1;
+        }
+        EXPECT_EQ (next, song.bars + 1);
+        for (const auto& stem : song.stems)
+            EXPECT_EQ (stem.samples.size(), samplesFor (barStartSeconds (song.bpm, 0.0, song.bars + 1))) << stem.name;
+    }
+}
+
+TEST (SongFixtures, PopStemsPlayWhereTheFormSaysAndNamesGiveTheirRoles)
+{
+    const auto song = popSong();
+    const auto tracks = songTracks (song.stems);
+    ASSERT_EQ (tracks.size(), 6u);
+    EXPECT_EQ (tracks[0].id, "Drums.wav#1");
+    EXPECT_EQ (tracks[0].role, "drums");
+    EXPECT_EQ (tracks[1].role, "bass");
+    EXPECT_EQ (tracks[3].role, "vocal");
+    EXPECT_EQ (tracks[5].role, "vocal");
+    const auto& drums = song.stems[0].samples;
+    EXPECT_GT (barRms (song.bpm, drums, 4), 0.01);
+    EXPECT_GT (barRms (song.bpm, drums, 12), barRms (song.bpm, drums, 4));
+    EXPECT_EQ (barRms (song.bpm, drums, 36), 0.0);
+    EXPECT_EQ (barRms (song.bpm, song.stems[4].samples, 4), 0.0);
+    EXPECT_GT (barRms (song.bpm, song.stems[4].samples, 12), 0.01);
+}
+} // namespace
+} // namespace kestro::test
