@@ -8,6 +8,7 @@
 #include <numeric>
 #include <set>
 #include <string>
+#include <string_view>
 
 namespace kestro::proposal
 {
@@ -33,22 +34,28 @@ constexpr double kLongRunBars = 4.0;
 // Threshold of a track in no role list, and of roles without a base of their own.
 constexpr double kNoRoleThreshold = 100.0;
 
+struct RoleBase
+{
+    std::string_view role;
+    double threshold;
+};
+
+// The section energy from which on the first track of a role plays: kicks first, effects last.
+constexpr RoleBase kRoleBases[] = {
+    { "kick", 25.0 },
+    { "perc", 30.0 },
+    { "harm", 40.0 },
+    { "bass", 45.0 },
+    { "drums", 50.0 },
+    { "vocal", 55.0 },
+    { "fx", 85.0 },
+};
+
 double baseThreshold (const std::string& role)
 {
-    if (role == "kick")
-        return 25.0;
-    if (role == "perc")
-        return 30.0;
-    if (role == "harm")
-        return 40.0;
-    if (role == "bass")
-        return 45.0;
-    if (role == "drums")
-        return 50.0;
-    if (role == "vocal")
-        return 55.0;
-    if (role == "fx")
-        return 85.0;
+    for (const auto& base : kRoleBases)
+        if (base.role == role)
+            return base.threshold;
     return kNoRoleThreshold;
 }
 
