@@ -281,4 +281,261 @@ TEST (Tempo, SyntheticSongsFindTempoAndFirstBar)
         EXPECT_GE (error, -2.0);
     }
 }
+
+TEST (Tempo, HypothesesCarryFourBarPhasesPerCandidateBestFirst)
+{
+    const auto tracks = makeSong ({ 128.0, 0.6, 10, Groove::fourOnTheFloor });
+    std::vector<float> curve { 1.0f, 2.0f }; // replaced
+    const auto hs = detectTempo (tracks, curve);
+    ASSERT_FALSE (hs.empty());
+    ASSERT_EQ (hs.size() % 4, 0u);
+    EXPECT_LE (hs.size(), 60u);
+
+    // The curve is the kick stem's onset curve.
+    const auto stems = buildStemCurves (kestro::usedTracks (tracks));
+    EXPECT_EQ (curve, stems[0].onset);
+
+    EXPECT_TRUE (hs[0].chosen);
+    EXPECT_EQ (hs[0].confidence, std::max ((hs[0].value - hs[1].value) / std::max (std::abs (hs[0].value), 1e-9), 0.0));
+    int bases = 0;
+    for (std::size_t i = 0; i < hs.size(); ++i)
+    {
+        const auto& h = hs[i];
+        SCOPED_TRACE (i);
+        EXPECT_EQ (h.value, h.grid_quality);
+        if (i > 0)
+        {
+            EXPECT_FALSE (h.chosen);
+            EXPECT_EQ (h.confidence, 0.0);
+            EXPECT_GE (hs[i - 1].value, h.value);
+        }
+        bases += h.is_base ? 1 : 0;
+        for (double score : { h.tempo_score, h.phase_score, h.simultaneous_score })
+        {
+            EXPECT_GE (score, 0.0);
+            EXPECT_LE (score, 1.0);
+        }
+        // The bar starts bar_phase beats after the comb start, within the bar (or at 0 near its end).
+        const double beat = 60.0 / h.bpm;
+        const double bar = 4.0 * beat;
+        const double expected = std::fmod (h.beat_offset + h.bar_phase * beat, bar);
+        EXPECT_TRUE (std::abs (h.offset - expected) < 0.01 || (h.offset == 0.0 && bar - expected < 0.02 * bar + 0.01)) << h.offset;
+        EXPECT_EQ (h.bpm, h.integer_taken ? h.tempo_rounded : std::round (h.tempo_refined * 100.0) / 100.0);
+        ASSERT_EQ (h.evidence.size(), tracks.size());
+        for (std::size_t t = 0; t < tracks.size(); ++t)
+        {
+            EXPECT_EQ (h.evidence[t].id, tracks[t].id);
+            EXPECT_EQ (h.evidence[t].name, tracks[t].name);
+            EXPECT_EQ (h.evidence[t].role, tracks[t].role);
+            EXPECT_EQ (h.evidence[t].roleWeight, roleWeight (tracks[t]));
+            EXPECT_EQ (h.evidence[t].weight, h.evidence[t].roleWeight * h.evidence[t].reliability);
+        }
+    }
+    EXPECT_EQ (bases, 4); // the first candidate's four bar phases
+
+    // Hypotheses of one candidate share tempo, comb start and comb score but differ in offset.
+    for (const auto& a : hs)
+        for (const auto& b : hs)
+            if (&a != &b && a.tempo_raw == b.tempo_raw && a.tempo_refined == b.tempo_refined && a.bar_phase != b.bar_phase)
+            {
+                EXPECT_EQ (a.bpm, b.bpm);
+                EXPECT_EQ (a.beat_offset, b.beat_offset);
+                EXPECT_EQ (a.is_base, b.is_base);
+                EXPECT_NE (a.offset, b.offset);
+            }
+}
+
+TEST (Tempo, OneCandidateScoresEveryTempoAtOneHalf)
+{
+    // 110 bpm: its double and half lie outside 60..200, and the beat lag's double (94 frames) is out of reach.
+    std::vector<Track> tracks;
+    tracks.push_back (kestro::buildTrack ("Kick.wav", 1, sig::kickPattern (110.0, 0.3, 20.0, { 0, 1, 2, 3 }), 0.9));
+    std::vector<float> curve;
+    const auto hs = detectTempo (tracks, curve);
+    ASSERT_EQ (hs.size(), 4u);
+    for (const auto& h : hs)
+    {
+        EXPECT_EQ (h.tempo_score, 0.5);
+        EXPECT_TRUE (h.is_base);
+        EXPECT_NEAR (h.bpm, 110.0, 0.1);
+    }
+}
+
+TEST (Tempo, MaterialWithoutABeatGivesNoOrFlaggedHypotheses)
+{
+    struct Case
+    {
+        std::string what;
+        std::vector<Track> tracks;
+    };
+    std::vector<Case> cases;
+    {
+        std::vector<Track> t;
+        t.push_back (kestro::buildTrack ("Kick.wav", 1, sig::silence (20.0), 0.0)); // silent: role "off"
+        cases.push_back ({ "silence", std::move (t) });
+    }
+    {
+        std::vector<Track> t;
+        t.push_back (kestro::buildTrack ("Kick.wav", 1, sig::silence (20.0), 0.5)); // claims a peak, holds zeros
+        cases.push_back ({ "zeros in a used track", std::move (t) });
+    }
+    {
+        auto hit = sig::silence (20.0);
+        sig::mixInto (hit, sig::kickPattern (120.0, 3.0, 3.4, { 0 }));
+        hit.resize (sig::samplesFor (20.0));
+        std::vector<Track> t;
+        t.push_back (kestro::buildTrack ("Kick.wav", 1, std::move (hit), 0.9));
+        cases.push_back ({ "a single hit", std::move (t) });
+    }
+    {
+        auto song = makeSong ({ 120.0, 0.3, 1, Groove::fourOnTheFloor });
+        for (auto& track : song)
+            track.samples.resize (sig::samplesFor (2.0));
+        cases.push_back ({ "a two-second song", std::move (song) });
+    }
+    cases.push_back ({ "no tracks", {} });
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        std::vector<float> curve { 1.0f };
+        const auto hs = detectTempo (c.tracks, curve);
+        EXPECT_TRUE (hs.empty());
+        EXPECT_TRUE (curve.empty());
+        const auto choice = kestro::chooseTempo (hs, {});
+        EXPECT_EQ (choice.bpm, 125.0);
+        EXPECT_EQ (choice.offsetSeconds, 0.0);
+    }
+
+    // White noise has onsets but no bars: its hypotheses show an even spread (grid quality near 1)
+    // and next to no confidence.
+    auto noise = sig::silence (20.0);
+    std::uint32_t state = 12345;
+    for (auto& v : noise)
+    {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        v = static_cast<float> (static_cast<double> (state) / 4294967296.0 * 2.0 - 1.0) * 0.3f;
+    }
+    std::vector<Track> noiseTracks;
+    noiseTracks.push_back (kestro::buildTrack ("Noise.wav", 1, std::move (noise), 0.3));
+    std::vector<float> curve;
+    const auto hs = detectTempo (noiseTracks, curve);
+    ASSERT_FALSE (hs.empty());
+    EXPECT_LT (hs[0].grid_quality, 1.5);
+    EXPECT_LT (hs[0].confidence, 0.1);
+}
+
+bool sameBits (double a, double b)
+{
+    return std::memcmp (&a, &b, sizeof a) == 0;
+}
+
+TEST (Tempo, SameTracksGiveTheSameHypothesesOnAnyThread)
+{
+    const auto tracks = makeSong ({ 133.5, 0.41, 10, Groove::halfTime });
+    std::vector<float> curveHere;
+    const auto here = detectTempo (tracks, curveHere);
+    ASSERT_FALSE (here.empty());
+
+    std::vector<Hypothesis> there[2];
+    std::vector<float> curveThere[2];
+    std::thread a ([&] { there[0] = detectTempo (tracks, curveThere[0]); });
+    std::thread b ([&] { there[1] = detectTempo (tracks, curveThere[1]); });
+    a.join();
+    b.join();
+    for (int k = 0; k < 2; ++k)
+    {
+        SCOPED_TRACE (k);
+        EXPECT_EQ (curveThere[k], curveHere);
+        ASSERT_EQ (there[k].size(), here.size());
+        for (std::size_t i = 0; i < here.size(); ++i)
+        {
+            const auto& x = here[i];
+            const auto& y = there[k][i];
+            for (auto field : { &Hypothesis::bpm, &Hypothesis::beat_offset, &Hypothesis::offset, &Hypothesis::value,
+                                &Hypothesis::confidence, &Hypothesis::tempo_raw, &Hypothesis::phase_raw,
+                                &Hypothesis::simultaneous_raw, &Hypothesis::grid_quality, &Hypothesis::tempo_refined,
+                                &Hypothesis::tempo_rounded, &Hypothesis::fit_refined, &Hypothesis::fit_integer,
+                                &Hypothesis::tempo_score, &Hypothesis::phase_score, &Hypothesis::simultaneous_score })
+                EXPECT_TRUE (sameBits (x.*field, y.*field)) << i;
+            EXPECT_EQ (x.bar_phase, y.bar_phase);
+            ASSERT_EQ (x.evidence.size(), y.evidence.size());
+            for (std::size_t e = 0; e < x.evidence.size(); ++e)
+                EXPECT_TRUE (sameBits (x.evidence[e].weight, y.evidence[e].weight));
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Loops and songs through the whole tempo choice
+
+struct Choice
+{
+    std::vector<Hypothesis> hypotheses;
+    kestro::sections::LoopRecommendation loop;
+    kestro::TempoSnap snap;
+    kestro::TempoChoice tempo;
+};
+
+Choice chooseFor (const std::vector<Track>& tracks, const std::string& folder)
+{
+    Choice c;
+    std::vector<float> curve;
+    c.hypotheses = detectTempo (tracks, curve);
+    c.loop = kestro::sections::loopRecommendation (tracks, ! c.hypotheses.empty(), c.hypotheses.empty() ? 0.0 : c.hypotheses[0].bpm,
+                                                   true, kestro::sections::GapRule::RepeatingGaps);
+    kestro::NameCheck check;
+    c.snap = kestro::chooseSnap (tracks, folder, c.hypotheses, curve, &c.loop, check);
+    c.tempo = kestro::chooseTempo (c.hypotheses, c.snap);
+    return c;
+}
+
+TEST (Tempo, LoopsAreRecognisedWithTheirTempoAndBars)
+{
+    struct Case
+    {
+        double bpm;
+        int bars;
+    };
+    for (const auto& c : { Case { 120.0, 8 }, Case { 126.0, 4 }, Case { 140.0, 8 } })
+    {
+        SCOPED_TRACE (std::to_string (c.bpm) + " bpm, " + std::to_string (c.bars) + " bars");
+        auto tracks = makeSong ({ c.bpm, 0.0, c.bars, Groove::fourOnTheFloor });
+        const auto exact = static_cast<std::size_t> (std::lround (c.bars * 240.0 / c.bpm * 22050.0));
+        for (auto& t : tracks)
+            t.samples.resize (exact, 0.0f);
+        const auto choice = chooseFor (tracks, "Loops");
+        ASSERT_FALSE (choice.hypotheses.empty());
+        EXPECT_TRUE (choice.loop.recommended);
+        EXPECT_EQ (choice.loop.bars, c.bars);
+        EXPECT_NEAR (choice.loop.bpm, c.bpm, 1e-9);
+        EXPECT_TRUE (choice.snap.active);
+        EXPECT_FALSE (choice.snap.fromName);
+        EXPECT_EQ (choice.tempo.bpm, c.bpm);
+        EXPECT_EQ (choice.tempo.offsetSeconds, 0.0);
+    }
+}
+
+TEST (Tempo, AThroughComposedSongIsNoLoop)
+{
+    // 24 bars at 124 bpm: the kick pauses in bars 9 to 12 and the bass enters in bar 5.
+    const SongSpec spec { 124.0, 0.45, 24, Groove::fourOnTheFloor };
+    auto tracks = makeSong (spec);
+    tracks[0].samples = sig::keepBars (tracks[0].samples, spec.bpm, spec.offset, 1, 8);
+    const auto rest = sig::keepBars (makeSong (spec)[0].samples, spec.bpm, spec.offset, 13, 24);
+    sig::mixInto (tracks[0].samples, rest);
+    tracks[2].samples = sig::keepBars (tracks[2].samples, spec.bpm, spec.offset, 5, 24);
+
+    const auto choice = chooseFor (tracks, "My Song");
+    ASSERT_FALSE (choice.hypotheses.empty());
+    EXPECT_TRUE (choice.loop.tempoFound);
+    EXPECT_FALSE (choice.loop.grooveRunsThrough);
+    EXPECT_FALSE (choice.loop.recommended);
+    EXPECT_FALSE (choice.snap.active);
+    EXPECT_NEAR (choice.tempo.bpm, 124.0, 0.1);
+    const double error = offsetErrorFrames (choice.tempo.bpm, choice.tempo.offsetSeconds, spec.offset);
+    EXPECT_LE (error, 0.5);
+    EXPECT_GE (error, -2.0);
+}
 } // namespace
