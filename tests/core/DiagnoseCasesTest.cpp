@@ -188,6 +188,7 @@ TEST (DiagnoseCases, NeighboursCompareTheShorterLengthAndCountTracksEnteringAndL
     EXPECT_EQ (n[1].leaving, 1); // Pad
 
     EXPECT_TRUE (dg::neighbours (song.views, { section ("Drop", 1, 24) }, 24).empty());
+    EXPECT_EQ (dg::neighbours (song.views, { section ("Drop", 1, 12), section ("Drop", 13, 24) }, 24).size(), 1u); // not merged
 }
 
 TEST (DiagnoseCases, RepeatsCompareEachLaterSectionWithTheFirstGroupedByFirstAppearance)
