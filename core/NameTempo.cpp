@@ -27,7 +27,7 @@ constexpr double kLoopHighest = 200.0;
 constexpr std::int64_t kLoopBlockBars = 4;
 constexpr double kSecondsPerMinute = 60.0;
 
-// Loop tempos up to this factor of the nearest distance take part in the choice.
+// Loop tempos up to this factor of the nearest distance stay in the choice.
 constexpr double kLoopNearShare = 1.1;
 
 // Loop lengths beyond this many seconds (about 116 days) have no loop tempo.

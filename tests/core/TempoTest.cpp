@@ -51,8 +51,13 @@ TEST (Tempo, CombAtAveragesTheLargestNeighbourOfEachCombPoint)
     // Phases 0, 0.5, ..., 2.5: the first best wins.
     const auto best = combScore (c, 3.0, 0.0);
     EXPECT_EQ (best.quality, combAt (c, 3.0, best.offset));
-    for (double e = 0.0; e < best.offset; e += 0.5)
-        EXPECT_LT (combAt (c, 3.0, e), best.quality);
+    for (double e = 0.0; e < 3.0; e += 0.5)
+    {
+        if (e < best.offset)
+            EXPECT_LT (combAt (c, 3.0, e), best.quality);
+        else
+            EXPECT_LE (combAt (c, 3.0, e), best.quality);
+    }
 }
 
 TEST (Tempo, GridQualityMeasuresOnsetsAtBarStarts)
@@ -154,7 +159,7 @@ enum class Groove
     drumsBus, // no kick stem: one drums stem with the kick and snare inside
 };
 
-struct SongSpec
+struct SongRecipe
 {
     double bpm = 120.0;
     double offset = 0.0; // seconds to the first bar
@@ -194,31 +199,31 @@ sig::Signal barPads (double bpm, double offset, double seconds)
     return s;
 }
 
-std::vector<Track> makeSong (const SongSpec& spec)
+std::vector<Track> makeSong (const SongRecipe& recipe)
 {
-    const double seconds = spec.offset + spec.bars * 240.0 / spec.bpm;
+    const double seconds = recipe.offset + recipe.bars * 240.0 / recipe.bpm;
     std::vector<Track> tracks;
     std::size_t index = 1;
-    if (spec.groove == Groove::drumsBus)
+    if (recipe.groove == Groove::drumsBus)
     {
-        auto drums = sig::kickPattern (spec.bpm, spec.offset, seconds, { 0 }, 0.9f);
-        sig::mixInto (drums, sig::kickPattern (spec.bpm, spec.offset, seconds, { 2 }, 0.5f));
-        sig::mixInto (drums, sig::hatNoise (spec.bpm, spec.offset + 60.0 / spec.bpm, seconds, 1, false, 0.6f, 7), 0, 0.5f);
+        auto drums = sig::kickPattern (recipe.bpm, recipe.offset, seconds, { 0 }, 0.9f);
+        sig::mixInto (drums, sig::kickPattern (recipe.bpm, recipe.offset, seconds, { 2 }, 0.5f));
+        sig::mixInto (drums, sig::hatNoise (recipe.bpm, recipe.offset + 60.0 / recipe.bpm, seconds, 1, false, 0.6f, 7), 0, 0.5f);
         drums.resize (sig::samplesFor (seconds));
         tracks.push_back (kestro::buildTrack ("Drums.wav", index++, std::move (drums), 0.9));
     }
     else
     {
-        const std::vector<int> others = spec.groove == Groove::halfTime ? std::vector<int> { 1, 3 } : std::vector<int> { 1, 2, 3 };
-        auto kick = sig::kickPattern (spec.bpm, spec.offset, seconds, { 0 }, 0.9f);
-        sig::mixInto (kick, sig::kickPattern (spec.bpm, spec.offset, seconds, others, 0.5f));
+        const std::vector<int> others = recipe.groove == Groove::halfTime ? std::vector<int> { 1, 3 } : std::vector<int> { 1, 2, 3 };
+        auto kick = sig::kickPattern (recipe.bpm, recipe.offset, seconds, { 0 }, 0.9f);
+        sig::mixInto (kick, sig::kickPattern (recipe.bpm, recipe.offset, seconds, others, 0.5f));
         tracks.push_back (kestro::buildTrack ("Kick.wav", index++, std::move (kick), 0.9));
     }
     // Syncopated hats on the off-sixteenths and an off-beat bass.
-    tracks.push_back (kestro::buildTrack ("Hats.wav", index++, sig::hatNoise (spec.bpm, spec.offset, seconds, 2, true, 0.3f, 3), 0.5));
-    tracks.push_back (kestro::buildTrack ("Bass.wav", index++, offBeatBass (spec.bpm, spec.offset, seconds), 0.5));
-    if (spec.pads)
-        tracks.push_back (kestro::buildTrack ("Pad.wav", index++, barPads (spec.bpm, spec.offset, seconds), 0.5));
+    tracks.push_back (kestro::buildTrack ("Hats.wav", index++, sig::hatNoise (recipe.bpm, recipe.offset, seconds, 2, true, 0.3f, 3), 0.5));
+    tracks.push_back (kestro::buildTrack ("Bass.wav", index++, offBeatBass (recipe.bpm, recipe.offset, seconds), 0.5));
+    if (recipe.pads)
+        tracks.push_back (kestro::buildTrack ("Pad.wav", index++, barPads (recipe.bpm, recipe.offset, seconds), 0.5));
     return tracks;
 }
 
@@ -238,7 +243,7 @@ TEST (Tempo, SyntheticSongsFindTempoAndFirstBar)
 {
     struct Case
     {
-        SongSpec song;
+        SongRecipe song;
         double ratio; // found tempo / true tempo
     };
     // The hypotheses are ranked by grid quality alone. A tempo whose double still lies within
@@ -520,12 +525,12 @@ TEST (Tempo, LoopsAreRecognisedWithTheirTempoAndBars)
 TEST (Tempo, AThroughComposedSongIsNoLoop)
 {
     // 24 bars at 124 bpm: the kick pauses in bars 9 to 12 and the bass enters in bar 5.
-    const SongSpec spec { 124.0, 0.45, 24, Groove::fourOnTheFloor };
-    auto tracks = makeSong (spec);
-    tracks[0].samples = sig::keepBars (tracks[0].samples, spec.bpm, spec.offset, 1, 8);
-    const auto rest = sig::keepBars (makeSong (spec)[0].samples, spec.bpm, spec.offset, 13, 24);
+    const SongRecipe recipe { 124.0, 0.45, 24, Groove::fourOnTheFloor };
+    auto tracks = makeSong (recipe);
+    tracks[0].samples = sig::keepBars (tracks[0].samples, recipe.bpm, recipe.offset, 1, 8);
+    const auto rest = sig::keepBars (makeSong (recipe)[0].samples, recipe.bpm, recipe.offset, 13, 24);
     sig::mixInto (tracks[0].samples, rest);
-    tracks[2].samples = sig::keepBars (tracks[2].samples, spec.bpm, spec.offset, 5, 24);
+    tracks[2].samples = sig::keepBars (tracks[2].samples, recipe.bpm, recipe.offset, 5, 24);
 
     const auto choice = chooseFor (tracks, "My Song");
     ASSERT_FALSE (choice.hypotheses.empty());
@@ -534,7 +539,7 @@ TEST (Tempo, AThroughComposedSongIsNoLoop)
     EXPECT_FALSE (choice.loop.recommended);
     EXPECT_FALSE (choice.snap.active);
     EXPECT_NEAR (choice.tempo.bpm, 124.0, 0.1);
-    const double error = offsetErrorFrames (choice.tempo.bpm, choice.tempo.offsetSeconds, spec.offset);
+    const double error = offsetErrorFrames (choice.tempo.bpm, choice.tempo.offsetSeconds, recipe.offset);
     EXPECT_LE (error, 0.5);
     EXPECT_GE (error, -2.0);
 }
