@@ -17,6 +17,9 @@ namespace
 // Curves shorter than this many frames (about 2.3 s) carry too little to find a tempo in.
 constexpr std::size_t kMinCombinedFrames = 200;
 
+// Beat grids finer than this many beats per frame are not sampled.
+constexpr double kMostBeatsPerFrame = 16.0;
+
 // A stem counts as sounding at a beat whose normalised level lies above this.
 constexpr double kSoundingLevel = 0.08;
 
@@ -188,8 +191,9 @@ BeatSamples sampleCurve (const StemCurves& curves, double period, double firstBe
     const auto frames = static_cast<std::int64_t> (curves.rms.size());
     const auto onsetFrames = static_cast<std::int64_t> (curves.onset.size());
     const double quotient = std::floor ((static_cast<double> (frames) - firstBeat - 1.0) / period);
-    // Not-a-number, negative and absurd counts give no beats.
-    if (! (quotient >= 1.0) || quotient > static_cast<double> (frames) + 1.0)
+    // Not-a-number and negative counts give no beats; so does a period under a sixteenth of a
+    // frame (above 80000 bpm), whose beat lists would not fit in memory for a long stem.
+    if (! (quotient >= 1.0) || quotient > kMostBeatsPerFrame * (static_cast<double> (frames) + 1.0))
         return out;
     const auto beats = static_cast<std::size_t> (quotient);
 

@@ -149,6 +149,9 @@ TEST (StemCurves, SampleCurveTakesOnePointPerBeatWithNeighbourPeaks)
     EXPECT_TRUE (none.entries.empty());
     EXPECT_TRUE (none.hitsBefore.empty());
     EXPECT_TRUE (sampleCurve (s, std::numeric_limits<double>::quiet_NaN(), 0.0).hits.empty());
+    EXPECT_TRUE (sampleCurve (s, -20.0, 0.0).hits.empty());
+    EXPECT_EQ (sampleCurve (s, 0.5, 0.0).hits.size(), 198u); // finer than a frame is still sampled
+    EXPECT_TRUE (sampleCurve (s, 1e-300, 0.0).hits.empty());
 
     // A grid that starts one frame early sees onset[0] at beat 0; two frames early sees nothing there.
     StemCurves early = s;
