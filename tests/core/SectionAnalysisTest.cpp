@@ -2,9 +2,12 @@
 
 #include "core/Measure.h"
 #include "core/Track.h"
+#include "tests/support/SongFixtures.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -235,6 +238,168 @@ TEST (SectionAnalysis, SongsWithoutSectionsToFindGiveTheDefinedResult)
         ASSERT_EQ (a.features.size(), 120u);
         EXPECT_EQ (a.features[40].levels.size(), 6u);
         EXPECT_EQ (a.features[40].levels[5], 0.0);
+    }
+}
+} // namespace
+
+// Songs synthesised as stems, measured at their own grid.
+namespace
+{
+struct Measured
+{
+    std::vector<Track> tracks;
+    measure::Result measurement;
+};
+
+Measured measuredSong (const std::vector<test::SongStem>& stems, double bpm)
+{
+    Measured m;
+    m.tracks = test::songTracks (stems);
+    m.measurement = measure::measureTracks (m.tracks, bpm, 0.0);
+    return m;
+}
+
+const Measured& electronicAudio()
+{
+    static const Measured song = []
+    {
+        const auto s = test::dynamicElectronicSong();
+        return measuredSong (s.stems, s.bpm);
+    }();
+    return song;
+}
+
+std::vector<int> formStarts (const std::vector<test::SongSection>& form)
+{
+    std::vector<int> starts;
+    for (std::size_t i = 1; i < form.size(); ++i)
+        starts.push_back (form[i].firstBar);
+    return starts;
+}
+
+bool inVocabulary (const std::string& name, Vocabulary vocabulary)
+{
+    std::size_t count = 0;
+    const auto* entries = vocabularyEntries (vocabulary, count);
+    for (std::size_t k = 0; k < count; ++k)
+        if (name == entries[k].word)
+            return true;
+    return false;
+}
+
+TEST (SectionAnalysisOnAudio, TheElectronicSongSplitsAtItsSectionsWithElectronicNames)
+{
+    const auto& song = electronicAudio();
+    ASSERT_EQ (song.measurement.bars, 120);
+    const auto a = analyze (song.tracks, song.measurement, Vocabulary::electronic);
+    EXPECT_EQ (boundaryBars (a), formStarts (test::electronicForm (120)));
+    const auto names = sectionNames (a);
+    ASSERT_EQ (names.size(), 6u);
+    EXPECT_TRUE (names[0] == "Intro" || names[0] == "Intro (no beat)") << names[0];
+    EXPECT_TRUE (inVocabulary (names[1], Vocabulary::electronic)) << names[1];
+    EXPECT_NE (names[1], "Drop");
+    EXPECT_EQ (names[2], "Drop");
+    EXPECT_EQ (names[3], "Breakdown");
+    EXPECT_EQ (names[4], "Drop");
+    EXPECT_EQ (names[5], "Outro");
+    // The drops are the loudest sections, the intro the quietest.
+    EXPECT_GT (a.sections[4].energy, a.sections[3].energy);
+    EXPECT_GT (a.sections[2].energy, a.sections[3].energy);
+    for (std::size_t i = 1; i < a.sections.size(); ++i)
+        EXPECT_LT (a.sections[0].energy, a.sections[i].energy) << i;
+}
+
+TEST (SectionAnalysisOnAudio, TheElectronicSongInThePopVocabularyGetsPopWords)
+{
+    const auto& song = electronicAudio();
+    const auto electronic = analyze (song.tracks, song.measurement, Vocabulary::electronic);
+    const auto pop = analyze (song.tracks, song.measurement, Vocabulary::pop);
+    EXPECT_EQ (boundaryBars (pop), boundaryBars (electronic));
+    const auto names = sectionNames (pop);
+    ASSERT_EQ (names.size(), 6u);
+    for (const auto& name : names)
+        EXPECT_TRUE (inVocabulary (name, Vocabulary::pop)) << name;
+    EXPECT_EQ (names[2], "Chorus");
+    EXPECT_EQ (names[4], "Chorus");
+    EXPECT_EQ (names[5], "Outro");
+}
+
+TEST (SectionAnalysisOnAudio, ThePopSongGetsSectionsOnTheFourBarGridWithConfidences)
+{
+    const auto pop = test::popSong();
+    const auto song = measuredSong (pop.stems, pop.bpm);
+    ASSERT_EQ (song.measurement.bars, 48);
+    const auto a = analyze (song.tracks, song.measurement, Vocabulary::pop);
+    EXPECT_EQ (boundaryBars (a), formStarts (pop.form));
+    for (const auto& b : a.boundaries)
+        EXPECT_EQ ((b.bar - 1) % 4, 0) << b.bar;
+    const auto names = sectionNames (a);
+    ASSERT_EQ (names.size(), 6u);
+    for (const auto& name : names)
+        EXPECT_TRUE (inVocabulary (name, Vocabulary::pop)) << name;
+    EXPECT_EQ (names[3], "Chorus");
+    EXPECT_EQ (names[4], "Bridge");
+    EXPECT_EQ (names[5], "Chorus");
+    for (const auto& s : a.named)
+    {
+        EXPECT_GE (s.confidence, 0.0);
+        EXPECT_LE (s.confidence, 1.0);
+        EXPECT_LE (s.alternativeScore, s.score);
+        if (std::isfinite (s.alternativeScore))
+        {
+            EXPECT_DOUBLE_EQ (s.confidence, std::max (0.0, std::min (1.0, (s.score - s.alternativeScore) / s.score)));
+        }
+    }
+    // The choruses are louder than the verses, the bridge the quietest.
+    EXPECT_GT (a.sections[1].energy, a.sections[0].energy);
+    EXPECT_GT (a.sections[3].energy, a.sections[2].energy);
+    for (std::size_t i = 0; i < a.sections.size(); ++i)
+    {
+        if (i != 4)
+        {
+            EXPECT_LT (a.sections[4].energy, a.sections[i].energy) << i;
+        }
+    }
+}
+
+TEST (SectionAnalysisOnAudio, SongsWithNothingToFindGiveOneSection)
+{
+    {
+        SCOPED_TRACE ("a steady loop");
+        const auto loop = test::steadyLoop (32);
+        const auto song = measuredSong (loop.stems, loop.bpm);
+        ASSERT_EQ (song.measurement.bars, 32);
+        const auto a = analyze (song.tracks, song.measurement, Vocabulary::electronic);
+        EXPECT_TRUE (a.candidates.empty());
+        EXPECT_TRUE (a.boundaries.empty());
+        ASSERT_EQ (a.sections.size(), 1u);
+        EXPECT_EQ (a.sections[0].from, 1);
+        EXPECT_EQ (a.sections[0].to, 32);
+        EXPECT_TRUE (inVocabulary (a.sections[0].name, Vocabulary::electronic));
+    }
+    {
+        SCOPED_TRACE ("one bar");
+        const auto loop = test::steadyLoop (1);
+        const auto song = measuredSong (loop.stems, loop.bpm);
+        ASSERT_EQ (song.measurement.bars, 1);
+        const auto a = analyze (song.tracks, song.measurement, Vocabulary::electronic);
+        ASSERT_EQ (a.sections.size(), 1u);
+        EXPECT_EQ (a.sections[0].from, 1);
+        EXPECT_EQ (a.sections[0].to, 1);
+        EXPECT_EQ (a.sections[0].name, "Intro (no beat)"); // the one name whose corpus lengths reach down to 1 bar
+        EXPECT_EQ (a.named[0].confidence, 1.0);
+    }
+    {
+        SCOPED_TRACE ("all silence");
+        std::vector<test::SongStem> stems { { "Kick", test::silence (60.0) }, { "Bass", test::silence (60.0) } };
+        const auto song = measuredSong (stems, 120.0);
+        ASSERT_EQ (song.measurement.bars, 30);
+        const auto a = analyze (song.tracks, song.measurement, Vocabulary::pop);
+        ASSERT_EQ (a.features.size(), 30u);
+        EXPECT_TRUE (a.features[0].levels.empty()); // silent tracks take no part
+        EXPECT_TRUE (a.boundaries.empty());
+        ASSERT_EQ (a.sections.size(), 1u);
+        EXPECT_EQ (a.sections[0].to, 30);
     }
 }
 } // namespace

@@ -50,7 +50,46 @@ Signal bassLine (double bpm, double seconds, double frequency, float gain)
     out.resize (samplesFor (seconds));
     return out;
 }
+// Gain of one bar of the electronic form.
+float sectionGain (const SongSection& section, int bar, bool firstDrop)
+{
+    constexpr float kIntro = 0.5f, kBuildFrom = 0.4f, kBuildTo = 0.8f, kFirstDrop = 0.85f, kBreakdown = 0.7f, kOutro = 0.55f;
+    if (section.kind == "intro")
+        return kIntro;
+    if (section.kind == "buildup")
+    {
+        const int span = std::max (1, section.lastBar - section.firstBar);
+        return kBuildFrom + (kBuildTo - kBuildFrom) * static_cast<float> (bar - section.firstBar) / static_cast<float> (span);
+    }
+    if (section.kind == "drop")
+        return firstDrop ? kFirstDrop : 1.0f;
+    if (section.kind == "breakdown")
+        return kBreakdown;
+    return kOutro;
+}
 } // namespace
+
+SyntheticSong dynamicElectronicSong (int bars, int stemCount)
+{
+    auto plain = electronicSong (bars, stemCount);
+    SyntheticSong song { plain.bpm, plain.bars, plain.form, std::move (plain.stems) };
+    bool seenDrop = false;
+    for (const auto& section : song.form)
+    {
+        const bool firstDrop = section.kind == "drop" && ! seenDrop;
+        seenDrop = seenDrop || section.kind == "drop";
+        for (int bar = section.firstBar; bar <= section.lastBar; ++bar)
+        {
+            const float gain = sectionGain (section, bar, firstDrop);
+            const auto from = samplesFor (barStartSeconds (song.bpm, 0.0, bar));
+            const auto to = samplesFor (barStartSeconds (song.bpm, 0.0, bar + 1));
+            for (auto& stem : song.stems)
+                for (auto i = from; i < to && i < stem.samples.size(); ++i)
+                    stem.samples[i] *= gain;
+        }
+    }
+    return song;
+}
 
 SyntheticSong popSong()
 {
@@ -64,8 +103,10 @@ SyntheticSong popSong()
     mixInto (drums, hatNoise (song.bpm, 0.0, seconds, 2, false, 0.25f, 3));
     drums.resize (samplesFor (seconds));
 
+    // Verses at 0.7, choruses at full level with guitar and backing vocals, the bridge quietest.
+    constexpr float kVerse = 0.7f;
     const std::vector<Span> choruses { { 9, 16 }, { 25, 32 }, { 41, 48 } };
-    std::vector<Span> both { { 1, 8, 0.5f }, { 17, 24, 0.5f } };
+    std::vector<Span> both { { 1, 8, kVerse }, { 17, 24, kVerse } };
     both.insert (both.end(), choruses.begin(), choruses.end());
     const auto withBridge = [&both] (float gain)
     {
@@ -75,10 +116,10 @@ SyntheticSong popSong()
     };
 
     song.stems = {
-        { "Drums", shaped (song, drums, both) },
-        { "Bass", shaped (song, bassLine (song.bpm, seconds, 82.4, 0.5f), both) },
-        { "Keys", shaped (song, pad (261.6, seconds, 0.3f), withBridge (1.0f)) },
-        { "Lead Vocal", shaped (song, tone (523.3, seconds, 0.35f), withBridge (0.6f)) },
+        { "Drums", shaped (song, drums, withBridge (0.3f)) },
+        { "Bass", shaped (song, bassLine (song.bpm, seconds, 82.4, 0.5f), withBridge (0.3f)) },
+        { "Keys", shaped (song, pad (261.6, seconds, 0.3f), withBridge (0.5f)) },
+        { "Lead Vocal", shaped (song, tone (523.3, seconds, 0.35f), withBridge (0.4f)) },
         { "Guitar", shaped (song, pad (392.0, seconds, 0.35f), choruses) },
         { "Backing Vocals", shaped (song, pad (784.0, seconds, 0.25f), choruses) },
     };
@@ -87,16 +128,24 @@ SyntheticSong popSong()
 
 SyntheticSong steadyLoop (int bars)
 {
+    // 126 bpm makes a bar exactly 42000 samples, so every bar of the loop is the same samples.
     SyntheticSong song;
-    song.bpm = 124.0;
+    song.bpm = 126.0;
     song.bars = std::max (bars, 0);
     song.form = { { "loop", 1, song.bars } };
-    const double seconds = songSeconds (song);
-    const std::vector<Span> all { { 1, song.bars } };
+    const double barSeconds = 240.0 / song.bpm;
+    const auto tiled = [&song] (const Signal& bar)
+    {
+        Signal out;
+        out.reserve (bar.size() * static_cast<std::size_t> (song.bars));
+        for (int b = 0; b < song.bars; ++b)
+            out.insert (out.end(), bar.begin(), bar.end());
+        return out;
+    };
     song.stems = {
-        { "Kick", shaped (song, kickPattern (song.bpm, 0.0, seconds), all) },
-        { "Hats", shaped (song, hatNoise (song.bpm, 0.0, seconds, 2, true, 0.3f, 5), all) },
-        { "Bass", shaped (song, bassLine (song.bpm, seconds, 55.0, 0.5f), all) },
+        { "Kick", tiled (kickPattern (song.bpm, 0.0, barSeconds)) },
+        { "Hats", tiled (hatNoise (song.bpm, 0.0, barSeconds, 2, true, 0.3f, 5)) },
+        { "Bass", tiled (bassLine (song.bpm, barSeconds, 55.0, 0.5f)) },
     };
     return song;
 }

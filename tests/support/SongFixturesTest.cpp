@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace kestro::test
 {
 namespace
@@ -16,7 +18,7 @@ double barRms (double bpm, const Signal& s, int bar)
 
 TEST (SongFixtures, FormsTileTheSongAndStemsLastExactlyItsBars)
 {
-    for (const auto& song : { popSong(), steadyLoop (16) })
+    for (const auto& song : { popSong(), steadyLoop (16), dynamicElectronicSong() })
     {
         int next = 1;
         for (const auto& part : song.form)
@@ -43,9 +45,32 @@ TEST (SongFixtures, PopStemsPlayWhereTheFormSaysAndNamesGiveTheirRoles)
     const auto& drums = song.stems[0].samples;
     EXPECT_GT (barRms (song.bpm, drums, 4), 0.01);
     EXPECT_GT (barRms (song.bpm, drums, 12), barRms (song.bpm, drums, 4));
-    EXPECT_EQ (barRms (song.bpm, drums, 36), 0.0);
+    EXPECT_LT (barRms (song.bpm, drums, 36), barRms (song.bpm, drums, 4)); // the bridge is the quietest
     EXPECT_EQ (barRms (song.bpm, song.stems[4].samples, 4), 0.0);
     EXPECT_GT (barRms (song.bpm, song.stems[4].samples, 12), 0.01);
+}
+TEST (SongFixtures, TheDynamicElectronicSongScalesEachSection)
+{
+    const auto plain = electronicSong();
+    const auto song = dynamicElectronicSong();
+    ASSERT_EQ (song.stems.size(), plain.stems.size());
+    const auto& hats = song.stems[1].samples;
+    const auto& plainHats = plain.stems[1].samples;
+    EXPECT_NEAR (barRms (song.bpm, hats, 8), 0.5 * barRms (plain.bpm, plainHats, 8), 1e-6); // intro
+    EXPECT_NEAR (barRms (song.bpm, hats, 30), 0.85 * barRms (plain.bpm, plainHats, 30), 1e-6); // first drop
+    EXPECT_NEAR (barRms (song.bpm, hats, 80), barRms (plain.bpm, plainHats, 80), 1e-6); // second drop
+    EXPECT_LT (barRms (song.bpm, hats, 17), barRms (song.bpm, hats, 24)); // the buildup rises
+}
+
+TEST (SongFixtures, TheSteadyLoopRepeatsOneBarExactly)
+{
+    const auto loop = steadyLoop (4);
+    for (const auto& stem : loop.stems)
+    {
+        ASSERT_EQ (stem.samples.size(), 4u * 42000u);
+        EXPECT_TRUE (std::equal (stem.samples.begin(), stem.samples.begin() + 42000, stem.samples.begin() + 3 * 42000)) << stem.name;
+        EXPECT_GT (rms (stem.samples), 0.01) << stem.name;
+    }
 }
 } // namespace
 } // namespace kestro::test
