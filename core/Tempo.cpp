@@ -344,8 +344,8 @@ std::vector<Hypothesis> detectTempo (const std::vector<Track>& tracks, std::vect
                 weights += m.weight;
             }
             const double stemPhase = weights != 0.0 ? weighted / weights : 0.0;
-            double o = std::fmod (std::fmod (static_cast<double> (b) * c.period + c.phase, bar) + bar, bar);
-            o = barOneToZero (o, bar);
+            const double rawOffset = std::fmod (std::fmod (static_cast<double> (b) * c.period + c.phase, bar) + bar, bar);
+            const double o = barOneToZero (rawOffset, bar);
 
             Hypothesis h;
             h.bpm = jsRound (c.bpm * 100.0) / 100.0;
@@ -355,7 +355,10 @@ std::vector<Hypothesis> detectTempo (const std::vector<Track>& tracks, std::vect
             h.tempo_raw = c.score;
             h.phase_raw = stemPhase + 0.5 * simultaneous[bi];
             h.simultaneous_raw = simultaneous[bi];
-            h.grid_quality = gridQuality (curve, c.period, o);
+            // A grid whose first bar begins in the song's first frame lands a frame or two early,
+            // just before the bar end; it is reported at zero, but scored where it was found, or
+            // the zero start (which misses the first bar's onsets) loses to a wrong bar phase.
+            h.grid_quality = gridQuality (curve, c.period, rawOffset);
             h.is_base = c.isBase;
             h.tempo_refined = c.tempoRefined;
             h.tempo_rounded = c.tempoRounded;

@@ -267,6 +267,11 @@ TEST (Tempo, SyntheticSongsFindTempoAndFirstBar)
         { { 174.0, 0.9, 12, Groove::fourOnTheFloor }, 1.0 },
         { { 174.0, 2.1, 12, Groove::drumsBus }, 1.0 },
         { { 180.0, 0.05, 12, Groove::halfTime }, 1.0 },
+        // Exported stems usually start on the first downbeat.
+        { { 120.0, 0.0, 10, Groove::fourOnTheFloor }, 1.0 },
+        { { 128.0, 0.0, 10, Groove::drumsBus }, 1.0 },
+        { { 140.0, 0.0, 12, Groove::halfTime }, 1.0 },
+        { { 174.0, 0.0, 12, Groove::fourOnTheFloor, false }, 1.0 },
     };
     for (const auto& c : cases)
     {
