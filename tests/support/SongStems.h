@@ -27,6 +27,7 @@ struct SongStem
 struct ElectronicSong
 {
     double bpm = 128.0;
+    double offsetSeconds = 0.0; // start of bar one in seconds
     int bars = 0;
     std::vector<SongSection> form;
     std::vector<SongStem> stems;
@@ -38,4 +39,8 @@ struct ElectronicSong
 /** The song at 128 bpm from offset 0 with the given bars (120 gives intro 16, buildup 8, drop 32, breakdown 16, drop 32, outro 16)
     and 4 to 12 stems: Kick, Hats, Bass, Lead first, then Pad, Riser, Clap, Sub, Chords, Perc, Vox, FX. */
 [[nodiscard]] ElectronicSong electronicSong (int bars = 120, int stemCount = 6);
+
+/** The same song with bar one 0.25 s in, the kick louder on every downbeat and bass and lead changing note at every bar:
+    its beats alike, the plain song leaves open which of them starts a bar, so a tempo detection may rightly pick another. */
+[[nodiscard]] ElectronicSong electronicSongWithDownbeats (int bars = 120, int stemCount = 6);
 } // namespace kestro::test
