@@ -4,6 +4,7 @@
 #include "core/Numbers.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -228,6 +229,68 @@ double headroom (const Input& input, const SnippetSearch& search, std::int64_t p
     return limited ? std::max (0.0, smallest) : std::numeric_limits<double>::infinity();
 }
 
+/** Attack positions scored together: their window sums are independent, so summing them side by side
+    overlaps the additions without changing any one sum. */
+constexpr std::size_t kScanBatch = 8;
+
+/** Sums of squares of count samples from each of eight starts, every sum taken in sample order. */
+void sumsOfSquares (const std::array<const float*, kScanBatch>& starts, std::size_t count, std::array<double, kScanBatch>& sums)
+{
+    static_assert (kScanBatch == 8);
+    // Eight named accumulators stay in registers, so the eight independent sums overlap.
+    const float* const a = starts[0];
+    const float* const b = starts[1];
+    const float* const c = starts[2];
+    const float* const d = starts[3];
+    const float* const e = starts[4];
+    const float* const f = starts[5];
+    const float* const g = starts[6];
+    const float* const h = starts[7];
+    double sa = 0.0, sb = 0.0, sc = 0.0, sd = 0.0, se = 0.0, sf = 0.0, sg = 0.0, sh = 0.0;
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        const double va = a[i], vb = b[i], vc = c[i], vd = d[i], ve = e[i], vf = f[i], vg = g[i], vh = h[i];
+        sa += va * va;
+        sb += vb * vb;
+        sc += vc * vc;
+        sd += vd * vd;
+        se += ve * ve;
+        sf += vf * vf;
+        sg += vg * vg;
+        sh += vh * vh;
+    }
+    sums = { sa, sb, sc, sd, se, sf, sg, sh };
+}
+
+/** Attack scores at positions first + i * hop for i below count (all above 0): the window's level after
+    the position times its contrast against the look-back before it, capped. */
+void scoreAttacks (const float* samples, std::int64_t first, std::int64_t hop, std::size_t count, std::size_t half, std::int64_t lookBack,
+                   std::array<double, kScanBatch>& scores)
+{
+    std::array<const float*, kScanBatch> starts {};
+    for (std::size_t i = 0; i < kScanBatch; ++i) // positions past count repeat the first, their scores unused
+        starts[i] = samples + first + static_cast<std::int64_t> (i < count ? i : 0) * hop;
+    std::array<double, kScanBatch> post {};
+    sumsOfSquares (starts, half, post);
+
+    std::array<double, kScanBatch> pre {};
+    if (first >= lookBack)
+    {
+        for (auto& start : starts)
+            start -= lookBack;
+        sumsOfSquares (starts, static_cast<std::size_t> (lookBack), pre);
+    }
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        const auto p = first + static_cast<std::int64_t> (i) * hop;
+        const auto before = std::min (lookBack, p);
+        const double postLevel = std::sqrt (post[i] / static_cast<double> (half));
+        const double preLevel = first >= lookBack ? std::sqrt (pre[i] / static_cast<double> (before))
+                                                  : detail::rms (samples + (p - before), static_cast<std::size_t> (before));
+        scores[i] = jsMin (kMaxContrast, postLevel / (preLevel + kQuietFloor)) * postLevel;
+    }
+}
+
 /** Root mean square of the pieces' gain factors p / d + 1. */
 double rampLevel (std::int64_t pieces)
 {
@@ -279,19 +342,23 @@ bool snippetStart (const Track& track, const Input& input, double& start, double
     auto p = static_cast<std::int64_t> (firstSample);
     if (p <= 0)
         p += ((hop - p) / hop) * hop;
-    for (; p <= last; p += hop)
+    while (p <= last)
     {
-        const double post = detail::rms (samples.data() + p, half);
-        const auto before = std::min (lookBack, p);
-        const double pre = detail::rms (samples.data() + (p - before), static_cast<std::size_t> (before));
-        const double candidate = jsMin (kMaxContrast, post / (pre + kQuietFloor)) * post;
-        if (! std::isfinite (candidate))
-            continue;
-        if (! found || candidate > kBetterBy * best)
+        // Score a batch of positions at once; each window is still summed in sample order.
+        const auto batch = static_cast<std::size_t> (std::min<std::int64_t> (kScanBatch, (last - p) / hop + 1));
+        std::array<double, kScanBatch> scores {};
+        scoreAttacks (samples.data(), p, hop, batch, half, lookBack, scores);
+        for (std::size_t i = 0; i < batch; ++i, p += hop)
         {
-            found = true;
-            best = candidate;
-            bestAt = p;
+            const double candidate = scores[i];
+            if (! std::isfinite (candidate))
+                continue;
+            if (! found || candidate > kBetterBy * best)
+            {
+                found = true;
+                best = candidate;
+                bestAt = p;
+            }
         }
     }
     if (! found)

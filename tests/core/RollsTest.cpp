@@ -79,6 +79,8 @@ TEST (Rolls, SnippetStartFindsTheAttackOnTheScanGrid)
         { 0.0, kAttack },
         { 0.25, 5512 + 38 * kHop }, // the grid starts at bar 1
         { -0.5, 1377 + 30 * kHop }, // bar 1 before the samples: the first scored position is 1377
+        { 0.01, 220 }, // the first position, with less than the look-back before it
+        { 0.0, 124 * kHop }, // the last position the window fits at
     };
     for (const auto& c : cases)
     {
