@@ -44,16 +44,30 @@ void placeSweep (const Input& input, const Settings& settings, const proposal::P
 }
 } // namespace
 
+namespace
+{
+bool nothingToDecorate (const Input& input)
+{
+    return input.sections == nullptr || input.sections->empty() || input.lanes == nullptr || input.lanes->empty() || input.tracks.empty();
+}
+} // namespace
+
 Gestures buildGestures (const Input& input, const Settings& settings)
 {
+    if (nothingToDecorate (input))
+        return {};
+    return buildGestures (input, settings, searchSnippet (input, settings.rollCutFrom));
+}
+
+Gestures buildGestures (const Input& input, const Settings& settings, const SnippetSearch& search)
+{
     Gestures gestures;
-    if (input.sections == nullptr || input.sections->empty() || input.lanes == nullptr || input.lanes->empty() || input.tracks.empty())
+    if (nothingToDecorate (input))
         return gestures;
 
     if (settings.reverseSwell)
         appendReverseSwells (input, settings.swellCutFrom, gestures.swells, gestures.notes);
 
-    const auto search = searchSnippet (input, settings.rollCutFrom);
     gestures.snippetSearch = search.records;
 
     const auto& sections = *input.sections;

@@ -180,6 +180,14 @@ TEST (GestureBuild, RollsAndSwellsAtTheDropsWithTheirSearch)
     EXPECT_TRUE (gestures.snippetSearch[0].chosen);
     EXPECT_EQ (buildGestures (input, settings), gestures); // repeatable
 
+    // A search made once serves other proposals of the same song.
+    const auto search = searchSnippet (input, settings.rollCutFrom);
+    EXPECT_EQ (buildGestures (input, settings, search), gestures);
+    song.gain (pad, 9, 16, 0.0f).gain (vox, 13, 16, 0.5f);
+    const auto other = song.input();
+    EXPECT_EQ (buildGestures (other, settings, search), buildGestures (other, settings));
+    EXPECT_NE (buildGestures (other, settings), gestures);
+
     settings.roll = false;
     const auto withoutRoll = buildGestures (input, settings);
     EXPECT_TRUE (withoutRoll.pieces.empty());
