@@ -230,6 +230,10 @@ std::vector<PlanSection> scalePlan (const Template& tmpl, std::int64_t barsTotal
         total += w.length;
         work.push_back (w);
     }
+    // A total that no adjustment brings back within the longest target comes from a stored template whose
+    // barsTotal disagrees with its sections; handing out its capped breakdown bars would stall the caller.
+    if (total > kMaxTargetBars + kMaxAdjustSteps * kAdjustStepBars)
+        return {};
 
     const std::int64_t target = targetBars;
     if (genreRules)

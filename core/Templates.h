@@ -105,8 +105,9 @@ inline constexpr std::int32_t kHandPlanMaxBars = 100000;
 [[nodiscard]] TemplateGuess guessTemplate (double bpm, Vocabulary vocabulary);
 
 /** The template's sections scaled to targetBars and laid end to end from bar 1; a target below four bars per section
-    gives every section 4 bars. Empty when the template has no sections or no positive length to scale by, or the
-    target is above 1000000 bars. */
+    gives every section 4 bars. Empty when the template has no sections or no positive length to scale by, when the
+    target is above 1000000 bars, or when the sections' first layout lies further beyond that than the adjustment reaches
+    (a stored total that disagrees with its sections). */
 [[nodiscard]] std::vector<PlanSection> templatePlan (const Template& tmpl, std::int32_t targetBars, bool genreRules);
 
 /** The plan for hand-drawn lengths (one per template section); use says how they were taken; the template's own plan when they are refused. */

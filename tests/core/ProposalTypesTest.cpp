@@ -73,5 +73,24 @@ TEST (ProposalTypes, InputDefaultsToTheTechnoTemplate)
     EXPECT_TRUE (input.template_.id.empty());
     EXPECT_TRUE (input.tracks.empty());
     EXPECT_EQ (input.bars, 0u);
+    EXPECT_EQ (input.vocabulary, kestro::Vocabulary::electronic);
+    EXPECT_TRUE (input.handPlan.empty());
+}
+
+TEST (ProposalTypes, DefaultSettingsAreAPlainBuildWithoutSectionThinning)
+{
+    const Settings s;
+    EXPECT_TRUE (s.genreRules);
+    EXPECT_TRUE (s.fillFront);
+    EXPECT_EQ (s.targetBars, 0);
+    EXPECT_EQ (s.seed, 0);
+    EXPECT_EQ (s.breakdownDepth, BreakdownDepth::Carrier);
+    EXPECT_EQ (s.breakdownThinning, BreakdownThinning::Off);
+    // Thinning level 0: these five are written together by the callers.
+    EXPECT_FALSE (s.thinSections);
+    EXPECT_EQ (s.entryStep, 10.0);
+    EXPECT_EQ (s.minAudible, 0);
+    EXPECT_EQ (s.firstSectionMinAudible, 3);
+    EXPECT_FALSE (s.stagger);
 }
 } // namespace

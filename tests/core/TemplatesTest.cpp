@@ -157,6 +157,14 @@ TEST (Templates, GuessesTheNearestTemplateWithItsExplanation)
         { 83, Vocabulary::hiphop, true, "hiphop", 15, "Tempo 83 is 15 beats from Hip-Hop long. Hip-Hop short is equally far away, Hip-Hop long is based on 140 tracks instead of 140." },
         { 82.9, Vocabulary::hiphop, false, "", 15.099999999999994, "Tempo 82.9 is 15.099999999999994 beats from the nearest template. None fits." },
         { 0, Vocabulary::rock, false, "", 124, "Tempo 0 is 124 beats from the nearest template. None fits." },
+        // Between Trance and the two 128 templates: the earlier and larger Trance keeps the tie.
+        { 130, Vocabulary::electronic, true, "trance", 2,
+          "Tempo 130 is 2 beats from Trance. Mainstage is equally far away, Trance is based on 175 tracks instead of 126." },
+        { 109, Vocabulary::rock, true, "rock", 15, "Tempo 109 is 15 beats from Rock short. Rock long is equally far away, Rock short is based on 124 tracks instead of 124." },
+        { 139.5, Vocabulary::rock, false, "", 15.5, "Tempo 139.5 is 15.5 beats from the nearest template. None fits." },
+        // Only the vocabulary's own list is searched.
+        { 98, Vocabulary::hiphop, true, "hiphop", 0, "Tempo 98 is 0 beats from Hip-Hop long. Hip-Hop short is equally far away, Hip-Hop long is based on 140 tracks instead of 140." },
+        { 98, Vocabulary::electronic, false, "", 26, "Tempo 98 is 26 beats from the nearest template. None fits." },
     };
     for (const auto& c : cases)
     {
@@ -260,11 +268,26 @@ TEST (Templates, ImpossibleTargetsGiveTheShortestPlanOrARefusal)
             }
         }
 
-        // A very long target: the adjustment gives up after its steps, the plan still tiles.
-        const auto huge = templatePlan (*t, 100000, true);
-        ASSERT_EQ (huge.size(), t->sections.size());
-        expectTiles (huge);
-        EXPECT_NEAR (planLength (huge), 100000, 800);
+        // A very long target is still met exactly, on the grid, with the breakdowns capped under the rules.
+        for (const std::int32_t longTarget : { 100000, 1000000 })
+        {
+            for (const bool rules : { true, false })
+            {
+                SCOPED_TRACE (testing::Message() << longTarget << (rules ? " with rules" : " without rules"));
+                const auto huge = templatePlan (*t, longTarget, rules);
+                ASSERT_EQ (huge.size(), t->sections.size());
+                expectTiles (huge);
+                EXPECT_EQ (planLength (huge), longTarget);
+                for (const auto& s : huge)
+                {
+                    EXPECT_EQ (s.bars % 4, 0);
+                    if (rules && s.name == "breakdown")
+                    {
+                        EXPECT_EQ (s.bars, 16);
+                    }
+                }
+            }
+        }
 
         // Targets beyond any real song are refused with an empty plan, at once.
         for (const std::int32_t absurd : { 1000001, std::numeric_limits<std::int32_t>::max() })
@@ -272,10 +295,47 @@ TEST (Templates, ImpossibleTargetsGiveTheShortestPlanOrARefusal)
             EXPECT_TRUE (templatePlan (*t, absurd, true).empty());
             EXPECT_TRUE (templatePlan (*t, absurd, false).empty());
         }
-        const auto longest = templatePlan (*t, 1000000, true);
-        ASSERT_EQ (longest.size(), t->sections.size());
-        expectTiles (longest);
     }
+}
+
+TEST (Templates, AStoredTotalFarBelowItsSectionsIsRefusedAtOnce)
+{
+    // Each breakdown scales to 1e9 bars: the layout would still fit a bar number, but handing the excess out
+    // four bars at a time would take half a billion steps for a plan no song can use.
+    Template stored;
+    stored.id = "user:7";
+    stored.barsTotal = 1;
+    stored.sections = { { "breakdown", 1000, 20.0, SectionShape::Flat, false },
+                        { "breakdown", 1000, 20.0, SectionShape::Flat, false },
+                        { "drop", 1, 95.0, SectionShape::Flat, false } };
+    EXPECT_TRUE (templatePlan (stored, 1000000, true).empty());
+    EXPECT_TRUE (templatePlan (stored, 1000000, false).empty());
+
+    // The same template at a target whose layout stays within the longest target is scaled as usual.
+    const auto small = templatePlan (stored, 4, true);
+    ASSERT_EQ (small.size(), stored.sections.size());
+    expectTiles (small);
+}
+
+TEST (Templates, StoredTemplateKeysAreComparedExactly)
+{
+    auto stored = [] (const char* breakdownKey, const char* dropKey) {
+        Template t;
+        t.id = "user:3";
+        t.barsTotal = 96;
+        t.sections = { { "intro", 16, 30.0, SectionShape::Flat, false },
+                       { breakdownKey, 32, 20.0, SectionShape::Flat, false },
+                       { dropKey, 32, 95.0, SectionShape::Flat, false },
+                       { "hook", 16, 60.0, SectionShape::Flat, false } };
+        return t;
+    };
+    // "Breakdown" is a key of its own: no cap, the plan keeps the template's lengths.
+    expectPlan (templatePlan (stored ("Breakdown", "drop"), 96, true), { { "intro", 1, 16 }, { "Breakdown", 17, 48 }, { "drop", 49, 80 }, { "hook", 81, 96 } });
+    // "breakdown" is cut to 16 and its excess goes to the peak section.
+    expectPlan (templatePlan (stored ("breakdown", "drop"), 96, true), { { "intro", 1, 16 }, { "breakdown", 17, 32 }, { "drop", 33, 80 }, { "hook", 81, 96 } });
+    // "Drop" is no peak: the excess is dropped, and the growth back to the target goes to every section but the
+    // capped breakdown, by deficit, then energy.
+    expectPlan (templatePlan (stored ("breakdown", "Drop"), 96, true), { { "intro", 1, 20 }, { "breakdown", 21, 36 }, { "Drop", 37, 76 }, { "hook", 77, 96 } });
 }
 
 TEST (Templates, DegenerateTemplatesDoNotFail)
@@ -353,6 +413,26 @@ TEST (Templates, HandPlansAreCheckedInOrder)
     copy.barsTotal = 108;
     EXPECT_EQ (stretched, templatePlan (copy, 216, true));
     EXPECT_EQ (planLength (stretched), 216);
+
+    // Valid lengths for a target below the template's minimum are stretched to the shortest plan.
+    for (const std::int32_t target : { 0, -16 })
+    {
+        SCOPED_TRACE (target);
+        const auto shortest = handPlanFor (techno, half, target, use, true);
+        EXPECT_EQ (use, HandPlanUse::stretched);
+        ASSERT_EQ (shortest.size(), half.size());
+        expectTiles (shortest);
+        for (const auto& s : shortest)
+            EXPECT_EQ (s.bars, 4);
+    }
+
+    // A stored template's own keys are laid out as drawn.
+    Template stored;
+    stored.id = "user:5";
+    stored.barsTotal = 24;
+    stored.sections = { { "hook", 8, 70.0, SectionShape::Flat, false }, { "Drop", 16, 90.0, SectionShape::Flat, false } };
+    expectPlan (handPlanFor (stored, { 5, 7 }, 12, use, true), { { "hook", 1, 5 }, { "Drop", 6, 12 } });
+    EXPECT_EQ (use, HandPlanUse::exact);
 
     // The largest allowed lengths are taken, not refused.
     const std::vector<std::int32_t> longest (10, 100000);
