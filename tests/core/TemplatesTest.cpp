@@ -441,6 +441,33 @@ TEST (Templates, HandPlansAreCheckedInOrder)
     EXPECT_EQ (big.size(), 10u);
 }
 
+TEST (Templates, HandPlansPassTheRulesFlagOn)
+{
+    // Pop at 78 bars differs with and without the rules, so a flag dropped on the way shows.
+    const Template& pop = templateWithId ("pop");
+    ASSERT_NE (templatePlan (pop, 78, true), templatePlan (pop, 78, false));
+    for (const bool rules : { true, false })
+    {
+        SCOPED_TRACE (rules);
+        HandPlanUse use = HandPlanUse::exact;
+        EXPECT_EQ (handPlanFor (pop, {}, 78, use, rules), templatePlan (pop, 78, rules));
+        EXPECT_EQ (handPlanFor (pop, { 4, 8 }, 78, use, rules), templatePlan (pop, 78, rules));
+        // Drawn as the template's own lengths but meant for another target: stretched like the template.
+        const std::vector<std::int32_t> own { 4, 12, 10, 9, 10, 9, 16, 8 };
+        EXPECT_EQ (handPlanFor (pop, own, 78, use, rules), handPlanFor (pop, own, 78, use, ! rules)); // exact: no rules apply
+        EXPECT_EQ (use, HandPlanUse::exact);
+        Template doubled = pop;
+        for (auto& section : doubled.sections)
+            section.bars *= 2;
+        doubled.barsTotal = 156;
+        std::vector<std::int32_t> twice;
+        for (const auto bars : own)
+            twice.push_back (bars * 2);
+        EXPECT_EQ (handPlanFor (pop, twice, 78, use, rules), templatePlan (doubled, 78, rules));
+        EXPECT_EQ (use, HandPlanUse::stretched);
+    }
+}
+
 TEST (Templates, ShapesAndPeakSections)
 {
     for (const char* key : { "buildup", "riser", "prechorus" })
