@@ -11,19 +11,9 @@ namespace
 using namespace kestro::proposal;
 using kestro::test::contextOf;
 using kestro::test::gainsText;
+using kestro::test::repeatBars;
+using kestro::test::withBars;
 using kestro::test::TrackBench;
-
-std::string repeat (char level, int bars)
-{
-    return std::string (static_cast<std::size_t> (bars), level);
-}
-
-std::string levelsWith (std::string text, int first, int last, char level)
-{
-    for (int b = first; b <= last; ++b)
-        text[static_cast<std::size_t> (b - 1)] = level;
-    return text;
-}
 
 // The lane work of a breakdown over bars 65..80 of a 128-bar song at 2 seconds per bar.
 struct Stage
@@ -64,14 +54,14 @@ struct Stage
 TEST (LayBreakdown, WithoutKickOnlyTakesTheKickOut)
 {
     Stage s (BreakdownDepth::WithoutKick);
-    s.bench.add ("Kick", "kick", repeat ('3', 128));
-    s.bench.add ("Bass", "bass", repeat ('3', 128));
-    s.bench.add ("Pad", "harm", repeat ('3', 128));
-    s.bench.add ("Riser", "fx", levelsWith (repeat ('0', 128), 77, 80, '3'));
+    s.bench.add ("Kick", "kick", repeatBars ('3', 128));
+    s.bench.add ("Bass", "bass", repeatBars ('3', 128));
+    s.bench.add ("Pad", "harm", repeatBars ('3', 128));
+    s.bench.add ("Riser", "fx", withBars (repeatBars ('0', 128), 77, 80, '3'));
     s.run ({ 2 });
-    EXPECT_EQ (s.span (0), repeat ('0', 16));
-    EXPECT_EQ (s.span (1), repeat ('1', 16));
-    EXPECT_EQ (s.span (2), repeat ('1', 16));
+    EXPECT_EQ (s.span (0), repeatBars ('0', 16));
+    EXPECT_EQ (s.span (1), repeatBars ('1', 16));
+    EXPECT_EQ (s.span (2), repeatBars ('1', 16));
     EXPECT_TRUE (s.build.changes.empty());
     EXPECT_EQ (s.build.breakdownCue, -1);
 }
@@ -82,13 +72,13 @@ TEST (LayBreakdown, OwnCarrierStaysOrIsTurnedBackOn)
     {
         SCOPED_TRACE (playedBefore);
         Stage s;
-        s.bench.add ("Kick", "kick", repeat ('3', 128));
-        s.bench.add ("Pad", "harm", repeat ('3', 128));
-        s.bench.add ("Keys", "harm", repeat ('2', 128));
+        s.bench.add ("Kick", "kick", repeatBars ('3', 128));
+        s.bench.add ("Pad", "harm", repeatBars ('3', 128));
+        s.bench.add ("Keys", "harm", repeatBars ('2', 128));
         s.run ({ 1 }, 0.0, { 1.0f, playedBefore ? 1.0f : 0.0f, 1.0f });
-        EXPECT_EQ (s.span (0), repeat ('0', 16));
-        EXPECT_EQ (s.span (1), repeat ('1', 16)); // boost 1 without a mix reference
-        EXPECT_EQ (s.span (2), repeat ('0', 16));
+        EXPECT_EQ (s.span (0), repeatBars ('0', 16));
+        EXPECT_EQ (s.span (1), repeatBars ('1', 16)); // boost 1 without a mix reference
+        EXPECT_EQ (s.span (2), repeatBars ('0', 16));
         ASSERT_EQ (s.build.changes.size(), 2u);
         EXPECT_EQ (s.build.changes[0].title, "Pad carries the breakdown");
         EXPECT_EQ (s.build.changes[0].text, playedBefore ? "The stem is already at this point and stays there."
@@ -100,23 +90,23 @@ TEST (LayBreakdown, OwnCarrierStaysOrIsTurnedBackOn)
 TEST (LayBreakdown, PercussionDepthKeepsPercussionThatHolds)
 {
     Stage s (BreakdownDepth::Percussion);
-    const std::string quiet = repeat ('1', 128);
-    s.bench.add ("Conga", "perc", levelsWith (quiet, 65, 72, '2')); // strong in 8 of 16 bars
-    s.bench.add ("Bongo", "perc", levelsWith (quiet, 65, 71, '3')); // 7 of 16
-    s.bench.add ("Pad", "harm", repeat ('3', 128));
+    const std::string quiet = repeatBars ('1', 128);
+    s.bench.add ("Conga", "perc", withBars (quiet, 65, 72, '2')); // strong in 8 of 16 bars
+    s.bench.add ("Bongo", "perc", withBars (quiet, 65, 71, '3')); // 7 of 16
+    s.bench.add ("Pad", "harm", repeatBars ('3', 128));
     s.run ({ 2 });
-    EXPECT_EQ (s.span (0), repeat ('h', 16));
-    EXPECT_EQ (s.span (1), repeat ('0', 16));
-    EXPECT_EQ (s.span (2), repeat ('1', 16));
+    EXPECT_EQ (s.span (0), repeatBars ('h', 16));
+    EXPECT_EQ (s.span (1), repeatBars ('0', 16));
+    EXPECT_EQ (s.span (2), repeatBars ('1', 16));
 }
 
 TEST (LayBreakdown, MovedCarrierPlaysItsBestWindowRaisedForTheMix)
 {
     Stage s;
-    std::string pad = repeat ('0', 128);
-    pad = levelsWith (pad, 33, 48, '2');
-    pad = levelsWith (pad, 97, 112, '3'); // best windows 97, 93, 101; silent in the breakdown
-    s.bench.add ("Kick", "kick", repeat ('3', 128));
+    std::string pad = repeatBars ('0', 128);
+    pad = withBars (pad, 33, 48, '2');
+    pad = withBars (pad, 97, 112, '3'); // best windows 97, 93, 101; silent in the breakdown
+    s.bench.add ("Kick", "kick", repeatBars ('3', 128));
     s.bench.add ("Pad", "harm", pad);
     const double reference = 0.03 * 2.0 / 0.22; // lifts the pad's mean of 0.03 by a factor of about 2
     s.run ({ 1 }, reference);
@@ -139,7 +129,7 @@ TEST (LayBreakdown, SilentCarrierBarsBorrowTheSamePlaceOfAWindowUnderTheRules)
         SCOPED_TRACE (rules);
         Stage s (BreakdownDepth::Carrier, true, rules);
         // The pad holds the breakdown but its bar 70 is silent; its best window starts at bar 1.
-        std::string pad = levelsWith (repeat ('3', 128), 70, 70, '0');
+        std::string pad = withBars (repeatBars ('3', 128), 70, 70, '0');
         s.bench.add ("Pad", "harm", pad);
         s.run ({ 0 });
         const Lane& lane = s.build.lanes[0];
@@ -155,7 +145,7 @@ TEST (LayBreakdown, CueRisesInTheLastFourBars)
 {
     // Without moving only a window on the breakdown's own last four bars (77..80) may serve.
     Stage s (BreakdownDepth::Carrier, false);
-    s.bench.add ("Pad", "harm", repeat ('3', 128));
+    s.bench.add ("Pad", "harm", repeatBars ('3', 128));
     std::vector<float> rising (128, 0.001f);
     rising[76] = 0.01f;
     rising[77] = 0.02f;
@@ -165,9 +155,9 @@ TEST (LayBreakdown, CueRisesInTheLastFourBars)
     elsewhere[33] = 0.02f;
     elsewhere[34] = 0.05f;
     elsewhere[35] = 0.09f;
-    s.bench.add ("Riser", "fx", repeat ('1', 128));
+    s.bench.add ("Riser", "fx", repeatBars ('1', 128));
     s.bench.setRms (1, elsewhere);
-    s.bench.add ("Whoosh", "fx", repeat ('1', 128));
+    s.bench.add ("Whoosh", "fx", repeatBars ('1', 128));
     s.bench.setRms (2, rising);
     s.run ({ 0 });
     EXPECT_EQ (s.build.breakdownCue, 2);
@@ -187,13 +177,13 @@ TEST (LayBreakdown, CueRisesInTheLastFourBars)
 TEST (LayBreakdown, EqualRisesKeepTheEarlierCue)
 {
     Stage s;
-    s.bench.add ("Pad", "harm", repeat ('3', 128));
+    s.bench.add ("Pad", "harm", repeatBars ('3', 128));
     std::vector<float> rising (128, 0.001f);
     for (int j = 0; j < 4; ++j)
         rising[static_cast<std::size_t> (8 + j)] = 0.01f * static_cast<float> (j + 1);
     for (const char* name : { "Sweep A", "Sweep B" })
     {
-        const auto k = s.bench.add (name, "fx", repeat ('1', 128));
+        const auto k = s.bench.add (name, "fx", repeatBars ('1', 128));
         s.bench.setRms (k, rising);
     }
     s.run ({ 0 });

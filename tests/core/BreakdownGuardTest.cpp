@@ -11,19 +11,9 @@ using kestro::test::contextOf;
 using kestro::test::gainsText;
 using kestro::test::laneOf;
 using kestro::test::planSection;
+using kestro::test::repeatBars;
+using kestro::test::withBars;
 using kestro::test::TrackBench;
-
-std::string repeat (char c, int n)
-{
-    return std::string (static_cast<std::size_t> (n), c);
-}
-
-std::string with (std::string text, int first, int last, char c)
-{
-    for (int b = first; b <= last; ++b)
-        text[static_cast<std::size_t> (b - 1)] = c;
-    return text;
-}
 
 kestro::sections::Section detected (const char* name, int from, int to)
 {
@@ -40,17 +30,17 @@ TEST (ThinBreakdowns, DrumsLeaveTheSongsOwnBreakdownsThatWereNotRebuilt)
     roles.drums = { 1 };
     roles.perc = { 2 };
     Build build;
-    build.lanes = { laneOf (repeat ('1', 128)), laneOf (repeat ('1', 128)), laneOf (repeat ('1', 128)) };
+    build.lanes = { laneOf (repeatBars ('1', 128)), laneOf (repeatBars ('1', 128)), laneOf (repeatBars ('1', 128)) };
     build.breakdownStart = 49; // built over 49..64: the detected breakdown at 41..56 overlaps it
     build.breakdownLength = 16;
     const Context ctx = contextOf (128, false, 128, true);
     thinBreakdowns (diagnosis, roles, ctx, BreakdownThinning::Drums, build);
 
     // The bars before each passage play steadily, so no run-in is taken out.
-    std::string expected = with (with (repeat ('1', 128), 17, 24, '0'), 97, 112, '0');
+    std::string expected = withBars (withBars (repeatBars ('1', 128), 17, 24, '0'), 97, 112, '0');
     EXPECT_EQ (gainsText (build.lanes[0]), expected);
     EXPECT_EQ (gainsText (build.lanes[1]), expected);
-    EXPECT_EQ (gainsText (build.lanes[2]), repeat ('1', 128)); // percussion keeps the pulse
+    EXPECT_EQ (gainsText (build.lanes[2]), repeatBars ('1', 128)); // percussion keeps the pulse
     ASSERT_EQ (build.changes.size(), 1u);
     EXPECT_EQ (build.changes[0], (Change { "good", "Breakdowns thinned out",
                                            "Kick and drums drop out in 2 breakdowns: bars 17 to 24, bars 97 to 112. Percussion keeps the pulse." }));
@@ -64,17 +54,17 @@ TEST (ThinBreakdowns, QuietHalvesPercussionAndPassagesStopAtTheOutroAndTheEnd)
     roles.kick = { 0 };
     roles.perc = { 1, 2 };
     Build build;
-    Lane perc = laneOf (repeat ('1', 128));
+    Lane perc = laneOf (repeatBars ('1', 128));
     for (auto& g : perc.gains)
         g = 0.8f;
-    build.lanes = { laneOf (repeat ('1', 128)), perc, laneOf (with (repeat ('1', 128), 97, 128, '0')) };
+    build.lanes = { laneOf (repeatBars ('1', 128)), perc, laneOf (withBars (repeatBars ('1', 128), 97, 128, '0')) };
     build.outroStart = 121;
     thinBreakdowns (diagnosis, roles, contextOf (128, false, 128, true), BreakdownThinning::Quiet, build);
 
-    EXPECT_EQ (gainsText (build.lanes[0]), with (repeat ('1', 128), 97, 120, '0'));
+    EXPECT_EQ (gainsText (build.lanes[0]), withBars (repeatBars ('1', 128), 97, 120, '0'));
     for (int b = 1; b <= 128; ++b)
         EXPECT_EQ (build.lanes[1].gains[static_cast<std::size_t> (b - 1)], b >= 97 && b <= 120 ? 0.4f : 0.8f) << b;
-    EXPECT_EQ (gainsText (build.lanes[2]), with (repeat ('1', 128), 97, 128, '0')); // zero gains stay zero
+    EXPECT_EQ (gainsText (build.lanes[2]), withBars (repeatBars ('1', 128), 97, 128, '0')); // zero gains stay zero
     ASSERT_EQ (build.changes.size(), 1u);
     EXPECT_EQ (build.changes[0].text, "Kick and drums drop out in 1 breakdown: bars 97 to 120. Percussion plays at half volume.");
 }
@@ -101,10 +91,10 @@ TEST (ThinBreakdowns, ShortDrumFragmentsBeforeTheBreakdownGoWithIt)
         Roles roles;
         roles.kick = { 0 };
         Build build;
-        build.lanes = { laneOf (repeat ('0', 28) + c.before + repeat ('1', 32)) };
+        build.lanes = { laneOf (repeatBars ('0', 28) + c.before + repeatBars ('1', 32)) };
         thinBreakdowns (diagnosis, roles, contextOf (64, false, 64, true), BreakdownThinning::Drums, build);
         EXPECT_EQ (gainsText (build.lanes[0]).substr (28, 4), c.after);
-        EXPECT_EQ (gainsText (build.lanes[0]).substr (32, 16), repeat ('0', 16));
+        EXPECT_EQ (gainsText (build.lanes[0]).substr (32, 16), repeatBars ('0', 16));
     }
 }
 
@@ -115,13 +105,13 @@ TEST (ThinBreakdowns, LoopsAndUntouchedPassagesWriteNothing)
     Roles roles;
     roles.kick = { 0 };
     Build loop;
-    loop.lanes = { laneOf (repeat ('1', 16)) };
+    loop.lanes = { laneOf (repeatBars ('1', 16)) };
     thinBreakdowns (diagnosis, roles, contextOf (8, true, 16, false), BreakdownThinning::Drums, loop);
-    EXPECT_EQ (gainsText (loop.lanes[0]), repeat ('1', 16));
+    EXPECT_EQ (gainsText (loop.lanes[0]), repeatBars ('1', 16));
     EXPECT_TRUE (loop.changes.empty());
 
     Build silent; // a kick that already rests in the breakdown changes nothing
-    silent.lanes = { laneOf (repeat ('0', 8) + repeat ('1', 8)) };
+    silent.lanes = { laneOf (repeatBars ('0', 8) + repeatBars ('1', 8)) };
     thinBreakdowns (diagnosis, roles, contextOf (16, false, 16, true), BreakdownThinning::Drums, silent);
     EXPECT_TRUE (silent.changes.empty());
 }
@@ -129,15 +119,15 @@ TEST (ThinBreakdowns, LoopsAndUntouchedPassagesWriteNothing)
 TEST (GuardBreakdownSilence, MelodicStemsRingOnAndThinPassagesAreReported)
 {
     TrackBench bench;
-    bench.add ("Pad", "harm", repeat ('2', 128));
-    bench.add ("Bass", "bass", repeat ('2', 128));
+    bench.add ("Pad", "harm", repeatBars ('2', 128));
+    bench.add ("Bass", "bass", repeatBars ('2', 128));
     const auto plan = std::vector<PlanSection> { planSection ("drop", 1, 64, 95), planSection ("breakdown", 65, 80, 25), planSection ("drop", 81, 128, 95) };
     Build build;
-    const std::string gaps = with (repeat ('1', 128), 69, 72, '0');
+    const std::string gaps = withBars (repeatBars ('1', 128), 69, 72, '0');
     build.lanes = { laneOf (gaps), laneOf (gaps) };
     guardBreakdownSilence (bench.views, plan, contextOf (128, false, 128, false), build);
 
-    EXPECT_EQ (gainsText (build.lanes[0]), repeat ('1', 128)); // the pad rings on
+    EXPECT_EQ (gainsText (build.lanes[0]), repeatBars ('1', 128)); // the pad rings on
     EXPECT_EQ (gainsText (build.lanes[1]), gaps); // the bass is no melodic stem
     ASSERT_EQ (build.changes.size(), 1u);
     EXPECT_EQ (build.changes[0], (Change { "warn", "Bars 69\xE2\x80\x93"
@@ -146,13 +136,13 @@ TEST (GuardBreakdownSilence, MelodicStemsRingOnAndThinPassagesAreReported)
 
     // A single thin bar reads in the singular; a full section writes nothing.
     Build one;
-    one.lanes = { laneOf (repeat ('1', 128)), laneOf (with (repeat ('1', 128), 80, 80, '0')) };
+    one.lanes = { laneOf (repeatBars ('1', 128)), laneOf (withBars (repeatBars ('1', 128), 80, 80, '0')) };
     guardBreakdownSilence (bench.views, plan, contextOf (128, false, 128, false), one);
     ASSERT_EQ (one.changes.size(), 1u);
     EXPECT_EQ (one.changes[0].title, "Bar 80 carries only one track.");
 
     Build full;
-    full.lanes = { laneOf (repeat ('1', 128)), laneOf (repeat ('1', 128)) };
+    full.lanes = { laneOf (repeatBars ('1', 128)), laneOf (repeatBars ('1', 128)) };
     guardBreakdownSilence (bench.views, plan, contextOf (128, false, 128, false), full);
     EXPECT_TRUE (full.changes.empty());
 }
@@ -161,12 +151,12 @@ TEST (GuardBreakdownSilence, BorrowsWhereMovingIsAllowed)
 {
     TrackBench bench;
     // Inside the breakdown 65..80 Pad sounds in no bar, Keys in 4 and Pad 2 in 12: Pad 2 fills the silent section.
-    bench.add ("Pad", "harm", with (repeat ('0', 128), 1, 48, '3'));
-    bench.add ("Keys", "harm", with (repeat ('0', 128), 65, 68, '2'));
-    bench.add ("Pad 2", "harm", with (with (repeat ('0', 128), 1, 16, '2'), 69, 80, '2'));
+    bench.add ("Pad", "harm", withBars (repeatBars ('0', 128), 1, 48, '3'));
+    bench.add ("Keys", "harm", withBars (repeatBars ('0', 128), 65, 68, '2'));
+    bench.add ("Pad 2", "harm", withBars (withBars (repeatBars ('0', 128), 1, 16, '2'), 69, 80, '2'));
     const auto plan = std::vector<PlanSection> { planSection ("drop", 1, 64, 95), planSection ("breakdown", 65, 80, 25), planSection ("drop", 81, 128, 95) };
     Build build;
-    build.lanes = { laneOf (repeat ('0', 128)), laneOf (repeat ('0', 128)), laneOf (repeat ('0', 128)) };
+    build.lanes = { laneOf (repeatBars ('0', 128)), laneOf (repeatBars ('0', 128)), laneOf (repeatBars ('0', 128)) };
     guardBreakdownSilence (bench.views, plan, contextOf (128, false, 128, true), build);
 
     // The whole section was silent: Pad 2 (12 sounding bars in the section) borrows its best window 1..16.
@@ -183,7 +173,7 @@ TEST (GuardBreakdownSilence, BorrowsWhereMovingIsAllowed)
         EXPECT_EQ (pad.gains[static_cast<std::size_t> (64 + k)], 1.0f) << k;
         EXPECT_EQ (pad.sourceBars[static_cast<std::size_t> (64 + k)], 1 + k % 4) << k;
     }
-    EXPECT_EQ (gainsText (build.lanes[1]).substr (64, 16), repeat ('0', 16));
+    EXPECT_EQ (gainsText (build.lanes[1]).substr (64, 16), repeatBars ('0', 16));
     EXPECT_TRUE (build.changes.empty());
 }
 } // namespace

@@ -11,21 +11,9 @@ using namespace kestro::proposal;
 using kestro::test::contextOf;
 using kestro::test::gainsText;
 using kestro::test::planSection;
+using kestro::test::repeatBars;
+using kestro::test::withBars;
 using kestro::test::TrackBench;
-
-std::string repeat (char level, int bars)
-{
-    return std::string (static_cast<std::size_t> (bars), level);
-}
-
-// Levels with `level` over bars first..last (1-based) and `rest` elsewhere, over `bars` bars.
-std::string levelsWith (int bars, char rest, int first, int last, char level)
-{
-    std::string text = repeat (rest, bars);
-    for (int b = first; b <= last; ++b)
-        text[static_cast<std::size_t> (b - 1)] = level;
-    return text;
-}
 
 // One breakdown build over a hand-made song: tracks, plan, context and working state.
 struct Stage
@@ -97,8 +85,8 @@ TEST (BuildBreakdown, GateNeedsNinetySixBarsAndAReason)
     {
         SCOPED_TRACE (c.what);
         Stage s (c.bars);
-        s.bench.add ("Kick", "kick", repeat ('3', c.bars));
-        s.bench.add ("Pad", "harm", repeat ('3', c.bars));
+        s.bench.add ("Kick", "kick", repeatBars ('3', c.bars));
+        s.bench.add ("Pad", "harm", repeatBars ('3', c.bars));
         s.plan = { planSection ("drop", 1, 32, 95), planSection ("breakdown", 33, 48, 25), planSection ("drop", 49, c.bars, 95) };
         s.diagnosis.kickNeverPauses = c.kickNeverPauses;
         s.build.breakdownLength = 7; // cleared when nothing is built
@@ -112,22 +100,22 @@ TEST (BuildBreakdown, GateNeedsNinetySixBarsAndAReason)
 TEST (BuildBreakdown, ChoosesTheLastBreakdownBeforeTheOutro)
 {
     Stage s;
-    s.bench.add ("Kick", "kick", repeat ('3', 128));
-    s.bench.add ("Pad", "harm", repeat ('3', 128));
+    s.bench.add ("Kick", "kick", repeatBars ('3', 128));
+    s.bench.add ("Pad", "harm", repeatBars ('3', 128));
     s.plan = { planSection ("intro", 1, 32, 30), planSection ("breakdown", 33, 48, 25), planSection ("drop", 49, 88, 95),
                planSection ("breakdown", 89, 104, 25), planSection ("outro", 105, 128, 30) };
     s.run();
     EXPECT_EQ (s.build.breakdownStart, 89); // the later of two, seed 0
 
     Stage before;
-    before.bench.add ("Pad", "harm", repeat ('3', 128));
+    before.bench.add ("Pad", "harm", repeatBars ('3', 128));
     before.plan = { planSection ("drop", 1, 32, 95), planSection ("breakdown", 33, 48, 25), planSection ("drop", 49, 88, 95), planSection ("breakdown", 89, 128, 25) };
     before.build.outroStart = 89; // a breakdown starting at the outro is no candidate
     before.run();
     EXPECT_EQ (before.build.breakdownStart, 33);
 
     Stage none;
-    none.bench.add ("Pad", "harm", repeat ('3', 128));
+    none.bench.add ("Pad", "harm", repeatBars ('3', 128));
     none.plan = { planSection ("drop", 1, 64, 95), planSection ("Breakdown", 65, 128, 25) };
     none.run();
     EXPECT_EQ (none.build.breakdownStart, 0);
@@ -154,7 +142,7 @@ TEST (BuildBreakdown, BarsOfTheBreakdownFollowTheSectionRules)
     {
         SCOPED_TRACE (c.what);
         Stage s (128, true, c.genreRules);
-        s.bench.add ("Pad", "harm", repeat ('3', 128));
+        s.bench.add ("Pad", "harm", repeatBars ('3', 128));
         s.plan = { planSection ("drop", 1, c.from - 1, 95), planSection ("breakdown", c.from, c.to, 25), planSection ("drop", c.to + 1, 128, 95) };
         s.run();
         EXPECT_EQ (s.build.breakdownStart, c.start);
@@ -165,7 +153,7 @@ TEST (BuildBreakdown, BarsOfTheBreakdownFollowTheSectionRules)
 TEST (BuildBreakdown, BreakdownPastTheLastBarIsCutToTheLanes)
 {
     Stage s (100);
-    s.bench.add ("Pad", "harm", repeat ('3', 100));
+    s.bench.add ("Pad", "harm", repeatBars ('3', 100));
     s.plan = { planSection ("drop", 1, 88, 95), planSection ("breakdown", 89, 112, 25) }; // a plan longer than its target
     s.run();
     EXPECT_EQ (s.build.breakdownStart, 89);
@@ -178,11 +166,11 @@ TEST (BuildBreakdown, CarrierOrderAndOptions)
     // Pads all hold the breakdown at bars 65..80; Pad B is silent in its lane at the first bar.
     auto stage = [] (bool genreRules, std::int64_t seed) {
         auto s = std::make_unique<Stage> (128, true, genreRules, seed);
-        s->bench.add ("Kick", "kick", repeat ('3', 128));
-        s->bench.add ("Pad A", "harm", levelsWith (128, '0', 60, 90, '3'));
-        s->bench.add ("Pad B", "harm", levelsWith (128, '0', 66, 90, '3')); // not sounding at bar 65
-        s->bench.add ("Vox", "vocal", levelsWith (128, '0', 50, 100, '3'));
-        s->bench.add ("Strings", "harm", levelsWith (128, '0', 64, 84, '3'));
+        s->bench.add ("Kick", "kick", repeatBars ('3', 128));
+        s->bench.add ("Pad A", "harm", withBars (repeatBars ('0', 128), 60, 90, '3'));
+        s->bench.add ("Pad B", "harm", withBars (repeatBars ('0', 128), 66, 90, '3')); // not sounding at bar 65
+        s->bench.add ("Vox", "vocal", withBars (repeatBars ('0', 128), 50, 100, '3'));
+        s->bench.add ("Strings", "harm", withBars (repeatBars ('0', 128), 64, 84, '3'));
         s->plan = { planSection ("drop", 1, 64, 95), planSection ("breakdown", 65, 80, 25), planSection ("drop", 81, 128, 95) };
         return s;
     };
@@ -221,8 +209,8 @@ TEST (BuildBreakdown, CarrierOrderAndOptions)
 TEST (BuildBreakdown, FewCandidatesAllCarry)
 {
     Stage two;
-    two.bench.add ("Pad", "harm", repeat ('3', 128));
-    two.bench.add ("Keys", "harm", repeat ('2', 128));
+    two.bench.add ("Pad", "harm", repeatBars ('3', 128));
+    two.bench.add ("Keys", "harm", repeatBars ('2', 128));
     two.plan = { planSection ("drop", 1, 64, 95), planSection ("breakdown", 65, 80, 25), planSection ("drop", 81, 128, 95) };
     two.run();
     EXPECT_EQ (two.build.breakdownCarriers, (Indices { 0, 1 }));
@@ -232,25 +220,25 @@ TEST (BuildBreakdown, FewCandidatesAllCarry)
 TEST (BuildBreakdown, HiHatStandsInWithoutMelodicCarriers)
 {
     Stage s (128, false);
-    s.bench.add ("Kick Top", "perc", repeat ('3', 128));
-    s.bench.add ("HH Loop", "perc", levelsWith (128, '3', 65, 65, '0')); // silent at the first bar: passed over
-    s.bench.add ("Shaker 2", "perc", repeat ('1', 128));
-    s.bench.add ("Hi-Hat", "perc", repeat ('1', 128));
+    s.bench.add ("Kick Top", "perc", repeatBars ('3', 128));
+    s.bench.add ("HH Loop", "perc", withBars (repeatBars ('3', 128), 65, 65, '0')); // silent at the first bar: passed over
+    s.bench.add ("Shaker 2", "perc", repeatBars ('1', 128));
+    s.bench.add ("Hi-Hat", "perc", repeatBars ('1', 128));
     s.plan = { planSection ("drop", 1, 64, 95), planSection ("breakdown", 65, 80, 25), planSection ("drop", 81, 128, 95) };
     s.run();
     EXPECT_TRUE (s.build.breakdownCarriers.empty());
     EXPECT_EQ (s.build.hatCarriers, (Indices { 2 }));
     EXPECT_EQ (s.titles(), (Titles { "Shaker 2 barely carries the breakdown", "New breakdown from bar 65" }));
-    EXPECT_EQ (gainsText (s.build.lanes[2]).substr (64, 16), repeat ('h', 16));
-    EXPECT_EQ (gainsText (s.build.lanes[3]).substr (64, 16), repeat ('0', 16));
+    EXPECT_EQ (gainsText (s.build.lanes[2]).substr (64, 16), repeatBars ('h', 16));
+    EXPECT_EQ (gainsText (s.build.lanes[3]).substr (64, 16), repeatBars ('0', 16));
 }
 
 TEST (BuildBreakdown, NotBuiltWithoutAnyCarrierAndUnmovedMaterialIsNamed)
 {
     Stage s (128, false); // moving is off
-    s.bench.add ("Kick", "kick", repeat ('3', 128));
-    s.bench.add ("Conga", "perc", repeat ('3', 128));
-    s.bench.add ("Pad", "harm", levelsWith (128, '1', 65, 71, '3')); // strong in 7 of 16 bars only
+    s.bench.add ("Kick", "kick", repeatBars ('3', 128));
+    s.bench.add ("Conga", "perc", repeatBars ('3', 128));
+    s.bench.add ("Pad", "harm", withBars (repeatBars ('1', 128), 65, 71, '3')); // strong in 7 of 16 bars only
     s.plan = { planSection ("drop", 1, 64, 95), planSection ("breakdown", 65, 80, 25), planSection ("drop", 81, 128, 95) };
     s.run();
     EXPECT_EQ (s.build.breakdownStart, 0);
@@ -260,7 +248,7 @@ TEST (BuildBreakdown, NotBuiltWithoutAnyCarrierAndUnmovedMaterialIsNamed)
                                              "There is no stem that could carry a breakdown. Without pads, vocals or hi-hats, it would be 16 bars of silence." }));
     EXPECT_EQ (s.build.changes[1],
                (Change { "warn", "Material not moved", "Pad are missing from the breakdown because the tool does not fetch material from other bars." }));
-    EXPECT_EQ (gainsText (s.build.lanes[0]), repeat ('1', 128)); // no lane was touched
+    EXPECT_EQ (gainsText (s.build.lanes[0]), repeatBars ('1', 128)); // no lane was touched
 }
 
 TEST (BuildBreakdown, ClosingLineNamesWhatDropsOut)
@@ -269,9 +257,9 @@ TEST (BuildBreakdown, ClosingLineNamesWhatDropsOut)
     {
         SCOPED_TRACE (finding);
         Stage s;
-        s.bench.add ("Kick", "kick", repeat ('3', 128));
-        s.bench.add ("Bass", "bass", repeat ('3', 128));
-        s.bench.add ("Pad", "harm", repeat ('3', 128));
+        s.bench.add ("Kick", "kick", repeatBars ('3', 128));
+        s.bench.add ("Bass", "bass", repeatBars ('3', 128));
+        s.bench.add ("Pad", "harm", repeatBars ('3', 128));
         s.plan = { planSection ("drop", 1, 64, 95), planSection ("breakdown", 65, 80, 25), planSection ("drop", 81, 128, 95) };
         s.diagnosis.kickNeverPauses = finding;
         s.run (! finding);
@@ -288,8 +276,8 @@ TEST (BuildBreakdown, ClosingLineNamesWhatDropsOut)
 
     // Nothing drops out when only the carrier played: the line names who plays.
     Stage quiet;
-    quiet.bench.add ("Kick", "kick", levelsWith (128, '3', 60, 80, '0'));
-    quiet.bench.add ("Pad", "harm", repeat ('3', 128));
+    quiet.bench.add ("Kick", "kick", withBars (repeatBars ('3', 128), 60, 80, '0'));
+    quiet.bench.add ("Pad", "harm", repeatBars ('3', 128));
     quiet.plan = { planSection ("drop", 1, 64, 95), planSection ("breakdown", 65, 80, 25), planSection ("drop", 81, 128, 95) };
     quiet.run();
     EXPECT_EQ (quiet.build.changes.back(), (Change { "bad", "Breakdown from bar 65", "At 2:08, Pad play for 16 bars." }));

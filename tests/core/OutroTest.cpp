@@ -11,19 +11,9 @@ using namespace kestro::proposal;
 using kestro::test::contextOf;
 using kestro::test::gainsText;
 using kestro::test::planSection;
+using kestro::test::repeatBars;
+using kestro::test::withBars;
 using kestro::test::TrackBench;
-
-std::string repeat (char c, int n)
-{
-    return std::string (static_cast<std::size_t> (n), c);
-}
-
-std::string with (std::string text, int first, int last, char c)
-{
-    for (int b = first; b <= last; ++b)
-        text[static_cast<std::size_t> (b - 1)] = c;
-    return text;
-}
 
 TEST (OutroStart, NeedsSixtyFourBarsAReasonAndAnOutroSection)
 {
@@ -52,7 +42,7 @@ struct OutroStage
     {
         for (const auto& [name, role] : std::vector<std::pair<const char*, const char*>> {
                  { "Kick", "kick" }, { "Drums", "drums" }, { "Conga", "perc" }, { "Shaker Loop", "perc" }, { "Bass", "bass" }, { "Pad", "harm" }, { "Vox", "vocal" }, { "FX", "fx" } })
-            bench.add (name, role, repeat ('2', 128));
+            bench.add (name, role, repeatBars ('2', 128));
         ctx = contextOf (128, false, 128, true);
         ctx.barSeconds = 2.0;
     }
@@ -71,12 +61,12 @@ TEST (BuildOutro, ThinsOutInStages)
     s.diagnosis.endingStaysFull = true;
     s.run (97);
     const auto& lanes = s.build.lanes;
-    EXPECT_EQ (gainsText (lanes[0]), repeat ('1', 128));
-    EXPECT_EQ (gainsText (lanes[1]), with (repeat ('1', 128), 105, 128, '0'));
-    EXPECT_EQ (gainsText (lanes[2]), with (repeat ('1', 128), 105, 128, '0'));
-    EXPECT_EQ (gainsText (lanes[4]), with (repeat ('1', 128), 113, 128, '0'));
+    EXPECT_EQ (gainsText (lanes[0]), repeatBars ('1', 128));
+    EXPECT_EQ (gainsText (lanes[1]), withBars (repeatBars ('1', 128), 105, 128, '0'));
+    EXPECT_EQ (gainsText (lanes[2]), withBars (repeatBars ('1', 128), 105, 128, '0'));
+    EXPECT_EQ (gainsText (lanes[4]), withBars (repeatBars ('1', 128), 113, 128, '0'));
     for (const std::size_t melodic : { 5u, 6u, 7u })
-        EXPECT_EQ (gainsText (lanes[melodic]), with (repeat ('1', 128), 97, 128, '0'));
+        EXPECT_EQ (gainsText (lanes[melodic]), withBars (repeatBars ('1', 128), 97, 128, '0'));
     for (int b = 1; b <= 128; ++b)
         EXPECT_EQ (lanes[3].gains[static_cast<std::size_t> (b - 1)], b >= 113 ? 0.4f : 1.0f) << b;
 
@@ -94,9 +84,9 @@ TEST (BuildOutro, ShortOutroAndRebuildText)
     const auto lanes = s.build.lanes;
     s.build.outroStart = 119;
     buildOutro (s.bench.views, rolesOf (s.bench.views), s.diagnosis, s.ctx, s.build);
-    EXPECT_EQ (gainsText (s.build.lanes[2]), with (repeat ('1', 128), 127, 128, '0'));
-    EXPECT_EQ (gainsText (s.build.lanes[4]), repeat ('1', 128)); // bass never leaves
-    EXPECT_EQ (gainsText (s.build.lanes[3]), repeat ('1', 128)); // hats are never lowered
+    EXPECT_EQ (gainsText (s.build.lanes[2]), withBars (repeatBars ('1', 128), 127, 128, '0'));
+    EXPECT_EQ (gainsText (s.build.lanes[4]), repeatBars ('1', 128)); // bass never leaves
+    EXPECT_EQ (gainsText (s.build.lanes[3]), repeatBars ('1', 128)); // hats are never lowered
     ASSERT_EQ (s.build.changes.size(), 1u);
     EXPECT_EQ (s.build.changes[0].status, "good");
     EXPECT_EQ (s.build.changes[0].text, "From 3:56, the track thins out in stages. Bar 119: Pad, Vox, FX drop out. Bar 127: Conga drop out. Ends at bar 128 (4:16)."
@@ -105,7 +95,7 @@ TEST (BuildOutro, ShortOutroAndRebuildText)
     OutroStage none;
     none.run (0);
     EXPECT_TRUE (none.build.changes.empty());
-    EXPECT_EQ (gainsText (none.build.lanes[5]), repeat ('1', 128));
+    EXPECT_EQ (gainsText (none.build.lanes[5]), repeatBars ('1', 128));
 }
 
 struct RunnerStage
@@ -135,12 +125,12 @@ struct RunnerStage
 TEST (BreakUpRunners, PauseInTheMiddleOfTheLongestRun)
 {
     RunnerStage s;
-    s.bench.add ("Kick", "kick", repeat ('3', 128));
-    s.bench.add ("Pad", "harm", with (repeat ('0', 128), 17, 48, '2'));
+    s.bench.add ("Kick", "kick", repeatBars ('3', 128));
+    s.bench.add ("Pad", "harm", withBars (repeatBars ('0', 128), 17, 48, '2'));
     s.diagnosis.runners = { 0, 1 };
     s.run();
-    EXPECT_EQ (gainsText (s.build.lanes[0]), repeat ('1', 128)); // a kick is never paused
-    EXPECT_EQ (gainsText (s.build.lanes[1]), with (with (repeat ('0', 128), 17, 48, '1'), 33, 40, '0'));
+    EXPECT_EQ (gainsText (s.build.lanes[0]), repeatBars ('1', 128)); // a kick is never paused
+    EXPECT_EQ (gainsText (s.build.lanes[1]), withBars (withBars (repeatBars ('0', 128), 17, 48, '1'), 33, 40, '0'));
     ASSERT_EQ (s.build.changes.size(), 1u);
     EXPECT_EQ (s.build.changes[0], (Change { "warn", "Pad takes a breath from bar 33", "Eight-bar pause at 1:04. When it returns, the stem sounds fresh again." }));
 }
@@ -169,7 +159,7 @@ TEST (BreakUpRunners, PausesKeepClearOfBreakdownOutroAndSolos)
     {
         SCOPED_TRACE (c.what);
         RunnerStage s;
-        s.bench.add ("Pad", "harm", with (repeat ('0', 128), 17, 48, '2'));
+        s.bench.add ("Pad", "harm", withBars (repeatBars ('0', 128), 17, 48, '2'));
         s.diagnosis.runners = { 0 };
         s.build.breakdownStart = c.breakdownStart;
         s.build.breakdownLength = c.breakdownLength;
@@ -184,7 +174,7 @@ TEST (BreakUpRunners, DiceSeedsChooseAmongTheFreeCandidates)
 {
     // m = 33 is blocked by a breakdown at 41; with a seed m - 8 = 25 is the one free candidate.
     RunnerStage s (7);
-    s.bench.add ("Pad", "harm", with (repeat ('0', 128), 17, 48, '2'));
+    s.bench.add ("Pad", "harm", withBars (repeatBars ('0', 128), 17, 48, '2'));
     s.diagnosis.runners = { 0 };
     s.build.breakdownStart = 41;
     s.build.breakdownLength = 16;
@@ -199,7 +189,7 @@ TEST (BreakUpRunners, DiceSeedsChooseAmongTheFreeCandidates)
         SCOPED_TRACE (seed);
         auto pause = [seed] {
             RunnerStage r (seed);
-            r.bench.add ("Pad", "harm", with (repeat ('0', 128), 1, 8, '2'));
+            r.bench.add ("Pad", "harm", withBars (repeatBars ('0', 128), 1, 8, '2'));
             r.diagnosis.runners = { 0 };
             r.run();
             return r.build.changes.at (0).title;
@@ -210,7 +200,7 @@ TEST (BreakUpRunners, DiceSeedsChooseAmongTheFreeCandidates)
     }
 
     RunnerStage loop (0, true);
-    loop.bench.add ("Pad", "harm", repeat ('2', 128));
+    loop.bench.add ("Pad", "harm", repeatBars ('2', 128));
     loop.diagnosis.runners = { 0 };
     loop.run();
     EXPECT_TRUE (loop.build.changes.empty());

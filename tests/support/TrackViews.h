@@ -6,6 +6,7 @@
 #include "core/BuildState.h"
 #include "core/Templates.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <string>
@@ -80,6 +81,22 @@ private:
 
     std::deque<Material> materials;
 };
+
+/** A text of n copies of c: the levels or gains of n bars alike. */
+inline std::string repeatBars (char c, int n)
+{
+    return std::string (static_cast<std::size_t> (n > 0 ? n : 0), c);
+}
+
+/** The text with c written over the 1-based bars first..last (those inside the text). */
+inline std::string withBars (std::string text, int first, int last, char c)
+{
+    const auto from = static_cast<std::size_t> (first > 1 ? first - 1 : 0);
+    const auto to = std::min (text.size(), static_cast<std::size_t> (last > 0 ? last : 0));
+    if (from < to)
+        text.replace (from, to - from, to - from, c);
+    return text;
+}
 
 /** A lane's gains as text: "1" for 1, "0" for 0, "h" for 0.5, "?" for anything else. */
 inline std::string gainsText (const proposal::Lane& lane)
