@@ -178,18 +178,24 @@ double headroom (const Input& input, const SnippetSearch& search, std::int64_t p
         if (! detail::hasData (samples))
             continue;
         const auto& lane = (*input.lanes)[k];
-        for (std::size_t j = 0; j < length; ++j)
+        // One bar of the lane at a time: its gain and source hold for the whole stretch.
+        for (std::size_t at = 0; at < length;)
         {
-            const auto q = start + j;
+            const auto q = start + at;
+            const auto within = q % barSamples;
+            const auto stretch = std::min (length - at, barSamples - within);
+            const auto j = at;
+            at += stretch;
             const auto bar = laneBar (lane, static_cast<std::int64_t> (q / barSamples) + 1);
             if (! bar.valid || ! (bar.gain > 0.0) || bar.source < 1)
                 continue;
             const double sourceStart = ((bar.source - 1) * input.barSeconds + input.offsetSeconds) * input.sampleRate;
             if (! std::isfinite (sourceStart) || sourceStart < 0.0)
                 continue;
-            const auto index = sampleCount (sourceStart) + q % barSamples;
-            if (index < samples->size())
-                mix[j] += bar.gain * static_cast<double> ((*samples)[index]);
+            const auto first = sampleCount (sourceStart) + within;
+            const auto end = std::min (first + stretch, std::max (first, samples->size()));
+            for (auto index = first; index < end; ++index)
+                mix[j + (index - first)] += bar.gain * static_cast<double> ((*samples)[index]);
         }
     }
 
