@@ -1,7 +1,9 @@
 #include "pipeline/KesAudioLoader.h"
 
 #include "core/Bands.h"
+#include "export/KesAudioFormats.h"
 #include "export/KesAudioReader.h"
+#include "pipeline/AudioLimits.h"
 #include "pipeline/Decoder.h"
 
 #include <cmath>
@@ -30,10 +32,10 @@ std::runtime_error failure (const char* what, const juce::File& file)
 }
 
 // Reads the whole file in chunks, so that only the double channels are ever held in full.
-Decoded decode (juce::AudioFormatReader& reader, const juce::File& file, const std::atomic<bool>* cancel)
+Decoded decode (juce::AudioFormatReader& reader, const juce::File& file, const std::atomic<bool>* cancel, std::int64_t maxFrames)
 {
     const auto channelCount = static_cast<int> (reader.numChannels);
-    const auto length = reader.lengthInSamples > 0 ? reader.lengthInSamples : std::int64_t{ 0 };
+    const auto length = std::min<std::int64_t> (std::max<std::int64_t> (reader.lengthInSamples, 0), std::max<std::int64_t> (maxFrames, 0));
 
     Decoded decoded;
     decoded.sampleRate = reader.sampleRate;
@@ -70,17 +72,6 @@ Decoded decode (juce::AudioFormatReader& reader, const juce::File& file, const s
     return decoded;
 }
 
-// Uncompressed formats whose header claims more sample data than the file holds were cut off
-// (an interrupted copy or recording); the framework would pad them with silence.
-bool claimsMoreThanTheFileHolds (const juce::AudioFormatReader& reader, const juce::File& file)
-{
-    const auto format = reader.getFormatName();
-    if (format != "WAV file" && format != "AIFF file")
-        return false;
-    const auto bytesPerFrame = static_cast<std::int64_t> (reader.numChannels) * static_cast<std::int64_t> (reader.bitsPerSample / 8);
-    return reader.lengthInSamples * bytesPerFrame > file.getSize();
-}
-
 void logLine (const juce::String& event, const juce::String& details)
 {
     juce::Logger::writeToLog ("Load | " + event + " | " + details);
@@ -88,20 +79,24 @@ void logLine (const juce::String& event, const juce::String& details)
 } // namespace
 
 kestro::Track KesAudioLoader::loadOne (const juce::File& file, unsigned index, juce::AudioFormatManager& formatManager,
-                                       Source& source, const std::atomic<bool>* cancel)
+                                       Source& source, const std::atomic<bool>* cancel, std::int64_t maxFrames)
 {
     Decoded decoded;
     {
         auto reader = KesAudioReader::open (formatManager, file);
         if (reader == nullptr)
             throw failure ("no reader for ", file);
+        // Before any sample is read: chunk sizes that overrun the file, and declared sizes
+        // beyond the limits or beyond what the file can hold.
+        if (const auto message = audioLimits::checkHeaders (file); message.isNotEmpty())
+            throw std::runtime_error (message.toStdString());
         if (! (reader->sampleRate > 0.0) || reader->numChannels == 0)
             throw failure ("invalid audio format in ", file);
         if (reader->lengthInSamples >= kMaxSamples)
             throw failure ("audio file is too long to decode: ", file);
-        if (claimsMoreThanTheFileHolds (*reader, file))
-            throw failure ("audio file is truncated: ", file);
-        decoded = decode (*reader, file, cancel);
+        if (const auto message = audioLimits::checkReader (*reader, file.getSize(), file.getFileName()); message.isNotEmpty())
+            throw std::runtime_error (message.toStdString());
+        decoded = decode (*reader, file, cancel, maxFrames);
     }
 
     source.path = file.getFullPathName();
@@ -203,7 +198,7 @@ KesAudioLoader::Result KesAudioLoader::load (const juce::StringArray& files, con
         try
         {
             juce::AudioFormatManager manager;
-            manager.registerBasicFormats();
+            KesAudioFormats::registerAll (manager);
             for (;;)
             {
                 if (isCancelled())

@@ -8,7 +8,9 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -50,9 +52,10 @@ public:
     [[nodiscard]] Result load (const juce::StringArray& files, const Progress& progress, int workers,
                                const CancelFlag& cancel, Mode mode) const;
 
-    /** Decodes one file as the track at 1-based index and fills source; throws std::runtime_error naming the failure; cancel may be null. */
+    /** Decodes one file as the track at 1-based index and fills source; throws std::runtime_error naming the failure; cancel may be null; at most maxFrames frames are read (the fuzz targets bound their work with it). */
     [[nodiscard]] static kestro::Track loadOne (const juce::File& file, unsigned index, juce::AudioFormatManager& formatManager,
-                                                Source& source, const std::atomic<bool>* cancel);
+                                                Source& source, const std::atomic<bool>* cancel,
+                                                std::int64_t maxFrames = std::numeric_limits<std::int64_t>::max());
 
     /** Fills the band tracks of a full mix and checks the analysis tracks; false (with error set and the track lists emptied) when they do not fit the sources. */
     [[nodiscard]] static bool ergaenzeAnalyseSpuren (Result& result, Mode mode);

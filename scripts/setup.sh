@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
     build-essential cmake ninja-build ccache pkg-config git
     juce-modules-source
-    libflac-dev libvorbis-dev libogg-dev
+    libflac-dev libvorbis-dev libogg-dev libmpg123-dev libsndfile1-dev
     libsqlite3-dev librubberband-dev
     libgtest-dev libgmock-dev
     xvfb xauth

@@ -194,9 +194,8 @@ TEST (KesAudioLoader, Mp3DecodesNearItsLengthAndLevel)
     if (! juce::File ("/usr/bin/lame").existsAsFile())
         GTEST_SKIP() << "lame is not installed";
     TempFolder temp;
-    // MPEG-1 rates only: the framework counts 1152 samples in every frame, so it doubles the
-    // length of MPEG-2 files (22050 Hz and below) and their reads fail halfway.
-    for (const double rate : { 44100.0, 48000.0 })
+    // 22050 Hz is MPEG-2 (576 samples a frame), whose length the framework's decoder doubled.
+    for (const double rate : { 44100.0, 48000.0, 22050.0 })
     {
         SCOPED_TRACE (rate);
         const auto wav = temp.file ("source.wav");

@@ -1,0 +1,16 @@
+#include "export/KesAudioFormats.h"
+
+#include "export/KesMpg123Format.h"
+#include "export/KesSndfileFormat.h"
+
+namespace KesAudioFormats
+{
+void registerAll (juce::AudioFormatManager& formatManager)
+{
+    formatManager.registerFormat (new KesSndfileFormat (KesSndfileFormat::Container::wav), true);
+    formatManager.registerFormat (new KesSndfileFormat (KesSndfileFormat::Container::aiff), false);
+    formatManager.registerFormat (new juce::FlacAudioFormat(), false);
+    formatManager.registerFormat (new juce::OggVorbisAudioFormat(), false);
+    formatManager.registerFormat (new KesMpg123Format(), false);
+}
+} // namespace KesAudioFormats

@@ -1,0 +1,286 @@
+#include "pipeline/AudioLimits.h"
+
+#include <array>
+#include <cstring>
+#include <optional>
+
+namespace audioLimits
+{
+namespace
+{
+enum class Verdict
+{
+    fits,
+    truncated,
+    damaged,
+    tooManyChannels
+};
+
+// Reads fixed-size fields at given offsets of a stream that may be shorter than asked.
+class Fields
+{
+public:
+    Fields (juce::InputStream& in, std::int64_t size, bool bigEndian)
+        : stream (in)
+        , total (size)
+        , big (bigEndian)
+    {
+    }
+
+    std::int64_t size() const { return total; }
+
+    bool read (std::int64_t at, void* dest, int bytes)
+    {
+        if (at < 0 || at + bytes > total || ! stream.setPosition (at))
+            return false;
+        return stream.read (dest, bytes) == bytes;
+    }
+
+    std::optional<std::uint32_t> u32 (std::int64_t at)
+    {
+        std::array<std::uint8_t, 4> b{};
+        if (! read (at, b.data(), 4))
+            return std::nullopt;
+        return big ? juce::ByteOrder::bigEndianInt (b.data()) : juce::ByteOrder::littleEndianInt (b.data());
+    }
+
+    std::optional<std::uint16_t> u16 (std::int64_t at)
+    {
+        std::array<std::uint8_t, 2> b{};
+        if (! read (at, b.data(), 2))
+            return std::nullopt;
+        return big ? juce::ByteOrder::bigEndianShort (b.data()) : juce::ByteOrder::littleEndianShort (b.data());
+    }
+
+    std::optional<std::uint64_t> u64 (std::int64_t at)
+    {
+        std::array<std::uint8_t, 8> b{};
+        if (! read (at, b.data(), 8))
+            return std::nullopt;
+        return big ? juce::ByteOrder::bigEndianInt64 (b.data()) : juce::ByteOrder::littleEndianInt64 (b.data());
+    }
+
+    bool tagIs (std::int64_t at, const char* tag)
+    {
+        std::array<char, 4> b{};
+        return read (at, b.data(), 4) && std::memcmp (b.data(), tag, 4) == 0;
+    }
+
+private:
+    juce::InputStream& stream;
+    std::int64_t total;
+    bool big;
+};
+
+// The sub-chunks of a LIST adtl chunk (cue labels, notes, regions) must each fit their parent
+// and hold at least their fixed fields, or readers compute negative text lengths.
+Verdict checkAdtl (Fields& f, std::int64_t start, std::int64_t end)
+{
+    int count = 0;
+    for (std::int64_t pos = start; pos + 8 <= end; ++count)
+    {
+        if (count >= maxChunks)
+            return Verdict::damaged;
+        std::array<char, 4> id{};
+        const auto size = f.u32 (pos + 4);
+        if (! f.read (pos, id.data(), 4) || ! size)
+            return Verdict::damaged;
+        if (pos + 8 + *size > end)
+            return Verdict::damaged;
+        const bool text = std::memcmp (id.data(), "labl", 4) == 0 || std::memcmp (id.data(), "note", 4) == 0;
+        if ((text && *size < 4) || (std::memcmp (id.data(), "ltxt", 4) == 0 && *size < 20))
+            return Verdict::damaged;
+        pos += 8 + *size + (*size & 1);
+    }
+    return Verdict::fits;
+}
+
+Verdict checkRiff (Fields& f, bool rf64)
+{
+    std::optional<std::uint64_t> rf64DataSize;
+    int count = 0;
+    for (std::int64_t pos = 12; pos + 8 <= f.size(); ++count)
+    {
+        if (count >= maxChunks)
+            return Verdict::damaged;
+        std::array<char, 4> id{};
+        const auto size32 = f.u32 (pos + 4);
+        if (! f.read (pos, id.data(), 4) || ! size32)
+            return Verdict::damaged;
+        const auto is = [&id] (const char* tag)
+        { return std::memcmp (id.data(), tag, 4) == 0; };
+        const std::int64_t body = pos + 8;
+        std::uint64_t size = *size32;
+
+        if (is ("ds64"))
+        {
+            // Holds the real 64-bit sizes of an RF64 file: riff size, data size, sample count.
+            if (! rf64 || size < 28 || body + 28 > f.size())
+                return Verdict::damaged;
+            rf64DataSize = f.u64 (body + 8);
+        }
+        if (is ("data"))
+        {
+            if (rf64 && size == 0xffffffffu)
+            {
+                if (! rf64DataSize)
+                    return Verdict::damaged;
+                size = *rf64DataSize;
+            }
+            if (size > static_cast<std::uint64_t> (f.size() - body))
+                return Verdict::truncated;
+        }
+        else if (size > static_cast<std::uint64_t> (f.size() - body))
+        {
+            return Verdict::damaged;
+        }
+
+        const auto end = body + static_cast<std::int64_t> (size);
+        if (is ("fmt "))
+        {
+            const auto channels = f.u16 (body + 2);
+            const auto bits = f.u16 (body + 14);
+            if (size < 16 || ! channels || ! bits || *bits > 64)
+                return Verdict::damaged;
+            if (*channels > maxChannels)
+                return Verdict::tooManyChannels;
+        }
+        else if (is ("cue "))
+        {
+            // A count, then 24 bytes per cue point.
+            const auto cues = f.u32 (body);
+            if (size < 4 || ! cues || 4 + std::uint64_t{ *cues } * 24 > size)
+                return Verdict::damaged;
+        }
+        else if (is ("smpl"))
+        {
+            // Nine 32-bit fields (the loop count is the eighth), then 24 bytes per loop.
+            const auto loops = f.u32 (body + 28);
+            if (size < 36 || ! loops || 36 + std::uint64_t{ *loops } * 24 > size)
+                return Verdict::damaged;
+        }
+        else if (is ("LIST"))
+        {
+            if (size < 4)
+                return Verdict::damaged;
+            if (f.tagIs (body, "adtl"))
+                if (const auto v = checkAdtl (f, body + 4, end); v != Verdict::fits)
+                    return v;
+        }
+        pos = end + static_cast<std::int64_t> (size & 1);
+    }
+    return Verdict::fits;
+}
+
+Verdict checkAiff (Fields& f)
+{
+    int count = 0;
+    for (std::int64_t pos = 12; pos + 8 <= f.size(); ++count)
+    {
+        if (count >= maxChunks)
+            return Verdict::damaged;
+        std::array<char, 4> id{};
+        const auto size32 = f.u32 (pos + 4);
+        if (! f.read (pos, id.data(), 4) || ! size32)
+            return Verdict::damaged;
+        const auto is = [&id] (const char* tag)
+        { return std::memcmp (id.data(), tag, 4) == 0; };
+        const std::int64_t body = pos + 8;
+        const std::uint64_t size = *size32;
+        if (size > static_cast<std::uint64_t> (f.size() - body))
+            return is ("SSND") ? Verdict::truncated : Verdict::damaged;
+
+        if (is ("COMM"))
+        {
+            // Channels (16 bits), frames (32), bits per sample (16), then the 80-bit rate.
+            const auto channels = f.u16 (body);
+            const auto bits = f.u16 (body + 6);
+            if (size < 18 || ! channels || ! bits || *bits > 64)
+                return Verdict::damaged;
+            if (*channels > maxChannels)
+                return Verdict::tooManyChannels;
+        }
+        else if (is ("SSND"))
+        {
+            // An offset to the first sample frame, and a block size, before the samples.
+            const auto offset = f.u32 (body);
+            if (size < 8 || ! offset || *offset > size - 8)
+                return Verdict::damaged;
+        }
+        pos = body + static_cast<std::int64_t> (size + (size & 1));
+    }
+    return Verdict::fits;
+}
+
+juce::String messageFor (Verdict verdict, const juce::String& fileName)
+{
+    switch (verdict)
+    {
+        case Verdict::fits:
+            return {};
+        case Verdict::truncated:
+            return "audio file is truncated: " + fileName;
+        case Verdict::damaged:
+            return "audio file header is damaged: " + fileName;
+        case Verdict::tooManyChannels:
+            return "audio file has too many channels: " + fileName;
+    }
+    return {};
+}
+
+juce::String checkStream (juce::InputStream& in, std::int64_t size, const juce::String& fileName)
+{
+    std::array<char, 12> head{};
+    if (size < 12 || in.read (head.data(), 12) != 12)
+        return {};
+    const auto tag = [&head] (int at, const char* t)
+    { return std::memcmp (head.data() + at, t, 4) == 0; };
+    if ((tag (0, "RIFF") || tag (0, "RF64")) && tag (8, "WAVE"))
+    {
+        Fields f (in, size, false);
+        return messageFor (checkRiff (f, tag (0, "RF64")), fileName);
+    }
+    if (tag (0, "FORM") && (tag (8, "AIFF") || tag (8, "AIFC")))
+    {
+        Fields f (in, size, true);
+        return messageFor (checkAiff (f), fileName);
+    }
+    return {};
+}
+} // namespace
+
+juce::String checkHeaders (const juce::File& file)
+{
+    juce::FileInputStream in (file);
+    if (! in.openedOk())
+        return {}; // the opener reports files it cannot read
+    return checkStream (in, in.getTotalLength(), file.getFileName());
+}
+
+juce::String checkHeaders (const void* data, std::size_t size, const juce::String& fileName)
+{
+    juce::MemoryInputStream in (data, size, false);
+    return checkStream (in, static_cast<std::int64_t> (size), fileName);
+}
+
+juce::String checkReader (const juce::AudioFormatReader& reader, std::int64_t fileSize, const juce::String& fileName)
+{
+    if (! (reader.sampleRate >= minSampleRate && reader.sampleRate <= maxSampleRate))
+        return "invalid audio format in " + fileName;
+    if (reader.numChannels > static_cast<unsigned> (maxChannels))
+        return "audio file has too many channels: " + fileName;
+
+    if (reader.numChannels == 0)
+        return "invalid audio format in " + fileName;
+
+    // Sample data cut off in uncompressed files is found in the headers (the readers shorten
+    // it to what the file holds); here a compressed stream must not claim more samples than
+    // its bytes can carry.
+    const auto channels = static_cast<std::int64_t> (reader.numChannels);
+    const auto length = std::max<std::int64_t> (reader.lengthInSamples, 0);
+    const auto perByte = reader.getFormatName() == "MP3 file" ? maxSamplesPerByteMp3 : maxSamplesPerByteCompressed;
+    if (length / perByte > fileSize / channels)
+        return "audio file claims more samples than it holds: " + fileName;
+    return {};
+}
+} // namespace audioLimits

@@ -1,0 +1,36 @@
+// Limits an audio file must meet before a reader is asked for samples, so that
+// a damaged or hostile header can neither make a reader allocate or loop on its declared sizes
+// nor make the loader hold more than the file can really contain. Any thread; no state.
+#pragma once
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <cstdint>
+
+namespace audioLimits
+{
+// The largest channel layouts in use are broadcast WAV masters of immersive mixes: 128 channels.
+inline constexpr int maxChannels = 128;
+// From 1 kHz (far below any music rate; the resampler then makes 22 output samples per input
+// sample) to 768 kHz (the highest rate current converters and the formats' encoders offer).
+inline constexpr double minSampleRate = 1000.0;
+inline constexpr double maxSampleRate = 768000.0;
+// Digital silence, the case that compresses best, came out of the reference FLAC and Vorbis
+// encoders at 50 to 800 decoded samples (all channels) per file byte; this leaves five times
+// the most seen. The densest MP3 frame holds 576 samples a channel in 24 bytes (MPEG-2 at
+// 8 kbit/s and 24 kHz): 48 samples per byte in stereo, doubled for readers that count 1152
+// samples in every frame.
+inline constexpr std::int64_t maxSamplesPerByteCompressed = 4096;
+inline constexpr std::int64_t maxSamplesPerByteMp3 = 96;
+// Real files carry a handful of chunks; thousands can only come from damage.
+inline constexpr int maxChunks = 4096;
+
+/** Walks the chunk headers of a RIFF, RF64 or AIFF file: empty when every declared size fits the file and the limits, else the message (ending in the file name). Files of other kinds pass. */
+[[nodiscard]] juce::String checkHeaders (const juce::File& file);
+
+/** The same walk over file contents already in memory; fileName only goes into the message. */
+[[nodiscard]] juce::String checkHeaders (const void* data, std::size_t size, const juce::String& fileName);
+
+/** Checks what an opened reader declares (rate, channels, length) against the limits and the file's size in bytes, before any sample is read: empty when it fits, else the message. */
+[[nodiscard]] juce::String checkReader (const juce::AudioFormatReader& reader, std::int64_t fileSize, const juce::String& fileName);
+} // namespace audioLimits
