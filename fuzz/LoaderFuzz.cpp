@@ -1,0 +1,49 @@
+// libFuzzer target for one audio format: each input is written to a file with the format's
+// extension and decoded by the loader's own path for one file (the same opener, limits and
+// conversion as a load). KES_FUZZ_EXTENSION names the format (".wav", ".mp3", ...).
+#include "export/KesAudioFormats.h"
+#include "pipeline/KesAudioLoader.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <exception>
+#include <unistd.h>
+
+namespace
+{
+// Frames decoded per input at most, as in the reference harnesses (65,536 frames): enough to
+// cross every block join of the readers, few enough for thousands of inputs a second.
+constexpr std::int64_t kMaxFrames = 65536;
+
+const juce::File& inputFile()
+{
+    static const juce::File file = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                                       .getChildFile ("kes-fuzz-" + juce::String (static_cast<int> (::getpid())) + KES_FUZZ_EXTENSION);
+    return file;
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
+{
+    static juce::AudioFormatManager manager;
+    static const bool registered = []
+    {
+        KesAudioFormats::registerAll (manager);
+        return true;
+    }();
+    (void) registered;
+
+    if (! inputFile().replaceWithData (data, size))
+        return 0;
+    KesAudioLoader::Source source;
+    try
+    {
+        const auto track = KesAudioLoader::loadOne (inputFile(), 1, manager, source, nullptr, kMaxFrames);
+        (void) track;
+    }
+    catch (const std::exception&)
+    {
+        // A message for the skipped list: the outcome a bad file should have.
+    }
+    return 0;
+}
