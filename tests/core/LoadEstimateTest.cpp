@@ -50,6 +50,18 @@ TEST (LoadEstimate, AllKeptBytesButOnlyTheFourLargestWorkingSizes)
     const std::uint64_t kept = (10 + 60 + 20 + 50 + 30 + 40) * 88200ull;
     const std::uint64_t working = (60 + 50 + 40 + 30) * 441000ull;
     EXPECT_EQ (estimate.bytes, kept + working);
+
+    // The working sizes are ranked on their own: a short file with many channels at a high rate
+    // outweighs longer mono files, and the longest file (at a low rate) drops out of the four.
+    seconds = { 60, 10, 50, 40, 30, 20 };
+    rates = { 8000.0, 192000.0, 22050.0, 22050.0, 22050.0, 44100.0 };
+    channels = { 1, 256, 1, 1, 1, 2 };
+    const auto mixed = decodedLoadBytes (seconds.data(), rates.data(), channels.data(), 6);
+    ASSERT_TRUE (mixed.ok);
+    const std::uint64_t mixedKept = (60 + 10 + 50 + 40 + 30 + 20) * 88200ull;
+    const std::uint64_t wide = 10ull * (256 * 176400ull + 256 * 192000ull * 12);
+    const std::uint64_t stereo = 20ull * (2 * 176400ull + 2 * 44100ull * 12);
+    EXPECT_EQ (mixed.bytes, mixedKept + wide + stereo + (50 + 40) * 441000ull);
 }
 
 TEST (LoadEstimate, AnyBadFileMakesTheWholeListNotOk)
@@ -62,7 +74,9 @@ TEST (LoadEstimate, AnyBadFileMakesTheWholeListNotOk)
         double seconds, rate;
         std::int32_t channels;
     };
+    // What a file whose header cannot be read reports (no rate, no channels, no length) is refused too.
     const Case cases[] = {
+        { "unreadable header", nan, 0.0, 0 },
         { "257 channels", 10.0, 44100.0, 257 },
         { "no channels", 10.0, 44100.0, 0 },
         { "negative channels", 10.0, 44100.0, -2 },
@@ -78,7 +92,9 @@ TEST (LoadEstimate, AnyBadFileMakesTheWholeListNotOk)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
-        EXPECT_FALSE (decodedLoadBytes (c.seconds, c.rate, c.channels).ok);
+        const auto one = decodedLoadBytes (c.seconds, c.rate, c.channels);
+        EXPECT_FALSE (one.ok);
+        EXPECT_EQ (one.bytes, 0u);
         const double seconds[] = { 5.0, c.seconds };
         const double rates[] = { 44100.0, c.rate };
         const std::int32_t channels[] = { 2, c.channels };

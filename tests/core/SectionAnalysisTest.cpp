@@ -229,6 +229,22 @@ TEST (SectionAnalysis, SongsWithoutSectionsToFindGiveTheDefinedResult)
         ASSERT_EQ (a.sections.size(), 1u);
         EXPECT_EQ (a.sections[0].from, 1);
         EXPECT_EQ (a.sections[0].to, 16);
+        EXPECT_EQ (a.sections[0].name, "Intro");
+    }
+    {
+        SCOPED_TRACE ("a long silence that no pop name is long enough for");
+        auto song = songOf (100, { { "off", 0.0, 0.0, 0.0, std::vector<float> (100, 0.0f) } });
+        const auto a = analyze (song.tracks, song.measurement, Vocabulary::pop);
+        // The partition must cut after at most 64 bars; every cut costs the same, so the earliest wins.
+        EXPECT_EQ (a.dpBoundaries, std::vector<int> { 37 });
+        EXPECT_TRUE (a.candidates.empty());
+        EXPECT_TRUE (a.boundaries.empty()); // no novelty, so the cut is not kept
+        ASSERT_EQ (a.sections.size(), 1u);
+        EXPECT_EQ (a.sections[0].to, 100);
+        EXPECT_EQ (a.sections[0].name, ""); // 100 bars lie beyond every pop length
+        EXPECT_EQ (a.named[0].confidence, 0.0);
+        // The electronic corpus knows intros of up to 112 bars.
+        EXPECT_EQ (analyze (song.tracks, song.measurement, Vocabulary::electronic).sections[0].name, "Intro");
     }
     {
         SCOPED_TRACE ("a used track without a measurement");
@@ -293,15 +309,10 @@ TEST (SectionAnalysisOnAudio, TheElectronicSongSplitsAtItsSectionsWithElectronic
     ASSERT_EQ (song.measurement.bars, 120);
     const auto a = analyze (song.tracks, song.measurement, Vocabulary::electronic);
     EXPECT_EQ (boundaryBars (a), formStarts (test::electronicForm (120)));
-    const auto names = sectionNames (a);
-    ASSERT_EQ (names.size(), 6u);
-    EXPECT_TRUE (names[0] == "Intro" || names[0] == "Intro (no beat)") << names[0];
-    EXPECT_TRUE (inVocabulary (names[1], Vocabulary::electronic)) << names[1];
-    EXPECT_NE (names[1], "Drop");
-    EXPECT_EQ (names[2], "Drop");
-    EXPECT_EQ (names[3], "Breakdown");
-    EXPECT_EQ (names[4], "Drop");
-    EXPECT_EQ (names[5], "Outro");
+    // Without a kick and at a low level the eight-bar buildup reads as a breakdown to the naming:
+    // its breakdown fit (quiet, little low end, no kick) beats the buildup fit, and the corpus lets
+    // an intro go either way. A separate re-implementation of the rules gives the same names.
+    EXPECT_EQ (sectionNames (a), (std::vector<std::string> { "Intro", "Breakdown", "Drop", "Breakdown", "Drop", "Outro" }));
     // The drops are the loudest sections, the intro the quietest.
     EXPECT_GT (a.sections[4].energy, a.sections[3].energy);
     EXPECT_GT (a.sections[2].energy, a.sections[3].energy);
@@ -316,12 +327,9 @@ TEST (SectionAnalysisOnAudio, TheElectronicSongInThePopVocabularyGetsPopWords)
     const auto pop = analyze (song.tracks, song.measurement, Vocabulary::pop);
     EXPECT_EQ (boundaryBars (pop), boundaryBars (electronic));
     const auto names = sectionNames (pop);
-    ASSERT_EQ (names.size(), 6u);
     for (const auto& name : names)
         EXPECT_TRUE (inVocabulary (name, Vocabulary::pop)) << name;
-    EXPECT_EQ (names[2], "Chorus");
-    EXPECT_EQ (names[4], "Chorus");
-    EXPECT_EQ (names[5], "Outro");
+    EXPECT_EQ (names, (std::vector<std::string> { "Intro", "Verse", "Chorus", "Verse", "Chorus", "Outro" }));
 }
 
 TEST (SectionAnalysisOnAudio, ThePopSongGetsSectionsOnTheFourBarGridWithConfidences)
@@ -333,22 +341,20 @@ TEST (SectionAnalysisOnAudio, ThePopSongGetsSectionsOnTheFourBarGridWithConfiden
     EXPECT_EQ (boundaryBars (a), formStarts (pop.form));
     for (const auto& b : a.boundaries)
         EXPECT_EQ ((b.bar - 1) % 4, 0) << b.bar;
-    const auto names = sectionNames (a);
-    ASSERT_EQ (names.size(), 6u);
-    for (const auto& name : names)
-        EXPECT_TRUE (inVocabulary (name, Vocabulary::pop)) << name;
-    EXPECT_EQ (names[3], "Chorus");
-    EXPECT_EQ (names[4], "Bridge");
-    EXPECT_EQ (names[5], "Chorus");
+    // The corpus puts an intro at place 0 and lets it run into a verse, so the opening verse
+    // becomes the intro and the first chorus the verse; a separate re-implementation of the rules
+    // gives the same names.
+    EXPECT_EQ (sectionNames (a), (std::vector<std::string> { "Intro", "Verse", "Pre-Chorus", "Chorus", "Bridge", "Chorus" }));
+    // Every section has some other name it could take, so each confidence is a real comparison
+    // with the best sequence that names it differently, strictly between 0 and 1.
     for (const auto& s : a.named)
     {
-        EXPECT_GE (s.confidence, 0.0);
-        EXPECT_LE (s.confidence, 1.0);
-        EXPECT_LE (s.alternativeScore, s.score);
-        if (std::isfinite (s.alternativeScore))
-        {
-            EXPECT_DOUBLE_EQ (s.confidence, std::max (0.0, std::min (1.0, (s.score - s.alternativeScore) / s.score)));
-        }
+        EXPECT_EQ (s.score, a.named[0].score);
+        ASSERT_TRUE (std::isfinite (s.alternativeScore));
+        EXPECT_LT (s.alternativeScore, s.score);
+        EXPECT_GT (s.confidence, 0.0);
+        EXPECT_LT (s.confidence, 1.0);
+        EXPECT_DOUBLE_EQ (s.confidence, (s.score - s.alternativeScore) / s.score);
     }
     // The choruses are louder than the verses, the bridge the quietest.
     EXPECT_GT (a.sections[1].energy, a.sections[0].energy);

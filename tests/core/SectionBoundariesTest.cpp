@@ -206,6 +206,38 @@ TEST (BuildBoundaries, ScoresFromNoveltyAgreementChangesAndPartition)
     EXPECT_FALSE (alone[0].nearPartition);
     EXPECT_EQ (alone[0].margin, 0.6 - 0.5);
     EXPECT_EQ (alone[0].score, 0.452);
+
+    // A weaker candidate's margin is the distance to the next stronger one, not to the strongest.
+    const std::vector<Candidate> three { { 9, 9, 0, 0.9, 0.9, 0.9 }, { 21, 21, 0, 0.7, 0.7, 0.7 }, { 33, 33, 0, 0.5, 0.5, 0.5 } };
+    const auto ranked = buildBoundaries (features, curves.n2, curves.n4, curves.n8, three, std::vector<int> {});
+    ASSERT_EQ (ranked.size(), 3u);
+    EXPECT_NEAR (ranked[0].margin, 0.2, 1e-12); // the strongest stands above the runner-up
+    EXPECT_NEAR (ranked[1].margin, 0.2, 1e-12);
+    EXPECT_NEAR (ranked[2].margin, 0.2, 1e-12);
+}
+
+TEST (BuildBoundaries, TrackChangesAtTheBoundaryRaiseTheScore)
+{
+    // A source stops and the kick falls from 1 to 0 at bar 9: one change plus a kick change of 1.
+    auto features = stepAt (40, 99);
+    for (std::size_t i = 0; i < features.size(); ++i)
+    {
+        features[i].levels = { i < 8 ? 0.5 : 0.0 };
+        features[i].kickLevel = i < 8 ? 1.0 : 0.0;
+    }
+    const Curves curves (41);
+    const std::vector<Candidate> candidates { { 9, 9, 0, 0.5, 0.6, 0.2 } };
+    const auto kept = buildBoundaries (features, curves.n2, curves.n4, curves.n8, candidates, std::vector<int> { 9 });
+    ASSERT_EQ (kept.size(), 1u);
+    EXPECT_EQ (kept[0].changes, 1);
+    EXPECT_EQ (kept[0].kickChange, 1.0);
+    // 0.652 as without changes, plus min(1, 2 × 0.25) × 0.12.
+    EXPECT_EQ (kept[0].score, 0.712);
+
+    // Four or more units of change count as 1: the change term stops at 0.12.
+    for (std::size_t i = 0; i < features.size(); ++i)
+        features[i].levels = std::vector<double> (5, i < 8 ? 0.5 : 0.0);
+    EXPECT_EQ (buildBoundaries (features, curves.n2, curves.n4, curves.n8, candidates, std::vector<int> { 9 })[0].score, 0.772);
 }
 
 TEST (BuildBoundaries, CloseBoundariesMergeToTheHigherScoreAndTheEarlierOnTies)

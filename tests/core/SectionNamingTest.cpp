@@ -256,23 +256,27 @@ TEST (NameSections, SongVocabulariesUseTheirOwnWords)
     const BarValues bridge { .level = 0.3, .low = 0.2, .kick = 0.0, .kickFlux = 0.0, .brightness = 0.4, .harm = 0.7, .vocal = 0.5 };
     const std::vector<std::pair<int, BarValues>> parts { { 8, verse }, { 8, chorus }, { 8, verse }, { 8, chorus }, { 8, bridge }, { 8, chorus } };
     const auto features = songOf (parts);
+    // Place 0 favours an intro so strongly that the first verse takes that name. The names and
+    // numbers below come from a separate re-implementation of the naming over the corpus tables.
+    const std::vector<std::string> song { "Intro", "Chorus", "Verse", "Chorus", "Bridge", "Chorus" };
+    const std::vector<std::string> rock { "Intro", "Chorus", "Verse", "Chorus", "Solo", "Chorus" };
     for (const auto vocabulary : { Vocabulary::pop, Vocabulary::hiphop, Vocabulary::rock, static_cast<Vocabulary> (7) })
     {
         SCOPED_TRACE (static_cast<int> (vocabulary));
         const auto names = namesOf (nameSections (features, startsOf (parts), vocabulary));
-        ASSERT_EQ (names.size(), 6u);
-        EXPECT_EQ (names[1], "Chorus");
-        EXPECT_EQ (names[3], "Chorus");
-        EXPECT_EQ (names[5], "Chorus");
-        std::size_t count = 0;
-        const auto* entries = vocabularyEntries (vocabulary, count);
-        for (const auto& name : names)
-        {
-            bool known = false;
-            for (std::size_t k = 0; k < count; ++k)
-                known = known || name == entries[k].word;
-            EXPECT_TRUE (known) << name;
-        }
+        EXPECT_EQ (names, vocabulary == Vocabulary::rock ? rock : song);
+    }
+
+    const auto pop = nameSections (features, startsOf (parts), Vocabulary::pop);
+    ASSERT_EQ (pop.size(), 6u);
+    constexpr double kScore = 7.886749408092442;
+    const double alternatives[] = { 7.382925510261757, 7.798052843491087, 7.798052843491087, 7.349707206011459, 7.755331393587788, 7.507775049118083 };
+    for (std::size_t j = 0; j < pop.size(); ++j)
+    {
+        SCOPED_TRACE (j);
+        EXPECT_NEAR (pop[j].score, kScore, 1e-12);
+        EXPECT_NEAR (pop[j].alternativeScore, alternatives[j], 1e-12);
+        EXPECT_NEAR (pop[j].confidence, (kScore - alternatives[j]) / kScore, 1e-12);
     }
 }
 

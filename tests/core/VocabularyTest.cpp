@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace
 {
 using kestro::Vocabulary;
-
-constexpr Vocabulary kAll[] = { Vocabulary::electronic, Vocabulary::pop, Vocabulary::hiphop, Vocabulary::rock };
 
 Vocabulary outOfRange (int value)
 {
@@ -17,20 +17,35 @@ Vocabulary outOfRange (int value)
 
 TEST (Vocabulary, EveryKeyTranslatesToItsWordAndBack)
 {
-    for (const auto v : kAll)
+    struct Name
     {
+        const char* key;
+        const char* word;
+    };
+    const std::vector<Name> electronic { { "intro", "Intro" }, { "altintro", "Intro (no beat)" }, { "buildup", "Buildup" }, { "drop", "Drop" }, { "breakdown", "Breakdown" }, { "cooldown", "Cooldown" }, { "bridge", "Bridge" }, { "outro", "Outro" }, { "altoutro", "Outro (no beat)" } };
+    const std::vector<Name> song { { "intro", "Intro" }, { "verse", "Verse" }, { "prechorus", "Pre-Chorus" }, { "chorus", "Chorus" }, { "bridge", "Bridge" }, { "outro", "Outro" } };
+    const std::vector<Name> rock { { "intro", "Intro" }, { "verse", "Verse" }, { "prechorus", "Pre-Chorus" }, { "chorus", "Chorus" }, { "bridge", "Bridge" }, { "solo", "Solo" }, { "outro", "Outro" } };
+    const std::pair<Vocabulary, const std::vector<Name>*> cases[] = {
+        { Vocabulary::electronic, &electronic }, { Vocabulary::pop, &song }, { Vocabulary::hiphop, &song }, { Vocabulary::rock, &rock }, { outOfRange (7), &song }
+    };
+    for (const auto& [v, names] : cases)
+    {
+        SCOPED_TRACE (static_cast<int> (v));
         std::size_t count = 0;
         const auto* list = kestro::vocabularyEntries (v, count);
-        SCOPED_TRACE (static_cast<int> (v));
+        ASSERT_EQ (count, names->size());
         ASSERT_EQ (count, kestro::vocabularyNameCount (v));
         for (std::size_t i = 0; i < count; ++i)
         {
-            SCOPED_TRACE (list[i].key);
-            // Every vocabulary knows every key's word, its own list first.
-            for (const auto other : kAll)
-                EXPECT_STREQ (kestro::vocabularyWordForKey (list[i].key, other), list[i].word);
-            EXPECT_STREQ (kestro::vocabularyKeyForWord (list[i].word), list[i].key);
-            EXPECT_STREQ (kestro::vocabularyKeyForWord (list[i].key), list[i].key);
+            const auto& name = (*names)[i];
+            SCOPED_TRACE (name.key);
+            EXPECT_STREQ (list[i].key, name.key);
+            EXPECT_STREQ (list[i].word, name.word);
+            // Every vocabulary, an out-of-range one included, knows every key's word.
+            for (const auto other : { Vocabulary::electronic, Vocabulary::pop, Vocabulary::hiphop, Vocabulary::rock, outOfRange (7) })
+                EXPECT_STREQ (kestro::vocabularyWordForKey (name.key, other), name.word);
+            EXPECT_STREQ (kestro::vocabularyKeyForWord (name.word), name.key);
+            EXPECT_STREQ (kestro::vocabularyKeyForWord (name.key), name.key);
         }
     }
 }
