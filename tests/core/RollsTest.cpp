@@ -271,6 +271,28 @@ TEST (Rolls, ALoudRollIsLoweredToTheClippingHeadroom)
     }
 }
 
+TEST (Rolls, TheHeadroomReadsTheSourceBarsTheLanesPlay)
+{
+    // Bar 1 starts half a second into the samples; under the roll's last piece (the end of bar 8) the
+    // bass plays the end of its source bar 3, the only sound it has.
+    auto song = rollSong (0.5f, 8.0f);
+    song.offsetSeconds = 0.5;
+    auto& bass = song.samplesOf (1);
+    std::fill (bass.begin(), bass.end(), 0.0f);
+    burst (bass, song.sampleAt (3, 19000), 22050 - 19000, 0.6f);
+    song.lanes[1].sourceBars[7] = 3;
+    const auto input = song.input();
+    Settings settings;
+    Gestures gestures;
+    placeRoll (input, settings, searchSnippet (input, settings.rollCutFrom), 9, 8, gestures);
+    ASSERT_EQ (gestures.rollLevels.size(), 1u);
+    EXPECT_TRUE (gestures.rollLevels[0].capped);
+    EXPECT_DOUBLE_EQ (gestures.rollLevels[0].gainFrom, 1.0 - static_cast<double> (0.6f)); // the last piece reaches 2 x 0.5
+    ASSERT_EQ (gestures.pieces.size(), 12u);
+    EXPECT_EQ (gestures.pieces.front().at, 7.5);
+    EXPECT_EQ (gestures.pieces.front().sourceAt, expectedStart (kAttack + 1, 0.5)); // the grid from bar 1 is one sample late
+}
+
 TEST (Rolls, RoomAndWantedPiecesDecideTheRollLength)
 {
     struct Case

@@ -91,6 +91,24 @@ TEST (Swells, ALateClipOnlyGrowsIntoAContinuingNextBar)
     EXPECT_EQ (swells[0].dropBar, 16);
 }
 
+TEST (Swells, TheSourcePositionIsTheSourceBarTheDropPlays)
+{
+    // Bar 1 starts half a second into the samples, and the drop's first bar plays source bar 5.
+    Song song (16);
+    song.offsetSeconds = 0.5;
+    song.section ("buildup", 1, 8).section ("drop", 9, 16);
+    const auto k = song.track ("vocal", 0.2f);
+    song.lanes[k].sourceBars[8] = 5;
+    burst (song.samples (k), song.sampleAt (5, 2200), kBar, 0.5f);
+    std::vector<Swell> swells;
+    std::vector<std::string> notes;
+    appendReverseSwells (song.input(), CutFrom::Vocal, swells, notes);
+    ASSERT_EQ (swells.size(), 1u);
+    EXPECT_EQ (swells[0].sourceAt, 5.0 + 2200.0 / kBar);
+    EXPECT_EQ (swells[0].endAt, 9.0 + 2200.0 / kBar);
+    EXPECT_EQ (swells[0].clipLength, static_cast<double> (kBeat) / kBar);
+}
+
 TEST (Swells, AMissingSourceLeavesANoteSayingWhy)
 {
     struct Case
