@@ -133,6 +133,105 @@ void interiorBlock (const Pending* p, const double* input, double* output)
     for (int q = 0; q < kBlock; ++q)
         output[p[q].out] = acc[static_cast<std::size_t> (q)] / p[q].kernel->fullSum;
 }
+
+// Four doubles side by side, loaded from any double address; four independent sums.
+using Lanes = double __attribute__ ((vector_size (32), aligned (8), may_alias));
+constexpr int kLaneWidth = 4;
+constexpr int kLaneGroups = 4; // sums in flight at once, so the additions overlap
+constexpr std::size_t kSideBySide = static_cast<std::size_t> (kLaneWidth * kLaneGroups);
+constexpr int kLargestIntegerRatio = 8;
+
+// Outputs from..to-1 of an integer ratio R, all far enough from both ends that every tap of the
+// one kernel falls inside the signal. Output i is centred on input i × R; the input is first
+// split by R into its phases (phase m holds inputs base + u × R + m), so that the inputs of
+// neighbouring outputs lie next to each other and 16 outputs run side by side. Each output is
+// still its own sum over the taps in tap order, divided by the kernel's sum.
+__attribute__ ((target_clones ("avx2", "default")))
+void integerRatioRun (const Kernel& kernel, const double* in, int ratio, std::size_t from, std::size_t to, double* out,
+                      std::vector<double>& phases)
+{
+    const std::size_t count = to - from;
+    const auto r = static_cast<std::size_t> (ratio);
+    const std::size_t phaseLength = count + static_cast<std::size_t> (kTaps) / r + 1;
+    phases.resize (phaseLength * r);
+    // Input index of tap 0 of output from; taps before firstTap may lie before the signal and are never read.
+    const auto base = static_cast<std::int64_t> (from * r) - kCentreTap;
+    const std::size_t firstNeeded = static_cast<std::size_t> (kernel.firstTap);
+    const std::size_t lastNeeded = (count - 1) * r + static_cast<std::size_t> (kernel.lastTap);
+    for (std::size_t m = 0; m < r; ++m)
+        for (std::size_t u = 0; u < phaseLength; ++u)
+        {
+            const std::size_t k = u * r + m;
+            phases[m * phaseLength + u] = k >= firstNeeded && k <= lastNeeded ? in[base + static_cast<std::int64_t> (k)] : 0.0;
+        }
+
+    std::array<const double*, kTaps> tapInput{};
+    for (int j = kernel.firstTap; j <= kernel.lastTap; ++j)
+    {
+        const auto uj = static_cast<std::size_t> (j);
+        tapInput[uj] = phases.data() + (uj % r) * phaseLength + uj / r;
+    }
+
+    const double* w = kernel.weights.data();
+    std::size_t t = 0;
+    for (; t + kSideBySide <= count; t += kSideBySide)
+    {
+        Lanes acc[kLaneGroups] = {};
+        for (int j = kernel.firstTap; j <= kernel.lastTap; ++j)
+        {
+            const double* x = tapInput[static_cast<std::size_t> (j)] + t;
+            const double wj = w[j];
+            for (int g = 0; g < kLaneGroups; ++g)
+                acc[g] += wj * *reinterpret_cast<const Lanes*> (x + g * kLaneWidth);
+        }
+        for (int g = 0; g < kLaneGroups; ++g)
+        {
+            const Lanes y = acc[g] / kernel.fullSum;
+            for (int q = 0; q < kLaneWidth; ++q)
+                out[from + t + static_cast<std::size_t> (g * kLaneWidth + q)] = y[q];
+        }
+    }
+    for (; t < count; ++t)
+    {
+        double acc = 0.0;
+        for (int j = kernel.firstTap; j <= kernel.lastTap; ++j)
+            acc += w[j] * tapInput[static_cast<std::size_t> (j)][t];
+        out[from + t] = acc / kernel.fullSum;
+    }
+}
+
+// An integer ratio from 1 to 8 (22050, 44100, 88200 Hz input): every output sits at phase 0 and
+// uses one kernel. Returns false when cancelled.
+bool resampleIntegerRatio (const Kernel& kernel, const std::vector<double>& input, int ratio, std::vector<double>& output,
+                           const std::atomic<bool>* cancel)
+{
+    const double* in = input.data();
+    const auto length = static_cast<std::int64_t> (input.size());
+    const auto r = static_cast<std::int64_t> (ratio);
+    const bool usable = kernel.contiguous && kernel.lastTap >= kernel.firstTap;
+    // Outputs whose taps all fall inside the signal: i × R - 64 + firstTap >= 0 and i × R - 64 + lastTap < length.
+    const std::int64_t lowest = usable ? (kCentreTap - kernel.firstTap + r - 1) / r : 0;
+    const std::int64_t lastInside = length - 1 + kCentreTap - kernel.lastTap;
+    const std::int64_t beyond = usable && lastInside >= 0 ? lastInside / r + 1 : 0;
+
+    std::vector<double> phases;
+    const std::size_t n = output.size();
+    for (std::size_t start = 0; start < n; start += kCancelInterval)
+    {
+        if (cancel != nullptr && cancel->load (std::memory_order_relaxed))
+            return false;
+        const std::size_t end = std::min (n, start + kCancelInterval);
+        const auto runFrom = static_cast<std::size_t> (std::clamp<std::int64_t> (lowest, static_cast<std::int64_t> (start), static_cast<std::int64_t> (end)));
+        const auto runTo = static_cast<std::size_t> (std::clamp<std::int64_t> (beyond, static_cast<std::int64_t> (runFrom), static_cast<std::int64_t> (end)));
+        for (std::size_t i = start; i < runFrom; ++i)
+            output[i] = edgeSample (kernel, in, length, static_cast<std::int64_t> (i) * r);
+        if (runTo > runFrom)
+            integerRatioRun (kernel, in, ratio, runFrom, runTo, output.data(), phases);
+        for (std::size_t i = runTo; i < end; ++i)
+            output[i] = edgeSample (kernel, in, length, static_cast<std::int64_t> (i) * r);
+    }
+    return true;
+}
 } // namespace
 
 std::vector<float> mixToMono (const std::vector<std::vector<double>>& channels)
@@ -175,6 +274,13 @@ std::vector<double> resampleSinc (const std::vector<double>& input, double sourc
     };
 
     std::vector<double> output (outputLength);
+    if (r == std::floor (r) && r <= kLargestIntegerRatio)
+    {
+        if (! resampleIntegerRatio (kernelFor (0.0), input, static_cast<int> (r), output, cancel))
+            return {};
+        return output;
+    }
+
     const double* in = input.data();
     const auto length = static_cast<std::int64_t> (input.size());
 

@@ -96,17 +96,21 @@ TEST (Resampler, MatchesThePlainRuleBitForBit)
 {
     std::mt19937 random (7); // fixed seed
     std::uniform_real_distribution<double> noise (-1.0, 1.0);
-    std::vector<double> input (20000);
-    for (auto& x : input)
-        x = noise (random);
-    for (const double rate : { 44100.0, 48000.0, 22050.0, 11025.0, 96000.0, 37800.0 })
+    // Long enough for a middle far from both ends, and short enough that the kernel never fits whole.
+    for (const std::size_t length : { 20000, 101, 17 })
     {
-        SCOPED_TRACE (rate);
-        const auto fast = decoder::resampleSinc (input, rate, nullptr);
-        const auto plain = plainResample (input, rate);
-        ASSERT_EQ (fast.size(), plain.size());
-        for (std::size_t i = 0; i < fast.size(); ++i)
-            ASSERT_EQ (std::bit_cast<std::uint64_t> (fast[i]), std::bit_cast<std::uint64_t> (plain[i])) << "output " << i;
+        std::vector<double> input (length);
+        for (auto& x : input)
+            x = noise (random);
+        for (const double rate : { 44100.0, 48000.0, 22050.0, 11025.0, 96000.0, 37800.0, 66150.0, 88200.0, 176400.0, 198450.0 })
+        {
+            SCOPED_TRACE (testing::Message() << rate << " Hz, " << length << " samples");
+            const auto fast = decoder::resampleSinc (input, rate, nullptr);
+            const auto plain = plainResample (input, rate);
+            ASSERT_EQ (fast.size(), plain.size());
+            for (std::size_t i = 0; i < fast.size(); ++i)
+                ASSERT_EQ (std::bit_cast<std::uint64_t> (fast[i]), std::bit_cast<std::uint64_t> (plain[i])) << "output " << i;
+        }
     }
 }
 
