@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <deque>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -156,3 +157,17 @@ inline std::vector<std::string> gainsTexts (const std::vector<proposal::Lane>& l
     return texts;
 }
 } // namespace kestro::test
+
+namespace kestro::proposal
+{
+/** Change lines and section counts print as their fields in test failures. */
+inline void PrintTo (const Change& change, std::ostream* os)
+{
+    *os << "{ \"" << change.status << "\", \"" << change.title << "\", \"" << change.text << "\" }";
+}
+
+inline void PrintTo (const SectionCount& count, std::ostream* os)
+{
+    *os << "{ \"" << count.name << "\", " << count.count << " }";
+}
+} // namespace kestro::proposal
