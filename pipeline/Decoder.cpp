@@ -88,7 +88,8 @@ Kernel makeKernel (const Weights& w)
 }
 
 // One output sample with every bound checked (near the ends of the signal, or a kernel with gaps).
-double edgeSample (const Kernel& kernel, const double* input, std::int64_t length, std::int64_t n)
+template <typename Sample>
+double edgeSample (const Kernel& kernel, const Sample* input, std::int64_t length, std::int64_t n)
 {
     double acc = 0.0;
     double weightSum = 0.0;
@@ -99,7 +100,7 @@ double edgeSample (const Kernel& kernel, const double* input, std::int64_t lengt
         if (k < 0 || k >= length || w == 0.0)
             continue;
         weightSum += w;
-        acc += w * input[k];
+        acc += w * static_cast<double> (input[k]);
     }
     return weightSum == 0.0 ? 0.0 : acc / weightSum;
 }
@@ -114,14 +115,14 @@ struct Pending
 // A block of output samples whose kernels all cover the same contiguous taps and whose taps all
 // fall inside the signal. Each sum runs over its taps in order; the block only interleaves
 // independent sums so that they overlap in the processor.
-template <int kBlock>
-void interiorBlock (const Pending* p, const double* input, double* output)
+template <int kBlock, typename Sample>
+void interiorBlock (const Pending* p, const Sample* input, double* output)
 {
     const int first = p[0].kernel->firstTap;
     const int last = p[0].kernel->lastTap;
     std::array<double, kBlock> acc{};
     std::array<const double*, kBlock> w{};
-    std::array<const double*, kBlock> x{};
+    std::array<const Sample*, kBlock> x{};
     for (int q = 0; q < kBlock; ++q)
     {
         w[static_cast<std::size_t> (q)] = p[q].kernel->weights.data();
@@ -129,7 +130,7 @@ void interiorBlock (const Pending* p, const double* input, double* output)
     }
     for (int j = first; j <= last; ++j)
         for (std::size_t q = 0; q < static_cast<std::size_t> (kBlock); ++q)
-            acc[q] += w[q][j] * x[q][j];
+            acc[q] += w[q][j] * static_cast<double> (x[q][j]);
     for (int q = 0; q < kBlock; ++q)
         output[p[q].out] = acc[static_cast<std::size_t> (q)] / p[q].kernel->fullSum;
 }
@@ -141,35 +142,36 @@ constexpr int kLaneGroups = 4; // sums in flight at once, so the additions overl
 constexpr std::size_t kSideBySide = static_cast<std::size_t> (kLaneWidth * kLaneGroups);
 constexpr int kLargestIntegerRatio = 8;
 
-// Outputs from..to-1 of an integer ratio R, all far enough from both ends that every tap of the
-// one kernel falls inside the signal. Output i is centred on input i × R; the input is first
-// split by R into its phases (phase m holds inputs base + u × R + m), so that the inputs of
-// neighbouring outputs lie next to each other and 16 outputs run side by side. Each output is
-// still its own sum over the taps in tap order, divided by the kernel's sum.
-__attribute__ ((target_clones ("avx2", "default")))
-void integerRatioRun (const Kernel& kernel, const double* in, int ratio, std::size_t from, std::size_t to, double* out,
-                      std::vector<double>& phases)
+// The inputs of outputs from..from+count-1 of an integer ratio R, split by R into its phases:
+// phase m holds inputs base + u × R + m with base = from × R - 64, so that the inputs one tap
+// reads for neighbouring outputs lie next to each other. Only inputs some tap reads are copied.
+template <typename Sample>
+void splitPhases (const Kernel& kernel, const Sample* in, std::size_t ratio, std::size_t from, std::size_t count,
+                  std::vector<double>& phases, std::size_t phaseLength)
 {
-    const std::size_t count = to - from;
-    const auto r = static_cast<std::size_t> (ratio);
-    const std::size_t phaseLength = count + static_cast<std::size_t> (kTaps) / r + 1;
-    phases.resize (phaseLength * r);
-    // Input index of tap 0 of output from; taps before firstTap may lie before the signal and are never read.
-    const auto base = static_cast<std::int64_t> (from * r) - kCentreTap;
-    const std::size_t firstNeeded = static_cast<std::size_t> (kernel.firstTap);
-    const std::size_t lastNeeded = (count - 1) * r + static_cast<std::size_t> (kernel.lastTap);
-    for (std::size_t m = 0; m < r; ++m)
+    phases.resize (phaseLength * ratio);
+    const auto base = static_cast<std::int64_t> (from * ratio) - kCentreTap; // taps before firstTap may lie before the signal
+    const auto firstNeeded = static_cast<std::size_t> (kernel.firstTap);
+    const std::size_t lastNeeded = (count - 1) * ratio + static_cast<std::size_t> (kernel.lastTap);
+    for (std::size_t m = 0; m < ratio; ++m)
         for (std::size_t u = 0; u < phaseLength; ++u)
         {
-            const std::size_t k = u * r + m;
-            phases[m * phaseLength + u] = k >= firstNeeded && k <= lastNeeded ? in[base + static_cast<std::int64_t> (k)] : 0.0;
+            const std::size_t k = u * ratio + m;
+            phases[m * phaseLength + u] = k >= firstNeeded && k <= lastNeeded ? static_cast<double> (in[base + static_cast<std::int64_t> (k)]) : 0.0;
         }
+}
 
+// Outputs 0..count-1 of a run whose inputs splitPhases prepared, all far enough from both ends
+// that every tap of the one kernel falls inside the signal; 16 outputs run side by side, each
+// still its own sum over the taps in tap order, divided by the kernel's sum.
+__attribute__ ((target_clones ("avx2", "default")))
+void phaseRun (const Kernel& kernel, const double* phases, std::size_t phaseLength, std::size_t ratio, std::size_t count, double* out)
+{
     std::array<const double*, kTaps> tapInput{};
     for (int j = kernel.firstTap; j <= kernel.lastTap; ++j)
     {
         const auto uj = static_cast<std::size_t> (j);
-        tapInput[uj] = phases.data() + (uj % r) * phaseLength + uj / r;
+        tapInput[uj] = phases + (uj % ratio) * phaseLength + uj / ratio;
     }
 
     const double* w = kernel.weights.data();
@@ -188,7 +190,7 @@ void integerRatioRun (const Kernel& kernel, const double* in, int ratio, std::si
         {
             const Lanes y = acc[g] / kernel.fullSum;
             for (int q = 0; q < kLaneWidth; ++q)
-                out[from + t + static_cast<std::size_t> (g * kLaneWidth + q)] = y[q];
+                out[t + static_cast<std::size_t> (g * kLaneWidth + q)] = y[q];
         }
     }
     for (; t < count; ++t)
@@ -196,17 +198,16 @@ void integerRatioRun (const Kernel& kernel, const double* in, int ratio, std::si
         double acc = 0.0;
         for (int j = kernel.firstTap; j <= kernel.lastTap; ++j)
             acc += w[j] * tapInput[static_cast<std::size_t> (j)][t];
-        out[from + t] = acc / kernel.fullSum;
+        out[t] = acc / kernel.fullSum;
     }
 }
 
 // An integer ratio from 1 to 8 (22050, 44100, 88200 Hz input): every output sits at phase 0 and
 // uses one kernel. Returns false when cancelled.
-bool resampleIntegerRatio (const Kernel& kernel, const std::vector<double>& input, int ratio, std::vector<double>& output,
+template <typename Sample>
+bool resampleIntegerRatio (const Kernel& kernel, const Sample* in, std::int64_t length, int ratio, std::vector<double>& output,
                            const std::atomic<bool>* cancel)
 {
-    const double* in = input.data();
-    const auto length = static_cast<std::int64_t> (input.size());
     const auto r = static_cast<std::int64_t> (ratio);
     const bool usable = kernel.contiguous && kernel.lastTap >= kernel.firstTap;
     // Outputs whose taps all fall inside the signal: i × R - 64 + firstTap >= 0 and i × R - 64 + lastTap < length.
@@ -226,35 +227,25 @@ bool resampleIntegerRatio (const Kernel& kernel, const std::vector<double>& inpu
         for (std::size_t i = start; i < runFrom; ++i)
             output[i] = edgeSample (kernel, in, length, static_cast<std::int64_t> (i) * r);
         if (runTo > runFrom)
-            integerRatioRun (kernel, in, ratio, runFrom, runTo, output.data(), phases);
+        {
+            const std::size_t count = runTo - runFrom;
+            const std::size_t phaseLength = count + static_cast<std::size_t> (kTaps) / static_cast<std::size_t> (ratio) + 1;
+            splitPhases (kernel, in, static_cast<std::size_t> (ratio), runFrom, count, phases, phaseLength);
+            phaseRun (kernel, phases.data(), phaseLength, static_cast<std::size_t> (ratio), count, output.data() + runFrom);
+        }
         for (std::size_t i = runTo; i < end; ++i)
             output[i] = edgeSample (kernel, in, length, static_cast<std::int64_t> (i) * r);
     }
     return true;
 }
-} // namespace
 
-std::vector<float> mixToMono (const std::vector<std::vector<double>>& channels)
-{
-    if (channels.empty())
-        return {};
-    std::size_t longest = 0;
-    for (const auto& c : channels)
-        longest = std::max (longest, c.size());
-    std::vector<float> mono (longest, 0.0f);
-    const auto count = static_cast<double> (channels.size());
-    for (const auto& c : channels)
-        for (std::size_t k = 0; k < c.size(); ++k)
-            mono[k] = static_cast<float> (c[k] / count + static_cast<double> (mono[k]));
-    return mono;
-}
-
-std::vector<double> resampleSinc (const std::vector<double>& input, double sourceRate, const std::atomic<bool>* cancel)
+template <typename Sample>
+std::vector<double> resample (const Sample* in, std::size_t inputSize, double sourceRate, const std::atomic<bool>* cancel)
 {
     const double r = sourceRate / kTargetRate;
     if (! (r > 0.0) || ! std::isfinite (r))
         return {};
-    const auto inputLength = static_cast<double> (input.size());
+    const auto inputLength = static_cast<double> (inputSize);
     const auto outputLength = static_cast<std::size_t> (std::floor (inputLength / r));
     if (outputLength == 0)
         return {};
@@ -274,15 +265,13 @@ std::vector<double> resampleSinc (const std::vector<double>& input, double sourc
     };
 
     std::vector<double> output (outputLength);
+    const auto length = static_cast<std::int64_t> (inputSize);
     if (r == std::floor (r) && r <= kLargestIntegerRatio)
     {
-        if (! resampleIntegerRatio (kernelFor (0.0), input, static_cast<int> (r), output, cancel))
+        if (! resampleIntegerRatio (kernelFor (0.0), in, length, static_cast<int> (r), output, cancel))
             return {};
         return output;
     }
-
-    const double* in = input.data();
-    const auto length = static_cast<std::int64_t> (input.size());
 
     constexpr int kBlock = 8;
     std::array<Pending, kBlock> block{};
@@ -325,11 +314,37 @@ std::vector<double> resampleSinc (const std::vector<double>& input, double sourc
         block[static_cast<std::size_t> (pending++)] = { &kernel, n, i };
         if (pending == kBlock)
         {
-            interiorBlock<kBlock> (block.data(), in, output.data());
+            interiorBlock<kBlock, Sample> (block.data(), in, output.data());
             pending = 0;
         }
     }
     flush();
     return output;
+}
+} // namespace
+
+std::vector<float> mixToMono (const std::vector<std::vector<double>>& channels)
+{
+    if (channels.empty())
+        return {};
+    std::size_t longest = 0;
+    for (const auto& c : channels)
+        longest = std::max (longest, c.size());
+    std::vector<float> mono (longest, 0.0f);
+    const auto count = static_cast<double> (channels.size());
+    for (const auto& c : channels)
+        for (std::size_t k = 0; k < c.size(); ++k)
+            mono[k] = static_cast<float> (c[k] / count + static_cast<double> (mono[k]));
+    return mono;
+}
+
+std::vector<double> resampleSinc (const std::vector<double>& input, double sourceRate, const std::atomic<bool>* cancel)
+{
+    return resample (input.data(), input.size(), sourceRate, cancel);
+}
+
+std::vector<double> resampleSinc (const std::vector<float>& input, double sourceRate, const std::atomic<bool>* cancel)
+{
+    return resample (input.data(), input.size(), sourceRate, cancel);
 }
 } // namespace decoder

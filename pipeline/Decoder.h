@@ -13,4 +13,7 @@ namespace decoder
 
 /** One channel at sourceRate Hz (> 0) resampled to 22050 Hz with a 129-tap windowed sinc; empty when the input gives no output sample or when cancel (may be null) is seen set. */
 [[nodiscard]] std::vector<double> resampleSinc (const std::vector<double>& input, double sourceRate, const std::atomic<bool>* cancel);
+
+/** The same for a channel held as floats, each sample taken as its exact double: the result is the one of the double channel. */
+[[nodiscard]] std::vector<double> resampleSinc (const std::vector<float>& input, double sourceRate, const std::atomic<bool>* cancel);
 } // namespace decoder

@@ -6,6 +6,7 @@
 #include "pipeline/AudioLimits.h"
 #include "pipeline/Decoder.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <mutex>
@@ -19,9 +20,11 @@ constexpr int kDefaultWorkers = 4;
 constexpr std::int64_t kMaxSamples = std::int64_t{ 1 } << 31;
 constexpr int kReadChunkSamples = 1 << 16;
 
+// The channels stay floats as read: each float is exactly the double the resampler takes it as,
+// and half the size keeps four workers' long stereo files well within memory.
 struct Decoded
 {
-    std::vector<std::vector<double>> channels;
+    std::vector<std::vector<float>> channels;
     double sampleRate = 0.0;
     double peak = 0.0;
 };
@@ -31,7 +34,7 @@ std::runtime_error failure (const char* what, const juce::File& file)
     return std::runtime_error ((juce::String (what) + file.getFileName()).toStdString());
 }
 
-// Reads the whole file in chunks, so that only the double channels are ever held in full.
+// Reads the whole file in chunks straight into the channels, checking the cancel flag between chunks.
 Decoded decode (juce::AudioFormatReader& reader, const juce::File& file, const std::atomic<bool>* cancel, std::int64_t maxFrames)
 {
     const auto channelCount = static_cast<int> (reader.numChannels);
@@ -41,34 +44,29 @@ Decoded decode (juce::AudioFormatReader& reader, const juce::File& file, const s
     decoded.sampleRate = reader.sampleRate;
     try
     {
-        decoded.channels.assign (static_cast<std::size_t> (channelCount), std::vector<double> (static_cast<std::size_t> (length)));
-        juce::AudioBuffer<float> chunk (channelCount, static_cast<int> (std::min<std::int64_t> (length, kReadChunkSamples)));
+        decoded.channels.resize (static_cast<std::size_t> (channelCount));
+        for (auto& channel : decoded.channels)
+            channel.resize (static_cast<std::size_t> (length));
+        std::vector<float*> destinations (static_cast<std::size_t> (channelCount));
         for (std::int64_t start = 0; start < length; start += kReadChunkSamples)
         {
             // A long file is left as soon as the load is cancelled, not only once it is read.
             if (cancel != nullptr && cancel->load (std::memory_order_relaxed))
                 throw failure ("cancelled while decoding ", file);
             const auto count = static_cast<int> (std::min<std::int64_t> (length - start, kReadChunkSamples));
-            if (! reader.read (chunk.getArrayOfWritePointers(), channelCount, start, count))
+            for (std::size_t c = 0; c < destinations.size(); ++c)
+                destinations[c] = decoded.channels[c].data() + start;
+            if (! reader.read (destinations.data(), channelCount, start, count))
                 throw failure ("could not read ", file);
-            for (int c = 0; c < channelCount; ++c)
-            {
-                const float* src = chunk.getReadPointer (c);
-                auto& dst = decoded.channels[static_cast<std::size_t> (c)];
-                for (int k = 0; k < count; ++k)
-                {
-                    const double x = static_cast<double> (src[k]);
-                    dst[static_cast<std::size_t> (start + k)] = x;
-                    if (std::abs (x) > decoded.peak)
-                        decoded.peak = std::abs (x);
-                }
-            }
         }
     }
     catch (const std::bad_alloc&)
     {
         throw failure ("could not read ", file);
     }
+    for (const auto& channel : decoded.channels)
+        for (const float x : channel)
+            decoded.peak = std::max (decoded.peak, static_cast<double> (std::abs (x)));
     return decoded;
 }
 
@@ -117,7 +115,7 @@ kestro::Track KesAudioLoader::loadOne (const juce::File& file, unsigned index, j
             throw failure ("audio file is too short to decode: ", file);
         }
         resampled.push_back (std::move (out));
-        std::vector<double>().swap (channel);
+        std::vector<float>().swap (channel);
     }
 
     auto mono = decoder::mixToMono (resampled);
