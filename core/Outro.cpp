@@ -171,8 +171,9 @@ void buildOutro (const std::vector<TrackView>& tracks, const Roles& roles, const
                 into.push_back (i);
     };
     std::string stages;
+    // A stage that would begin after the last bar thins nothing out, so it is not named either.
     auto stage = [&] (std::int64_t bar, const std::vector<std::uint64_t>& names) {
-        if (! names.empty())
+        if (! names.empty() && bar <= target)
             stages += "Bar " + std::to_string (bar) + ": " + namesOf (tracks, names) + " drop out. ";
     };
     std::vector<std::uint64_t> first;

@@ -98,6 +98,17 @@ TEST (BuildOutro, ShortOutroAndRebuildText)
     EXPECT_EQ (gainsText (none.build.lanes[5]), repeatBars ('1', 128));
 }
 
+TEST (BuildOutro, NamesNoStageAfterTheLastBar)
+{
+    // Eight outro bars: the drums would leave at bar 129, after the end, so they play on and no stage names them.
+    OutroStage s;
+    s.run (121);
+    EXPECT_EQ (gainsText (s.build.lanes[1]), repeatBars ('1', 128));
+    ASSERT_EQ (s.build.changes.size(), 1u);
+    EXPECT_EQ (s.build.changes[0].text, "From 4:00, the track thins out in stages. Bar 121: Pad, Vox, FX drop out. Ends at bar 128 (4:16)."
+                                        " The ending already thinned out. This outro was added because you asked for a rebuild.");
+}
+
 struct RunnerStage
 {
     TrackBench bench;
