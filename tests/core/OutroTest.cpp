@@ -146,6 +146,20 @@ TEST (BreakUpRunners, PauseInTheMiddleOfTheLongestRun)
     EXPECT_EQ (s.build.changes[0], (Change { "warn", "Pad takes a breath from bar 33", "Eight-bar pause at 1:04. When it returns, the stem sounds fresh again." }));
 }
 
+TEST (BreakUpRunners, PausesDoNotReserveTheirBars)
+{
+    RunnerStage s;
+    s.bench.add ("Pad", "harm", withBars (repeatBars ('0', 128), 17, 48, '2'));
+    s.bench.add ("Strings", "harm", withBars (repeatBars ('0', 128), 21, 44, '2')); // the same middle: grid4 (21 + 12) = 33
+    s.diagnosis.runners = { 1, 0 };
+    s.run();
+    EXPECT_EQ (gainsText (s.build.lanes[0]).substr (32, 8), "00000000");
+    EXPECT_EQ (gainsText (s.build.lanes[1]).substr (32, 8), "00000000");
+    ASSERT_EQ (s.build.changes.size(), 2u);
+    EXPECT_EQ (s.build.changes[0].title, "Strings takes a breath from bar 33"); // in the diagnosis' order
+    EXPECT_EQ (s.build.changes[1].title, "Pad takes a breath from bar 33");
+}
+
 TEST (BreakUpRunners, PausesKeepClearOfBreakdownOutroAndSolos)
 {
     struct Case
