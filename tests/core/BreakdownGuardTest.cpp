@@ -147,6 +147,44 @@ TEST (GuardBreakdownSilence, MelodicStemsRingOnAndThinPassagesAreReported)
     EXPECT_TRUE (full.changes.empty());
 }
 
+TEST (GuardBreakdownSilence, RingingOnAndReportsWithoutMoving)
+{
+    // An 8-bar breakdown at 65..72; the lanes are written for those bars only and play fully elsewhere.
+    struct Case
+    {
+        const char* what;
+        const char* pad; // gains of the pad (harm) at bars 65..72
+        const char* bass;
+        const char* padAfter;
+        std::vector<std::string> titles;
+    };
+    const Case cases[] = {
+        { "two stems throughout", "11111111", "11111111", "11111111", {} },
+        { "the bass alone", "00000000", "11111111", "00000000", { "Bars 65\xE2\x80\x93" "72 carry only one track." } },
+        { "the pad rings on into silence", "11110000", "00000000", "11111111", { "Bars 65\xE2\x80\x93" "72 carry only one track." } },
+        { "a silent start has nothing to ring on", "00001111", "00000000", "00001111", { "Bars 65\xE2\x80\x93" "72 carry only one track." } },
+        { "the bass does not ring on", "00000000", "11110000", "00000000", { "Bars 65\xE2\x80\x93" "72 carry only one track." } },
+        { "two thin passages", "11111100", "11011111", "11111100", { "Bar 67 carries only one track.", "Bars 71\xE2\x80\x93" "72 carry only one track." } },
+    };
+    TrackBench bench;
+    bench.add ("Pad", "harm", repeatBars ('2', 96));
+    bench.add ("Bass", "bass", repeatBars ('2', 96));
+    const auto plan = std::vector<PlanSection> { planSection ("drop", 1, 64, 95), planSection ("breakdown", 65, 72, 25), planSection ("drop", 73, 96, 95) };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        Build build;
+        build.lanes = { laneOf (repeatBars ('1', 64) + c.pad + repeatBars ('1', 24)), laneOf (repeatBars ('1', 64) + c.bass + repeatBars ('1', 24)) };
+        guardBreakdownSilence (bench.views, plan, contextOf (96, false, 96, false), build);
+        EXPECT_EQ (gainsText (build.lanes[0]).substr (64, 8), c.padAfter);
+        EXPECT_EQ (gainsText (build.lanes[1]).substr (64, 8), c.bass);
+        std::vector<std::string> titles;
+        for (const auto& change : build.changes)
+            titles.push_back (change.title);
+        EXPECT_EQ (titles, c.titles);
+    }
+}
+
 TEST (GuardBreakdownSilence, BorrowsWhereMovingIsAllowed)
 {
     TrackBench bench;
