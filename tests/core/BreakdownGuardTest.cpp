@@ -34,16 +34,22 @@ TEST (ThinBreakdowns, DrumsLeaveTheSongsOwnBreakdownsThatWereNotRebuilt)
     build.breakdownStart = 49; // built over 49..64: the detected breakdown at 41..56 overlaps it
     build.breakdownLength = 16;
     const Context ctx = contextOf (128, false, 128, true);
-    thinBreakdowns (diagnosis, roles, ctx, BreakdownThinning::Drums, build);
+    // A level word the step does not know acts as Drums.
+    for (const auto level : { BreakdownThinning::Drums, static_cast<BreakdownThinning> (7) })
+    {
+        SCOPED_TRACE (static_cast<int> (level));
+        Build b = build;
+        thinBreakdowns (diagnosis, roles, ctx, level, b);
 
-    // The bars before each passage play steadily, so no run-in is taken out.
-    std::string expected = withBars (withBars (repeatBars ('1', 128), 17, 24, '0'), 97, 112, '0');
-    EXPECT_EQ (gainsText (build.lanes[0]), expected);
-    EXPECT_EQ (gainsText (build.lanes[1]), expected);
-    EXPECT_EQ (gainsText (build.lanes[2]), repeatBars ('1', 128)); // percussion keeps the pulse
-    ASSERT_EQ (build.changes.size(), 1u);
-    EXPECT_EQ (build.changes[0], (Change { "good", "Breakdowns thinned out",
+        // The bars before each passage play steadily, so no run-in is taken out.
+        std::string expected = withBars (withBars (repeatBars ('1', 128), 17, 24, '0'), 97, 112, '0');
+        EXPECT_EQ (gainsText (b.lanes[0]), expected);
+        EXPECT_EQ (gainsText (b.lanes[1]), expected);
+        EXPECT_EQ (gainsText (b.lanes[2]), repeatBars ('1', 128)); // percussion keeps the pulse
+        ASSERT_EQ (b.changes.size(), 1u);
+        EXPECT_EQ (b.changes[0], (Change { "good", "Breakdowns thinned out",
                                            "Kick and drums drop out in 2 breakdowns: bars 17 to 24, bars 97 to 112. Percussion keeps the pulse." }));
+    }
 }
 
 TEST (ThinBreakdowns, QuietHalvesPercussionAndPassagesStopAtTheOutroAndTheEnd)
