@@ -128,7 +128,19 @@ int measure (const juce::File& folder)
     std::printf ("  analysis together     %8.3f s\n", analysisSeconds);
     std::printf ("  total                 %8.3f s\n", decodeSeconds + analysisSeconds);
     std::printf ("  peak resident memory  %8.0f MB\n", rss);
-    std::printf ("  cancel after 0.3 s returns in %.0f ms\n", cancelLatency (files, 0.3) * 1000.0);
+    // A cancel may come at any point of a file: set it at several moments and keep the slowest return.
+    double slowest = 0.0;
+    double slowestAt = 0.0;
+    for (const double at : { 0.05, 0.15, 0.3, 0.45, 0.6, 0.8, 1.0 })
+    {
+        const double latency = cancelLatency (files, at); // negative when the load ended before the cancel
+        if (latency > slowest)
+        {
+            slowest = latency;
+            slowestAt = at;
+        }
+    }
+    std::printf ("  slowest cancel        %8.0f ms (set after %.2f s)\n", slowest * 1000.0, slowestAt);
     return 0;
 }
 } // namespace

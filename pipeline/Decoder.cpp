@@ -203,10 +203,10 @@ void phaseRun (const Kernel& kernel, const double* phases, std::size_t phaseLeng
 }
 
 // An integer ratio from 1 to 8 (22050, 44100, 88200 Hz input): every output sits at phase 0 and
-// uses one kernel. Returns false when cancelled.
+// uses one kernel. Fills output up to n outputs; returns false when cancelled.
 template <typename Sample>
-bool resampleIntegerRatio (const Kernel& kernel, const Sample* in, std::int64_t length, int ratio, std::vector<double>& output,
-                           const std::atomic<bool>* cancel)
+bool resampleIntegerRatio (const Kernel& kernel, const Sample* in, std::int64_t length, int ratio, std::size_t n,
+                           std::vector<double>& output, const std::atomic<bool>* cancel)
 {
     const auto r = static_cast<std::int64_t> (ratio);
     const bool usable = kernel.contiguous && kernel.lastTap >= kernel.firstTap;
@@ -216,12 +216,12 @@ bool resampleIntegerRatio (const Kernel& kernel, const Sample* in, std::int64_t 
     const std::int64_t beyond = usable && lastInside >= 0 ? lastInside / r + 1 : 0;
 
     std::vector<double> phases;
-    const std::size_t n = output.size();
     for (std::size_t start = 0; start < n; start += kCancelInterval)
     {
         if (cancel != nullptr && cancel->load (std::memory_order_relaxed))
             return false;
         const std::size_t end = std::min (n, start + kCancelInterval);
+        output.resize (end);
         const auto runFrom = static_cast<std::size_t> (std::clamp<std::int64_t> (lowest, static_cast<std::int64_t> (start), static_cast<std::int64_t> (end)));
         const auto runTo = static_cast<std::size_t> (std::clamp<std::int64_t> (beyond, static_cast<std::int64_t> (runFrom), static_cast<std::int64_t> (end)));
         for (std::size_t i = start; i < runFrom; ++i)
@@ -264,11 +264,14 @@ std::vector<double> resample (const Sample* in, std::size_t inputSize, double so
         return kernels.emplace (key, makeKernel (w)).first->second;
     };
 
-    std::vector<double> output (outputLength);
+    // The output grows one cancel interval at a time inside its reserved room, so that its memory
+    // is first touched as it is computed and a cancel is seen before a fill of the whole length.
+    std::vector<double> output;
+    output.reserve (outputLength);
     const auto length = static_cast<std::int64_t> (inputSize);
     if (r == std::floor (r) && r <= kLargestIntegerRatio)
     {
-        if (! resampleIntegerRatio (kernelFor (0.0), in, length, static_cast<int> (r), output, cancel))
+        if (! resampleIntegerRatio (kernelFor (0.0), in, length, static_cast<int> (r), outputLength, output, cancel))
             return {};
         return output;
     }
@@ -288,8 +291,12 @@ std::vector<double> resample (const Sample* in, std::size_t inputSize, double so
 
     for (std::size_t i = 0; i < outputLength; ++i)
     {
-        if (i % kCancelInterval == 0 && cancel != nullptr && cancel->load (std::memory_order_relaxed))
-            return {};
+        if (i % kCancelInterval == 0)
+        {
+            if (cancel != nullptr && cancel->load (std::memory_order_relaxed))
+                return {};
+            output.resize (std::min (outputLength, i + kCancelInterval)); // earlier outputs still pending lie below i
+        }
 
         const double p = static_cast<double> (i) * r;
         const double nFloor = std::floor (p);

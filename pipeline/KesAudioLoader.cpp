@@ -34,7 +34,7 @@ std::runtime_error failure (const char* what, const juce::File& file)
     return std::runtime_error ((juce::String (what) + file.getFileName()).toStdString());
 }
 
-// Reads the whole file in chunks straight into the channels, checking the cancel flag between chunks.
+// Reads the whole file in chunks straight into the channels.
 Decoded decode (juce::AudioFormatReader& reader, const juce::File& file, const std::atomic<bool>* cancel, std::int64_t maxFrames)
 {
     const auto channelCount = static_cast<int> (reader.numChannels);
@@ -44,9 +44,12 @@ Decoded decode (juce::AudioFormatReader& reader, const juce::File& file, const s
     decoded.sampleRate = reader.sampleRate;
     try
     {
+        // The channels grow chunk by chunk inside their reserved room, so that the memory is
+        // first touched as it is read and a cancel is seen between chunks, not after a fill
+        // of the whole length.
         decoded.channels.resize (static_cast<std::size_t> (channelCount));
         for (auto& channel : decoded.channels)
-            channel.resize (static_cast<std::size_t> (length));
+            channel.reserve (static_cast<std::size_t> (length));
         std::vector<float*> destinations (static_cast<std::size_t> (channelCount));
         for (std::int64_t start = 0; start < length; start += kReadChunkSamples)
         {
@@ -55,18 +58,22 @@ Decoded decode (juce::AudioFormatReader& reader, const juce::File& file, const s
                 throw failure ("cancelled while decoding ", file);
             const auto count = static_cast<int> (std::min<std::int64_t> (length - start, kReadChunkSamples));
             for (std::size_t c = 0; c < destinations.size(); ++c)
-                destinations[c] = decoded.channels[c].data() + start;
+            {
+                auto& channel = decoded.channels[c];
+                channel.resize (static_cast<std::size_t> (start + count));
+                destinations[c] = channel.data() + start;
+            }
             if (! reader.read (destinations.data(), channelCount, start, count))
                 throw failure ("could not read ", file);
+            for (const float* chunk : destinations)
+                for (int k = 0; k < count; ++k)
+                    decoded.peak = std::max (decoded.peak, static_cast<double> (std::abs (chunk[k])));
         }
     }
     catch (const std::bad_alloc&)
     {
         throw failure ("could not read ", file);
     }
-    for (const auto& channel : decoded.channels)
-        for (const float x : channel)
-            decoded.peak = std::max (decoded.peak, static_cast<double> (std::abs (x)));
     return decoded;
 }
 
