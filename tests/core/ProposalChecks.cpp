@@ -8,7 +8,6 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
-#include <functional>
 #include <regex>
 #include <set>
 #include <string_view>
@@ -82,6 +81,22 @@ struct Proposal
         if (track >= result.lanes.size() || bar < 1 || static_cast<std::size_t> (bar) > result.lanes[track].sourceBars.size())
             return 0;
         return result.lanes[track].sourceBars[static_cast<std::size_t> (bar - 1)];
+    }
+
+    // The breakdown guard, the last step, may bring any track back into a planned breakdown.
+    [[nodiscard]] bool inPlannedBreakdown (std::int32_t bar) const
+    {
+        return std::any_of (result.planSections.begin(), result.planSections.end(), [bar] (const auto& s)
+                            { return s.name == "breakdown" && s.from <= bar && bar <= s.to; });
+    }
+
+    // The first bar of first..last outside planned breakdowns at which the track's gain is above 0; 0 when none.
+    [[nodiscard]] std::int32_t firstPlayingBar (std::size_t track, std::int32_t first, std::int32_t last) const
+    {
+        for (std::int32_t bar = std::max (first, 1); bar <= last; ++bar)
+            if (gainAt (track, bar) > 0.0f && ! inPlannedBreakdown (bar))
+                return bar;
+        return 0;
     }
 
     [[nodiscard]] std::int32_t breakdownLength() const { return result.summary.breakdownStart == 0 ? 0 : result.summary.breakdownEnd - result.summary.breakdownStart + 1; }
@@ -450,7 +465,7 @@ enum class Slot
 };
 
 using Captures = std::vector<std::string>;
-using Rule = std::function<void (const Proposal&, const pr::Change&, const Captures&, Faults&)>;
+using Rule = void (*) (const Proposal&, const pr::Change&, const Captures&, Faults&);
 
 struct Shape
 {
@@ -459,7 +474,7 @@ struct Shape
     std::regex title;
     std::regex text;
     std::vector<Slot> slots; // title slots, then text slots
-    Rule rule;
+    Rule rule = nullptr;
 };
 
 // A line pattern as a regex: {X} placeholders become groups, [a|b] a group of words, the rest is literal.
@@ -503,14 +518,14 @@ std::string regexOf (std::string_view pattern, std::vector<Slot>& slots)
     return out;
 }
 
-Shape shape (int step, std::string statuses, std::string_view title, std::string_view text, Rule rule = {})
+Shape shape (int step, std::string statuses, std::string_view title, std::string_view text, Rule rule = nullptr)
 {
     Shape s;
     s.step = step;
     s.statuses = std::move (statuses);
     s.title = std::regex (regexOf (title, s.slots));
     s.text = std::regex (regexOf (text, s.slots));
-    s.rule = std::move (rule);
+    s.rule = rule;
     return s;
 }
 
@@ -526,41 +541,39 @@ void expectLine (bool holds, const pr::Change& change, const std::string& what, 
 }
 
 // The count before a singular or plural word agrees with the word and, when given, with the names.
-Rule countedNames (std::size_t countAt, std::size_t wordAt, std::string singular, std::size_t namesAt = SIZE_MAX)
+void expectCount (const pr::Change& change, const std::string& count, const std::string& word, const std::string& singular, Faults& faults,
+                  const std::string* names = nullptr)
 {
-    return [=] (const Proposal&, const pr::Change& change, const Captures& c, Faults& faults)
-    {
-        const auto n = number (c[countAt]);
-        expectLine ((n == 1) == (c[wordAt] == singular), change, "count " + c[countAt] + " with " + quoted (c[wordAt]), faults);
-        if (namesAt < c.size())
-            expectLine (static_cast<std::size_t> (n) == splitAndNames (c[namesAt]).size(), change, "count " + c[countAt] + " for " + quoted (c[namesAt]), faults);
-    };
+    const auto n = number (count);
+    expectLine ((n == 1) == (word == singular), change, "count " + count + " with " + quoted (word), faults);
+    if (names != nullptr)
+        expectLine (static_cast<std::size_t> (n) == splitAndNames (*names).size(), change, "count " + count + " for " + quoted (*names), faults);
 }
 
-// The solo bars name a planned solo section.
-Rule soloSection (std::size_t fromAt, std::size_t toAt, Rule more)
+// Later steps leave what a step silenced alone, except the breakdown guard in planned breakdowns.
+void expectSilent (const Proposal& p, const pr::Change& change, std::size_t track, std::int32_t first, std::int32_t last, Faults& faults)
 {
-    return [=] (const Proposal& p, const pr::Change& change, const Captures& c, Faults& faults)
-    {
-        expectLine (p.section ("solo", number (c[fromAt]), number (c[toAt])) != nullptr, change, "no solo section at bars " + c[fromAt] + " to " + c[toAt], faults);
-        more (p, change, c, faults);
-    };
+    const auto bar = p.firstPlayingBar (track, first, last);
+    expectLine (bar == 0, change, p.nameOf (track) + " plays at bar " + str (bar) + " of " + str (first) + ".." + str (last), faults);
 }
 
-// The rebuild sentence a breakdown or outro line ends with exactly when the diagnosis did not ask for it.
+void expectTime (const Proposal& p, const pr::Change& change, const std::string& time, std::int32_t bar, Faults& faults)
+{
+    expectLine (time == pr::barTime (bar, p.input.barSeconds), change, "time " + time + " for bar " + str (bar), faults);
+}
+
+// A breakdown or outro line ends with the rebuild sentence exactly when the diagnosis did not ask for it.
 void expectAnswer (bool asked, const pr::Change& change, const std::string& tail, const std::string& sentence, Faults& faults)
 {
     expectLine (change.status == (asked ? "bad" : "good"), change, "status " + change.status, faults);
     expectLine (tail == (asked ? "" : sentence), change, "ending " + quoted (tail), faults);
 }
 
-const std::string kBreakdownRebuild = " The track did not lack a breakdown. This one was added because you asked for a rebuild.";
-
-// The breakdown's closing line and its carriers agree with the built breakdown.
-void expectBreakdown (const Proposal& p, const pr::Change& change, std::int32_t start, const std::string& time, Faults& faults)
+// A carrier line names a track the note lists as carrying the breakdown (the note lists none for the depth WithoutKick).
+void expectCarrier (const Proposal& p, const pr::Change& change, const std::string& name, Faults& faults)
 {
-    expectLine (start == p.result.summary.breakdownStart, change, "start " + str (start) + " for a breakdown at " + str (p.result.summary.breakdownStart), faults);
-    expectLine (time == pr::barTime (start, p.input.barSeconds), change, "time " + time + " for bar " + str (start), faults);
+    const auto& names = p.result.note.breakdownCarrierNames;
+    expectLine (names.empty() || std::find (names.begin(), names.end(), name) != names.end(), change, name + " is not among the note's carriers", faults);
 }
 
 void expectRaised (const pr::Change& change, const std::string& tail, Faults& faults)
@@ -569,7 +582,7 @@ void expectRaised (const pr::Change& change, const std::string& tail, Faults& fa
     expectLine (tail.empty() || std::regex_match (tail, raised), change, "ending " + quoted (tail), faults);
 }
 
-// Stage lines of the outro: "Bar n: names drop out. " at the outro's first bar, 8 and 16 bars on.
+// Stage lines of the outro: "Bar n: names drop out. " at the outro's first bar, 8 and 16 bars on, within the proposal.
 void expectStages (const Proposal& p, const pr::Change& change, std::int32_t outro, std::string stages, Faults& faults)
 {
     static const std::regex stage ("Bar (\\d+): (.+?) drop out\\. ");
@@ -616,129 +629,217 @@ void expectAnnouncements (const Proposal& p, const pr::Change& change, const std
     expectLine (targets == listed && listed.size() <= 3, change, "announces other bars than the announcement target bars", faults);
 }
 
+// The rules of the line shapes below; the captures are the title's slots, then the text's, in order.
+
+void templateGuessed (const Proposal& p, const pr::Change& change, const Captures& c, Faults& f)
+{
+    expectLine (! p.input.template_.id.empty() || c[0] == p.result.note.templateName, change, "names another template than the note", f);
+}
+
+void loopRepeated (const Proposal& p, const pr::Change& change, const Captures& c, Faults& f)
+{
+    const auto end = static_cast<std::uint64_t> (p.result.endBar);
+    expectLine (p.input.loop && number (c[0]) == p.result.endBar && static_cast<std::uint64_t> (number (c[1])) == p.input.bars
+                    && static_cast<std::uint64_t> (number (c[2])) == end / p.input.bars,
+                change, "does not describe this loop", f);
+}
+
+void tracksJoin (const Proposal&, const pr::Change& change, const Captures& c, Faults& f)
+{
+    expectCount (change, c[0], c[1], "track joins", f, &c[4]);
+}
+
+// The solo bars name a planned solo section.
+void soloBars (const Proposal& p, const pr::Change& change, const std::string& title, const std::string& from, const std::string& to, Faults& f)
+{
+    expectLine (title == from, change, "title and text name other first bars", f);
+    expectLine (p.section ("solo", number (from), number (to)) != nullptr, change, "no solo section at bars " + from + " to " + to, f);
+}
+
+void vocalsMuted (const Proposal& p, const pr::Change& change, const Captures& c, Faults& f)
+{
+    soloBars (p, change, c[2], c[3], c[4], f);
+    expectCount (change, c[0], c[1], "vocal track is", f, &c[5]);
+    for (const auto& name : splitAndNames (c[5]))
+        for (const auto k : tracksNamed (p.input, name))
+        {
+            expectLine (p.input.tracks[k].role == "vocal", change, name + " is no vocal track", f);
+            expectSilent (p, change, k, number (c[3]), number (c[4]), f);
+        }
+}
+
+void vocalsStay (const Proposal& p, const pr::Change& change, const Captures& c, Faults& f)
+{
+    soloBars (p, change, c[0], c[1], c[2], f);
+    expectCount (change, c[3], c[4], "vocal track stays as it was", f);
+}
+
+void breakdownNotBuilt (const Proposal& p, const pr::Change& change, const Captures&, Faults& f)
+{
+    expectLine (p.result.summary.breakdownStart == 0, change, "yet a breakdown was built", f);
+}
+
+void carrierStays (const Proposal& p, const pr::Change& change, const Captures& c, Faults& f)
+{
+    expectCarrier (p, change, c[0], f);
+    expectRaised (change, c[2], f);
+}
+
+void carrierCopied (const Proposal& p, const pr::Change& change, const Captures& c, Faults& f)
+{
+    const auto start = number (c[3]);
+    expectCarrier (p, change, c[0], f);
+    expectLine (start == p.result.summary.breakdownStart, change, "copies to bar " + c[3] + " for a breakdown at " + str (p.result.summary.breakdownStart), f);
+    expectLine (number (c[2]) - number (c[1]) + 1 == p.breakdownLength(), change, "copies other than the breakdown's length", f);
+    expectTime (p, change, c[4], start, f);
+    expectRaised (change, c[5], f);
+}
+
+// The cue plays the breakdown's last four bars, unless the outro took them.
+void cueBeforeDrop (const Proposal& p, const pr::Change& change, const Captures& c, Faults& f)
+{
+    const auto from = number (c[1]);
+    expectLine (from == p.result.summary.breakdownEnd - 3, change, "the cue is not the breakdown's last four bars", f);
+    const auto outro = p.result.summary.outroStart;
+    for (const auto k : tracksNamed (p.input, c[0]))
+        for (std::int32_t bar = from; bar <= from + 3; ++bar)
+            expectLine (p.gainAt (k, bar) > 0.0f || (outro > 0 && bar >= outro), change, c[0] + " is silent at bar " + str (bar), f);
+}
+
+void breakdownClosing (const Proposal& p, const pr::Change& change, const Captures& c, Faults& f)
+{
+    const auto start = number (c[1]);
+    expectLine (start == p.result.summary.breakdownStart, change, "the summary's breakdown starts at " + str (p.result.summary.breakdownStart), f);
+    expectTime (p, change, c[2], start, f);
+    expectLine (number (c[4]) == p.breakdownLength(), change, c[4] + " bars for a breakdown of " + str (p.breakdownLength()), f);
+    expectAnswer (p.input.diagnosis.kickNeverPauses, change, c[5], " The track did not lack a breakdown. This one was added because you asked for a rebuild.", f);
+}
+
+void runnerPause (const Proposal& p, const pr::Change& change, const Captures& c, Faults& f)
+{
+    const auto from = number (c[1]);
+    expectLine (from + 7 <= p.result.endBar, change, "the pause runs past the end", f);
+    expectTime (p, change, c[2], from, f);
+    for (const auto k : tracksNamed (p.input, c[0]))
+        expectSilent (p, change, k, from, from + 7, f);
+}
+
+// The staged outro; its harmonies and vocals stay silent to the end.
+void outroStages (const Proposal& p, const pr::Change& change, const Captures& c, Faults& f)
+{
+    const auto outro = number (c[0]);
+    expectLine (outro == p.result.summary.outroStart, change, "the summary's outro starts at " + str (p.result.summary.outroStart), f);
+    expectTime (p, change, c[1], outro, f);
+    expectStages (p, change, outro, c[2], f);
+    expectLine (number (c[3]) == p.result.endBar, change, "ends at bar " + c[3], f);
+    expectTime (p, change, c[4], p.result.endBar + 1, f);
+    expectAnswer (p.input.diagnosis.endingStaysFull, change, c[5], " The ending already thinned out. This outro was added because you asked for a rebuild.", f);
+    for (std::size_t k = 0; k < p.input.tracks.size(); ++k)
+        if (p.input.tracks[k].role == "harm" || p.input.tracks[k].role == "vocal")
+            expectSilent (p, change, k, outro, p.result.endBar, f);
+}
+
+void kickRemoved (const Proposal& p, const pr::Change& change, const Captures& c, Faults& f)
+{
+    const auto bar = number (c[0]);
+    expectLine (bar == number (c[3]) - 1, change, "the kick bar is not the bar before the drop", f);
+    expectTime (p, change, c[1], bar, f);
+    for (const auto& name : split (c[2], ", "))
+        for (const auto k : tracksNamed (p.input, name))
+            expectLine (p.input.tracks[k].role == "kick" && p.gainAt (k, bar) == 0.0f, change, name + " is no kick silent at bar " + str (bar), f);
+}
+
+// The thinned passages lie in the proposal, and its kicks stay out of them.
+void breakdownsThinned (const Proposal& p, const pr::Change& change, const Captures& c, Faults& f)
+{
+    static const std::regex passage ("bars (\\d+) to (\\d+)");
+    const auto passages = split (c[2], ", ");
+    expectLine (number (c[0]) == static_cast<int> (passages.size()) && (passages.size() == 1) == c[1].empty(), change, "passage count", f);
+    for (const auto& text : passages)
+    {
+        std::smatch m;
+        const bool ok = std::regex_match (text, m, passage) && number (m[1]) >= 1 && number (m[1]) <= number (m[2]) && number (m[2]) <= p.result.endBar;
+        expectLine (ok, change, "passage " + quoted (text), f);
+        for (std::size_t k = 0; ok && k < p.input.tracks.size(); ++k)
+            if (p.input.tracks[k].role == "kick")
+                expectSilent (p, change, k, number (m[1]), number (m[2]), f);
+    }
+}
+
+void fillsMoved (const Proposal&, const pr::Change& change, const Captures& c, Faults& f)
+{
+    expectCount (change, c[0], c[1], "fill moves", f, &c[2]);
+}
+
+void changesAnnounced (const Proposal& p, const pr::Change& change, const Captures& c, Faults& f)
+{
+    expectAnnouncements (p, change, c[0], f);
+}
+
+void thinRun (const Proposal&, const pr::Change& change, const Captures& c, Faults& f)
+{
+    expectLine (number (c[0]) < number (c[1]), change, "an empty run", f);
+}
+
+void trackShortened (const Proposal& p, const pr::Change& change, const Captures& c, Faults& f)
+{
+    const auto bars = static_cast<std::int32_t> (p.input.bars);
+    expectLine (number (c[0]) == bars && number (c[1]) == p.result.endBar && p.result.endBar < bars, change, "does not describe the cut", f);
+    expectTime (p, change, c[2], bars + 1, f);
+    expectTime (p, change, c[3], p.result.endBar + 1, f);
+}
+
+void stemsPerSection (const Proposal& p, const pr::Change& change, const Captures& c, Faults& f)
+{
+    std::string want;
+    for (const auto& count : p.result.note.sectionCounts)
+        want += (want.empty() ? "" : ", ") + count.name + " " + str (count.count) + " of " + str (p.input.tracks.size());
+    expectLine (p.input.loop && c[0] == want + ".", change, "does not list the section counts", f);
+}
+
+// Every line the build writes, in the order of the steps that write them.
 const std::vector<Shape>& shapes()
 {
-    static const std::vector<Shape> all = []
-    {
-        std::vector<Shape> s;
-        // The build's own lines before the steps.
-        s.push_back (shape (0, "good", "Template {X}, inferred from tempo", "{X}", [] (const Proposal& p, const pr::Change& change, const Captures& c, Faults& f)
-                            { expectLine (! p.input.template_.id.empty() || c[0] == p.result.note.templateName, change, "names another template than the note", f); }));
-        s.push_back (shape (0, "good", "No template matches the tempo", "{X}"));
-        s.push_back (shape (1, "good", "Built {N} bars from {N} bars of material, repeated {N} times.", "", [] (const Proposal& p, const pr::Change& change, const Captures& c, Faults& f)
-                            { expectLine (p.input.loop && number (c[0]) == p.result.endBar && static_cast<std::uint64_t> (number (c[1])) == p.input.bars
-                                              && static_cast<std::uint64_t> (number (c[2])) == static_cast<std::uint64_t> (p.result.endBar) / p.input.bars,
-                                          change, "does not describe this loop", f); }));
-        // Sections and front sections.
-        s.push_back (shape (2, "warn", "Section has no audible stem", "{K} has no audible source material between bar {B} and bar {B}."));
-        s.push_back (shape (3, "warn", "Section stays silent", "{K} from bar {B} has no track that sounds there or could borrow material."));
-        s.push_back (shape (3, "good", "{N} [track joins|tracks join] the {K}",
-                            "The section from bar {B} was thinner than the template intends. Added: {A}, each with material from a place where it really sounds.", countedNames (0, 1, "track joins", 4)));
-        s.push_back (shape (3, "warn", "The front part stays as it was", "No track could be switched on: either everything already sounds full enough, or moving material is turned off."));
-        // Solos.
-        s.push_back (shape (4, "good", "{N} [vocal track is|vocal tracks are] silent in the solo from bar {B}", "Bars {B} to {B}. Muted: {A}.",
-                            soloSection (3, 4, [] (const Proposal& p, const pr::Change& change, const Captures& c, Faults& f)
-                                         {
-                                             countedNames (0, 1, "vocal track is", 5) (p, change, c, f);
-                                             expectLine (c[2] == c[3], change, "title and text name other first bars", f);
-                                             for (const auto& name : splitAndNames (c[5]))
-                                                 for (const auto k : tracksNamed (p.input, name))
-                                                     expectLine (p.input.tracks[k].role == "vocal", change, name + " is no vocal track", f); })));
-        s.push_back (shape (4, "warn", "Vocals stay in the solo from bar {B}", "Without them nothing would be audible between bar {B} and {B}. {N} [vocal track stays as it was|vocal tracks stay as they were].",
-                            soloSection (1, 2, [] (const Proposal& p, const pr::Change& change, const Captures& c, Faults& f)
-                                         {
-                                             countedNames (3, 4, "vocal track stays as it was") (p, change, c, f);
-                                             expectLine (c[0] == c[1], change, "title and text name other first bars", f); })));
-        // The breakdown.
-        s.push_back (shape (5, "warn", "Breakdown not built", "There is no stem that could carry a breakdown. Without pads, vocals or hi-hats, it would be 16 bars of silence.",
-                            [] (const Proposal& p, const pr::Change& change, const Captures&, Faults& f)
-                            { expectLine (p.result.summary.breakdownStart == 0, change, "yet a breakdown was built", f); }));
-        s.push_back (shape (5, "warn", "Material not moved", "{L} are missing from the breakdown because the tool does not fetch material from other bars."));
-        s.push_back (shape (5, "warn", "{T} barely carries the breakdown", "There are no pads or vocals. The breakdown runs at half volume with this stem alone."));
-        s.push_back (shape (5, "good", "{T} carries the breakdown", "The stem is already at this point and [stays there|is turned back on for the breakdown].{X}",
-                            [] (const Proposal&, const pr::Change& change, const Captures& c, Faults& f)
-                            { expectRaised (change, c[2], f); }));
-        s.push_back (shape (5, "good", "{T} copied into the breakdown", "Bars {S} to {S} now also play at bar {B} ({M}).{X}", [] (const Proposal& p, const pr::Change& change, const Captures& c, Faults& f)
-                            {
-                                expectBreakdown (p, change, number (c[3]), c[4], f);
-                                expectLine (number (c[2]) - number (c[1]) + 1 == p.breakdownLength(), change, "copies other than the breakdown's bars", f);
-                                expectRaised (change, c[5], f); }));
-        s.push_back (shape (5, "warn", "Turned off in the breakdown", "{L}. A breakdown only works when very little is playing."));
-        s.push_back (shape (5, "good", "{T} as a cue before the drop", "Four bars starting at bar {B}.", [] (const Proposal& p, const pr::Change& change, const Captures& c, Faults& f)
-                            { expectLine (number (c[1]) == p.result.summary.breakdownEnd - 3, change, "the cue is not the breakdown's last four bars", f); }));
-        const auto closing = [] (const Proposal& p, const pr::Change& change, const Captures& c, Faults& f)
-        {
-            expectBreakdown (p, change, number (c[1]), c[2], f);
-            expectLine (number (c[4]) == p.breakdownLength(), change, c[4] + " bars for a breakdown of " + str (p.breakdownLength()), f);
-            expectAnswer (p.input.diagnosis.kickNeverPauses, change, c[5], kBreakdownRebuild, f);
-        };
-        s.push_back (shape (5, "good|bad", "[New breakdown] from bar {B}", "At {M}, {L} for {N} bars drop out. The last drop then feels twice as strong.{X}", closing));
-        s.push_back (shape (5, "good|bad", "[Breakdown] from bar {B}", "At {M}, {L} play for {N} bars.{X}", closing));
-        // Runner breaks, the outro, the kick before the weakest drop.
-        s.push_back (shape (6, "warn", "{T} takes a breath from bar {B}", "Eight-bar pause at {M}. When it returns, the stem sounds fresh again.",
-                            [] (const Proposal& p, const pr::Change& change, const Captures& c, Faults& f)
-                            {
-                                expectLine (number (c[1]) + 7 <= p.result.endBar, change, "the pause runs past the end", f);
-                                expectLine (c[2] == pr::barTime (number (c[1]), p.input.barSeconds), change, "time " + c[2], f);
-                            }));
-        s.push_back (shape (7, "good|bad", "Outro from bar {B}", "From {M}, the track thins out in stages. {X}Ends at bar {B} ({M}).{X}", [] (const Proposal& p, const pr::Change& change, const Captures& c, Faults& f)
-                            {
-                                const auto outro = number (c[0]);
-                                expectLine (outro == p.result.summary.outroStart, change, "the summary's outro starts at " + str (p.result.summary.outroStart), f);
-                                expectLine (c[1] == pr::barTime (outro, p.input.barSeconds) && c[4] == pr::barTime (p.result.endBar + 1, p.input.barSeconds), change, "times", f);
-                                expectLine (number (c[3]) == p.result.endBar, change, "ends at bar " + c[3], f);
-                                expectStages (p, change, outro, c[2], f);
-                                expectAnswer (p.input.diagnosis.endingStaysFull, change, c[5], " The ending already thinned out. This outro was added because you asked for a rebuild.", f); }));
-        s.push_back (shape (8, "good", "Kick removed before drop at bar {B}", "At {M}, {L} drop out for one bar before the drop at bar {B}.", [] (const Proposal& p, const pr::Change& change, const Captures& c, Faults& f)
-                            {
-                                const auto bar = number (c[0]);
-                                expectLine (bar == number (c[3]) - 1 && c[1] == pr::barTime (bar, p.input.barSeconds), change, "bars or time", f);
-                                for (const auto& name : split (c[2], ", "))
-                                    for (const auto k : tracksNamed (p.input, name))
-                                        expectLine (p.input.tracks[k].role == "kick" && p.gainAt (k, bar) == 0.0f, change, name + " is no kick silent at bar " + str (bar), f); }));
-        s.push_back (shape (9, "good", "Breakdowns thinned out", "Kick and drums drop out in {N} breakdown[s|]: {X}. Percussion [plays at half volume|keeps the pulse].",
-                            [] (const Proposal& p, const pr::Change& change, const Captures& c, Faults& f)
-                            {
-                                static const std::regex passage ("bars (\\d+) to (\\d+)");
-                                const auto passages = split (c[2], ", ");
-                                expectLine (number (c[0]) == static_cast<int> (passages.size()) && (passages.size() == 1) == c[1].empty(), change, "passage count", f);
-                                for (const auto& text : passages)
-                                {
-                                    std::smatch m;
-                                    const bool ok = std::regex_match (text, m, passage) && number (m[1]) >= 1 && number (m[1]) <= number (m[2]) && number (m[2]) <= p.result.endBar;
-                                    expectLine (ok, change, "passage " + quoted (text), f);
-                                }
-                            }));
-        // Fills, announcements, the breakdown guard.
-        s.push_back (shape (10, "good", "{T} stays where the breakdown needs it",
-                            "The track carries or announces the breakdown. Pulling it before the drops would leave a message standing that is no longer true."));
-        s.push_back (shape (10, "good", "{T} has no continuous passage", "The track looks like a fill but sounds in no bar. It stays as it was."));
-        s.push_back (shape (10, "good", "{T} finds no drop it fits before",
-                            "No planned drop has a section right before it that joins without a gap and is not a drop itself. The track stays as it was."));
-        s.push_back (shape (10, "good", "{N} [fill moves|fills move] before the drops",
-                            "{A}: the track's longest passage now ends on the last bar before each drop instead of sitting in the drop. If the track has several passages of the same length, they take turns from drop to drop.",
-                            countedNames (0, 1, "fill moves", 2)));
-        s.push_back (shape (11, "good", "Section changes announced", "{X}", [] (const Proposal& p, const pr::Change& change, const Captures& c, Faults& f)
-                            { expectAnnouncements (p, change, c[0], f); }));
-        s.push_back (shape (12, "warn", "Bar {B} carries only one track.", "Fewer than two audible source tracks are available for this breakdown passage."));
-        s.push_back (shape (12, "warn", "Bars {B}\u2013{B} carry only one track.", "Fewer than two audible source tracks are available for this breakdown passage.",
-                            [] (const Proposal&, const pr::Change& change, const Captures& c, Faults& f)
-                            { expectLine (number (c[0]) < number (c[1]), change, "an empty run", f); }));
-        // The build's own lines after the steps.
-        s.push_back (shape (13, "warn", "Track shortened", "From {N} to {N} bars, so from {M} to {M}.", [] (const Proposal& p, const pr::Change& change, const Captures& c, Faults& f)
-                            {
-                                const auto bars = static_cast<std::int32_t> (p.input.bars);
-                                expectLine (number (c[0]) == bars && number (c[1]) == p.result.endBar && p.result.endBar < bars && c[2] == pr::barTime (bars + 1, p.input.barSeconds)
-                                                && c[3] == pr::barTime (p.result.endBar + 1, p.input.barSeconds),
-                                            change, "does not describe the cut", f); }));
-        s.push_back (shape (14, "good", "Stems per section", "{X}", [] (const Proposal& p, const pr::Change& change, const Captures& c, Faults& f)
-                            {
-                                std::string want;
-                                for (const auto& count : p.result.note.sectionCounts)
-                                    want += (want.empty() ? "" : ", ") + count.name + " " + str (count.count) + " of " + str (p.input.tracks.size());
-                                expectLine (p.input.loop && c[0] == want + ".", change, "does not list the section counts", f); }));
-        return s;
-    }();
+    static const std::string thinReason = "Fewer than two audible source tracks are available for this breakdown passage.";
+    static const std::vector<Shape> all{
+        shape (0, "good", "Template {X}, inferred from tempo", "{X}", templateGuessed),
+        shape (0, "good", "No template matches the tempo", "{X}"),
+        shape (1, "good", "Built {N} bars from {N} bars of material, repeated {N} times.", "", loopRepeated),
+        shape (2, "warn", "Section has no audible stem", "{K} has no audible source material between bar {B} and bar {B}."),
+        shape (3, "warn", "Section stays silent", "{K} from bar {B} has no track that sounds there or could borrow material."),
+        shape (3, "good", "{N} [track joins|tracks join] the {K}",
+               "The section from bar {B} was thinner than the template intends. Added: {A}, each with material from a place where it really sounds.", tracksJoin),
+        shape (3, "warn", "The front part stays as it was", "No track could be switched on: either everything already sounds full enough, or moving material is turned off."),
+        shape (4, "good", "{N} [vocal track is|vocal tracks are] silent in the solo from bar {B}", "Bars {B} to {B}. Muted: {A}.", vocalsMuted),
+        shape (4, "warn", "Vocals stay in the solo from bar {B}",
+               "Without them nothing would be audible between bar {B} and {B}. {N} [vocal track stays as it was|vocal tracks stay as they were].", vocalsStay),
+        shape (5, "warn", "Breakdown not built", "There is no stem that could carry a breakdown. Without pads, vocals or hi-hats, it would be 16 bars of silence.", breakdownNotBuilt),
+        shape (5, "warn", "Material not moved", "{L} are missing from the breakdown because the tool does not fetch material from other bars."),
+        shape (5, "warn", "{T} barely carries the breakdown", "There are no pads or vocals. The breakdown runs at half volume with this stem alone."),
+        shape (5, "good", "{T} carries the breakdown", "The stem is already at this point and [stays there|is turned back on for the breakdown].{X}", carrierStays),
+        shape (5, "good", "{T} copied into the breakdown", "Bars {S} to {S} now also play at bar {B} ({M}).{X}", carrierCopied),
+        shape (5, "warn", "Turned off in the breakdown", "{L}. A breakdown only works when very little is playing."),
+        shape (5, "good", "{T} as a cue before the drop", "Four bars starting at bar {B}.", cueBeforeDrop),
+        shape (5, "good|bad", "[New breakdown] from bar {B}", "At {M}, {L} for {N} bars drop out. The last drop then feels twice as strong.{X}", breakdownClosing),
+        shape (5, "good|bad", "[Breakdown] from bar {B}", "At {M}, {L} play for {N} bars.{X}", breakdownClosing),
+        shape (6, "warn", "{T} takes a breath from bar {B}", "Eight-bar pause at {M}. When it returns, the stem sounds fresh again.", runnerPause),
+        shape (7, "good|bad", "Outro from bar {B}", "From {M}, the track thins out in stages. {X}Ends at bar {B} ({M}).{X}", outroStages),
+        shape (8, "good", "Kick removed before drop at bar {B}", "At {M}, {L} drop out for one bar before the drop at bar {B}.", kickRemoved),
+        shape (9, "good", "Breakdowns thinned out", "Kick and drums drop out in {N} breakdown[s|]: {X}. Percussion [plays at half volume|keeps the pulse].", breakdownsThinned),
+        shape (10, "good", "{T} stays where the breakdown needs it",
+               "The track carries or announces the breakdown. Pulling it before the drops would leave a message standing that is no longer true."),
+        shape (10, "good", "{T} has no continuous passage", "The track looks like a fill but sounds in no bar. It stays as it was."),
+        shape (10, "good", "{T} finds no drop it fits before",
+               "No planned drop has a section right before it that joins without a gap and is not a drop itself. The track stays as it was."),
+        shape (10, "good", "{N} [fill moves|fills move] before the drops",
+               "{A}: the track's longest passage now ends on the last bar before each drop instead of sitting in the drop. If the track has several passages of the same length, they take turns from drop to drop.",
+               fillsMoved),
+        shape (11, "good", "Section changes announced", "{X}", changesAnnounced),
+        shape (12, "warn", "Bar {B} carries only one track.", thinReason),
+        shape (12, "warn", "Bars {B}\u2013{B} carry only one track.", thinReason, thinRun),
+        shape (13, "warn", "Track shortened", "From {N} to {N} bars, so from {M} to {M}.", trackShortened),
+        shape (14, "good", "Stems per section", "{X}", stemsPerSection),
+    };
     return all;
 }
 
