@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -154,7 +156,10 @@ void buildAll (const AnalysedSong& song, const std::vector<Case>& cases)
         ASSERT_TRUE (result.built);
         if (c.targetBars > 0)
         {
-            EXPECT_LE (result.endBar, std::max<std::int32_t> (c.targetBars, static_cast<std::int32_t> (4 * result.planSections.size())));
+            // A given target is held to the song (5.5 minutes for a loop) and raised to four bars per template section.
+            const auto longest = input.loop ? static_cast<std::int32_t> (std::floor (330.0 / input.barSeconds)) : static_cast<std::int32_t> (input.bars);
+            const auto sections = static_cast<std::int32_t> (pr::templateWithId (result.note.templateId).sections.size());
+            EXPECT_EQ (result.endBar, std::max (std::min (longest, c.targetBars), 4 * sections));
         }
         const auto faults = kestro::test::proposalFaults (input, settings, result);
         EXPECT_TRUE (faults.empty()) << kestro::test::joinedFaults (faults);
@@ -263,6 +268,10 @@ TEST (ProposalEndToEnd, SongsOfASingleTrackGiveCompleteProposals)
         SCOPED_TRACE (name);
         const auto song = analysed (onlyStem (name), Vocabulary::electronic, true);
         ASSERT_EQ (song.tracks.size(), 1u);
+        // A kick alone cannot carry a breakdown that a rebuild asks for.
+        const auto rebuilt = pr::buildProposal (inputOf (song, "techno", true), settingsOf ({ .templateId = "techno", .rebuildFully = true }));
+        const bool carried = std::none_of (rebuilt.changes.begin(), rebuilt.changes.end(), [] (const pr::Change& c) { return c.title == "Breakdown not built"; });
+        EXPECT_EQ (carried, std::string (name) != "Kick");
         buildAll (song, {
                             { .templateId = "techno", .rebuildFully = true },
                             { .templateId = "trance", .targetBars = 44, .seed = 5, .rebuildFully = true, .thinning = pr::BreakdownThinning::Quiet, .fillsBeforeDrops = true },
