@@ -270,7 +270,8 @@ TEST (ProposalEndToEnd, SongsOfASingleTrackGiveCompleteProposals)
         ASSERT_EQ (song.tracks.size(), 1u);
         // A kick alone cannot carry a breakdown that a rebuild asks for.
         const auto rebuilt = pr::buildProposal (inputOf (song, "techno", true), settingsOf ({ .templateId = "techno", .rebuildFully = true }));
-        const bool carried = std::none_of (rebuilt.changes.begin(), rebuilt.changes.end(), [] (const pr::Change& c) { return c.title == "Breakdown not built"; });
+        const bool carried = std::none_of (rebuilt.changes.begin(), rebuilt.changes.end(), [] (const pr::Change& c)
+                                           { return c.title == "Breakdown not built"; });
         EXPECT_EQ (carried, std::string (name) != "Kick");
         buildAll (song, {
                             { .templateId = "techno", .rebuildFully = true },
