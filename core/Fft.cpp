@@ -95,31 +95,42 @@ void fft (std::span<double> re, std::span<double> im)
         }
     }
 
+    // w advances by repeated multiplication from (1, 0) in every block; the sequence is the same
+    // for all blocks of a stage, so it is worked out once per stage and the butterflies read it.
+    std::vector<double> twr (n / 2);
+    std::vector<double> twi (n / 2);
     for (std::size_t length = 2; length <= n; length *= 2)
     {
         const auto [c, s] = twiddleFor (length);
         const std::size_t half = length / 2;
+        double wr = 1.0;
+        double wi = 0.0;
+        for (std::size_t k = 0; k < half; ++k)
+        {
+            twr[k] = wr;
+            twi[k] = wi;
+            const double nextWr = c * wr - s * wi;
+            wi = wi * c + wr * s;
+            wr = nextWr;
+        }
         for (std::size_t b = 0; b < n; b += length)
         {
-            double wr = 1.0;
-            double wi = 0.0;
+            double* const reP = re.data() + b;
+            double* const imP = im.data() + b;
+            double* const reQ = reP + half;
+            double* const imQ = imP + half;
             for (std::size_t k = 0; k < half; ++k)
             {
-                const std::size_t p = b + k;
-                const std::size_t q = p + half;
-                const double ur = re[p];
-                const double ui = im[p];
-                const double vr = re[q];
-                const double vi = im[q];
-                const double tr = wr * vr - wi * vi;
-                const double ti = vi * wr + vr * wi;
-                re[p] = ur + tr;
-                im[p] = ui + ti;
-                re[q] = ur - tr;
-                im[q] = ui - ti;
-                const double nextWr = c * wr - s * wi;
-                wi = wi * c + wr * s;
-                wr = nextWr;
+                const double ur = reP[k];
+                const double ui = imP[k];
+                const double vr = reQ[k];
+                const double vi = imQ[k];
+                const double tr = twr[k] * vr - twi[k] * vi;
+                const double ti = vi * twr[k] + vr * twi[k];
+                reP[k] = ur + tr;
+                imP[k] = ui + ti;
+                reQ[k] = ur - tr;
+                imQ[k] = ui - ti;
             }
         }
     }

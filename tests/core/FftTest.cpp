@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <random>
+#include <utility>
 #include <vector>
 
 namespace
@@ -52,6 +54,77 @@ TEST (Fft, AgreesWithPlainDftAtEverySizeTheCoreUses)
             maxErr = std::max (maxErr, std::hypot (re[k] - refRe[k], im[k] - refIm[k]));
         }
         EXPECT_LT (static_cast<double> (maxErr / maxRef), 1e-9);
+    }
+}
+
+// The transform written as plainly as possible: bit reversal, then every stage with w starting
+// at (1, 0) in each block and advancing by one multiplication per butterfly.
+void plainFft (std::vector<double>& re, std::vector<double>& im)
+{
+    const std::size_t n = re.size();
+    for (std::size_t i = 1, j = 0; i < n; ++i)
+    {
+        std::size_t bit = n / 2;
+        for (; (j & bit) != 0; bit /= 2)
+            j &= ~bit;
+        j |= bit;
+        if (i < j)
+        {
+            std::swap (re[i], re[j]);
+            std::swap (im[i], im[j]);
+        }
+    }
+    for (std::size_t length = 2; length <= n; length *= 2)
+    {
+        const double angle = -6.283185307179586 / static_cast<double> (length);
+        const double c = std::cos (angle);
+        const double s = std::sin (angle);
+        for (std::size_t b = 0; b < n; b += length)
+        {
+            double wr = 1.0;
+            double wi = 0.0;
+            for (std::size_t k = 0; k < length / 2; ++k)
+            {
+                const std::size_t p = b + k;
+                const std::size_t q = p + length / 2;
+                const double tr = wr * re[q] - wi * im[q];
+                const double ti = im[q] * wr + re[q] * wi;
+                const double ur = re[p];
+                const double ui = im[p];
+                re[p] = ur + tr;
+                im[p] = ui + ti;
+                re[q] = ur - tr;
+                im[q] = ui - ti;
+                const double nextWr = c * wr - s * wi;
+                wi = wi * c + wr * s;
+                wr = nextWr;
+            }
+        }
+    }
+}
+
+TEST (Fft, MatchesThePlainRuleBitForBit)
+{
+    std::mt19937 rng (11);
+    std::uniform_real_distribution<double> dist (-1.0, 1.0);
+    for (const std::size_t n : { 2u, 4u, 16u, 512u, 2048u, 8192u })
+    {
+        SCOPED_TRACE (n);
+        std::vector<double> re (n), im (n);
+        for (std::size_t i = 0; i < n; ++i)
+        {
+            re[i] = dist (rng);
+            im[i] = i % 2 == 0 ? 0.0 : dist (rng);
+        }
+        auto plainRe = re;
+        auto plainIm = im;
+        plainFft (plainRe, plainIm);
+        kestro::fft (re, im);
+        for (std::size_t k = 0; k < n; ++k)
+        {
+            ASSERT_EQ (std::bit_cast<std::uint64_t> (re[k]), std::bit_cast<std::uint64_t> (plainRe[k])) << "bin " << k;
+            ASSERT_EQ (std::bit_cast<std::uint64_t> (im[k]), std::bit_cast<std::uint64_t> (plainIm[k])) << "bin " << k;
+        }
     }
 }
 
