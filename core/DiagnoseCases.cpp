@@ -506,16 +506,27 @@ Overview overview (const std::vector<StemView>& stems, const std::vector<TrackVi
         for (const auto& view : views)
             if (view.samples != nullptr)
                 longest = std::max (longest, view.samples->size());
+        // Sample by sample the sum runs over the tracks in order; a block of samples at a time
+        // keeps each track's samples in one stretch.
+        constexpr std::size_t kBlock = 4096;
+        std::vector<double> sums (std::min (longest, kBlock));
         double peak = 0.0;
-        for (std::size_t i = 0; i < longest; ++i)
+        for (std::size_t from = 0; from < longest; from += kBlock)
         {
-            double sum = 0.0;
+            const std::size_t count = std::min (kBlock, longest - from);
+            std::fill (sums.begin(), sums.begin() + static_cast<std::ptrdiff_t> (count), 0.0);
             for (const auto& view : views)
-                if (view.samples != nullptr && i < view.samples->size())
-                    sum += (*view.samples)[i];
-            if (std::isnan (sum))
-                continue;
-            peak = std::max (peak, std::abs (sum));
+            {
+                if (view.samples == nullptr || view.samples->size() <= from)
+                    continue;
+                const float* x = view.samples->data() + from;
+                const std::size_t here = std::min (count, view.samples->size() - from);
+                for (std::size_t k = 0; k < here; ++k)
+                    sums[k] += x[k];
+            }
+            for (std::size_t k = 0; k < count; ++k)
+                if (! std::isnan (sums[k]))
+                    peak = std::max (peak, std::abs (sums[k]));
         }
         o.peak = peak;
     }

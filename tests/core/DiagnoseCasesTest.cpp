@@ -537,6 +537,20 @@ TEST (DiagnoseCases, OverviewPeakIsAMixFilesPeakOrThePeakOfTheSummedTracks)
     EXPECT_FALSE (summed.hasMaster);
     EXPECT_EQ (summed.peak, 1.25); // position 1; the NaN sum at position 2 is passed over
 
+    // Long tracks of unequal length: the sum past the end of the shorter one is the longer one alone.
+    Song longSong;
+    auto longer = track ("C", "harm", "2");
+    longer.samples.assign (9000, 0.5f);
+    longer.samples[8999] = -1.5f;
+    auto shorter = track ("D", "harm", "2");
+    shorter.samples.assign (4100, 0.25f);
+    shorter.samples[4099] = -1.25f;
+    longSong.add (longer);
+    longSong.add (shorter);
+    EXPECT_EQ (dg::overview ({}, longSong.views, 1).peak, 1.5);
+    longSong.views[0].samples = nullptr; // a view without samples adds nothing
+    EXPECT_EQ (dg::overview ({}, longSong.views, 1).peak, 1.25);
+
     // The first stem whose lower-cased name holds "master", "summe" or "mixdown" gives the peak.
     struct Case
     {
