@@ -1,6 +1,8 @@
 // libFuzzer target for one audio format: each input is written to a file with the format's
 // extension and decoded by the loader's own path for one file (the same opener, limits and
 // conversion as a load). KES_FUZZ_EXTENSION names the format (".wav", ".mp3", ...).
+// KES_FUZZ_FRAMEWORK_READERS=1 in the environment swaps in the framework's own readers, to find
+// files that break them (regression fixtures for the replacements).
 #include "export/KesAudioFormats.h"
 #include "pipeline/KesAudioLoader.h"
 
@@ -28,7 +30,10 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     static juce::AudioFormatManager manager;
     static const bool registered = []
     {
-        KesAudioFormats::registerAll (manager);
+        if (juce::SystemStats::getEnvironmentVariable ("KES_FUZZ_FRAMEWORK_READERS", {}) == "1")
+            manager.registerBasicFormats();
+        else
+            KesAudioFormats::registerAll (manager);
         return true;
     }();
     (void) registered;
@@ -38,7 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     KesAudioLoader::Source source;
     try
     {
-        const auto track = KesAudioLoader::loadOne (inputFile(), 1, manager, source, nullptr, kMaxFrames);
+        static const std::int64_t maxFrames = juce::SystemStats::getEnvironmentVariable ("KES_FUZZ_MAX_FRAMES", juce::String (kMaxFrames)).getLargeIntValue();
+        const auto track = KesAudioLoader::loadOne (inputFile(), 1, manager, source, nullptr, maxFrames);
         (void) track;
     }
     catch (const std::exception&)

@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets (clang, libFuzzer, ASan and UBSan) and runs each one for a fixed number
+# of inputs, starting from the committed seed corpus and the regression fixtures. Any crash, any
+# input over 1 s and any allocation over 256 MB fails the run.
+#   bash scripts/fuzz.sh            the short run CI makes (KES_FUZZ_RUNS inputs per target)
+#   KES_FUZZ_RUNS=1000000 bash scripts/fuzz.sh wav    a long run of one target
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/setup.sh
+export CCACHE_BASEDIR="$PWD"
+export CCACHE_NOHASHDIR=1
+
+runs=${KES_FUZZ_RUNS:-3000}
+targets=("$@")
+if [ ${#targets[@]} -eq 0 ]; then
+    targets=(wav aiff flac mp3 ogg)
+fi
+
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKES_FUZZ=ON
+cmake --build build-fuzz -j"$(nproc)"
+
+for target in "${targets[@]}"; do
+    # New inputs go to a scratch folder; the committed corpus stays as it is.
+    scratch=$(mktemp -d)
+    echo "fuzz: $target, $runs inputs"
+    ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+        "build-fuzz/fuzz/fuzz_$target" -runs="$runs" -seed=1 -timeout=1 -malloc_limit_mb=256 -rss_limit_mb=2048 \
+        -max_len=16384 -print_final_stats=1 -artifact_prefix="$scratch/" \
+        "$scratch" "fuzz/corpus/$target" "tests/pipeline/fixtures/$target"
+    rm -rf "$scratch"
+done
