@@ -1,6 +1,7 @@
 // libFuzzer target for one audio format: each input is written to a file with the format's
-// extension and decoded by the loader's own path for one file (the same opener, limits and
-// conversion as a load). KES_FUZZ_EXTENSION names the format (".wav", ".mp3", ...).
+// extension and read by the loader's own reading path for one file (the same opener, limits and
+// conversion to the decoded channels as a load; the resampler after it sees no file structure).
+// KES_FUZZ_EXTENSION names the format (".wav", ".mp3", ...).
 // KES_FUZZ_FRAMEWORK_READERS=1 in the environment swaps in the framework's own readers, to find
 // files that break them (regression fixtures for the replacements).
 #include "export/KesAudioFormats.h"
@@ -40,12 +41,10 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
 
     if (! inputFile().replaceWithData (data, size))
         return 0;
-    KesAudioLoader::Source source;
     try
     {
-        static const std::int64_t maxFrames = juce::SystemStats::getEnvironmentVariable ("KES_FUZZ_MAX_FRAMES", juce::String (kMaxFrames)).getLargeIntValue();
-        const auto track = KesAudioLoader::loadOne (inputFile(), 1, manager, source, nullptr, maxFrames);
-        (void) track;
+        const auto decoded = KesAudioLoader::readChannels (inputFile(), manager, nullptr, kMaxFrames);
+        (void) decoded;
     }
     catch (const std::exception&)
     {

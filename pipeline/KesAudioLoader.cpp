@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <mutex>
 #include <new>
 #include <stdexcept>
@@ -20,27 +21,18 @@ constexpr int kDefaultWorkers = 4;
 constexpr std::int64_t kMaxSamples = std::int64_t{ 1 } << 31;
 constexpr int kReadChunkSamples = 1 << 16;
 
-// The channels stay floats as read: each float is exactly the double the resampler takes it as,
-// and half the size keeps four workers' long stereo files well within memory.
-struct Decoded
-{
-    std::vector<std::vector<float>> channels;
-    double sampleRate = 0.0;
-    double peak = 0.0;
-};
-
 std::runtime_error failure (const char* what, const juce::File& file)
 {
     return std::runtime_error ((juce::String (what) + file.getFileName()).toStdString());
 }
 
 // Reads the whole file in chunks straight into the channels.
-Decoded decode (juce::AudioFormatReader& reader, const juce::File& file, const std::atomic<bool>* cancel, std::int64_t maxFrames)
+KesAudioLoader::Decoded decode (juce::AudioFormatReader& reader, const juce::File& file, const std::atomic<bool>* cancel, std::int64_t maxFrames)
 {
     const auto channelCount = static_cast<int> (reader.numChannels);
     const auto length = std::min<std::int64_t> (std::max<std::int64_t> (reader.lengthInSamples, 0), std::max<std::int64_t> (maxFrames, 0));
 
-    Decoded decoded;
+    KesAudioLoader::Decoded decoded;
     decoded.sampleRate = reader.sampleRate;
     try
     {
@@ -83,27 +75,29 @@ void logLine (const juce::String& event, const juce::String& details)
 }
 } // namespace
 
-kestro::Track KesAudioLoader::loadOne (const juce::File& file, unsigned index, juce::AudioFormatManager& formatManager,
-                                       Source& source, const std::atomic<bool>* cancel, std::int64_t maxFrames)
+KesAudioLoader::Decoded KesAudioLoader::readChannels (const juce::File& file, juce::AudioFormatManager& formatManager,
+                                                      const std::atomic<bool>* cancel, std::int64_t maxFrames)
 {
-    Decoded decoded;
-    {
-        auto reader = KesAudioReader::open (formatManager, file);
-        if (reader == nullptr)
-            throw failure ("no reader for ", file);
-        // Before any sample is read: chunk sizes that overrun the file, and declared sizes
-        // beyond the limits or beyond what the file can hold.
-        if (const auto message = audioLimits::checkHeaders (file); message.isNotEmpty())
-            throw std::runtime_error (message.toStdString());
-        if (! (reader->sampleRate > 0.0) || reader->numChannels == 0)
-            throw failure ("invalid audio format in ", file);
-        if (reader->lengthInSamples >= kMaxSamples)
-            throw failure ("audio file is too long to decode: ", file);
-        if (const auto message = audioLimits::checkReader (*reader, file.getSize(), file.getFileName()); message.isNotEmpty())
-            throw std::runtime_error (message.toStdString());
-        decoded = decode (*reader, file, cancel, maxFrames);
-    }
+    auto reader = KesAudioReader::open (formatManager, file);
+    if (reader == nullptr)
+        throw failure ("no reader for ", file);
+    // Before any sample is read: chunk sizes that overrun the file, and declared sizes
+    // beyond the limits or beyond what the file can hold.
+    if (const auto message = audioLimits::checkHeaders (file); message.isNotEmpty())
+        throw std::runtime_error (message.toStdString());
+    if (! (reader->sampleRate > 0.0) || reader->numChannels == 0)
+        throw failure ("invalid audio format in ", file);
+    if (reader->lengthInSamples >= kMaxSamples)
+        throw failure ("audio file is too long to decode: ", file);
+    if (const auto message = audioLimits::checkReader (*reader, file.getSize(), file.getFileName()); message.isNotEmpty())
+        throw std::runtime_error (message.toStdString());
+    return decode (*reader, file, cancel, maxFrames);
+}
 
+kestro::Track KesAudioLoader::loadOne (const juce::File& file, unsigned index, juce::AudioFormatManager& formatManager,
+                                       Source& source, const std::atomic<bool>* cancel)
+{
+    auto decoded = readChannels (file, formatManager, cancel, std::numeric_limits<std::int64_t>::max());
     source.path = file.getFullPathName();
     source.sampleRate = decoded.sampleRate;
     source.channels = static_cast<int> (decoded.channels.size());

@@ -10,7 +10,6 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
-#include <limits>
 #include <memory>
 #include <vector>
 
@@ -52,10 +51,22 @@ public:
     [[nodiscard]] Result load (const juce::StringArray& files, const Progress& progress, int workers,
                                const CancelFlag& cancel, Mode mode) const;
 
-    /** Decodes one file as the track at 1-based index and fills source; throws std::runtime_error naming the failure; cancel may be null; at most maxFrames frames are read (the fuzz targets bound their work with it). */
+    // The channels stay floats as read: each float is exactly the double the resampler takes it
+    // as, and half the size keeps four workers' long stereo files well within memory.
+    struct Decoded
+    {
+        std::vector<std::vector<float>> channels;
+        double sampleRate = 0.0;
+        double peak = 0.0;
+    };
+
+    /** Decodes one file as the track at 1-based index and fills source; throws std::runtime_error naming the failure; cancel may be null. */
     [[nodiscard]] static kestro::Track loadOne (const juce::File& file, unsigned index, juce::AudioFormatManager& formatManager,
-                                                Source& source, const std::atomic<bool>* cancel,
-                                                std::int64_t maxFrames = std::numeric_limits<std::int64_t>::max());
+                                                Source& source, const std::atomic<bool>* cancel);
+
+    /** The reading half of loadOne: opens the file, checks it against the audio limits and reads at most maxFrames frames of every channel; throws std::runtime_error naming the failure (the fuzz targets drive it). */
+    [[nodiscard]] static Decoded readChannels (const juce::File& file, juce::AudioFormatManager& formatManager,
+                                               const std::atomic<bool>* cancel, std::int64_t maxFrames);
 
     /** Fills the band tracks of a full mix and checks the analysis tracks; false (with error set and the track lists emptied) when they do not fit the sources. */
     [[nodiscard]] static bool ergaenzeAnalyseSpuren (Result& result, Mode mode);

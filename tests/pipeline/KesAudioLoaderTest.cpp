@@ -1,5 +1,7 @@
 #include "pipeline/KesAudioLoader.h"
 
+#include "pipeline/KesAudioFolderFiles.h"
+
 #include "tests/support/AudioFiles.h"
 #include "tests/support/TempFolder.h"
 
@@ -281,6 +283,48 @@ TEST (KesAudioLoader, TruncatedSampleDataIsReportedNotPaddedWithSilence)
     EXPECT_EQ (result.skipped, juce::StringArray ({ "audio file is truncated: Cut.wav" }));
 }
 
+// One bad file per format in a folder with three good stems: the stems load, each bad file gets
+// its own message. The WAV, AIFF and MP3 files were found by fuzzing the framework's readers
+// (memory blow-up, hang, out-of-bounds index); the FLAC and Ogg readers held under fuzzing, so
+// those two are made by hand to trip the length and channel limits.
+TEST (KesAudioLoader, FilesThatBrokeTheReadersAreSkippedBesideGoodStems)
+{
+    TempFolder temp;
+    CapturingLogger logger;
+    ASSERT_TRUE (writeTone (temp.file ("Kick.wav"), AudioFileKind::wav, 44100.0, 16, 1, 0.5));
+    ASSERT_TRUE (writeTone (temp.file ("Bass.flac"), AudioFileKind::flac, 48000.0, 24, 2, 0.5));
+    ASSERT_TRUE (writeTone (temp.file ("Pad.aiff"), AudioFileKind::aiff, 44100.0, 16, 2, 0.5));
+    const juce::File fixtures (KES_AUDIO_FIXTURES);
+    const std::vector<std::pair<const char*, const char*>> bad = {
+        { "wav/smpl-size-out-of-memory.wav", "no reader for smpl-size-out-of-memory.wav" },
+        { "aiff/comt-count-timeout.aiff", "no reader for comt-count-timeout.aiff" },
+        { "flac/streaminfo-length-beyond-file.flac", "audio file claims more samples than it holds: streaminfo-length-beyond-file.flac" },
+        { "mp3/decoder-index-576-out-of-bounds.mp3", "no reader for decoder-index-576-out-of-bounds.mp3" },
+        { "ogg/id-header-200-channels.ogg", "audio file has too many channels: id-header-200-channels.ogg" },
+    };
+    for (const auto& [path, message] : bad)
+        ASSERT_TRUE (fixtures.getChildFile (path).copyFileTo (temp.file (juce::File (fixtures.getChildFile (path)).getFileName()))) << path;
+
+    juce::StringArray files;
+    for (const auto& f : KesAudioFolderFiles::collect (temp.file ("x").getParentDirectory(), false, "*"))
+        files.add (f.getFullPathName());
+    files.sort (true);
+    ASSERT_EQ (files.size(), 8);
+    const auto result = KesAudioLoader().load (files, {}, 0, {}, KesAudioLoader::Mode::stems);
+
+    ASSERT_TRUE (result.error.isEmpty()) << result.error;
+    juce::StringArray loaded;
+    for (const auto& track : result.tracks)
+        loaded.add (juce::String (track.name));
+    EXPECT_EQ (loaded, juce::StringArray ({ "Bass", "Kick", "Pad" }));
+    ASSERT_EQ (result.skipped.size(), static_cast<int> (bad.size()));
+    for (const auto& [path, message] : bad)
+    {
+        EXPECT_TRUE (result.skipped.contains (message)) << message;
+        EXPECT_TRUE (logger.lines().contains ("Load | skipped | " + juce::String (message))) << message;
+    }
+}
+
 TEST (KesAudioLoader, UnreadableFileIsSkipped)
 {
     TempFolder temp;
@@ -457,8 +501,7 @@ TEST (KesAudioLoader, CancelDuringDecodingReturnsPromptlyWithNothing)
                            {
                                std::this_thread::sleep_for (std::chrono::milliseconds (300));
                                cancelledAt = std::chrono::steady_clock::now();
-                               cancel->store (true);
-                           });
+                               cancel->store (true); });
     const auto result = load (files, KesAudioLoader::Mode::stems, log.callback(), cancel);
     const auto returnedAt = std::chrono::steady_clock::now();
     canceller.join();
