@@ -19,6 +19,7 @@
 #include <cmath>
 #include <initializer_list>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -221,6 +222,36 @@ TEST (ProposalEndToEnd, TheElectronicSongGivesCompleteProposalsForEveryTemplateA
                         { .templateId = "proghouse", .targetBars = 500, .seed = 42, .rebuildFully = true, .depth = pr::BreakdownDepth::WithoutKick, .thinning = pr::BreakdownThinning::Drums },
                         { .templateId = "techhouse", .targetBars = 80, .seed = 9, .byHand = false, .fillsBeforeDrops = true, .genreRules = false },
                     });
+}
+
+TEST (ProposalEndToEnd, BuildsOnSeveralThreadsAtOnceGiveTheSameResults)
+{
+    // Builds share only the constant tables; the first use of each may come from any thread.
+    const auto& song = electronicSong();
+    const std::vector<Case> cases{
+        { .templateId = "techno", .targetBars = 112, .seed = 5, .rebuildFully = true },
+        { .templateId = "trance", .seed = 6, .thinning = pr::BreakdownThinning::Quiet, .fillsBeforeDrops = true },
+        { .templateId = "pop2", .targetBars = 64, .seed = 7, .byHand = false, .thinSections = true },
+    };
+    std::vector<pr::Input> inputs;
+    for (const auto& c : cases)
+        inputs.push_back (inputOf (song, c.templateId, c.byHand));
+    std::vector<std::vector<pr::Result>> results (4);
+    std::vector<std::thread> threads;
+    for (auto& mine : results)
+        threads.emplace_back ([&cases, &inputs, &mine]
+                              {
+                                  for (std::size_t i = 0; i < cases.size(); ++i)
+                                      mine.push_back (pr::buildProposal (inputs[i], settingsOf (cases[i]))); });
+    for (auto& thread : threads)
+        thread.join();
+    for (std::size_t i = 0; i < cases.size(); ++i)
+    {
+        SCOPED_TRACE (nameOf (cases[i]));
+        const auto alone = pr::buildProposal (inputs[i], settingsOf (cases[i]));
+        for (const auto& mine : results)
+            EXPECT_EQ (kestro::test::firstDifference (mine[i], alone), "");
+    }
 }
 
 TEST (ProposalEndToEnd, ThePopSongGivesCompleteProposalsForEveryTemplateAndLength)
