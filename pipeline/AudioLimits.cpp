@@ -98,6 +98,7 @@ Verdict checkAdtl (Fields& f, std::int64_t start, std::int64_t end)
 Verdict checkRiff (Fields& f, bool rf64)
 {
     std::optional<std::uint64_t> rf64DataSize;
+    bool sawData = false;
     int count = 0;
     for (std::int64_t pos = 12; pos + 8 <= f.size(); ++count)
     {
@@ -132,8 +133,11 @@ Verdict checkRiff (Fields& f, bool rf64)
         }
         else if (size > static_cast<std::uint64_t> (f.size() - body))
         {
-            return Verdict::damaged;
+            // A chunk cut off after the samples (a tag at the end of an interrupted copy, or
+            // a writer that left out a pad byte) leaves every sample readable.
+            return sawData ? Verdict::fits : Verdict::damaged;
         }
+        sawData = sawData || is ("data");
 
         const auto end = body + static_cast<std::int64_t> (size);
         if (is ("fmt "))
@@ -174,6 +178,7 @@ Verdict checkRiff (Fields& f, bool rf64)
 
 Verdict checkAiff (Fields& f)
 {
+    bool sawSound = false;
     int count = 0;
     for (std::int64_t pos = 12; pos + 8 <= f.size(); ++count)
     {
@@ -188,7 +193,12 @@ Verdict checkAiff (Fields& f)
         const std::int64_t body = pos + 8;
         const std::uint64_t size = *size32;
         if (size > static_cast<std::uint64_t> (f.size() - body))
-            return is ("SSND") ? Verdict::truncated : Verdict::damaged;
+        {
+            if (is ("SSND"))
+                return Verdict::truncated;
+            return sawSound ? Verdict::fits : Verdict::damaged; // as for RIFF: the samples are whole
+        }
+        sawSound = sawSound || is ("SSND");
 
         if (is ("COMM"))
         {

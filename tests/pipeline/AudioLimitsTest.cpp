@@ -112,6 +112,7 @@ TEST (AudioLimits, HeaderWalkFindsEveryDeclaredSizeThatDoesNotFit)
         { "data cut off", riff ({ wavChunk ("fmt ", fmt (2)), wavChunk ("data", samples, 1000) }), "audio file is truncated: x.wav" },
         { "chunk past the end", riff ({ wavChunk ("fmt ", fmt (2)), wavChunk ("junk", samples, 0x7fffffff), wavChunk ("data", samples) }),
           "audio file header is damaged: x.wav" },
+        { "chunk cut off after the samples", riff ({ wavChunk ("fmt ", fmt (2)), wavChunk ("data", samples), wavChunk ("LIST", samples, 5000) }), "" },
         { "fmt too short", riff ({ wavChunk ("fmt ", Bytes (8, 0)), wavChunk ("data", samples) }), "audio file header is damaged: x.wav" },
         { "too many channels", riff ({ wavChunk ("fmt ", fmt (129)), wavChunk ("data", samples) }), "audio file has too many channels: x.wav" },
         { "cue count beyond its chunk", riff ({ wavChunk ("fmt ", fmt (1)), wavChunk ("cue ", cueTooMany), wavChunk ("data", samples) }),
