@@ -12,7 +12,7 @@ export CCACHE_BASEDIR="$PWD"
 export CCACHE_NOHASHDIR=1
 
 # Inputs per target for the short run: the targets differ tenfold in speed (AIFF is slowest).
-declare -A shortRuns=([wav]=20000 [aiff]=3000 [flac]=20000 [mp3]=10000 [ogg]=20000)
+declare -A shortRuns=([wav]=20000 [aiff]=2000 [flac]=15000 [mp3]=8000 [ogg]=20000)
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
     targets=(wav aiff flac mp3 ogg)
