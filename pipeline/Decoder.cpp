@@ -135,6 +135,14 @@ void interiorBlock (const Pending* p, const Sample* input, double* output)
         output[p[q].out] = acc[static_cast<std::size_t> (q)] / p[q].kernel->fullSum;
 }
 
+// Where the platform picks a function's variant at load time, the side-by-side sums also get
+// a variant for processors with 256-bit registers.
+#if defined(__GNUC__) && defined(__x86_64__) && defined(__ELF__)
+#define KES_WITH_AVX2_CLONE __attribute__ ((target_clones ("avx2", "default")))
+#else
+#define KES_WITH_AVX2_CLONE
+#endif
+
 // Four doubles side by side, loaded from any double address; four independent sums.
 using Lanes = double __attribute__ ((vector_size (32), aligned (8), may_alias));
 constexpr int kLaneWidth = 4;
@@ -164,7 +172,7 @@ void splitPhases (const Kernel& kernel, const Sample* in, std::size_t ratio, std
 // Outputs 0..count-1 of a run whose inputs splitPhases prepared, all far enough from both ends
 // that every tap of the one kernel falls inside the signal; 16 outputs run side by side, each
 // still its own sum over the taps in tap order, divided by the kernel's sum.
-__attribute__ ((target_clones ("avx2", "default")))
+KES_WITH_AVX2_CLONE
 void phaseRun (const Kernel& kernel, const double* phases, std::size_t phaseLength, std::size_t ratio, std::size_t count, double* out)
 {
     std::array<const double*, kTaps> tapInput{};
