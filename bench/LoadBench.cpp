@@ -66,7 +66,7 @@ void warmFileCache (const juce::StringArray& files)
     std::vector<char> buffer (1 << 20);
     for (const auto& path : files)
     {
-        juce::FileInputStream in { juce::File (path) };
+        juce::FileInputStream in{ juce::File (path) };
         while (in.read (buffer.data(), static_cast<int> (buffer.size())) > 0)
         {
         }
@@ -82,8 +82,7 @@ double cancelLatency (const juce::StringArray& files, double delaySeconds)
                            {
                                std::this_thread::sleep_for (std::chrono::duration<double> (delaySeconds));
                                setAt = Clock::now();
-                               cancel->store (true);
-                           });
+                               cancel->store (true); });
     const auto result = KesAudioLoader().load (files, {}, 0, cancel, KesAudioLoader::Mode::stems);
     const auto returnedAt = Clock::now();
     canceller.join();

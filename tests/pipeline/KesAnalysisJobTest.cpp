@@ -9,8 +9,8 @@
 
 #include <algorithm>
 #include <map>
-#include <set>
 #include <mutex>
+#include <set>
 
 namespace
 {
@@ -49,9 +49,9 @@ juce::StringArray writeKickSong (const TempFolder& temp, int stems = 2, double s
     const char* names[] = { "Kick.wav", "Hats.wav", "Bass.wav" };
     for (int i = 0; i < stems; ++i)
     {
-        const auto signal = i == 0 ? kestro::test::kickPattern (128.0, 0.0, seconds)
-                          : i == 1 ? kestro::test::hatNoise (128.0, 0.0, seconds)
-                                   : kestro::test::tone (55.0, seconds);
+        const auto signal = i == 0   ? kestro::test::kickPattern (128.0, 0.0, seconds)
+                            : i == 1 ? kestro::test::hatNoise (128.0, 0.0, seconds)
+                                     : kestro::test::tone (55.0, seconds);
         const auto file = temp.file (names[i]);
         EXPECT_TRUE (kestro::test::writeMonoFile (file, signal));
         files.add (file.getFullPathName());
@@ -92,9 +92,9 @@ TEST (KesAnalysisJob, LoadReportsDecodingThenAnalysisThenTheEnd)
     EXPECT_EQ (firstTwo, std::vector<int> ({ 1, 2 }));
     EXPECT_EQ (calls.all[0].stage, Stage::filesDecoded);
     EXPECT_EQ (calls.all[1].stage, Stage::filesDecoded);
-    EXPECT_EQ (calls.all[2], (Call { Stage::filesDecoded, 2, 2 }));
-    EXPECT_EQ (calls.all[3], (Call { Stage::analysing, 2, 2 }));
-    EXPECT_EQ (calls.all[4], (Call { Stage::finished, 2, 2 }));
+    EXPECT_EQ (calls.all[2], (Call{ Stage::filesDecoded, 2, 2 }));
+    EXPECT_EQ (calls.all[3], (Call{ Stage::analysing, 2, 2 }));
+    EXPECT_EQ (calls.all[4], (Call{ Stage::finished, 2, 2 }));
 
     EXPECT_FALSE (result.analysis.hypotheses.empty());
     EXPECT_NEAR (result.analysis.bpm, 128.0, 0.5);

@@ -59,18 +59,30 @@ ElectronicSong makeSong (int bars, int stemCount, bool downbeats)
 
     using Make = std::function<Signal()>;
     const std::vector<std::pair<const char*, Make>> makers{
-        { "Kick", [&] { return inSections (downbeats ? accentedKick (o, seconds) : kickPattern (kBpm, o, seconds), o, form, { "drop", "outro" }); } },
-        { "Hats", [&] { return inSections (hatNoise (kBpm, o, seconds, 2, true), o, form, { "intro", "buildup", "drop", "outro" }); } },
-        { "Bass", [&] { return inSections (downbeats ? barNotes (o, 55.0, 73.4, 3.0, 0.6f, bars) : tone (55.0, seconds, 0.6f), o, form, { "drop" }); } },
-        { "Lead", [&] { return inSections (downbeats ? barNotes (o, 880.0, 660.0, 4.0, 0.3f, bars) : tone (880.0, seconds, 0.3f), o, form, { "drop", "breakdown" }); } },
-        { "Pad", [&] { return inSections (pad (220.0, seconds), o, form, { "buildup", "breakdown", "outro" }); } },
-        { "Riser", [&] { return inSections (clickPattern (kBpm, o, seconds, 4, 0.5f), o, form, { "buildup" }); } },
-        { "Clap", [&] { return inSections (kickPattern (kBpm, o, seconds, { 1, 3 }, 0.5f), o, form, { "drop" }); } },
-        { "Sub", [&] { return inSections (tone (41.2, seconds, 0.5f), o, form, { "drop" }); } },
-        { "Chords", [&] { return inSections (pad (330.0, seconds, 0.3f), o, form, { "drop", "breakdown" }); } },
-        { "Perc", [&] { return inSections (hatNoise (kBpm, o, seconds, 4, false, 0.2f, 7), o, form, { "drop" }); } },
-        { "Vox", [&] { return inSections (tone (440.0, seconds, 0.25f), o, form, { "breakdown" }); } },
-        { "FX", [&] { return inSections (sweep (200.0, 6000.0, seconds, 0.2f), o, form, { "buildup", "breakdown" }); } },
+        { "Kick", [&]
+          { return inSections (downbeats ? accentedKick (o, seconds) : kickPattern (kBpm, o, seconds), o, form, { "drop", "outro" }); } },
+        { "Hats", [&]
+          { return inSections (hatNoise (kBpm, o, seconds, 2, true), o, form, { "intro", "buildup", "drop", "outro" }); } },
+        { "Bass", [&]
+          { return inSections (downbeats ? barNotes (o, 55.0, 73.4, 3.0, 0.6f, bars) : tone (55.0, seconds, 0.6f), o, form, { "drop" }); } },
+        { "Lead", [&]
+          { return inSections (downbeats ? barNotes (o, 880.0, 660.0, 4.0, 0.3f, bars) : tone (880.0, seconds, 0.3f), o, form, { "drop", "breakdown" }); } },
+        { "Pad", [&]
+          { return inSections (pad (220.0, seconds), o, form, { "buildup", "breakdown", "outro" }); } },
+        { "Riser", [&]
+          { return inSections (clickPattern (kBpm, o, seconds, 4, 0.5f), o, form, { "buildup" }); } },
+        { "Clap", [&]
+          { return inSections (kickPattern (kBpm, o, seconds, { 1, 3 }, 0.5f), o, form, { "drop" }); } },
+        { "Sub", [&]
+          { return inSections (tone (41.2, seconds, 0.5f), o, form, { "drop" }); } },
+        { "Chords", [&]
+          { return inSections (pad (330.0, seconds, 0.3f), o, form, { "drop", "breakdown" }); } },
+        { "Perc", [&]
+          { return inSections (hatNoise (kBpm, o, seconds, 4, false, 0.2f, 7), o, form, { "drop" }); } },
+        { "Vox", [&]
+          { return inSections (tone (440.0, seconds, 0.25f), o, form, { "breakdown" }); } },
+        { "FX", [&]
+          { return inSections (sweep (200.0, 6000.0, seconds, 0.2f), o, form, { "buildup", "breakdown" }); } },
     };
     const auto count = static_cast<std::size_t> (std::clamp (stemCount, 4, static_cast<int> (makers.size())));
     for (std::size_t i = 0; i < count; ++i)
