@@ -194,3 +194,36 @@ TEST (KesAudioFormats, ValidFilesDecodeAsTheFrameworkDecodesThem)
         expectSameSamples (out, e.lsb, e.oddGranules);
     }
 }
+
+// Readers are also asked for samples out of order (renders start mid-file): a read after a seek
+// gives the samples a straight read gives there.
+TEST (KesAudioFormats, ReadsAfterASeekMatchAStraightRead)
+{
+    if (! juce::File ("/usr/bin/lame").existsAsFile())
+        GTEST_SKIP() << "lame is not installed";
+    TempFolder temp;
+    const auto wav = temp.file ("seek.wav");
+    ASSERT_TRUE (kestro::test::writeAudioFile (wav, music (44100.0, 2, 1.5), { AudioFileKind::wav, 44100.0, 24 }));
+    const auto aiff = temp.file ("seek.aiff");
+    ASSERT_TRUE (kestro::test::writeAudioFile (aiff, music (44100.0, 2, 1.5), { AudioFileKind::aiff, 44100.0, 16 }));
+    const auto mp3 = temp.file ("seek.mp3");
+    ASSERT_TRUE (run ({ "/usr/bin/lame", "--quiet", "-b", "160", wav.getFullPathName(), mp3.getFullPathName() }));
+
+    for (const auto& file : { wav, aiff, mp3 })
+    {
+        SCOPED_TRACE (file.getFileName());
+        const auto whole = decodeNew (file);
+        juce::AudioFormatManager manager;
+        KesAudioFormats::registerAll (manager);
+        std::unique_ptr<juce::AudioFormatReader> reader (manager.createReaderFor (file));
+        ASSERT_NE (reader, nullptr);
+        for (const int start : { 40001, 1234, 60000 }) // forwards, backwards, forwards again
+        {
+            juce::AudioBuffer<float> part (2, 2000);
+            ASSERT_TRUE (reader->read (part.getArrayOfWritePointers(), 2, start, 2000));
+            for (int c = 0; c < 2; ++c)
+                for (int k = 0; k < 2000; ++k)
+                    ASSERT_EQ (part.getSample (c, k), whole.samples.getSample (c, start + k)) << start << " " << c << " " << k;
+        }
+    }
+}
