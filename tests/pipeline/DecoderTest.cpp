@@ -110,6 +110,15 @@ TEST (Resampler, MatchesThePlainRuleBitForBit)
             ASSERT_EQ (fast.size(), plain.size());
             for (std::size_t i = 0; i < fast.size(); ++i)
                 ASSERT_EQ (std::bit_cast<std::uint64_t> (fast[i]), std::bit_cast<std::uint64_t> (plain[i])) << "output " << i;
+
+            // Float samples resample as their exact doubles.
+            const std::vector<float> asFloats (input.begin(), input.end());
+            const std::vector<double> widened (asFloats.begin(), asFloats.end());
+            const auto fromFloats = decoder::resampleSinc (asFloats, rate, nullptr);
+            const auto fromWidened = decoder::resampleSinc (widened, rate, nullptr);
+            ASSERT_EQ (fromFloats.size(), fromWidened.size());
+            for (std::size_t i = 0; i < fromFloats.size(); ++i)
+                ASSERT_EQ (std::bit_cast<std::uint64_t> (fromFloats[i]), std::bit_cast<std::uint64_t> (fromWidened[i])) << "output " << i;
         }
     }
 }
@@ -144,9 +153,15 @@ TEST (Resampler, PassesOneKilohertzAndRejectsFifteen)
 TEST (Resampler, SetCancelGivesAnEmptySignal)
 {
     const std::atomic<bool> cancel{ true };
-    EXPECT_TRUE (decoder::resampleSinc (std::vector<double> (10000, 0.1), 44100.0, &cancel).empty());
     const std::atomic<bool> clear{ false };
-    EXPECT_EQ (decoder::resampleSinc (std::vector<double> (10000, 0.1), 44100.0, &clear).size(), 5000u);
+    // One rate on the road of a single kernel, one on the road of many.
+    for (const double rate : { 44100.0, 48000.0 })
+    {
+        SCOPED_TRACE (rate);
+        EXPECT_TRUE (decoder::resampleSinc (std::vector<double> (10000, 0.1), rate, &cancel).empty());
+        EXPECT_TRUE (decoder::resampleSinc (std::vector<float> (10000, 0.1f), rate, &cancel).empty());
+        EXPECT_EQ (decoder::resampleSinc (std::vector<double> (10000, 0.1), rate, &clear).size(), rate == 44100.0 ? 5000u : 4593u);
+    }
 }
 
 TEST (MixToMono, AveragesChannelsOverTheLongest)
