@@ -114,23 +114,25 @@ struct Pending
 
 // A block of output samples whose kernels all cover the same contiguous taps and whose taps all
 // fall inside the signal. Each sum runs over its taps in order; the block only interleaves
-// independent sums so that they overlap in the processor.
-template <int kBlock, typename Sample>
-void interiorBlock (const Pending* p, const Sample* input, double* output)
+// independent sums so that they overlap in the processor. input holds the signal's samples,
+// converted to double, from index base on.
+template <int kBlock>
+void interiorBlock (const Pending* p, const double* input, std::int64_t base, double* output)
 {
     const int first = p[0].kernel->firstTap;
     const int last = p[0].kernel->lastTap;
     std::array<double, kBlock> acc{};
     std::array<const double*, kBlock> w{};
-    std::array<const Sample*, kBlock> x{};
+    std::array<const double*, kBlock> x{};
     for (int q = 0; q < kBlock; ++q)
     {
-        w[static_cast<std::size_t> (q)] = p[q].kernel->weights.data();
-        x[static_cast<std::size_t> (q)] = input + (p[q].n - kCentreTap);
+        w[static_cast<std::size_t> (q)] = p[q].kernel->weights.data() + first;
+        x[static_cast<std::size_t> (q)] = input + (p[q].n - kCentreTap + first - base);
     }
-    for (int j = first; j <= last; ++j)
+    const int taps = last - first + 1;
+    for (int j = 0; j < taps; ++j)
         for (std::size_t q = 0; q < static_cast<std::size_t> (kBlock); ++q)
-            acc[q] += w[q][j] * static_cast<double> (x[q][j]);
+            acc[q] += w[q][j] * x[q][j];
     for (int q = 0; q < kBlock; ++q)
         output[p[q].out] = acc[static_cast<std::size_t> (q)] / p[q].kernel->fullSum;
 }
@@ -284,7 +286,9 @@ std::vector<double> resample (const Sample* in, std::size_t inputSize, double so
         return output;
     }
 
-    constexpr int kBlock = 8;
+    constexpr int kBlock = 6; // outputs summed side by side
+    std::vector<double> stretch;
+    std::int64_t base = 0;
     std::array<Pending, kBlock> block{};
     int pending = 0;
     const auto flush = [&]
@@ -301,9 +305,15 @@ std::vector<double> resample (const Sample* in, std::size_t inputSize, double so
     {
         if (i % kCancelInterval == 0)
         {
+            flush();
             if (cancel != nullptr && cancel->load (std::memory_order_relaxed))
                 return {};
-            output.resize (std::min (outputLength, i + kCancelInterval)); // earlier outputs still pending lie below i
+            const std::size_t end = std::min (outputLength, i + kCancelInterval);
+            output.resize (end);
+            // The inputs this interval's outputs can reach, as doubles in one stretch.
+            base = std::max<std::int64_t> (0, static_cast<std::int64_t> (std::floor (static_cast<double> (i) * r)) - kCentreTap);
+            const std::int64_t top = std::min<std::int64_t> (length, static_cast<std::int64_t> (std::floor (static_cast<double> (end - 1) * r)) + kCentreTap + 1);
+            stretch.assign (in + base, in + std::max (base, top));
         }
 
         const double p = static_cast<double> (i) * r;
@@ -329,7 +339,7 @@ std::vector<double> resample (const Sample* in, std::size_t inputSize, double so
         block[static_cast<std::size_t> (pending++)] = { &kernel, n, i };
         if (pending == kBlock)
         {
-            interiorBlock<kBlock, Sample> (block.data(), in, output.data());
+            interiorBlock<kBlock> (block.data(), stretch.data(), base, output.data());
             pending = 0;
         }
     }
