@@ -1,10 +1,10 @@
-// Load benchmark: writes a synthetic song of 12 stereo 24-bit 44.1 kHz WAV stems into a temporary
+// Load benchmark: writes a synthetic song of 12 stereo 24-bit WAV stems (44.1 kHz unless asked) into a temporary
 // folder, then, from a warm file cache and in a fresh process (so that the peak resident memory
 // is the load's own), times decoding with resampling, each analysis step and the total, and the
 // time a cancel mid-load takes to return.
 //
-// Usage: kes_load_bench [minutes...]      (default: 4 10)
-//        kes_load_bench --write <folder> <minutes>, then kes_load_bench --measure <folder> (for profiling)
+// Usage: kes_load_bench [--rate <Hz>] [minutes...]      (default: 44100 Hz, 4 and 10 minutes)
+//        kes_load_bench --write <folder> <minutes> [<Hz>], then kes_load_bench --measure <folder> (for profiling)
 #include "pipeline/KesAnalysis.h"
 #include "pipeline/KesAudioLoader.h"
 #include "tests/support/AudioFiles.h"
@@ -19,6 +19,7 @@ namespace
 {
 constexpr int kStems = 12;
 constexpr double kSecondsPerBar = 240.0 / 128.0;
+constexpr double kDefaultRate = 44100.0;
 
 using Clock = std::chrono::steady_clock;
 
@@ -34,19 +35,21 @@ double peakResidentMegabytes()
     return static_cast<double> (usage.ru_maxrss) / 1024.0; // kilobytes on Linux
 }
 
-// Writes the stems at 44.1 kHz stereo (each 22050 Hz sample held twice, both channels alike).
-bool writeSong (const juce::File& folder, double minutes)
+// Writes the stems in stereo at the rate (each 22050 Hz sample held until the next, both
+// channels alike: the decoding costs the same whatever the content).
+bool writeSong (const juce::File& folder, double minutes, double rate)
 {
     const auto bars = static_cast<int> (minutes * 60.0 / kSecondsPerBar);
     auto song = kestro::test::electronicSongWithDownbeats (bars, kStems);
     for (auto& stem : song.stems)
     {
-        std::vector<float> held (stem.samples.size() * 2);
+        const auto length = static_cast<std::size_t> (static_cast<double> (stem.samples.size()) * rate / 22050.0);
+        std::vector<float> held (length);
         for (std::size_t k = 0; k < held.size(); ++k)
-            held[k] = stem.samples[k / 2];
+            held[k] = stem.samples[std::min (stem.samples.size() - 1, static_cast<std::size_t> (static_cast<double> (k) * 22050.0 / rate))];
         std::vector<float>().swap (stem.samples);
         const auto file = folder.getChildFile (juce::String (stem.name) + ".wav");
-        if (! kestro::test::writeAudioFile (file, { held, held }, { kestro::test::AudioFileKind::wav, 44100.0, 24 }))
+        if (! kestro::test::writeAudioFile (file, { held, held }, { kestro::test::AudioFileKind::wav, rate, 24 }))
             return false;
     }
     return true;
@@ -148,15 +151,22 @@ int main (int argc, char* argv[])
 {
     if (argc == 3 && juce::String (argv[1]) == "--measure")
         return measure (juce::File (juce::String::fromUTF8 (argv[2])));
-    if (argc == 4 && juce::String (argv[1]) == "--write")
+    if ((argc == 4 || argc == 5) && juce::String (argv[1]) == "--write")
     {
         const juce::File folder (juce::String::fromUTF8 (argv[2]));
-        return folder.createDirectory() && writeSong (folder, juce::String (argv[3]).getDoubleValue()) ? 0 : 1;
+        const double rate = argc == 5 ? juce::String (argv[4]).getDoubleValue() : kDefaultRate;
+        return folder.createDirectory() && writeSong (folder, juce::String (argv[3]).getDoubleValue(), rate) ? 0 : 1;
     }
 
+    double rate = kDefaultRate;
     std::vector<double> minutes;
     for (int i = 1; i < argc; ++i)
-        minutes.push_back (juce::String (argv[i]).getDoubleValue());
+    {
+        if (juce::String (argv[i]) == "--rate" && i + 1 < argc)
+            rate = juce::String (argv[++i]).getDoubleValue();
+        else
+            minutes.push_back (juce::String (argv[i]).getDoubleValue());
+    }
     if (minutes.empty())
         minutes = { 4.0, 10.0 };
 
@@ -167,8 +177,8 @@ int main (int argc, char* argv[])
         const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
                                 .getNonexistentChildFile ("kestrova-load-bench", {}, false);
         folder.createDirectory();
-        std::printf ("%g minutes, %d stereo 24-bit 44.1 kHz WAV stems\n", m, kStems);
-        if (! writeSong (folder, m))
+        std::printf ("%g minutes, %d stereo 24-bit %g Hz WAV stems\n", m, kStems, rate);
+        if (! writeSong (folder, m, rate))
         {
             std::printf ("  could not write the stems\n");
             status = 1;
