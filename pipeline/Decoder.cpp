@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <unordered_map>
+#include <utility>
 
 namespace decoder
 {
@@ -249,6 +250,169 @@ bool resampleIntegerRatio (const Kernel& kernel, const Sample* in, std::int64_t 
     return true;
 }
 
+// One output of each of four lanes for kCount positions at once: position g of lane q reads its
+// inputs from lanes[(d[g] + j) × 4 + q] for tap j and uses kernel[g]; all kernels cover the
+// same taps. Each output is its own sum in tap order; the positions only keep several sums in
+// flight. out[g × 4 + q] receives position g of lane q.
+template <int kCount>
+KES_WITH_AVX2_CLONE void fourLaneSums (const Kernel* const* kernel, const double* lanes, const std::size_t* d, double* out)
+{
+    const int firstTap = kernel[0]->firstTap;
+    const int lastTap = kernel[0]->lastTap;
+    Lanes acc[kCount] = {};
+    for (int j = firstTap; j <= lastTap; ++j)
+        for (int g = 0; g < kCount; ++g)
+            acc[g] += kernel[g]->weights[static_cast<std::size_t> (j)]
+                      * *reinterpret_cast<const Lanes*> (lanes + (d[g] + static_cast<std::size_t> (j)) * kLaneWidth);
+    for (int g = 0; g < kCount; ++g)
+    {
+        const Lanes y = acc[g] / kernel[g]->fullSum;
+        for (int q = 0; q < kLaneWidth; ++q)
+            out[g * kLaneWidth + q] = y[q];
+    }
+}
+
+// For a whole-numbered rate whose ratio to 22050 Hz repeats after a few outputs (48000 Hz:
+// every 147 outputs move 320 inputs on), the number of outputs in one repeat; 0 otherwise.
+std::size_t repeatLength (double sourceRate)
+{
+    constexpr double kLargestWholeRate = 1.0e7;
+    constexpr std::int64_t kLongestRepeat = 2048;
+    if (sourceRate != std::floor (sourceRate) || sourceRate > kLargestWholeRate)
+        return 0;
+    const auto rate = static_cast<std::int64_t> (sourceRate);
+    const auto target = static_cast<std::int64_t> (kTargetRate);
+    std::int64_t a = rate;
+    std::int64_t b = target;
+    while (b != 0)
+        a = std::exchange (b, a % b);
+    const std::int64_t repeat = target / a;
+    return repeat >= 2 && repeat <= kLongestRepeat ? static_cast<std::size_t> (repeat) : 0;
+}
+
+// Many kernels, but outputs one repeat apart almost always sit at the bit-same phase and the
+// same distance from their lane's first centre. Four lanes, each a repeat long, run side by
+// side over their inputs laid out interleaved; an output whose four lanes differ, and every
+// output of a block that reaches past either end, takes the plain one-at-a-time road.
+// Fills output up to n outputs; returns false when cancelled.
+template <typename Sample, typename KernelFor>
+bool resampleRepeating (const Sample* in, std::int64_t length, double r, std::size_t repeat, std::size_t n, std::vector<double>& output,
+                        const KernelFor& kernelFor, const std::atomic<bool>* cancel)
+{
+    const std::size_t span = repeat * static_cast<std::size_t> (kLaneWidth);
+    const auto centre = [r] (std::size_t i)
+    { return static_cast<std::int64_t> (std::floor (static_cast<double> (i) * r)); };
+    const auto one = [&] (std::size_t i)
+    {
+        const double p = static_cast<double> (i) * r;
+        const double nFloor = std::floor (p);
+        output[i] = edgeSample (kernelFor (p - nFloor), in, length, static_cast<std::int64_t> (nFloor));
+    };
+
+    std::vector<double> lanes;
+    // The kernel last used at each position of the repeat, and its phase's bits: a phase drifts
+    // only now and then from one repeat to the next.
+    std::vector<const Kernel*> known (repeat, nullptr);
+    std::vector<std::uint64_t> knownPhase (repeat, 0);
+    std::size_t nextCheck = 0; // the next multiple of the cancel interval
+    for (std::size_t start = 0; start < n; start += span)
+    {
+        const std::size_t end = std::min (n, start + span);
+        if (nextCheck < end)
+        {
+            if (cancel != nullptr && cancel->load (std::memory_order_relaxed))
+                return false;
+            while (nextCheck < end)
+                nextCheck += kCancelInterval;
+        }
+        output.resize (end);
+
+        const bool whole = end - start == span && centre (start) - kCentreTap >= 0 && centre (end - 1) + kCentreTap < length;
+        if (! whole)
+        {
+            for (std::size_t i = start; i < end; ++i)
+                one (i);
+            continue;
+        }
+
+        std::array<std::int64_t, kLaneWidth> first{};
+        for (std::size_t q = 0; q < first.size(); ++q)
+            first[q] = centre (start + q * repeat) - kCentreTap;
+        const auto reach = static_cast<std::size_t> (centre (start + repeat - 1) - centre (start)) + static_cast<std::size_t> (kTaps) + 2;
+        lanes.resize (reach * static_cast<std::size_t> (kLaneWidth));
+        for (std::size_t u = 0; u < reach; ++u)
+            for (std::size_t q = 0; q < first.size(); ++q)
+            {
+                const std::int64_t k = first[q] + static_cast<std::int64_t> (u);
+                lanes[u * kLaneWidth + q] = k < length ? static_cast<double> (in[k]) : 0.0;
+            }
+
+        // Positions whose four lanes agree wait in a batch until four of one tap range are ready.
+        constexpr int kBatch = 4;
+        std::array<const Kernel*, kBatch> batchKernel{};
+        std::array<std::size_t, kBatch> batchD{};
+        std::array<std::size_t, kBatch> batchM{};
+        int batched = 0;
+        std::array<double, kBatch * kLaneWidth> y{};
+        const auto write = [&] (int count)
+        {
+            for (int g = 0; g < count; ++g)
+                for (std::size_t q = 0; q < static_cast<std::size_t> (kLaneWidth); ++q)
+                    output[start + q * repeat + batchM[static_cast<std::size_t> (g)]] = y[static_cast<std::size_t> (g * kLaneWidth) + q];
+        };
+        const auto flushBatch = [&]
+        {
+            for (int g = 0; g < batched; ++g)
+            {
+                fourLaneSums<1> (batchKernel.data() + g, lanes.data(), batchD.data() + g, y.data() + g * kLaneWidth);
+            }
+            write (batched);
+            batched = 0;
+        };
+
+        for (std::size_t m = 0; m < repeat; ++m)
+        {
+            std::array<std::uint64_t, kLaneWidth> phase{};
+            std::array<std::int64_t, kLaneWidth> d{};
+            bool same = true;
+            for (std::size_t q = 0; q < phase.size(); ++q)
+            {
+                const double p = static_cast<double> (start + q * repeat + m) * r;
+                const double nFloor = std::floor (p);
+                phase[q] = std::bit_cast<std::uint64_t> (p - nFloor);
+                d[q] = static_cast<std::int64_t> (nFloor) - kCentreTap - first[q];
+                same = same && phase[q] == phase[0] && d[q] == d[0];
+            }
+            if (same && (known[m] == nullptr || knownPhase[m] != phase[0]))
+            {
+                known[m] = &kernelFor (std::bit_cast<double> (phase[0]));
+                knownPhase[m] = phase[0];
+            }
+            const Kernel* k = same ? known[m] : nullptr;
+            if (! (k != nullptr && k->contiguous && k->lastTap >= k->firstTap && d[0] >= 0
+                   && static_cast<std::size_t> (d[0]) + static_cast<std::size_t> (k->lastTap) < reach))
+            {
+                for (std::size_t q = 0; q < phase.size(); ++q)
+                    one (start + q * repeat + m);
+                continue;
+            }
+            if (batched > 0 && (batchKernel[0]->firstTap != k->firstTap || batchKernel[0]->lastTap != k->lastTap))
+                flushBatch();
+            batchKernel[static_cast<std::size_t> (batched)] = k;
+            batchD[static_cast<std::size_t> (batched)] = static_cast<std::size_t> (d[0]);
+            batchM[static_cast<std::size_t> (batched)] = m;
+            if (++batched == kBatch)
+            {
+                fourLaneSums<kBatch> (batchKernel.data(), lanes.data(), batchD.data(), y.data());
+                write (kBatch);
+                batched = 0;
+            }
+        }
+        flushBatch();
+    }
+    return true;
+}
+
 template <typename Sample>
 std::vector<double> resample (const Sample* in, std::size_t inputSize, double sourceRate, const std::atomic<bool>* cancel)
 {
@@ -282,6 +446,12 @@ std::vector<double> resample (const Sample* in, std::size_t inputSize, double so
     if (r == std::floor (r) && r <= kLargestIntegerRatio)
     {
         if (! resampleIntegerRatio (kernelFor (0.0), in, length, static_cast<int> (r), outputLength, output, cancel))
+            return {};
+        return output;
+    }
+    if (const auto repeat = repeatLength (sourceRate); repeat > 0)
+    {
+        if (! resampleRepeating (in, length, r, repeat, outputLength, output, kernelFor, cancel))
             return {};
         return output;
     }

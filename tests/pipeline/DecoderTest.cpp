@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <map>
 #include <numbers>
 #include <random>
 
@@ -32,12 +35,14 @@ double dbRatio (double a, double b)
     return 20.0 * std::log10 (a / b);
 }
 
-// The resampling rule written as plainly as possible, one output at a time.
+// The resampling rule written as plainly as possible, one output at a time (the weights of a
+// phase are worked out once, so that long inputs stay quick).
 std::vector<double> plainResample (const std::vector<double>& input, double rate)
 {
     const double r = rate / 22050.0;
     const auto n = static_cast<std::size_t> (std::floor (static_cast<double> (input.size()) / r));
     const double c = r > 1.0 ? 0.45 / r * 2.0 : 0.9;
+    std::map<std::uint64_t, std::array<double, 129>> weightsOf;
     std::vector<double> out (n);
     for (std::size_t i = 0; i < n; ++i)
     {
@@ -45,15 +50,24 @@ std::vector<double> plainResample (const std::vector<double>& input, double rate
         const double base = std::floor (p);
         const double f = std::abs (r - 2.0) < 1e-12 ? 0.0 : p - base;
         const double cut = std::abs (r - 2.0) < 1e-12 ? 0.45 : c;
+        auto [weights, added] = weightsOf.try_emplace (std::bit_cast<std::uint64_t> (f));
+        if (added)
+        {
+            for (int j = 0; j < 129; ++j)
+            {
+                const double l = static_cast<double> (j - 64) - f;
+                const double a = cut * l;
+                const double sinc = std::abs (a) < 1e-12 ? 1.0 : std::sin (a * 3.141592653589793) / (a * 3.141592653589793);
+                const double o = (l * 0.015625 + 1.0) * 0.5;
+                weights->second[static_cast<std::size_t> (j)] =
+                    (o < 0.0 || o > 1.0) ? 0.0 : ((std::cos (o * 6.283185307179586) * -0.5 + 0.42) + std::cos (o * 12.566370614359172) * 0.08) * sinc;
+            }
+        }
         double acc = 0.0;
         double sum = 0.0;
         for (int j = 0; j < 129; ++j)
         {
-            const double l = static_cast<double> (j - 64) - f;
-            const double a = cut * l;
-            const double sinc = std::abs (a) < 1e-12 ? 1.0 : std::sin (a * 3.141592653589793) / (a * 3.141592653589793);
-            const double o = (l * 0.015625 + 1.0) * 0.5;
-            const double w = (o < 0.0 || o > 1.0) ? 0.0 : ((std::cos (o * 6.283185307179586) * -0.5 + 0.42) + std::cos (o * 12.566370614359172) * 0.08) * sinc;
+            const double w = weights->second[static_cast<std::size_t> (j)];
             const auto k = static_cast<std::int64_t> (base) - 64 + j;
             if (k < 0 || k >= static_cast<std::int64_t> (input.size()) || w == 0.0)
                 continue;
@@ -120,6 +134,26 @@ TEST (Resampler, MatchesThePlainRuleBitForBit)
             for (std::size_t i = 0; i < fromFloats.size(); ++i)
                 ASSERT_EQ (std::bit_cast<std::uint64_t> (fromFloats[i]), std::bit_cast<std::uint64_t> (fromWidened[i])) << "output " << i;
         }
+    }
+}
+
+TEST (Resampler, LongInputsMatchThePlainRuleWhereverPhasesDrift)
+{
+    // Over tens of seconds the phases of outputs a whole repeat of the rate ratio apart drift
+    // apart now and then in their last bits; every output still follows the rule.
+    std::mt19937 random (13); // fixed seed
+    std::uniform_real_distribution<double> noise (-1.0, 1.0);
+    for (const double rate : { 48000.0, 32000.0, 37800.0, 11025.0 })
+    {
+        SCOPED_TRACE (rate);
+        std::vector<double> input (static_cast<std::size_t> (rate * 30.0) + 17);
+        for (auto& x : input)
+            x = noise (random);
+        const auto fast = decoder::resampleSinc (input, rate, nullptr);
+        const auto plain = plainResample (input, rate);
+        ASSERT_EQ (fast.size(), plain.size());
+        for (std::size_t i = 0; i < fast.size(); ++i)
+            ASSERT_EQ (std::bit_cast<std::uint64_t> (fast[i]), std::bit_cast<std::uint64_t> (plain[i])) << "output " << i;
     }
 }
 
