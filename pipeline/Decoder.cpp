@@ -139,8 +139,8 @@ void interiorBlock (const Pending* p, const double* input, std::int64_t base, do
 }
 
 // Where the platform picks a function's variant at load time, the side-by-side sums also get
-// a variant for processors with 256-bit registers.
-#if defined(__GNUC__) && defined(__x86_64__) && defined(__ELF__)
+// a variant for processors with 256-bit registers (clang does not clone templates).
+#if defined(__GNUC__) && ! defined(__clang__) && defined(__x86_64__) && defined(__ELF__)
 #define KES_WITH_AVX2_CLONE __attribute__ ((target_clones ("avx2", "default")))
 #else
 #define KES_WITH_AVX2_CLONE

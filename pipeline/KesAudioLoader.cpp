@@ -78,13 +78,14 @@ void logLine (const juce::String& event, const juce::String& details)
 KesAudioLoader::Decoded KesAudioLoader::readChannels (const juce::File& file, juce::AudioFormatManager& formatManager,
                                                       const std::atomic<bool>* cancel, std::int64_t maxFrames)
 {
+    // Chunk sizes that overrun the file are refused before any reader parses them: libsndfile
+    // too loops on a label sub-chunk of negative size.
+    if (const auto message = audioLimits::checkHeaders (file); message.isNotEmpty())
+        throw std::runtime_error (message.toStdString());
     auto reader = KesAudioReader::open (formatManager, file);
     if (reader == nullptr)
         throw failure ("no reader for ", file);
-    // Before any sample is read: chunk sizes that overrun the file, and declared sizes
-    // beyond the limits or beyond what the file can hold.
-    if (const auto message = audioLimits::checkHeaders (file); message.isNotEmpty())
-        throw std::runtime_error (message.toStdString());
+    // Before any sample is read: declared sizes beyond the limits or beyond what the file holds.
     if (! (reader->sampleRate > 0.0) || reader->numChannels == 0)
         throw failure ("invalid audio format in ", file);
     if (reader->lengthInSamples >= kMaxSamples)

@@ -257,7 +257,7 @@ TEST (KesAudioLoader, BadFilesAreSkippedWithTheirMessageAndTheRestLoads)
     EXPECT_EQ (result.sources[1].path, good2.getFullPathName());
 
     const juce::StringArray expected{ "no reader for Empty.wav",
-                                      "no reader for HeaderCut.wav",
+                                      "audio file header is damaged: HeaderCut.wav",
                                       "no reader for Notes.wav",
                                       "no reader for NoChannels.wav",
                                       "missing " + vanished.getFullPathName(),
@@ -285,8 +285,9 @@ TEST (KesAudioLoader, TruncatedSampleDataIsReportedNotPaddedWithSilence)
 
 // One bad file per format in a folder with three good stems: the stems load, each bad file gets
 // its own message. The WAV, AIFF and MP3 files were found by fuzzing the framework's readers
-// (memory blow-up, hang, out-of-bounds index); the FLAC and Ogg readers held under fuzzing, so
-// those two are made by hand to trip the length and channel limits.
+// (memory blow-up, hang, out-of-bounds index), the second WAV by fuzzing libsndfile (hang); the
+// FLAC and Ogg readers held under fuzzing, so those two are made by hand to trip the length and
+// channel limits.
 TEST (KesAudioLoader, FilesThatBrokeTheReadersAreSkippedBesideGoodStems)
 {
     TempFolder temp;
@@ -296,8 +297,9 @@ TEST (KesAudioLoader, FilesThatBrokeTheReadersAreSkippedBesideGoodStems)
     ASSERT_TRUE (writeTone (temp.file ("Pad.aiff"), AudioFileKind::aiff, 44100.0, 16, 2, 0.5));
     const juce::File fixtures (KES_AUDIO_FIXTURES);
     const std::vector<std::pair<const char*, const char*>> bad = {
-        { "wav/smpl-size-out-of-memory.wav", "no reader for smpl-size-out-of-memory.wav" },
-        { "aiff/comt-count-timeout.aiff", "no reader for comt-count-timeout.aiff" },
+        { "wav/smpl-size-out-of-memory.wav", "audio file header is damaged: smpl-size-out-of-memory.wav" },
+        { "wav/adtl-size-hangs-sndfile.wav", "audio file header is damaged: adtl-size-hangs-sndfile.wav" },
+        { "aiff/comt-count-timeout.aiff", "audio file header is damaged: comt-count-timeout.aiff" },
         { "flac/streaminfo-length-beyond-file.flac", "audio file claims more samples than it holds: streaminfo-length-beyond-file.flac" },
         { "mp3/decoder-index-576-out-of-bounds.mp3", "no reader for decoder-index-576-out-of-bounds.mp3" },
         { "ogg/id-header-200-channels.ogg", "audio file has too many channels: id-header-200-channels.ogg" },
@@ -309,7 +311,7 @@ TEST (KesAudioLoader, FilesThatBrokeTheReadersAreSkippedBesideGoodStems)
     for (const auto& f : KesAudioFolderFiles::collect (temp.file ("x").getParentDirectory(), false, "*"))
         files.add (f.getFullPathName());
     files.sort (true);
-    ASSERT_EQ (files.size(), 8);
+    ASSERT_EQ (files.size(), 9);
     const auto result = KesAudioLoader().load (files, {}, 0, {}, KesAudioLoader::Mode::stems);
 
     ASSERT_TRUE (result.error.isEmpty()) << result.error;
