@@ -72,9 +72,10 @@ private:
     bool big;
 };
 
-// The sub-chunks of a LIST adtl chunk (cue labels, notes, regions) must each fit their parent
-// and hold at least their fixed fields, or readers compute negative text lengths.
-Verdict checkAdtl (Fields& f, std::int64_t start, std::int64_t end)
+// The sub-chunks of a LIST chunk (cue labels, notes and regions of adtl, the texts of INFO)
+// must each fit their parent, and labels and notes hold at least their fixed fields, or
+// readers compute negative text lengths.
+Verdict checkList (Fields& f, std::int64_t start, std::int64_t end)
 {
     int count = 0;
     for (std::int64_t pos = start; pos + 8 <= end; ++count)
@@ -98,7 +99,6 @@ Verdict checkAdtl (Fields& f, std::int64_t start, std::int64_t end)
 Verdict checkRiff (Fields& f, bool rf64)
 {
     std::optional<std::uint64_t> rf64DataSize;
-    bool sawData = false;
     int count = 0;
     for (std::int64_t pos = 12; pos + 8 <= f.size(); ++count)
     {
@@ -133,11 +133,9 @@ Verdict checkRiff (Fields& f, bool rf64)
         }
         else if (size > static_cast<std::uint64_t> (f.size() - body))
         {
-            // A chunk cut off after the samples (a tag at the end of an interrupted copy, or
-            // a writer that left out a pad byte) leaves every sample readable.
-            return sawData ? Verdict::fits : Verdict::damaged;
+            // Even after the samples: libsndfile loops on a list chunk that runs past the end.
+            return Verdict::damaged;
         }
-        sawData = sawData || is ("data");
 
         const auto end = body + static_cast<std::int64_t> (size);
         if (is ("fmt "))
@@ -167,9 +165,8 @@ Verdict checkRiff (Fields& f, bool rf64)
         {
             if (size < 4)
                 return Verdict::damaged;
-            if (f.tagIs (body, "adtl"))
-                if (const auto v = checkAdtl (f, body + 4, end); v != Verdict::fits)
-                    return v;
+            if (const auto v = checkList (f, body + 4, end); v != Verdict::fits)
+                return v;
         }
         pos = end + static_cast<std::int64_t> (size & 1);
     }
@@ -178,7 +175,6 @@ Verdict checkRiff (Fields& f, bool rf64)
 
 Verdict checkAiff (Fields& f)
 {
-    bool sawSound = false;
     int count = 0;
     for (std::int64_t pos = 12; pos + 8 <= f.size(); ++count)
     {
@@ -193,12 +189,7 @@ Verdict checkAiff (Fields& f)
         const std::int64_t body = pos + 8;
         const std::uint64_t size = *size32;
         if (size > static_cast<std::uint64_t> (f.size() - body))
-        {
-            if (is ("SSND"))
-                return Verdict::truncated;
-            return sawSound ? Verdict::fits : Verdict::damaged; // as for RIFF: the samples are whole
-        }
-        sawSound = sawSound || is ("SSND");
+            return is ("SSND") ? Verdict::truncated : Verdict::damaged;
 
         if (is ("COMM"))
         {

@@ -112,7 +112,9 @@ TEST (AudioLimits, HeaderWalkFindsEveryDeclaredSizeThatDoesNotFit)
         { "data cut off", riff ({ wavChunk ("fmt ", fmt (2)), wavChunk ("data", samples, 1000) }), "audio file is truncated: x.wav" },
         { "chunk past the end", riff ({ wavChunk ("fmt ", fmt (2)), wavChunk ("junk", samples, 0x7fffffff), wavChunk ("data", samples) }),
           "audio file header is damaged: x.wav" },
-        { "chunk cut off after the samples", riff ({ wavChunk ("fmt ", fmt (2)), wavChunk ("data", samples), wavChunk ("LIST", samples, 5000) }), "" },
+        // Even after the samples: libsndfile loops on a list chunk that runs past the end.
+        { "chunk cut off after the samples", riff ({ wavChunk ("fmt ", fmt (2)), wavChunk ("data", samples), wavChunk ("LIST", samples, 5000) }),
+          "audio file header is damaged: x.wav" },
         { "fmt too short", riff ({ wavChunk ("fmt ", Bytes (8, 0)), wavChunk ("data", samples) }), "audio file header is damaged: x.wav" },
         { "too many channels", riff ({ wavChunk ("fmt ", fmt (129)), wavChunk ("data", samples) }), "audio file has too many channels: x.wav" },
         { "cue count beyond its chunk", riff ({ wavChunk ("fmt ", fmt (1)), wavChunk ("cue ", cueTooMany), wavChunk ("data", samples) }),

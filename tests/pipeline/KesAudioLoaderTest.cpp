@@ -285,7 +285,7 @@ TEST (KesAudioLoader, TruncatedSampleDataIsReportedNotPaddedWithSilence)
 
 // One bad file per format in a folder with three good stems: the stems load, each bad file gets
 // its own message. The WAV, AIFF and MP3 files were found by fuzzing the framework's readers
-// (memory blow-up, hang, out-of-bounds index), the second WAV by fuzzing libsndfile (hang); the
+// (memory blow-up, hang, out-of-bounds index), two more WAV files by fuzzing libsndfile (hangs); the
 // FLAC and Ogg readers held under fuzzing, so those two are made by hand to trip the length and
 // channel limits.
 TEST (KesAudioLoader, FilesThatBrokeTheReadersAreSkippedBesideGoodStems)
@@ -299,6 +299,7 @@ TEST (KesAudioLoader, FilesThatBrokeTheReadersAreSkippedBesideGoodStems)
     const std::vector<std::pair<const char*, const char*>> bad = {
         { "wav/smpl-size-out-of-memory.wav", "audio file header is damaged: smpl-size-out-of-memory.wav" },
         { "wav/adtl-size-hangs-sndfile.wav", "audio file header is damaged: adtl-size-hangs-sndfile.wav" },
+        { "wav/list-size-past-end-hangs-sndfile.wav", "audio file header is damaged: list-size-past-end-hangs-sndfile.wav" },
         { "aiff/comt-count-timeout.aiff", "audio file header is damaged: comt-count-timeout.aiff" },
         { "flac/streaminfo-length-beyond-file.flac", "audio file claims more samples than it holds: streaminfo-length-beyond-file.flac" },
         { "mp3/decoder-index-576-out-of-bounds.mp3", "no reader for decoder-index-576-out-of-bounds.mp3" },
@@ -311,7 +312,7 @@ TEST (KesAudioLoader, FilesThatBrokeTheReadersAreSkippedBesideGoodStems)
     for (const auto& f : KesAudioFolderFiles::collect (temp.file ("x").getParentDirectory(), false, "*"))
         files.add (f.getFullPathName());
     files.sort (true);
-    ASSERT_EQ (files.size(), 9);
+    ASSERT_EQ (files.size(), 10);
     const auto result = KesAudioLoader().load (files, {}, 0, {}, KesAudioLoader::Mode::stems);
 
     ASSERT_TRUE (result.error.isEmpty()) << result.error;
