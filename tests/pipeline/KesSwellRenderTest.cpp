@@ -252,6 +252,23 @@ TEST (KesSwellRender, BarOfOneSampleHasNoRamp)
     EXPECT_EQ (result.audio.getSample (0, 0), expectedSwell (source, 0, 0, 1, 1, 1000.0, 0)[0]);
 }
 
+TEST (KesSwellRender, SwellShorterThanABarKeepsItsOwnLength)
+{
+    // Outside what the gesture builder makes, but the render must stay inside its result: half a
+    // bar holds the first half of the full swell.
+    constexpr double rate = 22050.0;
+    const auto source = clickToneSource (1, rate, 8.0);
+    auto half = swellAt (2.0, 0.25);
+    half.length = 0.5;
+    const auto shortSwell = KesSwellRender::render ({ &source, rate, 2.0, 0.0 }, half, nullptr);
+    const auto full = KesSwellRender::render ({ &source, rate, 2.0, 0.0 }, swellAt (2.0, 0.25), nullptr);
+    ASSERT_TRUE (shortSwell.ok);
+    ASSERT_EQ (shortSwell.audio.getNumSamples(), 22050);
+    EXPECT_EQ (shortSwell.lengthBars, 0.5);
+    for (int j = 0; j < 22050; ++j)
+        ASSERT_EQ (shortSwell.audio.getSample (0, j), full.audio.getSample (0, j)) << j;
+}
+
 TEST (KesSwellRender, SetCancelFlagGivesCancelledEmptyResult)
 {
     const auto source = clickToneSource (2, 22050.0, 4.0);
