@@ -46,9 +46,9 @@ std::vector<kestro::gestures::Track> gestureTracks (const kestro::test::Analysed
         kestro::gestures::Track g;
         g.role = track.role;
         g.samples = &track.samples;
-        if (used[k] < song.measurement.measurements.size())
+        if (used[k] < song.analysis.measurement.measurements.size())
         {
-            const auto& m = song.measurement.measurements[used[k]];
+            const auto& m = song.analysis.measurement.measurements[used[k]];
             g.barRms = &m.barRms;
             g.lowShare = &m.lowShare;
             g.isFill = kestro::proposal::isFillTrack (song.input.tracks[k]);
@@ -74,7 +74,7 @@ Totals timeSong (const char* title, int bars, bool quiet)
     const auto made = Clock::now();
     const auto song = kestro::test::analysedSong (kestro::test::electronicSong (bars, kStems).stems, kBpm);
     std::printf ("%s: %d bars at %.0f bpm (%.1f minutes), %zu used tracks; synthesised and analysed in %.0f ms\n", title,
-                 song->measurement.bars, kBpm, song->measurement.bars * song->measurement.barSeconds / 60.0,
+                 song->analysis.measurement.bars, kBpm, song->analysis.measurement.bars * song->analysis.measurement.barSeconds / 60.0,
                  song->input.tracks.size(), millisecondsSince (made));
 
     kestro::proposal::Settings settings;
@@ -88,8 +88,8 @@ Totals timeSong (const char* title, int bars, bool quiet)
     kestro::gestures::Input gestureInput;
     gestureInput.tracks = gestureTracks (*song);
     gestureInput.sampleRate = 22050.0;
-    gestureInput.barSeconds = song->measurement.barSeconds;
-    gestureInput.offsetSeconds = song->measurement.offsetSeconds;
+    gestureInput.barSeconds = song->analysis.measurement.barSeconds;
+    gestureInput.offsetSeconds = song->analysis.measurement.offsetSeconds;
 
     Totals totals;
     const auto start = Clock::now();

@@ -34,7 +34,7 @@ TEST (BuildProposalEdges, ALoopTheCoreRecognisesIsRepeatedToTheTemplatesLength)
                                                             kestro::sections::GapRule::RepeatingGaps);
     ASSERT_TRUE (loop.recommended);
     const auto analysed = kestro::test::analysedSong (song.stems, song.bpm, loop.recommended);
-    ASSERT_EQ (analysed->measurement.bars, 8);
+    ASSERT_EQ (analysed->analysis.measurement.bars, 8);
     const Input& input = analysed->input;
     ASSERT_EQ (input.tracks.size(), 3u);
 
@@ -46,12 +46,12 @@ TEST (BuildProposalEdges, ALoopTheCoreRecognisesIsRepeatedToTheTemplatesLength)
     const auto limit = static_cast<std::int32_t> (330.0 / input.barSeconds);
     const std::int32_t target = std::max (std::min (limit, planBars), 4 * static_cast<std::int32_t> (techno.sections.size()));
 
-    const Result result = buildProposal (input, Settings {});
+    const Result result = buildProposal (input, Settings{});
     ASSERT_TRUE (result.built);
     ASSERT_EQ (result.endBar, target);
     ASSERT_GE (result.changes.size(), 3u);
     EXPECT_EQ (result.changes[0].title, "Template Techno, inferred from tempo");
-    EXPECT_EQ (result.changes[1], (Change { "good", "Built " + std::to_string (target) + " bars from 8 bars of material, repeated " + std::to_string (target / 8) + " times.", "" }));
+    EXPECT_EQ (result.changes[1], (Change{ "good", "Built " + std::to_string (target) + " bars from 8 bars of material, repeated " + std::to_string (target / 8) + " times.", "" }));
     EXPECT_EQ (result.changes.back().title, "Stems per section");
     EXPECT_EQ (result.note.modeText, "Loop, guessed from the material");
 
@@ -92,7 +92,7 @@ TEST (BuildProposalEdges, ALoopTheCoreRecognisesIsRepeatedToTheTemplatesLength)
     ASSERT_TRUE (input.diagnosis.kickNeverPauses);
     ASSERT_NE (result.summary.breakdownStart, 0);
     EXPECT_EQ (result.changes[2].title, "Hats barely carries the breakdown");
-    EXPECT_EQ (result.note.breakdownCarrierNames, (Titles { "Hats" }));
+    EXPECT_EQ (result.note.breakdownCarrierNames, (Titles{ "Hats" }));
     for (int b = result.summary.breakdownStart; b <= result.summary.breakdownEnd; ++b)
     {
         EXPECT_EQ (result.lanes[1].gains[static_cast<std::size_t> (b - 1)], 0.5f) << b;
@@ -116,8 +116,7 @@ struct LoneSong
         input.barSeconds = 2.0;
         input.modeSource = "auto";
         input.templateChosenByHand = true;
-        input.template_ = { "user:1", "Mine", 120.0, 0, 128,
-                            { { "intro", 16, 30.0 }, { "drop", 48, 95.0 }, { "breakdown", 16, 25.0 }, { "drop", 32, 95.0 }, { "outro", 16, 30.0 } } };
+        input.template_ = { "user:1", "Mine", 120.0, 0, 128, { { "intro", 16, 30.0 }, { "drop", 48, 95.0 }, { "breakdown", 16, 25.0 }, { "drop", 32, 95.0 }, { "outro", 16, 30.0 } } };
         input.handPlan = { 16, 48, 16, 32, 16 };
         input.diagnosis.kickNeverPauses = true;
     }
@@ -138,18 +137,18 @@ TEST (BuildProposalEdges, ASongOfOneTrack)
     ASSERT_EQ (result.endBar, 128);
 
     // The pad alone carries the breakdown; the guard can find no second stem and says so.
-    EXPECT_EQ (titlesOf (result), (Titles { "The front part stays as it was", "Pad carries the breakdown", "Breakdown from bar 65", "Outro from bar 113",
-                                            "Bars 65\xE2\x80\x93"
-                                            "80 carry only one track." }));
+    EXPECT_EQ (titlesOf (result), (Titles{ "The front part stays as it was", "Pad carries the breakdown", "Breakdown from bar 65", "Outro from bar 113",
+                                           "Bars 65\xE2\x80\x93"
+                                           "80 carry only one track." }));
     EXPECT_EQ (result.changes[1].text, "The stem is already at this point and stays there.");
-    EXPECT_EQ (result.changes[2], (Change { "bad", "Breakdown from bar 65", "At 2:08, Pad play for 16 bars." }));
-    EXPECT_EQ (result.changes[3], (Change { "good", "Outro from bar 113",
-                                            "From 3:44, the track thins out in stages. Bar 113: Pad drop out. Ends at bar 128 (4:16)."
-                                            " The ending already thinned out. This outro was added because you asked for a rebuild." }));
+    EXPECT_EQ (result.changes[2], (Change{ "bad", "Breakdown from bar 65", "At 2:08, Pad play for 16 bars." }));
+    EXPECT_EQ (result.changes[3], (Change{ "good", "Outro from bar 113",
+                                           "From 3:44, the track thins out in stages. Bar 113: Pad drop out. Ends at bar 128 (4:16)."
+                                           " The ending already thinned out. This outro was added because you asked for a rebuild." }));
     EXPECT_EQ (result.changes[4].text, "Fewer than two audible source tracks are available for this breakdown passage.");
     EXPECT_EQ (kestro::test::gainsText (result.lanes[0]), repeatBars ('1', 112) + repeatBars ('0', 16));
-    EXPECT_EQ (result.summary, (Built { 65, 80, 113 }));
-    EXPECT_EQ (result.note.breakdownCarrierNames, (Titles { "Pad" }));
+    EXPECT_EQ (result.summary, (Built{ 65, 80, 113 }));
+    EXPECT_EQ (result.note.breakdownCarrierNames, (Titles{ "Pad" }));
 }
 
 TEST (BuildProposalEdges, ASongOfOnlyAKick)
@@ -160,14 +159,14 @@ TEST (BuildProposalEdges, ASongOfOnlyAKick)
     ASSERT_EQ (result.endBar, 128);
 
     // Nothing can carry a breakdown; the outro keeps the kick to the end and has no stage to name.
-    EXPECT_EQ (titlesOf (result), (Titles { "The front part stays as it was", "Breakdown not built", "Outro from bar 113",
-                                            "Bars 65\xE2\x80\x93"
-                                            "80 carry only one track." }));
+    EXPECT_EQ (titlesOf (result), (Titles{ "The front part stays as it was", "Breakdown not built", "Outro from bar 113",
+                                           "Bars 65\xE2\x80\x93"
+                                           "80 carry only one track." }));
     EXPECT_EQ (result.changes[1].text, "There is no stem that could carry a breakdown. Without pads, vocals or hi-hats, it would be 16 bars of silence.");
     EXPECT_EQ (result.changes[2].text, "From 3:44, the track thins out in stages. Ends at bar 128 (4:16)."
                                        " The ending already thinned out. This outro was added because you asked for a rebuild.");
     EXPECT_EQ (kestro::test::gainsText (result.lanes[0]), repeatBars ('1', 128));
-    EXPECT_EQ (result.summary, (Built { 0, 0, 113 }));
+    EXPECT_EQ (result.summary, (Built{ 0, 0, 113 }));
     EXPECT_TRUE (result.note.breakdownCarrierNames.empty());
     ASSERT_EQ (result.clips.size(), 1u);
     EXPECT_EQ (result.clips[0].bar, 1);
@@ -208,9 +207,9 @@ TEST (BuildProposalEdges, TheShortestTargetGivesFourBarsPerSection)
     EXPECT_EQ (next, 41);
     for (const auto& lane : result.lanes)
         EXPECT_EQ (lane.gains.size(), 40u);
-    EXPECT_EQ (result.summary, (Built { 0, 0, 0 }));
+    EXPECT_EQ (result.summary, (Built{ 0, 0, 0 }));
     ASSERT_FALSE (result.changes.empty());
-    EXPECT_EQ (result.changes.back(), (Change { "warn", "Track shortened", "From 128 to 40 bars, so from 4:16 to 1:20." }));
+    EXPECT_EQ (result.changes.back(), (Change{ "warn", "Track shortened", "From 128 to 40 bars, so from 4:16 to 1:20." }));
     for (const auto& change : result.changes)
     {
         EXPECT_EQ (change.title.find ("reakdown"), std::string::npos) << change.title;

@@ -10,6 +10,7 @@
 #include "core/SectionAnalysis.h"
 #include "core/Tempo.h"
 #include "core/Track.h"
+#include "pipeline/KesProposalInput.h"
 #include "tests/core/ProposalChecks.h"
 #include "tests/support/SongFixtures.h"
 
@@ -31,10 +32,7 @@ using kestro::Vocabulary;
 struct AnalysedSong
 {
     std::vector<kestro::Track> tracks;
-    kestro::sections::LoopRecommendation loop;
-    kestro::measure::Result measurement;
-    kestro::sections::Analysis sections;
-    kestro::diagnose::Analysis diagnosis;
+    KesAnalysis::Result analysis; // the loop decision, measurement, sections and diagnosis
     Vocabulary vocabulary = Vocabulary::electronic;
     bool loopAllowed = true;
 };
@@ -50,58 +48,20 @@ AnalysedSong analysed (const kestro::test::SyntheticSong& song, Vocabulary vocab
     std::vector<float> onset;
     const auto hypotheses = kestro::tempo::detectTempo (a.tracks, onset);
     const bool hasTempo = ! hypotheses.empty();
-    a.loop = kestro::sections::loopRecommendation (a.tracks, hasTempo, hasTempo ? hypotheses.front().bpm : 0.0, allowLoop, kestro::sections::GapRule::RepeatingGaps);
+    a.analysis.loop = kestro::sections::loopRecommendation (a.tracks, hasTempo, hasTempo ? hypotheses.front().bpm : 0.0, allowLoop, kestro::sections::GapRule::RepeatingGaps);
     kestro::NameCheck check;
-    const auto choice = kestro::chooseTempo (hypotheses, kestro::chooseSnap (a.tracks, "Song", hypotheses, onset, &a.loop, check));
-    a.measurement = kestro::measure::measureTracks (a.tracks, choice.bpm, choice.offsetSeconds);
-    a.sections = kestro::sections::analyze (a.tracks, a.measurement, vocabulary);
-    a.diagnosis = kestro::diagnose::analyze (a.tracks, a.measurement, a.sections, a.loop.recommended, vocabulary, true, true);
+    const auto choice = kestro::chooseTempo (hypotheses, kestro::chooseSnap (a.tracks, "Song", hypotheses, onset, &a.analysis.loop, check));
+    a.analysis.measurement = kestro::measure::measureTracks (a.tracks, choice.bpm, choice.offsetSeconds);
+    a.analysis.sections = kestro::sections::analyze (a.tracks, a.analysis.measurement, vocabulary);
+    a.analysis.diagnosis = kestro::diagnose::analyze (a.tracks, a.analysis.measurement, a.analysis.sections, a.analysis.loop.recommended, vocabulary, true, true);
     return a;
 }
 
-// The proposal input as the proposal service makes it: one view per used track pointing into the
-// measurement, the song's grid, and the diagnosis facts when the diagnosis ran.
+// The proposal input the proposal service makes; a song whose mode the user set by hand says so.
 pr::Input inputOf (const AnalysedSong& song, const std::string& templateId, bool chosenByHand)
 {
-    pr::Input input;
-    for (const auto i : kestro::usedTrackIndices (song.tracks))
-    {
-        const auto& track = song.tracks[i];
-        const auto& m = song.measurement.measurements[i];
-        pr::TrackView view;
-        view.id = track.id;
-        view.name = track.name;
-        view.role = track.role;
-        view.rank = track.rank.found ? track.rank.rank : std::string{};
-        view.rms = &m.barRms;
-        view.sounds = &m.levelClass;
-        view.bars = static_cast<std::uint64_t> (m.bars);
-        view.soundingBars = static_cast<std::uint64_t> (m.activeBars);
-        view.level = m.levelHigh;
-        view.meanRun = m.barsPerEntry;
-        view.brightness = m.meanCentroid;
-        view.onsetPerLevel = m.onsetDensity;
-        input.tracks.push_back (view);
-    }
-    input.trackCount = song.tracks.size();
-    input.bars = static_cast<std::uint64_t> (song.measurement.bars);
-    input.barSeconds = song.measurement.barSeconds;
-    input.offsetSeconds = song.measurement.offsetSeconds;
-    input.loop = song.loop.recommended;
+    auto input = KesProposal::makeInput (song.tracks, song.analysis, templateId, chosenByHand, song.vocabulary, {}, {});
     input.modeSource = song.loopAllowed ? "auto" : "hand";
-    input.templateId = templateId;
-    input.templateChosenByHand = chosenByHand;
-    input.vocabulary = song.vocabulary;
-    input.diagnosis.sections = song.sections.sections;
-    if (song.diagnosis.valid)
-    {
-        const auto& overview = song.diagnosis.overview;
-        input.diagnosis.kickNeverPauses = overview.noLongPause;
-        input.diagnosis.endingStaysFull = overview.denseEnding;
-        input.diagnosis.runners.assign (overview.endless.begin(), overview.endless.end());
-        for (const auto& seam : song.diagnosis.seams)
-            input.diagnosis.seams.push_back ({ seam.bar, seam.to, seam.prepared, seam.strength });
-    }
     return input;
 }
 
@@ -209,10 +169,10 @@ const AnalysedSong& popLoop()
 TEST (ProposalEndToEnd, TheElectronicSongGivesCompleteProposalsForEveryTemplateAndLength)
 {
     const auto& song = electronicSong();
-    ASSERT_EQ (song.measurement.valid, 1);
-    ASSERT_GE (song.measurement.bars, 112); // 120 bars; the grid found may start a little into the first
-    ASSERT_FALSE (song.loop.recommended);
-    ASSERT_TRUE (song.diagnosis.valid);
+    ASSERT_EQ (song.analysis.measurement.valid, 1);
+    ASSERT_GE (song.analysis.measurement.bars, 112); // 120 bars; the grid found may start a little into the first
+    ASSERT_FALSE (song.analysis.loop.recommended);
+    ASSERT_TRUE (song.analysis.diagnosis.valid);
     buildAll (song, {
                         { .templateId = "techno" },
                         { .templateId = "techno", .targetBars = 112, .rebuildFully = true },
@@ -257,10 +217,10 @@ TEST (ProposalEndToEnd, BuildsOnSeveralThreadsAtOnceGiveTheSameResults)
 TEST (ProposalEndToEnd, ThePopSongGivesCompleteProposalsForEveryTemplateAndLength)
 {
     const auto& song = popSong();
-    ASSERT_EQ (song.measurement.valid, 1);
-    ASSERT_GE (song.measurement.bars, 44); // 48 bars at 100 bpm; the grid found may start into the first or count double time
-    ASSERT_FALSE (song.loop.recommended);
-    ASSERT_TRUE (song.diagnosis.valid);
+    ASSERT_EQ (song.analysis.measurement.valid, 1);
+    ASSERT_GE (song.analysis.measurement.bars, 44); // 48 bars at 100 bpm; the grid found may start into the first or count double time
+    ASSERT_FALSE (song.analysis.loop.recommended);
+    ASSERT_TRUE (song.analysis.diagnosis.valid);
     buildAll (song, {
                         { .templateId = "pop" },
                         { .templateId = "pop2", .rebuildFully = true, .depth = pr::BreakdownDepth::Percussion },
@@ -275,7 +235,7 @@ TEST (ProposalEndToEnd, ThePopSongGivesCompleteProposalsForEveryTemplateAndLengt
 TEST (ProposalEndToEnd, ThePopSongTakenForALoopGivesCompleteProposals)
 {
     const auto& song = popLoop();
-    ASSERT_TRUE (song.loop.recommended);
+    ASSERT_TRUE (song.analysis.loop.recommended);
     buildAll (song, {
                         { .templateId = "pop" },
                         { .templateId = "pop2", .targetBars = 96, .seed = 4, .rebuildFully = true },

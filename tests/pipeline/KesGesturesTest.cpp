@@ -1,8 +1,7 @@
 #include "pipeline/KesGestures.h"
 
-#include "core/BuildProposal.h"
+#include "pipeline/KesProposal.h"
 #include "tests/support/SongFixtures.h"
-#include "tests/support/SongInput.h"
 #include "tests/support/SongStems.h"
 
 #include <gtest/gtest.h>
@@ -43,9 +42,7 @@ const LoadedSong& electronicSong()
 
 kestro::proposal::Result proposalFor (const LoadedSong& song)
 {
-    const auto input = kestro::test::proposalInput (song.tracks, song.analysis.measurement, song.analysis.sections,
-                                                    song.analysis.diagnosis, false);
-    return kestro::proposal::buildProposal (input, {});
+    return KesProposal::build (song.tracks, song.analysis, {}, "techno", false, kestro::Vocabulary::electronic, {}, {});
 }
 
 TEST (KesGestures, TracksForCountsUsedTracksAndPointsIntoTheirMeasurement)
