@@ -1,5 +1,6 @@
 #include "pipeline/KesAnalysisJob.h"
 
+#include "tests/pipeline/JobProgress.h"
 #include "tests/support/AudioFiles.h"
 #include "tests/support/SongFixtures.h"
 #include "tests/support/SongStems.h"
@@ -9,7 +10,6 @@
 
 #include <algorithm>
 #include <map>
-#include <mutex>
 #include <set>
 
 namespace
@@ -18,29 +18,8 @@ using kestro::test::AudioFileKind;
 using kestro::test::TempFolder;
 using Stage = KesAnalysisJob::Stage;
 
-struct Call
-{
-    Stage stage;
-    int a;
-    int b;
-    bool operator== (const Call&) const = default;
-};
-
-// Records the job's progress calls; they may come from several threads.
-struct Calls
-{
-    KesAnalysisJob::Progress callback()
-    {
-        return [this] (Stage stage, int a, int b)
-        {
-            const std::scoped_lock lock (mutex);
-            all.push_back ({ stage, a, b });
-        };
-    }
-
-    std::mutex mutex;
-    std::vector<Call> all;
-};
+using kestro::test::Call;
+using kestro::test::Calls;
 
 // Stems of a short song with a steady kick at 128 bpm, written as 22050 Hz WAV files.
 juce::StringArray writeKickSong (const TempFolder& temp, int stems = 2, double seconds = 30.0)
