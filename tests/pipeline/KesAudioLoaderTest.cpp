@@ -3,6 +3,7 @@
 #include "pipeline/KesAudioFolderFiles.h"
 
 #include "tests/support/AudioFiles.h"
+#include "tests/support/CapturingLogger.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +20,7 @@
 namespace
 {
 using kestro::test::AudioFileKind;
+using kestro::test::CapturingLogger;
 using kestro::test::TempFolder;
 
 constexpr double kGain = 0.5;
@@ -52,30 +54,6 @@ double levelErrorDb (const std::vector<float>& mono)
 {
     return 20.0 * std::log10 (middleRms (mono) / (kGain / std::sqrt (2.0)));
 }
-
-// Captures the log lines written during a test.
-class CapturingLogger : public juce::Logger
-{
-public:
-    CapturingLogger() { juce::Logger::setCurrentLogger (this); }
-    ~CapturingLogger() override { juce::Logger::setCurrentLogger (nullptr); }
-
-    juce::StringArray lines() const
-    {
-        const std::scoped_lock lock (mutex);
-        return captured;
-    }
-
-private:
-    void logMessage (const juce::String& message) override
-    {
-        const std::scoped_lock lock (mutex);
-        captured.add (message);
-    }
-
-    mutable std::mutex mutex;
-    juce::StringArray captured;
-};
 
 // Records every progress call; safe for the loader's concurrent calls.
 struct ProgressLog
