@@ -1,0 +1,25 @@
+#include "storage/KesAppVersion.h"
+
+// Supplied by storage/CMakeLists.txt; the fallbacks keep a build outside git working.
+#ifndef KES_BUILD_COMMIT
+#define KES_BUILD_COMMIT "unknown"
+#endif
+#ifndef KES_BUILD_DIRTY
+#define KES_BUILD_DIRTY ""
+#endif
+#ifndef KES_BUILD_DATE
+#define KES_BUILD_DATE "unknown"
+#endif
+
+namespace KesAppVersion
+{
+std::string number()
+{
+    return "1.0.3";
+}
+
+std::string full()
+{
+    return number() + " (" + KES_BUILD_COMMIT + KES_BUILD_DIRTY + ", " + KES_BUILD_DATE + ")";
+}
+} // namespace KesAppVersion
