@@ -1,0 +1,257 @@
+#include "storage/KesDatabase.h"
+
+namespace
+{
+constexpr int kErrorSqlChars = 60; // how much of a failing statement lastError quotes
+constexpr int kLabelWidth = 13;
+constexpr int kTableNameWidth = 22;
+
+juce::String fromUtf8 (const unsigned char* text)
+{
+    return text == nullptr ? juce::String() : juce::String::fromUTF8 (reinterpret_cast<const char*> (text));
+}
+
+juce::String label (const char* name)
+{
+    return juce::String (name).paddedRight (' ', kLabelWidth);
+}
+} // namespace
+
+// ---- Statement ------------------------------------------------------------------------------
+
+KesDatabase::Statement::Statement (sqlite3* db, const char* sql)
+{
+    if (db != nullptr && sqlite3_prepare_v2 (db, sql, -1, &stmt, nullptr) != SQLITE_OK)
+    {
+        sqlite3_finalize (stmt);
+        stmt = nullptr;
+    }
+}
+
+KesDatabase::Statement::~Statement()
+{
+    sqlite3_finalize (stmt);
+}
+
+bool KesDatabase::Statement::bind (int n, const juce::String& value)
+{
+    return stmt != nullptr && sqlite3_bind_text (stmt, n, value.toRawUTF8(), -1, SQLITE_TRANSIENT) == SQLITE_OK;
+}
+
+bool KesDatabase::Statement::bind (int n, std::int64_t value)
+{
+    return stmt != nullptr && sqlite3_bind_int64 (stmt, n, static_cast<sqlite3_int64> (value)) == SQLITE_OK;
+}
+
+bool KesDatabase::Statement::bind (int n, double value)
+{
+    return stmt != nullptr && sqlite3_bind_double (stmt, n, value) == SQLITE_OK;
+}
+
+int KesDatabase::Statement::step()
+{
+    return stmt == nullptr ? SQLITE_MISUSE : sqlite3_step (stmt);
+}
+
+juce::String KesDatabase::Statement::text (int n) const
+{
+    return stmt == nullptr ? juce::String() : fromUtf8 (sqlite3_column_text (stmt, n));
+}
+
+std::int64_t KesDatabase::Statement::integer (int n) const
+{
+    return stmt == nullptr ? 0 : static_cast<std::int64_t> (sqlite3_column_int64 (stmt, n));
+}
+
+void KesDatabase::Statement::reset()
+{
+    if (stmt != nullptr)
+    {
+        sqlite3_reset (stmt);
+        sqlite3_clear_bindings (stmt);
+    }
+}
+
+// ---- Connection -----------------------------------------------------------------------------
+
+KesDatabase::~KesDatabase()
+{
+    close();
+}
+
+juce::File KesDatabase::libraryFile (const juce::File& dataFolder)
+{
+    return dataFolder.getChildFile ("db").getChildFile ("Kestrova.db");
+}
+
+juce::File KesDatabase::backupFile (const juce::File& database, int fromVersion)
+{
+    return database.getSiblingFile (database.getFileName() + ".vor-fassung-" + juce::String (fromVersion) + ".backup");
+}
+
+bool KesDatabase::open (const juce::File& dbFile)
+{
+    close();
+    lastError = {};
+    stepsRun = 0;
+    rowsRemoved = 0;
+    file = dbFile;
+
+    const auto parent = file.getParentDirectory();
+    if (! parent.createDirectory().wasOk())
+    {
+        lastError = "Ordner nicht anlegbar: " + parent.getFullPathName();
+        return false;
+    }
+
+    sqlite3* handle = nullptr;
+    const int rc = sqlite3_open_v2 (file.getFullPathName().toRawUTF8(), &handle,
+                                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK)
+    {
+        lastError = "sqlite_open: " + (handle != nullptr ? juce::String::fromUTF8 (sqlite3_errmsg (handle)) : juce::String ("unbekannt"));
+        if (handle != nullptr)
+            sqlite3_close_v2 (handle);
+        return false;
+    }
+    connection = handle;
+
+    const auto fail = [this] (const char* stage)
+    {
+        if (lastError.isEmpty() && stage != nullptr)
+            lastError = juce::String (stage) + " fehlgeschlagen";
+        close();
+        return false;
+    };
+
+    for (const char* pragma : { "PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL", "PRAGMA busy_timeout=30000",
+                                "PRAGMA foreign_keys=ON", "PRAGMA temp_store=MEMORY" })
+        if (! execute (pragma))
+            return fail ("Verbindung einstellen");
+
+    if (! integrityCheckOk())
+        return fail ("Unversehrtheit");
+    if (! migrate())
+        return fail ("Treppe");
+    if (! schemaSanityCheck())
+    {
+        lastError = "Das Schema in der Datei ist nicht vollstaendig";
+        return fail (nullptr);
+    }
+    if (! foreignKeyCheckOk())
+        return fail (nullptr);
+    if (stepsRun > 0 && ! integrityCheckOk())
+        return fail (nullptr);
+    return true;
+}
+
+void KesDatabase::close()
+{
+    if (connection == nullptr)
+        return;
+    const int rc = sqlite3_close_v2 (connection);
+    if (rc != SQLITE_OK)
+        juce::Logger::writeToLog ("Database | sqlite3_close_v2 returned " + juce::String (rc) + " | a statement was still open");
+    connection = nullptr;
+}
+
+bool KesDatabase::execute (const char* sql)
+{
+    if (connection == nullptr)
+        return false;
+    char* message = nullptr;
+    if (sqlite3_exec (connection, sql, nullptr, nullptr, &message) == SQLITE_OK)
+        return true;
+    lastError = juce::String::fromUTF8 (sql).substring (0, kErrorSqlChars) + ": "
+                + (message != nullptr ? juce::String::fromUTF8 (message) : juce::String ("?"));
+    sqlite3_free (message);
+    return false;
+}
+
+bool KesDatabase::executeCountingRemovals (const char* sql)
+{
+    if (! execute (sql))
+        return false;
+    rowsRemoved += sqlite3_changes (connection);
+    return true;
+}
+
+int KesDatabase::schemaVersion()
+{
+    Statement q (connection, "PRAGMA user_version");
+    if (q.step() != SQLITE_ROW)
+        return -1;
+    return static_cast<int> (q.integer (0));
+}
+
+bool KesDatabase::writeUserVersion (int n)
+{
+    return execute (("PRAGMA user_version = " + juce::String (n)).toRawUTF8());
+}
+
+bool KesDatabase::inTransaction (const std::function<bool()>& body)
+{
+    if (! execute ("BEGIN"))
+        return false;
+    if (body())
+        return execute ("COMMIT");
+    // Keep the body's failure text: the rollback's own outcome says nothing new.
+    const auto reason = lastError;
+    execute ("ROLLBACK");
+    lastError = reason;
+    return false;
+}
+
+bool KesDatabase::hasTable (const char* name)
+{
+    Statement q (connection, "SELECT 1 FROM sqlite_master WHERE type='table' AND name=?1");
+    return q.bind (1, juce::String::fromUTF8 (name)) && q.step() == SQLITE_ROW;
+}
+
+bool KesDatabase::hasIndex (const char* name)
+{
+    Statement q (connection, "SELECT 1 FROM sqlite_master WHERE type='index' AND name=?1");
+    return q.bind (1, juce::String::fromUTF8 (name)) && q.step() == SQLITE_ROW;
+}
+
+void KesDatabase::setSqliteError()
+{
+    lastError = connection != nullptr ? juce::String::fromUTF8 (sqlite3_errmsg (connection)) : juce::String ("?");
+}
+
+juce::String KesDatabase::describe()
+{
+    if (connection == nullptr)
+        return "Datenbank: NICHT OFFEN\nGrund: " + (lastError.isEmpty() ? juce::String ("nicht genannt") : lastError) + "\n";
+
+    // The checks below may set lastError; the report shows the error the owner saw.
+    const auto error = lastError;
+    juce::String out;
+    out << label ("Datei:") << file.getFullPathName() << "\n";
+    out << label ("Groesse:") << juce::File::descriptionOfSizeInBytes (file.getSize()) << "\n";
+    out << label ("Fassung:") << schemaVersion() << " (erwartet " << kSchemaVersion << ")\n";
+    out << label ("Treppe:") << stepsRun << " Schritt(e), " << rowsRemoved << " Zeile(n) weggeworfen\n";
+    out << label ("Form:") << (schemaSanityCheck() ? "ok" : "NICHT ok") << "\n";
+    out << label ("Integritaet:") << (integrityCheckOk() ? "ok" : "NICHT ok") << "\n";
+    lastError = error;
+    if (lastError.isNotEmpty())
+        out << "Letzter Fehler: " << lastError << "\n";
+
+    out << "\nTabellen:\n";
+    Statement tables (connection, "SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite_%' ORDER BY name");
+    if (! tables.ok())
+    {
+        out << "  (nicht lesbar)\n";
+        return out;
+    }
+    while (tables.step() == SQLITE_ROW)
+    {
+        const auto name = tables.text (0);
+        // A table name cannot be bound; it comes from sqlite_master and is quoted as an identifier.
+        const auto sql = "SELECT COUNT(*) FROM \"" + name.replace ("\"", "\"\"") + "\"";
+        Statement count (connection, sql.toRawUTF8());
+        const auto rows = count.step() == SQLITE_ROW ? juce::String (count.integer (0)) : juce::String ("?");
+        out << "  " << name.paddedRight (' ', kTableNameWidth) << rows << "\n";
+    }
+    return out;
+}

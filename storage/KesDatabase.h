@@ -1,0 +1,117 @@
+// The one connection to the library database "db/Kestrova.db": opening configures, checks and
+// migrates the file to schema version 11. Message thread only (the connection has no mutex).
+// Nothing throws: every failure is a false or empty result and one German text in lastError.
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <sqlite3.h>
+
+#include <cstdint>
+#include <functional>
+
+class KesDatabase
+{
+public:
+    /** The schema version this program writes and reads. */
+    static constexpr int kSchemaVersion = 11;
+
+    /** A prepared statement owned for one scope; holds none when there is no connection or preparing failed. */
+    class Statement
+    {
+    public:
+        Statement (sqlite3* db, const char* sql);
+        ~Statement();
+
+        [[nodiscard]] bool ok() const noexcept { return stmt != nullptr; }
+        [[nodiscard]] sqlite3_stmt* get() const noexcept { return stmt; }
+
+        /** Binds parameter n (1-based) as a transient UTF-8 copy; false when binding fails. */
+        bool bind (int n, const juce::String& text);
+        bool bind (int n, std::int64_t value);
+        bool bind (int n, double value);
+
+        /** One step: SQLITE_ROW, SQLITE_DONE or an error code (SQLITE_MISUSE without a statement). */
+        int step();
+
+        /** Column n as text (empty for NULL) or as a 64-bit integer (0 for NULL). */
+        [[nodiscard]] juce::String text (int n) const;
+        [[nodiscard]] std::int64_t integer (int n) const;
+
+        /** Ready for the next row of bindings. */
+        void reset();
+
+    private:
+        sqlite3_stmt* stmt = nullptr;
+
+        JUCE_DECLARE_NON_COPYABLE (Statement)
+    };
+
+    KesDatabase() = default;
+    ~KesDatabase();
+
+    /** The library file below a data folder: "db/Kestrova.db". */
+    [[nodiscard]] static juce::File libraryFile (const juce::File& dataFolder);
+
+    /** Closes, then opens, configures, checks and migrates the file; false leaves the connection closed and lastError set. */
+    [[nodiscard]] bool open (const juce::File& file);
+
+    /** Closes the connection (nothing when closed). */
+    void close();
+
+    /** Runs one SQL text without parameters; false without a connection or on failure (lastError set). */
+    bool execute (const char* sql);
+
+    /** execute, then adds the changed rows to rowsRemoved on success. */
+    bool executeCountingRemovals (const char* sql);
+
+    /** PRAGMA user_version; -1 without a connection or when it yields no row. */
+    [[nodiscard]] int schemaVersion();
+
+    /** Sets PRAGMA user_version to n. */
+    bool writeUserVersion (int n);
+
+    /** Runs body between BEGIN and COMMIT; a false body (or failed BEGIN) rolls back and gives false. */
+    bool inTransaction (const std::function<bool()>& body);
+
+    [[nodiscard]] bool hasTable (const char* name);
+    [[nodiscard]] bool hasIndex (const char* name);
+
+    // The stages of open.
+    [[nodiscard]] bool migrate();
+    [[nodiscard]] bool stepUp (int from);
+    [[nodiscard]] bool stepUpRepair (int from);
+    [[nodiscard]] bool backupBeforeMigration (int from);
+    [[nodiscard]] bool integrityCheckOk();
+    [[nodiscard]] bool foreignKeyCheckOk();
+    [[nodiscard]] bool schemaSanityCheck();
+
+    /** The German report of the database for the diagnostics zip, one line per fact. */
+    [[nodiscard]] juce::String describe();
+
+    /** The backup taken before migrating from version v: the file's sibling "<name>.vor-fassung-<v>.backup". */
+    [[nodiscard]] static juce::File backupFile (const juce::File& database, int fromVersion);
+
+    [[nodiscard]] sqlite3* getConnection() const noexcept { return connection; }
+    [[nodiscard]] bool isOpen() const noexcept { return connection != nullptr; }
+    [[nodiscard]] const juce::String& getLastError() const noexcept { return lastError; }
+    [[nodiscard]] int getStepsRun() const noexcept { return stepsRun; }
+    [[nodiscard]] int getRowsRemoved() const noexcept { return rowsRemoved; }
+    [[nodiscard]] const juce::File& getFile() const noexcept { return file; }
+
+private:
+    bool runAll (std::initializer_list<const char*> statements, bool counting);
+    bool namesToVocabularyKeys();
+    bool repairGenreWords();
+    bool repairTemplateSections();
+    bool secondsToMilliseconds();
+    void setSqliteError();
+
+    sqlite3* connection = nullptr;
+    juce::File file;
+    juce::String lastError;
+    int stepsRun = 0;
+    int rowsRemoved = 0;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KesDatabase)
+};
