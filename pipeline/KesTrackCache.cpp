@@ -130,8 +130,8 @@ bool removeFolder (const juce::File& dir)
 Access starte (const KesPaths& paths, Ledger* ledger)
 {
     Access access;
-    if (paths.dataFolder != juce::File())
-        access.folder = paths.dataFolder.getChildFile ("track_cache");
+    if (paths.root != juce::File())
+        access.folder = paths.root.getChildFile ("track_cache");
     access.budget = kDefaultBudget;
     access.hasLedger = ledger != nullptr;
 

@@ -14,7 +14,7 @@ KesLog::KesLog (KesPaths pathsToUse)
 
 juce::File KesLog::logFile() const
 {
-    return paths.dataFolder.getChildFile ("logs").getChildFile ("kestrova.log");
+    return paths.root.getChildFile ("logs").getChildFile ("kestrova.log");
 }
 
 juce::String KesLog::stampedLine (juce::Time localTime, const juce::String& message)
