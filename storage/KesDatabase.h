@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 class KesDatabase
 {
@@ -45,6 +46,13 @@ public:
         sqlite3_stmt* stmt = nullptr;
 
         JUCE_DECLARE_NON_COPYABLE (Statement)
+    };
+
+    /** One row of track_cache as read for eviction. */
+    struct TrackCacheEntry
+    {
+        juce::String fingerprint;
+        std::int64_t bytes = 0;
     };
 
     KesDatabase() = default;
@@ -85,6 +93,18 @@ public:
     [[nodiscard]] bool integrityCheckOk();
     [[nodiscard]] bool foreignKeyCheckOk();
     [[nodiscard]] bool schemaSanityCheck();
+
+    // The track cache's bookkeeping (track_cache); times are now in milliseconds since 1970.
+    /** Books a cache folder, overwriting path, bytes and time of a known fingerprint; negative bytes fail. */
+    bool rememberTrackCache (const juce::String& fingerprint, const juce::String& folderPath, std::int64_t bytes);
+    /** Sets the time of use of a fingerprint to now; true only when a row changed. */
+    bool touchTrackCache (const juce::String& fingerprint);
+    /** Sum of the booked bytes; 0 for none or on failure. */
+    [[nodiscard]] std::int64_t trackCacheTotalBytes();
+    /** At most n entries, least recently used first, ties by booking order; empty for n <= 0. */
+    [[nodiscard]] std::vector<TrackCacheEntry> oldestTrackCacheEntries (int n);
+    /** Removes the booking of a fingerprint; true also when none matched. */
+    bool forgetTrackCache (const juce::String& fingerprint);
 
     /** The German report of the database for the diagnostics zip, one line per fact. */
     [[nodiscard]] juce::String describe();
