@@ -1,5 +1,6 @@
 #include "pipeline/KesLoopProfile.h"
 
+#include "tests/pipeline/LevelTracks.h"
 #include "tests/support/SongFixtures.h"
 
 #include <gtest/gtest.h>
@@ -13,14 +14,7 @@ namespace
 using Job = KesLoopProfile::Job;
 using Binding = KesLoopProfile::Binding;
 
-std::vector<std::uint8_t> levelsOf (std::string_view digits)
-{
-    std::vector<std::uint8_t> levels;
-    for (const char c : digits)
-        if (c != ' ')
-            levels.push_back (static_cast<std::uint8_t> (c - '0'));
-    return levels;
-}
+using kestro::test::levelsOf;
 
 // A hand-made analysis: one track per entry with its role and per-bar levels as digits, measured over bars.
 // The mean run is worked out as the measurement does it: sounding bars per entry into sound.
@@ -35,25 +29,7 @@ struct Bench
         analysis.measurement.valid = 1;
     }
 
-    void add (const std::string& role, std::string_view digits)
-    {
-        kestro::Track track;
-        track.name = role + std::to_string (tracks.size() + 1);
-        track.role = role;
-        tracks.push_back (track);
-
-        kestro::measure::TrackMeasurement m;
-        m.levelClass = levelsOf (digits);
-        int entries = 0;
-        for (std::size_t b = 0; b < m.levelClass.size(); ++b)
-            if (m.levelClass[b] != 0)
-            {
-                ++m.activeBars;
-                entries += b == 0 || m.levelClass[b - 1] == 0 ? 1 : 0;
-            }
-        m.barsPerEntry = entries == 0 ? 0.0 : m.activeBars / static_cast<double> (entries);
-        analysis.measurement.measurements.push_back (m);
-    }
+    void add (const std::string& role, std::string_view digits) { kestro::test::addLevelTrack (tracks, analysis, role, digits); }
 };
 
 struct ExpectedNote
