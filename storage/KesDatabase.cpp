@@ -63,6 +63,11 @@ std::int64_t KesDatabase::Statement::integer (int n) const
     return stmt == nullptr ? 0 : static_cast<std::int64_t> (sqlite3_column_int64 (stmt, n));
 }
 
+double KesDatabase::Statement::real (int n) const
+{
+    return stmt == nullptr ? 0.0 : sqlite3_column_double (stmt, n);
+}
+
 void KesDatabase::Statement::reset()
 {
     if (stmt != nullptr)
@@ -254,4 +259,83 @@ juce::String KesDatabase::describe()
         out << "  " << name.paddedRight (' ', kTableNameWidth) << rows << "\n";
     }
     return out;
+}
+
+// ---- Records: stem_folders ------------------------------------------------------------------
+
+std::int64_t KesDatabase::rememberFolder (const juce::File& folder)
+{
+    if (connection == nullptr)
+        return 0;
+    const auto path = folder.getFullPathName();
+    Statement insert (connection, "INSERT INTO stem_folders (folder_path, display_name, date_added, last_opened) "
+                                  "VALUES (?1, ?2, ?3, ?3) ON CONFLICT(folder_path) DO UPDATE SET last_opened = excluded.last_opened");
+    const std::int64_t now = juce::Time::currentTimeMillis();
+    if (! insert.bind (1, path) || ! insert.bind (2, folder.getFileName()) || ! insert.bind (3, now) || insert.step() != SQLITE_DONE)
+    {
+        setSqliteError();
+        return 0;
+    }
+    // An update hands back no row id, so the id is read by path.
+    Statement select (connection, "SELECT id FROM stem_folders WHERE folder_path = ?1");
+    if (! select.bind (1, path) || select.step() != SQLITE_ROW)
+        return 0;
+    return select.integer (0);
+}
+
+bool KesDatabase::updateFolderFacts (std::int64_t id, int trackCount, int bars, double bpm)
+{
+    Statement q (connection, "UPDATE stem_folders SET track_count = ?1, bars = ?2, bpm = ?3 WHERE id = ?4");
+    return q.bind (1, static_cast<std::int64_t> (trackCount)) && q.bind (2, static_cast<std::int64_t> (bars)) && q.bind (3, bpm)
+           && q.bind (4, id) && q.step() == SQLITE_DONE;
+}
+
+bool KesDatabase::setDawExportPath (std::int64_t id, const juce::String& path)
+{
+    Statement q (connection, "UPDATE stem_folders SET daw_export_path = ?1 WHERE id = ?2");
+    return q.bind (1, path) && q.bind (2, id) && q.step() == SQLITE_DONE;
+}
+
+bool KesDatabase::setSessionState (std::int64_t id, const juce::String& json)
+{
+    Statement q (connection, "UPDATE stem_folders SET session_state = ?1 WHERE id = ?2");
+    return q.bind (1, json) && q.bind (2, id) && q.step() == SQLITE_DONE && sqlite3_changes (connection) == 1;
+}
+
+juce::String KesDatabase::getSessionState (std::int64_t id)
+{
+    Statement q (connection, "SELECT session_state FROM stem_folders WHERE id = ?1");
+    return q.bind (1, id) && q.step() == SQLITE_ROW ? q.text (0) : juce::String();
+}
+
+std::vector<KesDatabase::Folder> KesDatabase::recentFolders (int limit)
+{
+    std::vector<Folder> out;
+    Statement q (connection, "SELECT id, folder_path, display_name, date_added, last_opened, track_count, bars, bpm, "
+                             "daw_export_path, session_state FROM stem_folders ORDER BY last_opened DESC LIMIT ?1");
+    if (! q.bind (1, static_cast<std::int64_t> (limit < 2 ? 1 : limit)))
+        return out;
+    while (q.step() == SQLITE_ROW)
+    {
+        Folder f;
+        f.id = q.integer (0);
+        f.folderPath = q.text (1);
+        f.displayName = q.text (2);
+        f.dateAdded = q.integer (3);
+        f.lastOpened = q.integer (4);
+        f.trackCount = static_cast<int> (q.integer (5));
+        f.bars = static_cast<int> (q.integer (6));
+        f.bpm = q.real (7);
+        f.dawExportPath = q.text (8);
+        f.sessionState = q.text (9);
+        f.exists = juce::File::isAbsolutePath (f.folderPath) && juce::File (f.folderPath).isDirectory();
+        out.push_back (std::move (f));
+    }
+    return out;
+}
+
+bool KesDatabase::forgetFolder (std::int64_t id)
+{
+    Statement q (connection, "DELETE FROM stem_folders WHERE id = ?1");
+    return q.bind (1, id) && q.step() == SQLITE_DONE;
 }

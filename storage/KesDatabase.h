@@ -38,6 +38,8 @@ public:
         /** Column n as text (empty for NULL) or as a 64-bit integer (0 for NULL). */
         [[nodiscard]] juce::String text (int n) const;
         [[nodiscard]] std::int64_t integer (int n) const;
+        /** Column n as a double (0 for NULL). */
+        [[nodiscard]] double real (int n) const;
 
         /** Ready for the next row of bindings. */
         void reset();
@@ -46,6 +48,22 @@ public:
         sqlite3_stmt* stmt = nullptr;
 
         JUCE_DECLARE_NON_COPYABLE (Statement)
+    };
+
+    /** One row of stem_folders as read for the recent list; NULL texts read empty, NULL numbers 0. */
+    struct Folder
+    {
+        std::int64_t id = 0;
+        juce::String folderPath;
+        juce::String displayName;
+        std::int64_t dateAdded = 0;  // milliseconds since 1970
+        std::int64_t lastOpened = 0; // milliseconds since 1970, 0 when never set
+        int trackCount = 0;
+        int bars = 0;
+        double bpm = 0.0;
+        juce::String dawExportPath;
+        juce::String sessionState; // the session-state JSON
+        bool exists = false;       // the path names a folder on disk at the time of reading
     };
 
     /** One row of track_cache as read for eviction. */
@@ -93,6 +111,20 @@ public:
     [[nodiscard]] bool integrityCheckOk();
     [[nodiscard]] bool foreignKeyCheckOk();
     [[nodiscard]] bool schemaSanityCheck();
+
+    // The remembered stem folders (stem_folders); times are now in milliseconds since 1970.
+    /** Adds the folder (or moves the time it was last opened) and gives its row id; 0 on failure. */
+    [[nodiscard]] std::int64_t rememberFolder (const juce::File& folder);
+    bool updateFolderFacts (std::int64_t id, int trackCount, int bars, double bpm);
+    bool setDawExportPath (std::int64_t id, const juce::String& path);
+    /** True only when exactly one row took the text. */
+    bool setSessionState (std::int64_t id, const juce::String& json);
+    /** Empty when there is no row or no state. */
+    [[nodiscard]] juce::String getSessionState (std::int64_t id);
+    /** Newest first (never opened last), at most limit rows and at least one. */
+    [[nodiscard]] std::vector<Folder> recentFolders (int limit);
+    /** Deletes the folder's row; its analysis goes with it. */
+    bool forgetFolder (std::int64_t id);
 
     // The track cache's bookkeeping (track_cache); times are now in milliseconds since 1970.
     /** Books a cache folder, overwriting path, bytes and time of a known fingerprint; negative bytes fail. */

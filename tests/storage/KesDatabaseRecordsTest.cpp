@@ -1,0 +1,162 @@
+#include "storage/KesDatabase.h"
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace
+{
+// Quotes, SQL punctuation and characters outside Latin-1, but no NUL.
+const juce::String kHostile = juce::String::fromUTF8 ("O'Brien \"Mix\"; DROP TABLE stem_folders; -- \xc3\x84\xc3\xb6 \xe6\x97\xa5\xe6\x9c\xac \xf0\x9f\x8e\xb5 %_\\");
+
+class KesDatabaseRecordsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE (db.open (KesDatabase::libraryFile (temp.folder()))) << db.getLastError(); }
+
+    juce::File makeFolder (const juce::String& name)
+    {
+        auto dir = temp.file (name);
+        EXPECT_TRUE (dir.createDirectory().wasOk());
+        return dir;
+    }
+
+    // Sets a row's last_opened by hand (none for NULL), so order does not hang on the clock.
+    void setLastOpened (std::int64_t id, std::optional<std::int64_t> millis)
+    {
+        KesDatabase::Statement q (db.getConnection(), millis ? "UPDATE stem_folders SET last_opened = ?1 WHERE id = ?2"
+                                                             : "UPDATE stem_folders SET last_opened = NULL WHERE id = ?2");
+        ASSERT_TRUE ((! millis || q.bind (1, *millis)) && q.bind (2, id));
+        ASSERT_EQ (q.step(), SQLITE_DONE);
+    }
+
+    std::optional<KesDatabase::Folder> row (std::int64_t id)
+    {
+        for (auto& f : db.recentFolders (1000))
+            if (f.id == id)
+                return f;
+        return std::nullopt;
+    }
+
+    kestro::test::TempFolder temp;
+    KesDatabase db;
+};
+
+TEST_F (KesDatabaseRecordsTest, RememberingAFolderAgainKeepsItsIdNameAndDateButMovesLastOpened)
+{
+    const auto dir = makeFolder ("Stems");
+    const auto before = juce::Time::currentTimeMillis();
+    const auto id = db.rememberFolder (dir);
+    ASSERT_GT (id, 0) << db.getLastError();
+
+    auto first = row (id);
+    ASSERT_TRUE (first);
+    EXPECT_EQ (first->folderPath, dir.getFullPathName());
+    EXPECT_EQ (first->displayName, "Stems");
+    EXPECT_GE (first->dateAdded, before);
+    EXPECT_EQ (first->lastOpened, first->dateAdded);
+    EXPECT_TRUE (first->exists);
+    EXPECT_EQ (first->trackCount, 0);
+    EXPECT_EQ (first->bpm, 0.0);
+    EXPECT_EQ (first->dawExportPath, "");
+    EXPECT_EQ (first->sessionState, "");
+
+    setLastOpened (id, 5);
+    EXPECT_EQ (db.rememberFolder (dir), id);
+    auto second = row (id);
+    ASSERT_TRUE (second);
+    EXPECT_EQ (second->dateAdded, first->dateAdded);
+    EXPECT_EQ (second->displayName, "Stems");
+    EXPECT_GE (second->lastOpened, before);
+    EXPECT_EQ (db.recentFolders (10).size(), 1u);
+
+    EXPECT_NE (db.rememberFolder (makeFolder ("Other")), id);
+}
+
+TEST_F (KesDatabaseRecordsTest, FactsExportPathAndSessionStateRoundTripHostileTextExactly)
+{
+    const auto dir = makeFolder (kHostile.removeCharacters ("/\\"));
+    const auto id = db.rememberFolder (dir);
+    ASSERT_GT (id, 0) << db.getLastError();
+
+    const auto json = "{\"templateId\":\"" + kHostile.replace ("\"", "\\\"") + "\"}";
+    EXPECT_TRUE (db.updateFolderFacts (id, 7, 96, 127.999));
+    EXPECT_TRUE (db.setDawExportPath (id, kHostile));
+    EXPECT_TRUE (db.setSessionState (id, json));
+
+    const auto f = row (id);
+    ASSERT_TRUE (f);
+    EXPECT_EQ (f->folderPath, dir.getFullPathName());
+    EXPECT_EQ (f->displayName, dir.getFileName());
+    EXPECT_EQ (f->trackCount, 7);
+    EXPECT_EQ (f->bars, 96);
+    EXPECT_EQ (f->bpm, 127.999);
+    EXPECT_EQ (f->dawExportPath, kHostile);
+    EXPECT_EQ (f->sessionState, json);
+    EXPECT_EQ (db.getSessionState (id), json);
+    EXPECT_TRUE (f->exists);
+
+    // Updates overwrite.
+    EXPECT_TRUE (db.updateFolderFacts (id, 2, 64, 90.5));
+    EXPECT_TRUE (db.setSessionState (id, "{}"));
+    EXPECT_EQ (row (id)->bars, 64);
+    EXPECT_EQ (row (id)->bpm, 90.5);
+    EXPECT_EQ (db.getSessionState (id), "{}");
+}
+
+TEST_F (KesDatabaseRecordsTest, MissingRowsAndAClosedDatabase)
+{
+    EXPECT_FALSE (db.setSessionState (42, "{}"));
+    EXPECT_EQ (db.getSessionState (42), "");
+    EXPECT_TRUE (db.updateFolderFacts (42, 1, 2, 3.0)); // the statement finished; no row to change
+    EXPECT_TRUE (db.forgetFolder (42));
+
+    db.close();
+    const auto dir = makeFolder ("Stems");
+    EXPECT_EQ (db.rememberFolder (dir), 0);
+    EXPECT_FALSE (db.updateFolderFacts (1, 1, 1, 1.0));
+    EXPECT_FALSE (db.setDawExportPath (1, "x"));
+    EXPECT_FALSE (db.setSessionState (1, "{}"));
+    EXPECT_EQ (db.getSessionState (1), "");
+    EXPECT_TRUE (db.recentFolders (5).empty());
+    EXPECT_FALSE (db.forgetFolder (1));
+}
+
+TEST_F (KesDatabaseRecordsTest, RecentFoldersAreNewestFirstWithNeverOpenedLastAndAtLeastOne)
+{
+    const auto a = db.rememberFolder (makeFolder ("A"));
+    const auto b = db.rememberFolder (makeFolder ("B"));
+    const auto c = db.rememberFolder (makeFolder ("C"));
+    setLastOpened (a, 100);
+    setLastOpened (b, std::nullopt);
+    setLastOpened (c, 300);
+
+    const auto all = db.recentFolders (10);
+    ASSERT_EQ (all.size(), 3u);
+    EXPECT_EQ (all[0].id, c);
+    EXPECT_EQ (all[1].id, a);
+    EXPECT_EQ (all[2].id, b);
+    EXPECT_EQ (all[2].lastOpened, 0);
+
+    EXPECT_EQ (db.recentFolders (2).size(), 2u);
+    for (int limit : { 1, 0, -3 })
+    {
+        const auto one = db.recentFolders (limit);
+        ASSERT_EQ (one.size(), 1u) << limit;
+        EXPECT_EQ (one[0].id, c);
+    }
+}
+
+TEST_F (KesDatabaseRecordsTest, AFolderDeletedOnDiskIsListedAsMissingAndForgettingRemovesIt)
+{
+    const auto dir = makeFolder ("Gone");
+    const auto id = db.rememberFolder (dir);
+    ASSERT_TRUE (dir.deleteRecursively());
+    ASSERT_TRUE (row (id));
+    EXPECT_FALSE (row (id)->exists);
+
+    EXPECT_TRUE (db.forgetFolder (id));
+    EXPECT_FALSE (row (id));
+}
+} // namespace
