@@ -1,0 +1,100 @@
+#include "storage/KesLocalisation.h"
+
+#include "BinaryData.h"
+
+namespace
+{
+// Written only on the message thread, like every other use of the class.
+juce::String& activeCode()
+{
+    static juce::String code{ "en" };
+    return code;
+}
+
+juce::String tableText (const char* data, int size)
+{
+    return juce::String::fromUTF8 (data, size);
+}
+
+// The system language's first part ("de" of "de-DE" or "de_AT"), trimmed and lower-case.
+juce::String languagePart (const juce::String& systemLanguage)
+{
+    return systemLanguage.upToFirstOccurrenceOf ("-", false, false)
+        .upToFirstOccurrenceOf ("_", false, false)
+        .trim()
+        .toLowerCase();
+}
+} // namespace
+
+juce::String KesLocalisation::resolve (const juce::String& setting, const juce::String& systemLanguage)
+{
+    if (setting != "auto")
+        return juce::StringArray{ "en", "de", "fr", "es" }.contains (setting, false) ? setting : juce::String ("en");
+
+    const auto language = languagePart (systemLanguage);
+
+    if (language == "de" || language == "deu" || language == "ger")
+        return "de";
+    if (language == "fr" || language == "fra" || language == "fre")
+        return "fr";
+    if (language == "es" || language == "spa")
+        return "es";
+    return "en";
+}
+
+void KesLocalisation::applyLanguage (const juce::String& setting)
+{
+    install (resolve (setting, juce::SystemStats::getUserLanguage()));
+}
+
+void KesLocalisation::useEnglish()
+{
+    juce::LocalisedStrings::setCurrentMappings (nullptr);
+    activeCode() = "en";
+}
+
+juce::String KesLocalisation::translationFor (const juce::String& code)
+{
+    if (code == "en")
+        return tableText (BinaryData::en_txt, BinaryData::en_txtSize);
+    if (code == "de")
+        return tableText (BinaryData::de_txt, BinaryData::de_txtSize);
+    if (code == "fr")
+        return tableText (BinaryData::fr_txt, BinaryData::fr_txtSize);
+    if (code == "es")
+        return tableText (BinaryData::es_txt, BinaryData::es_txtSize);
+    return {};
+}
+
+juce::String KesLocalisation::activeLanguage()
+{
+    return activeCode();
+}
+
+juce::StringArray KesLocalisation::labels()
+{
+    juce::StringArray result;
+    for (const char* label : { "Auto", "English", "Deutsch", "Fran\u00e7ais",
+                               "Espa\u00f1ol" })
+        result.add (juce::String::fromUTF8 (label));
+    return result;
+}
+
+std::unique_ptr<juce::LocalisedStrings> KesLocalisation::mappingsFrom (const juce::String& tableText)
+{
+    return std::make_unique<juce::LocalisedStrings> (tableText, false);
+}
+
+void KesLocalisation::install (const juce::String& code)
+{
+    if (code == "en")
+    {
+        useEnglish();
+        return;
+    }
+
+    const auto text = translationFor (code);
+    // The framework takes ownership and drops the mappings it held before.
+    juce::LocalisedStrings::setCurrentMappings (text.isNotEmpty() ? mappingsFrom (text).release() : nullptr);
+    activeCode() = code;
+}
