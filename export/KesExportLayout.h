@@ -1,7 +1,8 @@
 // The neutral description of one export that every project writer and the transition print read:
 // tracks with their audio files, clips placed in beats with source offsets in seconds, section
-// markers and the warnings for clips that could not be placed. Any thread (the warnings are
-// translated through the process-wide lookup); the returned Layout owns everything it holds.
+// markers and the warnings for clips that could not be placed. Any thread that may read the
+// process-wide translations and section words (the export task reads them while the window waits);
+// the returned Layout owns everything it holds.
 // Bars are 1-based; one bar is four beats and bar 1 starts at beat 0.
 #pragma once
 
