@@ -339,3 +339,25 @@ bool KesDatabase::forgetFolder (std::int64_t id)
     Statement q (connection, "DELETE FROM stem_folders WHERE id = ?1");
     return q.bind (1, id) && q.step() == SQLITE_DONE;
 }
+
+// ---- Records: analyses ----------------------------------------------------------------------
+
+bool KesDatabase::storeAnalysis (std::int64_t folderId, double bpm, int bars, double offsetSeconds, int sectionCount,
+                                 int findingCount, const juce::String& reportJson)
+{
+    Statement q (connection, "INSERT INTO analyses (folder_id, made_at, bpm, bars, offset_seconds, section_count, finding_count, "
+                             "report_json) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8) ON CONFLICT(folder_id) DO UPDATE SET "
+                             "made_at = excluded.made_at, bpm = excluded.bpm, bars = excluded.bars, "
+                             "offset_seconds = excluded.offset_seconds, section_count = excluded.section_count, "
+                             "finding_count = excluded.finding_count, report_json = excluded.report_json");
+    const std::int64_t now = juce::Time::currentTimeMillis();
+    return q.bind (1, folderId) && q.bind (2, now) && q.bind (3, bpm) && q.bind (4, static_cast<std::int64_t> (bars))
+           && q.bind (5, offsetSeconds) && q.bind (6, static_cast<std::int64_t> (sectionCount))
+           && q.bind (7, static_cast<std::int64_t> (findingCount)) && q.bind (8, reportJson) && q.step() == SQLITE_DONE;
+}
+
+juce::String KesDatabase::loadAnalysisJson (std::int64_t folderId)
+{
+    Statement q (connection, "SELECT report_json FROM analyses WHERE folder_id = ?1");
+    return q.bind (1, folderId) && q.step() == SQLITE_ROW ? q.text (0) : juce::String();
+}

@@ -126,6 +126,13 @@ public:
     /** Deletes the folder's row; its analysis goes with it. */
     bool forgetFolder (std::int64_t id);
 
+    // The one analysis per folder (analyses).
+    /** Stores the folder's analysis with made_at = now, overwriting an earlier one. */
+    bool storeAnalysis (std::int64_t folderId, double bpm, int bars, double offsetSeconds, int sectionCount, int findingCount,
+                        const juce::String& reportJson);
+    /** The folder's report JSON; empty when there is none. */
+    [[nodiscard]] juce::String loadAnalysisJson (std::int64_t folderId);
+
     // The track cache's bookkeeping (track_cache); times are now in milliseconds since 1970.
     /** Books a cache folder, overwriting path, bytes and time of a known fingerprint; negative bytes fail. */
     bool rememberTrackCache (const juce::String& fingerprint, const juce::String& folderPath, std::int64_t bytes);

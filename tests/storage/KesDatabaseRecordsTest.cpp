@@ -160,3 +160,75 @@ TEST_F (KesDatabaseRecordsTest, AFolderDeletedOnDiskIsListedAsMissingAndForgetti
     EXPECT_FALSE (row (id));
 }
 } // namespace
+
+namespace
+{
+struct AnalysisRow
+{
+    std::int64_t madeAt = 0;
+    double bpm = 0.0, offset = 0.0;
+    std::int64_t bars = 0, sections = 0, findings = 0;
+};
+
+class KesDatabaseAnalysisTest : public KesDatabaseRecordsTest
+{
+protected:
+    std::vector<AnalysisRow> analyses (std::int64_t folderId)
+    {
+        std::vector<AnalysisRow> out;
+        KesDatabase::Statement q (db.getConnection(), "SELECT made_at, bpm, bars, offset_seconds, section_count, finding_count "
+                                                      "FROM analyses WHERE folder_id = ?1");
+        EXPECT_TRUE (q.bind (1, folderId));
+        while (q.step() == SQLITE_ROW)
+            out.push_back ({ q.integer (0), q.real (1), q.real (3), q.integer (2), q.integer (4), q.integer (5) });
+        return out;
+    }
+    void setMadeAt (std::int64_t folderId, std::int64_t millis)
+    {
+        KesDatabase::Statement q (db.getConnection(), "UPDATE analyses SET made_at = ?1 WHERE folder_id = ?2");
+        ASSERT_TRUE (q.bind (1, millis) && q.bind (2, folderId));
+        ASSERT_EQ (q.step(), SQLITE_DONE);
+    }
+};
+
+TEST_F (KesDatabaseAnalysisTest, StoringTwiceLeavesOneRowWithTheSecondValuesAndTime)
+{
+    const auto id = db.rememberFolder (makeFolder ("Stems"));
+    const auto report = "{\"song\":\"" + kHostile.replace ("\"", "\\\"") + "\",\"bars\":[1,2]}";
+    EXPECT_TRUE (db.storeAnalysis (id, 124.0, 128, 0.25, 9, 3, report));
+    EXPECT_EQ (db.loadAnalysisJson (id), report);
+    setMadeAt (id, 5);
+
+    EXPECT_TRUE (db.storeAnalysis (id, 98.5, 64, -0.125, 4, 0, "{}"));
+    const auto rows = analyses (id);
+    ASSERT_EQ (rows.size(), 1u);
+    EXPECT_GT (rows[0].madeAt, 5);
+    EXPECT_EQ (rows[0].bpm, 98.5);
+    EXPECT_EQ (rows[0].bars, 64);
+    EXPECT_EQ (rows[0].offset, -0.125);
+    EXPECT_EQ (rows[0].sections, 4);
+    EXPECT_EQ (rows[0].findings, 0);
+    EXPECT_EQ (db.loadAnalysisJson (id), "{}");
+}
+
+TEST_F (KesDatabaseAnalysisTest, ForgettingAFolderRemovesItsAnalysisAndUnknownFoldersHaveNone)
+{
+    const auto keep = db.rememberFolder (makeFolder ("Keep"));
+    const auto drop = db.rememberFolder (makeFolder ("Drop"));
+    ASSERT_TRUE (db.storeAnalysis (keep, 120.0, 32, 0.0, 2, 1, "keep"));
+    ASSERT_TRUE (db.storeAnalysis (drop, 120.0, 32, 0.0, 2, 1, "drop"));
+
+    EXPECT_TRUE (db.forgetFolder (drop));
+    EXPECT_TRUE (analyses (drop).empty());
+    EXPECT_EQ (db.loadAnalysisJson (drop), "");
+    EXPECT_EQ (db.loadAnalysisJson (keep), "keep");
+
+    // The foreign key refuses an analysis of a folder that is not remembered.
+    EXPECT_FALSE (db.storeAnalysis (drop, 1.0, 1, 0.0, 1, 1, "x"));
+    EXPECT_EQ (db.loadAnalysisJson (12345), "");
+
+    db.close();
+    EXPECT_FALSE (db.storeAnalysis (keep, 1.0, 1, 0.0, 1, 1, "x"));
+    EXPECT_EQ (db.loadAnalysisJson (keep), "");
+}
+} // namespace
