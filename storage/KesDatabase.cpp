@@ -361,3 +361,17 @@ juce::String KesDatabase::loadAnalysisJson (std::int64_t folderId)
     Statement q (connection, "SELECT report_json FROM analyses WHERE folder_id = ?1");
     return q.bind (1, folderId) && q.step() == SQLITE_ROW ? q.text (0) : juce::String();
 }
+
+// ---- Records: app_config --------------------------------------------------------------------
+
+juce::String KesDatabase::getConfig (const juce::String& key)
+{
+    Statement q (connection, "SELECT value FROM app_config WHERE key = ?1");
+    return q.bind (1, key) && q.step() == SQLITE_ROW ? q.text (0) : juce::String();
+}
+
+bool KesDatabase::setConfig (const juce::String& key, const juce::String& value)
+{
+    Statement q (connection, "INSERT INTO app_config (key, value) VALUES (?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value");
+    return q.bind (1, key) && q.bind (2, value) && q.step() == SQLITE_DONE;
+}

@@ -133,6 +133,12 @@ public:
     /** The folder's report JSON; empty when there is none. */
     [[nodiscard]] juce::String loadAnalysisJson (std::int64_t folderId);
 
+    // The key-value table (app_config).
+    /** The key's value; empty when the key is missing or has no value. */
+    [[nodiscard]] juce::String getConfig (const juce::String& key);
+    /** Sets the key's value, overwriting an earlier one. */
+    bool setConfig (const juce::String& key, const juce::String& value);
+
     // The track cache's bookkeeping (track_cache); times are now in milliseconds since 1970.
     /** Books a cache folder, overwriting path, bytes and time of a known fingerprint; negative bytes fail. */
     bool rememberTrackCache (const juce::String& fingerprint, const juce::String& folderPath, std::int64_t bytes);

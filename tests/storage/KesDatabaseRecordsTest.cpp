@@ -232,3 +232,50 @@ TEST_F (KesDatabaseAnalysisTest, ForgettingAFolderRemovesItsAnalysisAndUnknownFo
     EXPECT_EQ (db.loadAnalysisJson (keep), "");
 }
 } // namespace
+
+namespace
+{
+TEST_F (KesDatabaseRecordsTest, ConfigValuesRoundTripOverwriteAndReadEmptyWhenMissing)
+{
+    const auto gainKey = "track-audition-gain|" + kHostile + "|Kick 'A'";
+    EXPECT_EQ (db.getConfig ("export.lastFolder"), "");
+    EXPECT_TRUE (db.setConfig ("export.lastFolder", kHostile));
+    EXPECT_TRUE (db.setConfig (gainKey, "0.7500000"));
+    EXPECT_EQ (db.getConfig ("export.lastFolder"), kHostile);
+    EXPECT_EQ (db.getConfig (gainKey), "0.7500000");
+
+    EXPECT_TRUE (db.setConfig (gainKey, "1.2500000"));
+    EXPECT_EQ (db.getConfig (gainKey), "1.2500000");
+    EXPECT_TRUE (db.setConfig ("export.lastFolder", ""));
+    EXPECT_EQ (db.getConfig ("export.lastFolder"), "");
+
+    // Keys match exactly: no pattern, no case folding.
+    EXPECT_EQ (db.getConfig ("track-audition-gain|%"), "");
+    EXPECT_EQ (db.getConfig (gainKey.toUpperCase()), "");
+
+    KesDatabase::Statement count (db.getConnection(), "SELECT COUNT(*) FROM app_config");
+    ASSERT_EQ (count.step(), SQLITE_ROW);
+    EXPECT_EQ (count.integer (0), 2);
+
+    ASSERT_TRUE (db.execute ("INSERT INTO app_config (key, value) VALUES ('no value', NULL)"));
+    EXPECT_EQ (db.getConfig ("no value"), "");
+
+    db.close();
+    EXPECT_FALSE (db.setConfig ("k", "v"));
+    EXPECT_EQ (db.getConfig (gainKey), "");
+}
+
+TEST_F (KesDatabaseRecordsTest, RecordsSurviveReopeningTheFile)
+{
+    const auto id = db.rememberFolder (makeFolder ("Stems"));
+    ASSERT_TRUE (db.setSessionState (id, kHostile));
+    ASSERT_TRUE (db.storeAnalysis (id, 120.0, 16, 0.0, 1, 0, kHostile));
+    ASSERT_TRUE (db.setConfig (kHostile, kHostile));
+
+    db.close();
+    ASSERT_TRUE (db.open (KesDatabase::libraryFile (temp.folder()))) << db.getLastError();
+    EXPECT_EQ (db.getSessionState (id), kHostile);
+    EXPECT_EQ (db.loadAnalysisJson (id), kHostile);
+    EXPECT_EQ (db.getConfig (kHostile), kHostile);
+}
+} // namespace
