@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <map>
 #include <memory>
 
@@ -106,6 +107,25 @@ TEST_F (KesDiagnosticsTest, ADatabaseWhoseOpenFailedReportsItsReason)
     juce::StringArray names;
     auto entries = readZip (result.zip, names);
     EXPECT_EQ (entries["datenbank.txt"], crLf ("Datenbank: NICHT OFFEN\nGrund: " + db.getLastError() + "\n"));
+}
+
+TEST_F (KesDiagnosticsTest, RecentCrashReportsGoInUnderTheirPrefixedName)
+{
+    // The crash folder is found below the home folder, which the framework reads from HOME.
+    const auto home = temp.file ("home");
+    const auto report = home.getChildFile ("Library/Logs/DiagnosticReports/Kestrova-2026-12-20.ips");
+    ASSERT_TRUE (report.getParentDirectory().createDirectory());
+    ASSERT_TRUE (report.replaceWithText ("{\"crash\": 1}", false, false, "\n"));
+    const juce::String savedHome (std::getenv ("HOME"));
+    ASSERT_EQ (setenv ("HOME", home.getFullPathName().toRawUTF8(), 1), 0);
+    const auto result = write (downloads, paths, nullptr, true, about);
+    ASSERT_EQ (setenv ("HOME", savedHome.toRawUTF8(), 1), 0);
+
+    ASSERT_TRUE (result.ok) << result.error;
+    EXPECT_EQ (result.contents, juce::StringArray ({ "datenbank.txt", "system.txt", "Absturz_Kestrova-2026-12-20.ips" }));
+    juce::StringArray names;
+    auto entries = readZip (result.zip, names);
+    EXPECT_EQ (entries["Absturz_Kestrova-2026-12-20.ips"], "{\"crash\": 1}");
 }
 
 TEST_F (KesDiagnosticsTest, AnUnusableDestinationFailsWithoutAZip)
