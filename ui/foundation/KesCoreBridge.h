@@ -1,0 +1,55 @@
+// Turns the measured song (sections, per-bar features, tracks, measurement, diagnosis) into the
+// view records of the screens. Stateless; message thread (section words and translations are
+// read from process-wide state). Optional inputs come by pointer, null meaning absent.
+#pragma once
+
+#include "core/DiagnoseTypes.h"
+#include "core/Measure.h"
+#include "core/SectionAnalysis.h"
+#include "core/Track.h"
+#include "ui/arrange/KesArrangeView.h"
+#include "ui/arrange/KesSectionRuler.h"
+#include "ui/arrange/KesTrackArea.h"
+#include "ui/foundation/KestrovaLookAndFeel.h"
+
+#include <juce_core/juce_core.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct KesCoreBridge
+{
+    /** The display waveform of one track: the largest absolute sample of each cell. */
+    struct DisplayWave
+    {
+        std::vector<float> cells; // bars × columnsPerBar
+        int columnsPerBar = 0;
+        float peak = 0.0f; // largest cell
+
+        [[nodiscard]] bool isPresent() const { return columnsPerBar > 0 && peak > 0.0f; }
+    };
+
+    [[nodiscard]] static KesSectionRuler::Section toRulerSection (const kestro::sections::Section& section);
+    [[nodiscard]] static std::vector<KesSectionRuler::Section> toRulerSections (const std::vector<kestro::sections::Section>& sections);
+    /** The largest last bar of the sections, 0 for none. */
+    [[nodiscard]] static int wholeBars (const std::vector<kestro::sections::Section>& sections);
+
+    /** Per-bar energy scaled to 0..1; 0.5 everywhere when it is flat. */
+    [[nodiscard]] static std::vector<float> energyCurve (const std::vector<kestro::sections::Feature>& features);
+    /** One byte per bar, bit r set when display role r's level is above the threshold. */
+    [[nodiscard]] static std::vector<std::uint8_t> roleBars (const std::vector<kestro::sections::Feature>& features, double threshold);
+
+    [[nodiscard]] static KestrovaLookAndFeel::Role toRole (const std::string& roleWord);
+    [[nodiscard]] static std::string fromRole (KestrovaLookAndFeel::Role role);
+
+    /** One row per used track of the measured song, in used-track order. */
+    [[nodiscard]] static std::vector<KesTrackArea::Track> toAreaTracks (const std::vector<kestro::Track>& tracks,
+                                                                        const std::vector<kestro::sections::Feature>& features,
+                                                                        const kestro::measure::Result* measurement,
+                                                                        const std::vector<DisplayWave>* waves,
+                                                                        const juce::StringArray* sourcePaths);
+
+    /** One finding per item, in item order; none unless the diagnosis is valid and bars is above 0. */
+    [[nodiscard]] static std::vector<KesArrangeView::Finding> toFindings (const kestro::diagnose::Analysis& analysis, int bars);
+};
