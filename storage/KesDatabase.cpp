@@ -198,10 +198,14 @@ bool KesDatabase::inTransaction (const std::function<bool()>& body)
 {
     if (! execute ("BEGIN"))
         return false;
-    if (body())
-        return execute ("COMMIT");
-    // Keep the body's failure text: the rollback's own outcome says nothing new.
+    // A COMMIT that fails (a deferred constraint, a busy file) can leave the transaction open;
+    // it is rolled back like a failed body, or every later write would join it.
+    if (body() && execute ("COMMIT"))
+        return true;
+    // Keep the failure text: the rollback's own outcome says nothing new.
     const auto reason = lastError;
+    if (sqlite3_get_autocommit (connection) != 0)
+        return false;
     execute ("ROLLBACK");
     lastError = reason;
     return false;

@@ -416,4 +416,22 @@ TEST_F (KesDatabaseTest, ATransactionThatFailsLeavesNothingBehind)
     ASSERT_EQ (q.step(), SQLITE_ROW);
     EXPECT_EQ (q.text (0), "b");
 }
+
+TEST_F (KesDatabaseTest, ACommitThatFailsRollsBackAndLeavesNoTransactionOpen)
+{
+    KesDatabase db;
+    ASSERT_TRUE (db.open (dbFile()));
+    // A deferred foreign-key violation passes every statement and only fails at COMMIT.
+    EXPECT_FALSE (db.inTransaction ([&] {
+        return db.execute ("PRAGMA defer_foreign_keys=ON")
+               && db.execute ("INSERT INTO analyses (folder_id, made_at) VALUES (4711, 1)");
+    }));
+    EXPECT_TRUE (db.getLastError().startsWith ("COMMIT: ")) << db.getLastError();
+    EXPECT_NE (sqlite3_get_autocommit (db.getConnection()), 0);
+    EXPECT_TRUE (db.inTransaction ([&] { return db.execute ("INSERT INTO app_config (key, value) VALUES ('c', '3')"); }));
+    KesDatabase::Statement q (db.getConnection(), "SELECT (SELECT COUNT(*) FROM analyses), (SELECT group_concat(key) FROM app_config)");
+    ASSERT_EQ (q.step(), SQLITE_ROW);
+    EXPECT_EQ (q.text (0), "0");
+    EXPECT_EQ (q.text (1), "c");
+}
 } // namespace
