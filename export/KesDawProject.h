@@ -1,0 +1,40 @@
+// Writes an export layout as a DAWproject archive: a zip holding project.xml and metadata.xml.
+// Audio is not copied; every clip names its file by absolute path. Any thread that may read the
+// process-wide translations (the export task); the archive goes to a temporary file beside the
+// target and replaces it only when complete.
+#pragma once
+
+#include "export/KesExportLayout.h"
+
+#include <juce_core/juce_core.h>
+
+struct KesDawProject
+{
+    /** The result of a project writer (this one, the REAPER and the Ableton Live writers). */
+    struct Report
+    {
+        bool ok = false; // written and moved into place
+        juce::String message; // why it failed; empty on success
+        int tracks = 0;
+        int clips = 0;
+        int markers = 0;
+        juce::StringArray warnings; // the layout's and the writer's own, without duplicates
+    };
+
+    /** Text safe for an XML attribute or element: control characters below U+0020 other than tab, LF and CR
+        (and the non-characters U+FFFE, U+FFFF) dropped, malformed UTF-8 as U+FFFD, then & < > " ' escaped. */
+    [[nodiscard]] static juce::String xmlText (const juce::String& text);
+
+    /** The text of project.xml; empty when the layout is not ok. */
+    [[nodiscard]] static juce::String projectXml (const KesExportLayout::Input& input);
+    [[nodiscard]] static juce::String projectXml (const KesExportLayout::Layout& layout);
+
+    /** The text of metadata.xml with the given title. */
+    [[nodiscard]] static juce::String metadataXml (const juce::String& title);
+
+    /** Builds the layout of the input and writes it with the input's name as the title. */
+    [[nodiscard]] static Report write (const KesExportLayout::Input& input, const juce::File& target);
+
+    /** Writes a ready layout. */
+    [[nodiscard]] static Report write (const KesExportLayout::Layout& layout, const juce::String& title, const juce::File& target);
+};
