@@ -292,7 +292,8 @@ bool KesAudioRender::writeWav (const juce::AudioBuffer<float>& buffer, double ra
                                const Progress& progress)
 {
     auto stream = std::make_unique<juce::FileOutputStream> (file, kStreamBufferBytes);
-    if (! stream->openedOk() || ! stream->getStatus().wasOk())
+    // The stream appends to an existing file: start it afresh so no stale bytes survive.
+    if (! stream->openedOk() || ! stream->getStatus().wasOk() || ! stream->setPosition (0) || stream->truncate().failed())
         return false;
     juce::WavAudioFormat wav;
     std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (stream.get(), rate, 2, kBitsPerSample, {}, 0));

@@ -37,6 +37,18 @@ public:
         const std::vector<KesSwellRender::FinishedClip>* swellClips = nullptr;
     };
 
+    /** What a full-mix or track-zip export did. */
+    struct Report
+    {
+        bool ok = false;
+        juce::String message; // the error text when not ok
+        int exportedTracks = 0; // summed into the mix or written into the zip
+        juce::StringArray missingTracks; // names of the tracks left out
+        juce::StringArray missingReasons; // one per missing track, may be empty
+        float peak = 0.0f; // largest absolute sample written
+        int zipEntries = 0; // 0 for the full mix
+    };
+
     /** The file-safe base name of name, at most 120 characters ("Track" when nothing is left). */
     [[nodiscard]] static juce::String cleanName (const juce::String& name);
 
@@ -64,6 +76,21 @@ public:
         the file cannot be written (a partial file is left for the caller). */
     [[nodiscard]] static bool writeWav (const juce::AudioBuffer<float>& buffer, double rate, const juce::File& file, const CancelFlag& cancel,
                                         const Progress& progress);
+
+    // Whole-version exports (implemented in KesAudioExport.cpp). The first used track that renders fixes
+    // the mix rate; tracks at another rate or that do not render are reported as missing. Targets are
+    // written to a part file beside them and moved over them only when complete; a cancelled or failed
+    // export leaves the target as it was. Progress: (k + 1, used tracks + 1, name) after each track and
+    // (used tracks + 1, used tracks + 1, empty) once the file is in place.
+
+    /** The sum of every used track at unity gain into a 2-channel buffer; not normalised or limited. */
+    [[nodiscard]] static Report renderFullMix (const Input& input, juce::AudioBuffer<float>& output, double& outputRate);
+
+    /** renderFullMix written to target as a 24-bit stereo WAV. */
+    [[nodiscard]] static Report writeFullMix (const Input& input, const juce::File& target, const CancelFlag& cancel, const Progress& progress);
+
+    /** Every used track as a 24-bit stereo WAV, stored uncompressed in a zip under unique file-safe names. */
+    [[nodiscard]] static Report writeTrackZip (const Input& input, const juce::File& target, const CancelFlag& cancel, const Progress& progress);
 
     /** The name of used track `track`; "Track" when there are no tracks or the index lies outside the used tracks. */
     [[nodiscard]] static juce::String trackName (const Input& input, int track);

@@ -1,0 +1,304 @@
+// The whole-version exports of KesAudioRender: the full mix as one WAV and every track in a zip.
+#include "pipeline/KesAudioRender.h"
+
+#include "pipeline/KesTrackFileStore.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr int kZipStreamBufferBytes = 16384;
+constexpr int kStored = 0; // zip compression level: WAVs are stored as they are
+const char* const kNoProposal = "There is no built proposal to render.";
+const char* const kCancelled = "Cancelled.";
+
+bool isSet (const KesAudioRender::CancelFlag& cancel)
+{
+    return cancel != nullptr && cancel->load();
+}
+
+bool hasBuiltProposal (const KesAudioRender::Input& input)
+{
+    return input.tracks != nullptr && input.sources != nullptr && input.analysis != nullptr && input.proposal != nullptr
+           && input.analysis->measurement.barSeconds > 0.0 && input.proposal->built;
+}
+
+int usedCount (const KesAudioRender::Input& input)
+{
+    return static_cast<int> (kestro::usedTrackIndices (*input.tracks).size());
+}
+
+juce::String rateText (double rate)
+{
+    return rate == std::floor (rate) ? juce::String (static_cast<juce::int64> (rate)) : juce::String (rate, 1);
+}
+
+// Forwards to a stream it does not own and refuses every write once the cancel flag is set.
+class CancellableOutputStream final : public juce::OutputStream
+{
+public:
+    CancellableOutputStream (juce::OutputStream& t, KesAudioRender::CancelFlag c)
+        : target (t)
+        , cancel (std::move (c))
+    {
+    }
+
+    void flush() override { target.flush(); }
+    bool setPosition (juce::int64 position) override { return ! isSet (cancel) && target.setPosition (position); }
+    juce::int64 getPosition() override { return target.getPosition(); }
+    bool write (const void* data, size_t bytes) override { return ! isSet (cancel) && target.write (data, bytes); }
+
+private:
+    juce::OutputStream& target;
+    KesAudioRender::CancelFlag cancel;
+};
+
+// A fresh folder in the system's temporary directory, deleted with its contents when this goes.
+class TemporaryFolder
+{
+public:
+    TemporaryFolder()
+        : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
+                      .getNonexistentChildFile ("kestro-render-" + juce::String (juce::Random().nextInt64()), {}, true))
+    {
+        created = folder.createDirectory().wasOk() && folder.isDirectory();
+    }
+
+    ~TemporaryFolder()
+    {
+        if (created)
+            folder.deleteRecursively();
+    }
+
+    const juce::File folder;
+    bool created = false;
+
+    JUCE_DECLARE_NON_COPYABLE (TemporaryFolder)
+};
+
+// A part file beside target, deleted when this goes unless it was moved over target.
+class PartFile
+{
+public:
+    explicit PartFile (const juce::File& t)
+        : target (t)
+        , file (KesTrackFileStore::beginPartFile (t))
+    {
+        file.deleteFile(); // never build on whatever might sit at that name
+    }
+
+    ~PartFile()
+    {
+        if (! published)
+            file.deleteFile();
+    }
+
+    bool publish()
+    {
+        published = KesTrackFileStore::publishPartFile (file, target);
+        return published;
+    }
+
+    const juce::File target;
+    const juce::File file;
+
+private:
+    bool published = false;
+
+    JUCE_DECLARE_NON_COPYABLE (PartFile)
+};
+
+KesAudioRender::Report failed (KesAudioRender::Report report, const juce::String& message)
+{
+    report.ok = false;
+    report.exportedTracks = 0;
+    report.message = message;
+    return report;
+}
+
+// The zip export keeps its counts when it stops; only the message changes.
+KesAudioRender::Report stopped (KesAudioRender::Report report, const juce::String& message)
+{
+    report.ok = false;
+    report.message = message;
+    return report;
+}
+
+KesAudioRender::Report renderFullMixWithCancel (const KesAudioRender::Input& input, juce::AudioBuffer<float>& mix, double& mixRate,
+                                                const KesAudioRender::CancelFlag& cancel, const KesAudioRender::Progress& progress)
+{
+    KesAudioRender::Report report;
+    mix.setSize (0, 0);
+    mixRate = 0.0;
+    if (! hasBuiltProposal (input))
+    {
+        report.message = kNoProposal;
+        return report;
+    }
+
+    const int used = usedCount (input);
+    for (int k = 0; k < used; ++k)
+    {
+        if (isSet (cancel))
+        {
+            report.message = kCancelled;
+            return report;
+        }
+        juce::AudioBuffer<float> track;
+        double rate = 0.0;
+        const bool rendered = KesAudioRender::renderTrackWithCancel (input, k, track, rate, cancel, {});
+        const auto name = KesAudioRender::trackName (input, k);
+        if (rendered && mixRate == 0.0)
+        {
+            mix.makeCopyOf (track);
+            mixRate = rate;
+            ++report.exportedTracks;
+        }
+        else if (rendered && rate != mixRate)
+        {
+            report.missingTracks.add (name);
+            report.missingReasons.add ("sample rate " + rateText (rate) + " Hz; mix is " + rateText (mixRate) + " Hz");
+        }
+        else if (rendered)
+        {
+            const int n = std::min (mix.getNumSamples(), track.getNumSamples());
+            for (int c = 0; c < 2; ++c)
+                mix.addFrom (c, 0, track, c, 0, n);
+            ++report.exportedTracks;
+        }
+        else
+        {
+            if (isSet (cancel))
+            {
+                report.message = kCancelled;
+                return report;
+            }
+            report.missingTracks.add (name);
+            report.missingReasons.add ({});
+        }
+        if (progress)
+            progress (k + 1, used + 1, name);
+    }
+
+    if (mix.getNumSamples() > 0)
+    {
+        report.peak = mix.getMagnitude (0, mix.getNumSamples());
+        report.ok = true;
+    }
+    else
+        report.message = "No track could be rendered.";
+    return report;
+}
+} // namespace
+
+KesAudioRender::Report KesAudioRender::renderFullMix (const Input& input, juce::AudioBuffer<float>& output, double& outputRate)
+{
+    return renderFullMixWithCancel (input, output, outputRate, nullptr, {});
+}
+
+KesAudioRender::Report KesAudioRender::writeFullMix (const Input& input, const juce::File& target, const CancelFlag& cancel, const Progress& progress)
+{
+    if (isSet (cancel))
+        return failed ({}, kCancelled);
+    juce::AudioBuffer<float> mix;
+    double rate = 0.0;
+    auto report = renderFullMixWithCancel (input, mix, rate, cancel, progress);
+    if (! report.ok)
+        return report;
+    if (isSet (cancel))
+        return failed (report, kCancelled);
+
+    const auto path = target.getFullPathName();
+    PartFile part (target);
+    if (! writeWav (mix, rate, part.file, cancel, {}))
+        return failed (report, isSet (cancel) ? kCancelled : "Could not write " + path);
+    if (isSet (cancel))
+        return failed (report, kCancelled);
+    if (! part.publish())
+        return failed (report, "Could not replace " + path);
+    if (progress)
+        progress (usedCount (input) + 1, usedCount (input) + 1, {});
+    return report;
+}
+
+KesAudioRender::Report KesAudioRender::writeTrackZip (const Input& input, const juce::File& target, const CancelFlag& cancel, const Progress& progress)
+{
+    Report report;
+    if (! hasBuiltProposal (input))
+    {
+        report.message = kNoProposal;
+        return report;
+    }
+    const TemporaryFolder temp;
+    if (! temp.created)
+    {
+        report.message = "Could not create a temporary folder.";
+        return report;
+    }
+
+    const int used = usedCount (input);
+    juce::StringArray names;
+    for (int k = 0; k < used; ++k)
+        names.add (trackName (input, k));
+    // Entry names are safe base names only, so no entry can carry a path out of the archive.
+    const auto entries = KesTrackFileStore::uniqueWavNames (names);
+
+    juce::ZipFile::Builder builder;
+    for (int k = 0; k < used; ++k)
+    {
+        if (isSet (cancel))
+            return stopped (report, kCancelled);
+        juce::AudioBuffer<float> track;
+        double rate = 0.0;
+        if (renderTrackWithCancel (input, k, track, rate, cancel, {}))
+        {
+            const auto file = temp.folder.getChildFile (juce::String (k) + "-" + entries[k]);
+            if (! writeWav (track, rate, file, cancel, {}))
+                return stopped (report, isSet (cancel) ? juce::String (kCancelled) : "Could not write temporary WAV for " + names[k]);
+            builder.addFile (file, kStored, entries[k]);
+            ++report.exportedTracks;
+            ++report.zipEntries;
+            report.peak = std::max (report.peak, track.getMagnitude (0, track.getNumSamples()));
+        }
+        else
+        {
+            if (isSet (cancel))
+                return stopped (report, kCancelled);
+            report.missingTracks.add (names[k]);
+            report.missingReasons.add ({});
+        }
+        if (progress)
+            progress (k + 1, used + 1, names[k]);
+    }
+    if (isSet (cancel))
+        return stopped (report, kCancelled);
+
+    const auto path = target.getFullPathName();
+    PartFile part (target);
+    bool written = false;
+    bool streamOk = false;
+    {
+        juce::FileOutputStream file (part.file, kZipStreamBufferBytes);
+        // The stream appends to an existing file: start it afresh.
+        if (file.openedOk() && file.setPosition (0) && file.truncate().wasOk())
+        {
+            CancellableOutputStream out (file, cancel);
+            written = builder.writeToStream (out, nullptr);
+            if (written)
+                out.flush();
+            streamOk = file.getStatus().wasOk();
+        }
+    } // closed before the move
+
+    if (! written)
+        return stopped (report, isSet (cancel) ? juce::String (kCancelled) : "Could not build " + path);
+    if (isSet (cancel))
+        return stopped (report, kCancelled);
+    if (! streamOk || ! part.publish())
+        return stopped (report, "Could not replace " + path);
+    report.ok = true;
+    if (progress)
+        progress (used + 1, used + 1, {});
+    return report;
+}
