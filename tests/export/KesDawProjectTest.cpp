@@ -255,4 +255,58 @@ TEST (KesDawProject, GainsWithinFloatRoundingOfOneWriteNoPoints)
     layout.clips[1].gain = 0.999f;
     EXPECT_TRUE (KesDawProject::projectXml (layout).contains ("<Points unit=\"linear\" timeUnit=\"beats\" id=\"pts0\">"));
 }
+
+TEST (KesDawProject, OneClipProjectIsWrittenLineByLine)
+{
+    KesExportLayout::Layout layout;
+    layout.ok = true;
+    layout.secondsPerBar = 2.0;
+    layout.tracks = { { "Kick", "/song/Kick.wav", 30.0, 48000.0, 2 } };
+    Clip clip;
+    clip.startBeats = 4.0;
+    clip.lengthBeats = 8.0;
+    clip.sourceStart = 2.5;
+    clip.sourceLength = 4.0;
+    layout.clips = { clip };
+    layout.markers = { { 3, "Drop" } };
+
+    const juce::String expected = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                  "<Project version=\"1.0\">\n"
+                                  "  <Application name=\"Kestrova\" version=\"1.0\"/>\n"
+                                  "  <Transport>\n"
+                                  "    <Tempo unit=\"bpm\" value=\"120.000000\" min=\"20\" max=\"999\"/>\n"
+                                  "    <TimeSignature numerator=\"4\" denominator=\"4\"/>\n"
+                                  "  </Transport>\n"
+                                  "  <Structure>\n"
+                                  "    <Track id=\"t0\" name=\"Kick\" contentType=\"audio\" loaded=\"true\">\n"
+                                  "      <Channel id=\"c0\" audioChannels=\"2\" role=\"regular\" destination=\"cmaster\">\n"
+                                  "        <Pan id=\"p0\" unit=\"normalized\" value=\"0.5\" min=\"0\" max=\"1\"/>\n"
+                                  "        <Volume id=\"v0\" unit=\"linear\" value=\"1\" min=\"0\" max=\"2\"/>\n"
+                                  "      </Channel>\n"
+                                  "    </Track>\n"
+                                  "    <Channel id=\"cmaster\" name=\"Master\" role=\"master\" audioChannels=\"2\">\n"
+                                  "      <Volume id=\"vmaster\" unit=\"linear\" value=\"1\" min=\"0\" max=\"2\"/>\n"
+                                  "    </Channel>\n"
+                                  "  </Structure>\n"
+                                  "  <Arrangement id=\"arrangement\">\n"
+                                  "    <Lanes timeUnit=\"beats\" id=\"lanes\">\n"
+                                  "      <Clips track=\"t0\" id=\"clips0\">\n"
+                                  "        <Clip time=\"4.000000\" duration=\"8.000000\" name=\"Kick\" playStart=\"0\">\n"
+                                  "          <Clips>\n"
+                                  "            <Clip time=\"0\" duration=\"8.000000\" contentTimeUnit=\"seconds\" playStart=\"2.500000\" playStop=\"6.500000\">\n"
+                                  "              <Audio algorithm=\"raw\" channels=\"2\" sampleRate=\"48000\" duration=\"30.000000\" id=\"a0_0\">\n"
+                                  "                <File path=\"/song/Kick.wav\" external=\"true\"/>\n"
+                                  "              </Audio>\n"
+                                  "            </Clip>\n"
+                                  "          </Clips>\n"
+                                  "        </Clip>\n"
+                                  "      </Clips>\n"
+                                  "    </Lanes>\n"
+                                  "    <Markers timeUnit=\"beats\" id=\"marker\">\n"
+                                  "      <Marker time=\"8.000000\" name=\"Drop\"/>\n"
+                                  "    </Markers>\n"
+                                  "  </Arrangement>\n"
+                                  "</Project>\n";
+    EXPECT_EQ (KesDawProject::projectXml (layout), expected);
+}
 } // namespace
