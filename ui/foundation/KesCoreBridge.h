@@ -7,6 +7,7 @@
 #include "core/Measure.h"
 #include "core/SectionAnalysis.h"
 #include "core/Track.h"
+#include "core/Vocabulary.h"
 #include "ui/arrange/KesArrangeView.h"
 #include "ui/arrange/KesSectionRuler.h"
 #include "ui/arrange/KesTrackArea.h"
@@ -52,4 +53,27 @@ struct KesCoreBridge
 
     /** One finding per item, in item order; none unless the diagnosis is valid and bars is above 0. */
     [[nodiscard]] static std::vector<KesArrangeView::Finding> toFindings (const kestro::diagnose::Analysis& analysis, int bars);
+
+    // Templates and vocabularies (KesCoreBridgeWords.cpp). Vocabulary list index i is vocabulary value i.
+
+    /** The names of the vocabulary's built-in templates, in menu order. */
+    [[nodiscard]] static juce::StringArray templateNames (kestro::Vocabulary vocabulary);
+    /** The id of the template at a menu position; empty outside the list. */
+    [[nodiscard]] static std::string templateIdAt (int position, kestro::Vocabulary vocabulary);
+
+    /** "Electronic", "Pop", "Hip-Hop", "Rock". */
+    [[nodiscard]] static juce::StringArray vocabularyNames();
+    /** Electronic for an index outside 0..3. */
+    [[nodiscard]] static kestro::Vocabulary vocabularyAt (int index);
+    /** 0 for a value outside 1..3. */
+    [[nodiscard]] static int vocabularyIndex (kestro::Vocabulary vocabulary);
+    [[nodiscard]] static juce::String vocabularyName (kestro::Vocabulary vocabulary);
+    /** "electronic", "pop", "hiphop" or "rock"; "electronic" for a value outside 0..3. */
+    [[nodiscard]] static juce::String vocabularyKey (kestro::Vocabulary vocabulary);
+    /** Exact comparison; any other text gives Electronic. */
+    [[nodiscard]] static kestro::Vocabulary vocabularyFromKey (const juce::String& key);
+    /** The vocabulary's section words in entry order. */
+    [[nodiscard]] static juce::StringArray vocabularyWords (kestro::Vocabulary vocabulary);
+    /** The section words of all four vocabularies, each once, in order of first appearance. */
+    [[nodiscard]] static juce::StringArray allVocabularyWords();
 };
