@@ -79,15 +79,6 @@ std::vector<kestro::test::Signal> music (double rate, int channels, double secon
     return out;
 }
 
-bool run (const juce::StringArray& command)
-{
-    juce::ChildProcess process;
-    if (! process.start (command, juce::ChildProcess::wantStdOut))
-        return false;
-    process.readAllProcessOutput();
-    return process.waitForProcessToFinish (60000) && process.getExitCode() == 0;
-}
-
 // Every sample within lsb of the framework's decode. MP3 passes oddGranules > 0: the two
 // decoders part in rare joint-stereo frames (both granules of one frame of the
 // second channel, by up to 0.0055, in a 1.5 s test file), where libmpg123 lands nearer the source.
@@ -190,7 +181,7 @@ TEST (KesAudioFormats, ValidFilesDecodeAsTheFrameworkDecodesThem)
         for (const auto& a : e.command)
             command.add (a == "IN" ? e.input->getFullPathName() : a == "OUT" ? out.getFullPathName()
                                                                              : a);
-        ASSERT_TRUE (run (command)) << command.joinIntoString (" ");
+        ASSERT_TRUE (kestro::test::runTool (command)) << command.joinIntoString (" ");
         expectSameSamples (out, e.lsb, e.oddGranules);
     }
 }
@@ -207,7 +198,7 @@ TEST (KesAudioFormats, ReadsAfterASeekMatchAStraightRead)
     const auto aiff = temp.file ("seek.aiff");
     ASSERT_TRUE (kestro::test::writeAudioFile (aiff, music (44100.0, 2, 1.5), { AudioFileKind::aiff, 44100.0, 16 }));
     const auto mp3 = temp.file ("seek.mp3");
-    ASSERT_TRUE (run ({ "/usr/bin/lame", "--quiet", "-b", "160", wav.getFullPathName(), mp3.getFullPathName() }));
+    ASSERT_TRUE (kestro::test::runTool ({ "/usr/bin/lame", "--quiet", "-b", "160", wav.getFullPathName(), mp3.getFullPathName() }));
 
     for (const auto& file : { wav, aiff, mp3 })
     {

@@ -85,4 +85,13 @@ DecodedFile readAudioFile (const juce::File& file)
         out.channels.emplace_back (buffer.getReadPointer (c), buffer.getReadPointer (c) + length);
     return out;
 }
+
+bool runTool (const juce::StringArray& command)
+{
+    juce::ChildProcess process;
+    if (! process.start (command, juce::ChildProcess::wantStdOut))
+        return false;
+    process.readAllProcessOutput();
+    return process.waitForProcessToFinish (60000) && process.getExitCode() == 0;
+}
 } // namespace kestro::test

@@ -40,4 +40,7 @@ struct DecodedFile
 
 /** Decodes a file with the basic formats (WAV, AIFF, FLAC, Ogg, MP3); ok false when it cannot be read. */
 [[nodiscard]] DecodedFile readAudioFile (const juce::File& file);
+
+/** Runs an outside encoder (lame, sox, ...) to its end, within a minute; true when it exited with 0. */
+[[nodiscard]] bool runTool (const juce::StringArray& command);
 } // namespace kestro::test

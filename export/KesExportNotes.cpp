@@ -1,0 +1,50 @@
+#include "export/KesExportNotes.h"
+
+#include "export/KesTextFile.h"
+
+namespace KesExportNotes
+{
+juce::File fileForTarget (const juce::File& target)
+{
+    return target.getSiblingFile (target.getFileNameWithoutExtension() + " - export notes.txt");
+}
+
+juce::String makeText (const juce::String& project, const juce::String& date, const juce::String& format,
+                       const juce::StringArray& warnings)
+{
+    juce::String text = "Project: " + project + "\nDate: " + date + "\nFormat: " + format + "\n\n";
+    for (const auto& warning : warnings)
+        text << "- " << warning << "\n";
+    return text;
+}
+
+Result write (const juce::File& target, const juce::String& project, const juce::String& date,
+              const juce::String& format, const juce::StringArray& warnings)
+{
+    Result result;
+    result.file = fileForTarget (target);
+    if (warnings.isEmpty())
+    {
+        result.ok = ! result.file.exists() || result.file.deleteFile();
+        if (! result.ok)
+            result.message = "Could not remove the old export notes file.";
+        return result;
+    }
+
+    const auto text = makeText (project, date, format, warnings).replace ("\n", "\r\n");
+    switch (KesTextFile::replace (result.file, text))
+    {
+        case KesTextFile::Outcome::written:
+            result.ok = true;
+            result.written = true;
+            break;
+        case KesTextFile::Outcome::couldNotWrite:
+            result.message = "Could not write the export notes file.";
+            break;
+        case KesTextFile::Outcome::couldNotReplace:
+            result.message = "Could not replace the export notes file.";
+            break;
+    }
+    return result;
+}
+} // namespace KesExportNotes

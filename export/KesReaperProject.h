@@ -1,0 +1,28 @@
+// Writes the export layout as a REAPER project text (.rpp): tempo, section markers, one track per
+// layout track and one item per clip, tails as items with a fade-out volume envelope. Audio is
+// referenced by absolute path; MP3 items are shifted by the decoder's start lag. Any thread that may
+// read the process-wide translations.
+#pragma once
+
+#include "export/KesDawProject.h"
+#include "export/KesExportLayout.h"
+
+#include <juce_core/juce_core.h>
+
+namespace KesReaperProject
+{
+/** The .rpp text; empty when the layout is not ok. A given warning list is set to the layout's
+    warnings and then receives this writer's own (possibly repeated). */
+[[nodiscard]] juce::String projectText (const KesExportLayout::Layout& layout, juce::StringArray* warnings = nullptr);
+[[nodiscard]] juce::String projectText (const KesExportLayout::Input& input, juce::StringArray* warnings = nullptr);
+
+/** Writes the project through a temporary file beside target. */
+[[nodiscard]] KesDawProject::Report write (const KesExportLayout::Layout& layout, const juce::File& target);
+[[nodiscard]] KesDawProject::Report write (const KesExportLayout::Input& input, const juce::File& target);
+
+/** "WAVE", "FLAC", "MP3" or empty, by the path's extension. */
+[[nodiscard]] juce::String sourceType (const juce::String& path);
+
+/** A text value in REAPER's quoting: line breaks removed, enclosed in a quote character it does not contain. */
+[[nodiscard]] juce::String quoted (const juce::String& text);
+} // namespace KesReaperProject
