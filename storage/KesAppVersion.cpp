@@ -18,8 +18,23 @@ std::string number()
     return "1.0.3";
 }
 
+std::string commit()
+{
+    return KES_BUILD_COMMIT;
+}
+
+std::string dirtyMark()
+{
+    return KES_BUILD_DIRTY;
+}
+
+std::string buildDate()
+{
+    return KES_BUILD_DATE;
+}
+
 std::string full()
 {
-    return number() + " (" + KES_BUILD_COMMIT + KES_BUILD_DIRTY + ", " + KES_BUILD_DATE + ")";
+    return number() + " (" + commit() + dirtyMark() + ", " + buildDate() + ")";
 }
 } // namespace KesAppVersion
