@@ -6,11 +6,13 @@
 #include "core/DiagnoseTypes.h"
 #include "core/Measure.h"
 #include "core/SectionAnalysis.h"
+#include "core/Templates.h"
 #include "core/Track.h"
 #include "core/Vocabulary.h"
 #include "ui/arrange/KesArrangeView.h"
 #include "ui/arrange/KesSectionRuler.h"
 #include "ui/arrange/KesTrackArea.h"
+#include "ui/assistant/KesPlanStrip.h"
 #include "ui/foundation/KestrovaLookAndFeel.h"
 
 #include <juce_core/juce_core.h>
@@ -60,6 +62,18 @@ struct KesCoreBridge
     [[nodiscard]] static juce::StringArray templateNames (kestro::Vocabulary vocabulary);
     /** The id of the template at a menu position; empty outside the list. */
     [[nodiscard]] static std::string templateIdAt (int position, kestro::Vocabulary vocabulary);
+
+    /** The template stretched to the target as a plan strip; empty when the stretch does not end exactly on the target. */
+    [[nodiscard]] static KesPlanStrip::Plan templatePlan (const kestro::proposal::Template& tmpl, int targetBars);
+    [[nodiscard]] static KesPlanStrip::Plan templatePlan (const std::string& templateId, int targetBars);
+    /** Energy / 100 per bar of the stretched plan, or of the hand plan when handPlanFor takes the lengths; empty on failure. */
+    [[nodiscard]] static std::vector<float> templateCurve (const kestro::proposal::Template& tmpl, int targetBars,
+                                                           const std::vector<std::int32_t>* handLengths = nullptr);
+    [[nodiscard]] static std::vector<float> templateCurve (const std::string& templateId, int targetBars);
+    /** Like templateCurve without hand lengths, with rising and falling sections ramped by 0.125 either side. */
+    [[nodiscard]] static std::vector<float> templateCurveShaped (const kestro::proposal::Template& tmpl, int targetBars);
+    /** Which template the tempo suggests in the vocabulary, as one untranslated sentence. */
+    [[nodiscard]] static juce::String guessSentence (double bpm, kestro::Vocabulary vocabulary);
 
     /** "Electronic", "Pop", "Hip-Hop", "Rock". */
     [[nodiscard]] static juce::StringArray vocabularyNames();
