@@ -194,7 +194,8 @@ int main (int argc, char* argv[])
             if (child.start (command))
             {
                 std::fputs (child.readAllProcessOutput().toRawUTF8(), stdout);
-                if (child.getExitCode() != 0)
+                // The exit code reads 0 until the child has been reaped.
+                if (! child.waitForProcessToFinish (-1) || child.getExitCode() != 0)
                     status = 1;
             }
             else

@@ -70,6 +70,9 @@ juce::String schemaErrors (const juce::String& xml, const char* schema, const ke
     if (! lint.start (juce::StringArray { "xmllint", "--noout", "--schema", schemaPath, file.getFullPathName() }))
         return "xmllint could not be started";
     const auto output = lint.readAllProcessOutput();
+    // The exit code reads 0 until the process has been reaped, so wait for it first.
+    if (! lint.waitForProcessToFinish (30000))
+        return "xmllint did not finish";
     return lint.getExitCode() == 0 ? juce::String() : output;
 }
 
