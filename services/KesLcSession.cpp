@@ -132,8 +132,12 @@ double childNumber (const juce::XmlElement& track, const char* child, const char
     return element != nullptr ? number (*element, name, fallback) : fallback;
 }
 
+// A missing digest stays empty (the sample location then goes by name alone) rather than 64 zeros.
 juce::String normalisedHash (const juce::String& hash)
 {
+    if (hash.isEmpty())
+        return {};
+
     return hash.paddedLeft ('0', kHashLength).substring (0, kHashLength).toLowerCase();
 }
 

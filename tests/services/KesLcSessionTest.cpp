@@ -91,7 +91,7 @@ TEST (KesLcSession, WellFormedSessionReadsBackFieldByField)
     EXPECT_EQ (data.sources[0].bpm, 124.0);
     EXPECT_EQ (data.sources[0].hash, "0000" + juce::String::repeatedString ("ab", 30));
     EXPECT_EQ (data.sources[1].bpm, 0.0); // not a number
-    EXPECT_EQ (data.sources[1].hash, juce::String::repeatedString ("0", 64));
+    EXPECT_EQ (data.sources[1].hash, ""); // no digest in the file
 
     EXPECT_EQ (data.warnings, juce::StringArray ({ "Tempo multipliers are not verified; rendered sound may differ.",
                                                    "Loop marker offsets are not verified; rendered sound may differ.",
