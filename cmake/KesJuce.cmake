@@ -10,6 +10,7 @@ add_library (kes_juce STATIC)
 target_link_libraries (kes_juce
     PRIVATE
         juce::juce_core
+        juce::juce_cryptography
         juce::juce_events
         juce::juce_data_structures
         juce::juce_audio_basics
