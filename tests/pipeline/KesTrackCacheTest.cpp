@@ -1,5 +1,6 @@
 #include "pipeline/KesTrackCache.h"
 
+#include "tests/support/CapturingLogger.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 
 namespace
 {
+using kestro::test::CapturingLogger;
 using kestro::test::TempFolder;
 namespace cache = KesTrackCache;
 
@@ -63,17 +65,6 @@ private:
     };
     std::vector<Row> entries;
     int clock = 0;
-};
-
-class CapturingLogger : public juce::Logger
-{
-public:
-    CapturingLogger() { juce::Logger::setCurrentLogger (this); }
-    ~CapturingLogger() override { juce::Logger::setCurrentLogger (nullptr); }
-    juce::StringArray lines;
-
-private:
-    void logMessage (const juce::String& message) override { lines.add (message); }
 };
 
 // The framework takes a time of 0 as "leave it", so the epoch is set directly.
@@ -543,10 +534,10 @@ TEST_F (TrackCacheTest, StartOpensTheDataFoldersCacheAndSweepsOnce)
     const auto opened = cache::starte (paths, &ledger);
     EXPECT_TRUE (opened.hasLedger);
     EXPECT_TRUE (folderNames().isEmpty());
-    EXPECT_EQ (logger.lines, juce::StringArray ("Cache | swept | 1 unfinished, 0 over budget, 0 bytes"));
+    EXPECT_EQ (logger.lines(), juce::StringArray ("Cache | swept | 1 unfinished, 0 over budget, 0 bytes"));
 
-    logger.lines.clear();
     (void) cache::starte (paths, &ledger);
-    EXPECT_TRUE (logger.lines.isEmpty());
+    EXPECT_EQ (logger.lines().size(), 1); // a sweep that removed nothing writes no line
+
 }
 } // namespace
