@@ -4,9 +4,9 @@
 // Usage: version_bench [--quiet]   (--quiet leaves out the per-candidate lines)
 
 #include "core/BuildProposal.h"
-#include "core/Fills.h"
 #include "core/GestureBuild.h"
 #include "core/Versions.h"
+#include "pipeline/KesGestures.h"
 #include "tests/support/SongInput.h"
 #include "tests/support/SongStems.h"
 
@@ -32,30 +32,6 @@ constexpr std::size_t kShownVersions = 6;
 double millisecondsSince (Clock::time_point start)
 {
     return std::chrono::duration<double, std::milli> (Clock::now() - start).count();
-}
-
-// The gesture tracks of a song the way the gesture glue makes them: role, samples, the
-// measurement's RMS and low-share lists, and the proposal's fill-track verdict.
-std::vector<kestro::gestures::Track> gestureTracks (const kestro::test::AnalysedSong& song)
-{
-    std::vector<kestro::gestures::Track> tracks;
-    const auto used = kestro::usedTrackIndices (song.tracks);
-    for (std::size_t k = 0; k < used.size(); ++k)
-    {
-        const auto& track = song.tracks[used[k]];
-        kestro::gestures::Track g;
-        g.role = track.role;
-        g.samples = &track.samples;
-        if (used[k] < song.analysis.measurement.measurements.size())
-        {
-            const auto& m = song.analysis.measurement.measurements[used[k]];
-            g.barRms = &m.barRms;
-            g.lowShare = &m.lowShare;
-            g.isFill = kestro::proposal::isFillTrack (song.input.tracks[k]);
-        }
-        tracks.push_back (g);
-    }
-    return tracks;
 }
 
 struct Totals
@@ -86,7 +62,7 @@ Totals timeSong (const char* title, int bars, bool quiet)
     gestureSettings.reverseSwell = true;
 
     kestro::gestures::Input gestureInput;
-    gestureInput.tracks = gestureTracks (*song);
+    gestureInput.tracks = KesGestures::tracksFor (song->tracks, song->analysis);
     gestureInput.sampleRate = 22050.0;
     gestureInput.barSeconds = song->analysis.measurement.barSeconds;
     gestureInput.offsetSeconds = song->analysis.measurement.offsetSeconds;
