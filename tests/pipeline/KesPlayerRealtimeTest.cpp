@@ -15,6 +15,42 @@
 #include <iostream>
 #include <new>
 
+// ThreadSanitizer brings its own allocator, so under it the allocation functions stay as they are
+// and only the threads are checked.
+#if defined(__SANITIZE_THREAD__)
+#define KES_COUNTS_ALLOCATIONS 0
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define KES_COUNTS_ALLOCATIONS 0
+#endif
+#endif
+#ifndef KES_COUNTS_ALLOCATIONS
+#define KES_COUNTS_ALLOCATIONS 1
+#endif
+
+namespace
+{
+thread_local bool onAudioThread = false;
+std::atomic<std::uint64_t> audioAllocations{ 0 };
+std::atomic<std::uint64_t> audioFrees{ 0 };
+
+void markAudioThread (bool on)
+{
+    onAudioThread = on;
+}
+
+std::uint64_t allocations()
+{
+    return audioAllocations.load();
+}
+
+std::uint64_t frees()
+{
+    return audioFrees.load();
+}
+} // namespace
+
+#if KES_COUNTS_ALLOCATIONS
 extern "C"
 {
     void* __libc_malloc (std::size_t);
@@ -26,10 +62,6 @@ extern "C"
 
 namespace
 {
-thread_local bool onAudioThread = false;
-std::atomic<std::uint64_t> audioAllocations{ 0 };
-std::atomic<std::uint64_t> audioFrees{ 0 };
-
 void countAllocation()
 {
     if (onAudioThread)
@@ -58,21 +90,6 @@ void release (void* p)
 {
     countFree (p);
     __libc_free (p);
-}
-
-void markAudioThread (bool on)
-{
-    onAudioThread = on;
-}
-
-std::uint64_t allocations()
-{
-    return audioAllocations.load();
-}
-
-std::uint64_t frees()
-{
-    return audioFrees.load();
 }
 } // namespace
 
@@ -145,6 +162,7 @@ void operator delete[] (void* p, const std::nothrow_t&) noexcept { release (p); 
 void operator delete (void* p, std::align_val_t, const std::nothrow_t&) noexcept { release (p); }
 void operator delete[] (void* p, std::align_val_t, const std::nothrow_t&) noexcept { release (p); }
 // clang-format on
+#endif
 
 namespace
 {
@@ -165,6 +183,8 @@ protected:
 
 TEST_F (KesPlayerRealtime, CountersSeeAllocationsOnlyOnTheMarkedThread)
 {
+    if (! KES_COUNTS_ALLOCATIONS)
+        GTEST_SKIP() << "allocations are not counted under ThreadSanitizer";
     const auto allocated = allocations();
     const auto freed = frees();
     kept = ::operator new (64);
@@ -257,6 +277,8 @@ TEST_F (KesPlayerRealtime, TenThousandCallbacksUnderMessageThreadChangesNeitherA
               << mixCounts.tries << " times, busy " << mixCounts.busy << "; click lock tried " << clickCounts.tries << " times, busy "
               << clickCounts.busy << "\n";
 
+    if (! KES_COUNTS_ALLOCATIONS)
+        std::cout << "allocations are not counted under ThreadSanitizer\n";
     EXPECT_EQ (allocations() - allocated, 0u) << "heap allocations inside the audio callback";
     EXPECT_EQ (frees() - freed, 0u) << "heap frees inside the audio callback";
     EXPECT_EQ (mixCounts.waits, 0u);

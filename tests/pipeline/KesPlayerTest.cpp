@@ -409,3 +409,40 @@ TEST (KesPlayer, TrackPeaksAreReadFromThe512SampleEnvelopes)
         EXPECT_FLOAT_EQ (peaks[1], c.second);
     }
 }
+
+TEST (KesPlayer, SetTracksAndSetProposalBuildAndInstallSynchronously)
+{
+    std::vector<kestro::Track> tracks (2);
+    tracks[0].name = "Pad";
+    tracks[0].role = "harm";
+    tracks[0].samples = constant (1000, 0.25f);
+    tracks[1].name = "Bass";
+    tracks[1].role = "bass";
+    tracks[1].samples = constant (1000, 0.5f);
+
+    KesPlayer player;
+    player.prepareToPlay (512, 44100.0);
+    player.setTracks (tracks, { true, false }, {}, { 1.0f, 0.5f }, KesPlayer::SwapMode::restart);
+    EXPECT_FLOAT_EQ (player.mixedSampleForCheck (10), 0.25f) << "the first muted, the second at half gain";
+    EXPECT_EQ (player.statistics().mixTracks, 2);
+    EXPECT_EQ (player.statistics().mixBuildMilliseconds, 0.0);
+
+    kestro::proposal::Result proposal;
+    proposal.built = true;
+    proposal.endBar = 2;
+    proposal.lanes.assign (2, kestro::proposal::Lane{ std::vector<float> (2, 1.0f), {} });
+    const double secondsPerBar = 400.0 / 22050.0;
+    const kestro::test::CapturingLogger log;
+    player.setProposal (tracks, proposal, secondsPerBar, 0.0, {}, { false, true }, nullptr, nullptr, {}, KesPlayer::SwapMode::keepCursor);
+    EXPECT_DOUBLE_EQ (player.lengthSeconds(), 800.0 / 22050.0);
+    EXPECT_FLOAT_EQ (player.mixedSampleForCheck (200), 0.5f) << "only the soloed lane";
+    ASSERT_EQ (log.lines().size(), 1);
+    EXPECT_TRUE (log.lines()[0].startsWith ("Mix | proposal built | "));
+    EXPECT_GE (player.statistics().mixBuildMilliseconds, 0.0);
+
+    proposal.built = false;
+    player.setPlaying (true);
+    player.setProposal (tracks, proposal, secondsPerBar, 0.0, {}, {}, nullptr, nullptr, {}, KesPlayer::SwapMode::keepCursor);
+    EXPECT_FALSE (player.isPlaying()) << "a proposal not built clears the player";
+    EXPECT_EQ (player.lengthSeconds(), 0.0);
+}
