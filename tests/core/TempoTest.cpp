@@ -527,6 +527,25 @@ TEST (Tempo, LoopsAreRecognisedWithTheirTempoAndBars)
     }
 }
 
+TEST (Tempo, ALongSongWithASteadyGrooveIsNoLoop)
+{
+    // Three minutes at 120 bpm, a kick on every beat and one sustained bass note: the groove runs
+    // through every bar, and 88 four-beat bars at 117.33 bpm fill the length, but 88 bars are no loop.
+    const double seconds = 180.0;
+    std::vector<Track> tracks;
+    tracks.push_back (kestro::buildTrack ("Kick.wav", 1, sig::kickPattern (120.0, 0.0, seconds), 0.9));
+    tracks.push_back (kestro::buildTrack ("Bass.wav", 2, sig::tone (55.0, seconds, 0.5f), 0.5));
+
+    const auto choice = chooseFor (tracks, "My Song");
+    ASSERT_FALSE (choice.hypotheses.empty());
+    EXPECT_TRUE (choice.loop.tempoFound);
+    EXPECT_EQ (choice.loop.bars, 88);
+    EXPECT_TRUE (choice.loop.grooveRunsThrough);
+    EXPECT_FALSE (choice.loop.recommended);
+    EXPECT_FALSE (choice.snap.active);
+    EXPECT_EQ (choice.tempo.bpm, 120.0);
+}
+
 TEST (Tempo, AThroughComposedSongIsNoLoop)
 {
     // 24 bars at 124 bpm: the kick pauses in bars 9 to 12 and the bass enters in bar 5.
