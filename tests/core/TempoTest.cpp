@@ -332,8 +332,8 @@ TEST (Tempo, SlowlyRisingDownbeatsKeepTheirTempo)
 {
     // An onset that rises over several frames spreads over a plateau of comb responses, and the
     // comb's start may land a frame or more into the rise. Scored from there, the bar starts of
-    // the right tempo lose the rise's first frame and fall below a tempo 4/3 as fast (or half as
-    // fast), whose bar starts sweep across kicks and hats alike.
+    // the right tempo lose the rise's first frame and fall below a tempo 4/3, 4/5 or 1/2 as
+    // fast, whose bar starts sweep across kicks and hats alike.
     const LooseDrums cases[] = {
         { 102.0, 0.31, 0.03, 0.003 },
         { 113.0, 0.0, 0.03, 0.003 },
