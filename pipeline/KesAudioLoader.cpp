@@ -1,10 +1,10 @@
 #include "pipeline/KesAudioLoader.h"
 
 #include "core/Bands.h"
-#include "export/KesAudioFormats.h"
-#include "export/KesAudioReader.h"
-#include "pipeline/AudioLimits.h"
 #include "pipeline/Decoder.h"
+#include "readers/AudioLimits.h"
+#include "readers/KesAudioFormats.h"
+#include "readers/KesAudioReader.h"
 
 #include <algorithm>
 #include <cmath>

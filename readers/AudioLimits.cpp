@@ -1,4 +1,4 @@
-#include "pipeline/AudioLimits.h"
+#include "readers/AudioLimits.h"
 
 #include <array>
 #include <cstring>

@@ -1,4 +1,4 @@
-// Opens audio files for reading through a format manager the caller set up (basic formats
+// Opens audio files for reading through a format manager the caller set up (KesAudioFormats registered).
 // registered). Any thread, as long as the manager is not shared between threads; the caller
 // owns the returned reader and releases it after use.
 #pragma once
