@@ -1,5 +1,7 @@
 #include "pipeline/KesTrackFileStore.h"
 
+#include "pipeline/UnicodeLetters.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <vector>
@@ -10,9 +12,11 @@ constexpr int kUniqueNameLength = 120;
 constexpr int kPartTagLength = 12; // hexadecimal digits of the random tag in a part-file name
 const auto kStalePartAge = juce::RelativeTime::minutes (10.0);
 
+// Letters are decided from Unicode, not the C library's locale, so that names in every script keep
+// their letters (with their accents and vowel signs) wherever the program runs.
 bool keptCharacter (juce::juce_wchar c)
 {
-    return juce::CharacterFunctions::isLetterOrDigit (c) || c == ' ' || c == '-' || c == '_';
+    return unicodeLetters::isLetterMarkOrNumber (static_cast<char32_t> (c)) || c == ' ' || c == '-' || c == '_';
 }
 
 juce::String trimEnd (const juce::String& s)
@@ -38,7 +42,7 @@ bool isOld (const juce::Time& modified, juce::RelativeTime maxAge, const juce::T
 
 KesTrackFileStore::Folder describe (const juce::File& folder)
 {
-    KesTrackFileStore::Folder record { folder, folder.getLastModificationTime(), 0 };
+    KesTrackFileStore::Folder record{ folder, folder.getLastModificationTime(), 0 };
     // Links are not followed, so nothing outside the folder is counted twice or looped through.
     for (const auto& file : folder.findChildFiles (juce::File::findFiles, true, "*", juce::File::FollowSymlinks::no))
     {
@@ -162,7 +166,8 @@ int KesTrackFileStore::reap (const juce::File& folder, juce::RelativeTime maxAge
     juce::int64 total = 0;
     for (const auto& r : records)
         total += r.bytes;
-    std::stable_sort (records.begin(), records.end(), [] (const Folder& a, const Folder& b) { return a.newest < b.newest; });
+    std::stable_sort (records.begin(), records.end(), [] (const Folder& a, const Folder& b)
+                      { return a.newest < b.newest; });
     for (const auto& r : records)
     {
         if (total <= maxBytes)
