@@ -4,9 +4,9 @@
 
 #include <clocale>
 #include <filesystem>
-#include <gtest/gtest.h>
 #include <limits>
 #include <string>
+#include <gtest/gtest.h>
 
 namespace
 {
