@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <mutex>
 #include <numbers>
 #include <set>
@@ -489,6 +490,47 @@ TEST (KesAudioLoader, ProgressCountsEveryFileAndEndsWithTheTotal)
     EXPECT_EQ (calls.back().done, 6);
     EXPECT_EQ (calls.back().total, 6);
     EXPECT_TRUE (calls.back().name.isEmpty());
+}
+
+// The workers are the requested count (4 when it is 0 or less), never more than the files, and
+// the calling thread is one of them. Each progress call waits until the expected number of
+// threads has shown up, so that no worker can take a second file before the others start.
+TEST (KesAudioLoader, WorkerCountIsTheRequestCappedByTheFilesFourByDefault)
+{
+    struct Case
+    {
+        int requested;
+        int files;
+        std::size_t threads;
+    };
+    const Case cases[] = { { 0, 6, 4 }, { -1, 6, 4 }, { 16, 3, 3 }, { 6, 6, 6 }, { 2, 5, 2 }, { 1, 3, 1 }, { 0, 2, 2 } };
+    TempFolder temp;
+    std::vector<juce::File> all;
+    for (int i = 0; i < 6; ++i)
+    {
+        all.push_back (temp.file ("Stem " + juce::String (i) + ".wav"));
+        ASSERT_TRUE (writeTone (all.back(), AudioFileKind::wav, 22050.0, 16, 1, 0.05));
+    }
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << c.requested << " workers asked for " << c.files << " files");
+        std::mutex mutex;
+        std::condition_variable arrived;
+        std::set<std::thread::id> seen;
+        const KesAudioLoader::Progress progress = [&] (int, int, const juce::String&)
+        {
+            std::unique_lock lock (mutex);
+            seen.insert (std::this_thread::get_id());
+            arrived.notify_all();
+            arrived.wait_for (lock, std::chrono::seconds (5), [&]
+                              { return seen.size() >= c.threads; });
+        };
+        const std::vector<juce::File> files (all.begin(), all.begin() + c.files);
+        const auto result = KesAudioLoader().load (paths (files), progress, c.requested, {}, KesAudioLoader::Mode::stems);
+        EXPECT_EQ (result.tracks.size(), static_cast<std::size_t> (c.files));
+        EXPECT_EQ (seen.size(), c.threads);
+        EXPECT_EQ (seen.count (std::this_thread::get_id()), 1u);
+    }
 }
 
 TEST (KesAudioLoader, CancelBeforeTheLoadCallsNoProgress)
