@@ -1,6 +1,7 @@
 #include "pipeline/KesMixBuilder.h"
 
 #include "core/Fills.h"
+#include "core/Numbers.h"
 #include "core/Rolls.h"
 #include "pipeline/KesGestureRender.h"
 
@@ -248,7 +249,8 @@ std::optional<BuiltMix> buildProposal (const MixInput& input, const std::atomic<
 
     const KesGestureRender::Timing gestureTiming{ static_cast<double> (P), static_cast<double> (O), static_cast<double> (O), kMixRate };
     const KesSwellRender::Timing swellTiming{ static_cast<double> (P), static_cast<double> (O) };
-    const KesGestureRender::Cancel sweepCancel = [cancel] { return cancelled (cancel); };
+    const KesGestureRender::Cancel sweepCancel = [cancel]
+    { return cancelled (cancel); };
 
     std::vector<float> scratch (static_cast<std::size_t> (M));
     for (std::size_t k = 0; k < n; ++k)
@@ -311,9 +313,10 @@ std::optional<BuiltMix> buildProposal (const MixInput& input, const std::atomic<
             for (const auto& sweep : gestures.sweeps)
                 for (const auto& sweepLane : sweep.lanes)
                     if (sweepLane.track == k && sweepLane.on)
+                        // Halves round up, by the core's rule, not to even as printf does.
                         built.logLines.push_back ("Gesture | sweep | drop bar " + std::to_string (std::llround (sweep.at + sweep.length))
-                                                  + " | track " + view.name + " | peak " + fixed (sweepLane.peak, 3) + " depth "
-                                                  + fixed (sweepLane.depth, 3));
+                                                  + " | track " + view.name + " | peak " + kestro::jsToFixed (sweepLane.peak, 3) + " depth "
+                                                  + kestro::jsToFixed (sweepLane.depth, 3));
         }
 
         auto* peaks = view.index < mix->trackPeaks.size() ? &mix->trackPeaks[view.index] : nullptr;

@@ -1,5 +1,7 @@
 #include "pipeline/KesTrackFileStore.h"
 
+#include "pipeline/UnicodeLetters.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <vector>
@@ -10,9 +12,11 @@ constexpr int kUniqueNameLength = 120;
 constexpr int kPartTagLength = 12; // hexadecimal digits of the random tag in a part-file name
 const auto kStalePartAge = juce::RelativeTime::minutes (10.0);
 
+// Letters are decided from Unicode, not the C library's locale, so that names in every script keep
+// their letters (with their accents and vowel signs) wherever the program runs.
 bool keptCharacter (juce::juce_wchar c)
 {
-    return juce::CharacterFunctions::isLetterOrDigit (c) || c == ' ' || c == '-' || c == '_';
+    return unicodeLetters::isLetterMarkOrNumber (static_cast<char32_t> (c)) || c == ' ' || c == '-' || c == '_';
 }
 
 juce::String trimEnd (const juce::String& s)
