@@ -1,13 +1,13 @@
 #include "pipeline/KesMixBuilder.h"
 
 #include "core/Fills.h"
+#include "core/Numbers.h"
 #include "core/Rolls.h"
 #include "pipeline/KesGestureRender.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <cstdio>
 
 namespace
 {
@@ -52,9 +52,7 @@ std::int64_t samplesOf (double seconds, std::int64_t least)
 
 std::string fixed (double value, int decimals)
 {
-    char text[64];
-    std::snprintf (text, sizeof (text), "%.*f", decimals, value);
-    return text;
+    return kestro::fixedDecimals (value, decimals);
 }
 
 BuiltMix headerOf (const MixInput& input)

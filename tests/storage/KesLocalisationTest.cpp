@@ -1,8 +1,12 @@
 #include "storage/KesLocalisation.h"
+#include "storage/KesSystemLanguage.h"
 
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <cstdlib>
 #include <regex>
+#include <string>
 
 namespace
 {
@@ -60,6 +64,23 @@ TEST (KesLocalisationResolve, MapsSettingAndSystemLanguageToACode)
         { "auto", "pt-BR", "en" },
         { "auto", "en-GB", "en" },
         { "auto", "", "en" },
+        // What the framework reports on Linux: the locale's language name in English.
+        { "auto", "German", "de" },
+        { "auto", "Austrian German", "de" },
+        { "auto", "Swiss High German", "de" },
+        { "auto", "French", "fr" },
+        { "auto", "Canadian French", "fr" },
+        { "auto", "Swiss French", "fr" },
+        { "auto", "European Spanish", "es" },
+        { "auto", "Mexican Spanish", "es" },
+        { "auto", "Spanish", "es" },
+        { "auto", "American English", "en" },
+        { "auto", "British English", "en" },
+        { "auto", "Brazilian Portuguese", "en" },
+        { "auto", "Italian", "en" },
+        { "auto", "Catalan", "en" },
+        { "auto", "Germanic", "en" },
+        { "fr", "German", "fr" },
         { "fr", "de-DE", "fr" },
         { "de", "", "de" },
         { "es", "fr", "es" },
@@ -107,7 +128,46 @@ TEST_F (KesLocalisationTest, EachLanguageTranslatesThroughTheFrameworkLookup)
 TEST_F (KesLocalisationTest, AutoFollowsTheSystemLanguage)
 {
     KesLocalisation::applyLanguage ("auto");
-    EXPECT_EQ (KesLocalisation::activeLanguage(), KesLocalisation::resolve ("auto", juce::SystemStats::getUserLanguage()));
+    EXPECT_EQ (KesLocalisation::activeLanguage(), KesLocalisation::resolve ("auto", KesSystemLanguage::user()));
+}
+
+TEST_F (KesLocalisationTest, AutoPicksTheUsersLanguageFromTheRealPlatformAndKeepsTheProcessLocale)
+{
+    struct Case
+    {
+        const char* environment; // the user's locale, as a desktop session sets it
+        const char* reported; // what the framework returns for it
+        const char* applied;
+    };
+    const Case cases[] = {
+        { "de_DE.UTF-8", "German", "de" },
+        { "fr_FR.UTF-8", "French", "fr" },
+        { "es_ES.UTF-8", "European Spanish", "es" },
+        { "C.UTF-8", "", "en" },
+    };
+    const char* before = std::getenv ("LC_ALL");
+    const std::string saved = before != nullptr ? before : "";
+    ASSERT_NE (std::setlocale (LC_ALL, "C"), nullptr);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.environment);
+        ::setenv ("LC_ALL", c.environment, 1);
+        const auto reported = KesSystemLanguage::user();
+        KesLocalisation::applyLanguage ("auto");
+        const std::string localeAfter = std::setlocale (LC_ALL, nullptr);
+
+        EXPECT_EQ (reported, c.reported) << "is the locale generated? run scripts/setup.sh";
+        EXPECT_EQ (KesLocalisation::activeLanguage(), c.applied);
+        EXPECT_EQ (localeAfter, "C") << "asking for the language must not switch the process locale";
+        EXPECT_TRUE (KesSystemLanguage::display().startsWith (c.reported));
+        EXPECT_EQ (std::string (std::setlocale (LC_ALL, nullptr)), "C");
+    }
+
+    if (before != nullptr)
+        ::setenv ("LC_ALL", saved.c_str(), 1);
+    else
+        ::unsetenv ("LC_ALL");
 }
 
 TEST_F (KesLocalisationTest, EnglishRemovesInstalledMappings)
