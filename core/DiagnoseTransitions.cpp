@@ -109,9 +109,10 @@ void rarestTransition (const ItemInputs& inputs, std::vector<Item>& items)
     }
     put (item.evidence, item.evidencePhrases, std::move (evidence));
 
-    const char* reading = rare ? (ending ? text::kTransitionReadingRareEnding : text::kTransitionReadingRare)
-                               : (enough ? text::kTransitionReadingFamiliar : text::kTransitionReadingThin);
-    put (item.reading, item.readingPhrases, { say (reading) });
+    // The template is named at the call, where the check of the translation tables reads it.
+    put (item.reading, item.readingPhrases,
+         { say (rare ? (ending ? text::kTransitionReadingRareEnding : text::kTransitionReadingRare)
+                     : (enough ? text::kTransitionReadingFamiliar : text::kTransitionReadingThin)) });
 
     const std::string between = digits (c.fromLast) + text::kTransitionSuggestionAnd + digits (c.bar);
     if (rare && ending)
