@@ -207,8 +207,8 @@ TEST (KesReaperProject, UnsupportedEndingGivesAnEmptyTrackButKeepsPrintedClips)
     EXPECT_EQ (countLines (text, "    <ITEM"), 1); // only the printed transition clip of Pad
     EXPECT_TRUE (text.contains ("  <TRACK\n    NAME \"Kick\"\n  >\n"));
     EXPECT_TRUE (text.contains ("      NAME \"Pad FX\"\n      <SOURCE WAVE\n"));
-    EXPECT_EQ (warnings, juce::StringArray ({ "Clip was too short to export: Bass", "Track has an unsupported audio file ending: Kick",
-                                              "Track has an unsupported audio file ending: Pad" }));
+    const auto unsupported = juce::translate ("Track has an unsupported audio file ending: TRACK");
+    EXPECT_EQ (warnings, juce::StringArray ("Clip was too short to export: Bass", unsupported.replace ("TRACK", "Kick"), unsupported.replace ("TRACK", "Pad")));
 }
 
 TEST (KesReaperProject, FullBarTailHasSeventeenPoints)

@@ -209,7 +209,7 @@ TEST (KesTransitionPrint, AFailedRenderKeepsTheClipsAndDropsTheTails)
     auto result = KesTransitionPrint::print (f.input (false), f.folder(), nullptr, {}, f.renderer);
     ASSERT_TRUE (result.ok) << result.message;
     EXPECT_EQ (result.count, 0);
-    EXPECT_EQ (result.warnings, juce::StringArray ({ "Transitions could not be rendered for: Lead: vox/1", "Tail bars were not included for: Lead: vox/1" }));
+    EXPECT_EQ (result.warnings, juce::StringArray (juce::translate ("Transitions could not be rendered for: TRACK").replace ("TRACK", "Lead: vox/1"), juce::translate ("Tail bars were not included for: TRACK").replace ("TRACK", "Lead: vox/1")));
     for (const auto& clip : result.layout.clips)
         EXPECT_FALSE (clip.tail);
     EXPECT_EQ (result.layout.clips.size(), 4u); // two pieces per track, cut at bar 17
