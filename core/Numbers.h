@@ -20,8 +20,8 @@ namespace kestro
 [[nodiscard]] std::string fixedDecimals (double x, int decimals);
 
 /** The number at the start of text (leading blanks and one "+" skipped) read with a point whatever the
-    process locale, like C strtod in the classic locale; 0 when none is there, a signed infinity or zero when
-    out of range. */
+    process locale, like C strtod in the classic locale; 0 when none is there; out of range, a signed zero
+    when its exponent is negative, else a signed infinity. */
 [[nodiscard]] double readDecimal (std::string_view text);
 
 /** The shortest decimal text that reads back to x, laid out as ECMA-262 Number::toString; "NaN", "Infinity", "0" for both zeros. */
