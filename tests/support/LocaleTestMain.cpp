@@ -1,7 +1,8 @@
-// The export tests' main. With KES_TEST_LOCALE set (ctest runs the binary a second time so), the
-// process first takes that locale the way a user's session hands it over (LC_ALL, then
-// setlocale (LC_ALL, "")) and applies the interface language "auto" as start-up does; every
-// writer must then still write the bytes it writes in the classic locale.
+// The main of the test binaries that also run as a user's process. With KES_TEST_LOCALE set (ctest
+// runs such a binary a second time so), the process first takes that locale the way a user's
+// session hands it over (LC_ALL, then setlocale (LC_ALL, "")) and applies the interface language
+// "auto" as start-up does; every writer must then still write the bytes it writes in the classic
+// locale.
 #include "storage/KesLocalisation.h"
 
 #include <gtest/gtest.h>
@@ -33,7 +34,7 @@ bool enterLocale (const char* locale)
         std::cerr << "The locale " << locale << " writes " << probe << ", not a decimal comma\n";
         return false;
     }
-    std::cout << "Export tests under " << std::setlocale (LC_ALL, nullptr) << ", interface language "
+    std::cout << "Tests under " << std::setlocale (LC_ALL, nullptr) << ", interface language "
               << KesLocalisation::activeLanguage() << "\n";
     return true;
 }
