@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <cstdio>
 
 namespace
 {
@@ -53,9 +52,7 @@ std::int64_t samplesOf (double seconds, std::int64_t least)
 
 std::string fixed (double value, int decimals)
 {
-    char text[64];
-    std::snprintf (text, sizeof (text), "%.*f", decimals, value);
-    return text;
+    return kestro::fixedDecimals (value, decimals);
 }
 
 BuiltMix headerOf (const MixInput& input)

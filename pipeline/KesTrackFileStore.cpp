@@ -1,6 +1,7 @@
 #include "pipeline/KesTrackFileStore.h"
 
 #include "pipeline/UnicodeLetters.h"
+#include "storage/KesUniqueNames.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -90,19 +91,13 @@ juce::String KesTrackFileStore::safeBaseName (const juce::String& name, int maxL
 
 juce::StringArray KesTrackFileStore::uniqueWavNames (const juce::StringArray& names)
 {
-    juce::StringArray taken;
+    juce::StringArray bases;
     for (const auto& name : names)
-    {
-        const auto base = safeBaseName (name, kUniqueNameLength);
-        auto candidate = base + ".wav";
-        for (int n = 2; taken.contains (candidate, true); ++n)
-        {
-            const auto suffix = " " + juce::String (n);
-            candidate = base.substring (0, std::max (kUniqueNameLength - suffix.length(), 0)) + suffix + ".wav";
-        }
-        taken.add (candidate);
-    }
-    return taken;
+        bases.add (safeBaseName (name, kUniqueNameLength));
+    auto unique = KesUniqueNames::make (bases, kUniqueNameLength);
+    for (auto& name : unique)
+        name += ".wav";
+    return unique;
 }
 
 juce::File KesTrackFileStore::beginPartFile (const juce::File& target)

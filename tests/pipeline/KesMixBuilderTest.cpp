@@ -1,6 +1,7 @@
 #include "pipeline/KesMixBuilder.h"
 
 #include "core/Fills.h"
+#include "tests/support/ScopedLocale.h"
 
 #include <gtest/gtest.h>
 
@@ -315,6 +316,13 @@ TEST (KesMixBuilder, SweepsAndSwellsLandOnTheirLane)
     EXPECT_EQ (withAll.swellsPlaced, 1);
     ASSERT_EQ (withAll.logLines.size(), 2u);
     EXPECT_EQ (withAll.logLines[0], "Gesture | sweep | drop bar 5 | track Pad | peak 0.450 depth 0.800");
+    {
+        // The same lines from a process left in a decimal-comma locale.
+        const kestro::test::ScopedLocale german ("de_DE.UTF-8");
+        ASSERT_TRUE (german.isEntered()) << "the locale de_DE.UTF-8 is missing: run scripts/setup.sh";
+        const auto again = build (mixInputForProposal (tracks, proposal, kSecondsPerBar, kOffsetSeconds, { true }, {}, &gestures, &clips, {}));
+        EXPECT_EQ (again.logLines[0], withAll.logLines[0]);
+    }
 
     const auto plain = build (mixInputForProposal (tracks, proposal, kSecondsPerBar, kOffsetSeconds, { true }, {}, nullptr, &clips, {}));
     EXPECT_EQ (plain.swellsPlaced, 0); // swells go with gestures only
