@@ -11,6 +11,7 @@
 #include <locale>
 #include <memory>
 #include <sstream>
+#include <string_view>
 
 namespace
 {
@@ -153,10 +154,11 @@ bool setTempo (juce::XmlElement& liveSet, double tempo)
     return matched;
 }
 
-int occurrences (const juce::String& text, const char* what)
+// Counted in the UTF-8 bytes: the framework's indexOf from a start index walks from the front each time.
+int occurrences (std::string_view text, std::string_view what)
 {
     int count = 0;
-    for (int at = text.indexOf (what); at >= 0; at = text.indexOf (at + 1, what))
+    for (auto at = text.find (what); at != std::string_view::npos; at = text.find (what, at + 1))
         ++count;
     return count;
 }
@@ -318,6 +320,7 @@ KesAbletonSet::Report KesAbletonSet::write (const Layout& layout, const juce::Fi
     if (xml.isEmpty())
         return failure ("There is no measured arrangement to export.");
 
+    const std::string_view utf8 (xml.toRawUTF8(), xml.getNumBytesAsUTF8());
     juce::TemporaryFile temporary (target); // removed by its destructor unless moved
     {
         juce::FileOutputStream file (temporary.getFile(), kWriteBufferBytes);
@@ -325,8 +328,7 @@ KesAbletonSet::Report KesAbletonSet::write (const Layout& layout, const juce::Fi
             return failure ("Could not write " + target.getFullPathName());
         {
             juce::GZIPCompressorOutputStream gzip (file, kCompressionLevel, juce::GZIPCompressorOutputStream::windowBitsGZIP);
-            const auto utf8 = xml.toUTF8();
-            if (! gzip.write (utf8.getAddress(), utf8.sizeInBytes() - 1))
+            if (! gzip.write (utf8.data(), utf8.size()))
                 return failure ("Could not write " + target.getFullPathName());
             gzip.flush();
         }
@@ -339,9 +341,9 @@ KesAbletonSet::Report KesAbletonSet::write (const Layout& layout, const juce::Fi
 
     Report report;
     report.ok = true;
-    report.tracks = occurrences (xml, "<AudioTrack ");
-    report.clips = occurrences (xml, "<AudioClip ");
-    report.markers = occurrences (xml, "<Locator ");
+    report.tracks = occurrences (utf8, "<AudioTrack ");
+    report.clips = occurrences (utf8, "<AudioClip ");
+    report.markers = occurrences (utf8, "<Locator ");
     report.warnings = layout.warnings;
     report.warnings.removeDuplicates (false);
     return report;
