@@ -104,7 +104,8 @@ void fillClip (juce::XmlElement& clip, const KesExportLayout::Clip& c, const juc
     {
         const auto path = audio.file.getFullPathName();
         const auto rel = KesAbletonPaths::relativePath (setFolder.getFullPathName(), path, false);
-        const bool absolute = juce::File::isAbsolutePath (rel) || rel.startsWithChar ('\\') || KesAbletonPaths::driveRoot (rel).isNotEmpty();
+        const bool absolute = juce::File::isAbsolutePath (rel) || rel.startsWithChar ('\\')
+                              || (rel.length() > 2 && juce::CharacterFunctions::isLetter (rel[0]) && rel[1] == ':');
         setValue (ref, "HasRelativePath", absolute ? "false" : "true");
         fillDirs (ref->getChildByName ("RelativePath"), absolute ? juce::StringArray() : KesAbletonSet::relativeDirs (setFolder, audio.file));
         setValue (ref, "RelativePathType", "1");
