@@ -153,7 +153,7 @@ TEST (KesProjectPackage, EveryFormatCarriesItsTransitionPrint)
     }
 }
 
-TEST (KesProjectPackage, ACancelKeepsTheEarlierProjectAndLeavesNoStaging)
+TEST (KesProjectPackage, ACancelOrAFailureKeepsTheEarlierProjectAndLeavesNoStaging)
 {
     for (const auto& c : kFormats)
     {
@@ -168,6 +168,13 @@ TEST (KesProjectPackage, ACancelKeepsTheEarlierProjectAndLeavesNoStaging)
                                         { cancel->store (true); });
         EXPECT_FALSE (report.ok);
         EXPECT_EQ (report.message, "Cancelled.");
+        EXPECT_EQ (snapshot (song.root.folder()), before);
+        EXPECT_FALSE (anyWritingFolder (song.root.folder()));
+
+        // A failed export as well: without a bar length there is nothing to export.
+        song.analysis.measurement.barSeconds = 0.0;
+        const auto failed = song.write (c.format, target);
+        EXPECT_EQ (failed.message, "There is no measured arrangement to export.");
         EXPECT_EQ (snapshot (song.root.folder()), before);
         EXPECT_FALSE (anyWritingFolder (song.root.folder()));
     }
