@@ -154,6 +154,12 @@ KesCommandLine::Parsed KesCommandLine::parse (const juce::String& commandLine)
     v.gestureOverride = cutGestureOverride (line);
     v.playWhileOverride = cutFirstFlag (line, "--play-while-override");
 
+    // The first unquoting took the opening mark of a quoted first path; when options followed it,
+    // its closing mark is still there. Without this the path of any folder with a blank, followed
+    // by an option, would not exist.
+    if (line.endsWithChar ('"') && line.indexOfChar ('"') == line.length() - 1)
+        line = line.dropLastCharacters (1).trimEnd();
+
     v.startInput = line;
     return parsed;
 }
