@@ -137,7 +137,8 @@ public:
     /** The analysis has hypotheses, a valid measurement, sections and a valid diagnosis. */
     [[nodiscard]] static bool isComplete (const KesAnalysis::Result& analysis);
 
-    static constexpr const char* kNothingLoadedTitle = "Kestrova  \xe2\x80\x94  demo arrangement, nothing loaded";
+    /** "Kestrova  —  " + text: the window's title. */
+    [[nodiscard]] static juce::String titleWith (const juce::String& text);
 
 private:
     // Setup (KestrovaWindowSetup.cpp).
