@@ -84,6 +84,17 @@ public:
         std::vector<float> templateCurve;
     };
 
+    /** One entry of the template menu shared by both screens. */
+    struct TemplateMenuEntry
+    {
+        juce::String id; // empty for a heading
+        juce::String name;
+        bool builtIn = false;
+        bool songForm = false;
+        bool heading = false;
+        juce::String sideText;
+    };
+
     KestrovaWindow (const KesStartValues& start, const KesPaths& paths);
     ~KestrovaWindow() override;
 
@@ -107,6 +118,9 @@ public:
     void showVersion (int card);
     [[nodiscard]] const kestro::proposal::Result* shownProposal() const;
     [[nodiscard]] kestro::gestures::Gestures gesturesFor (const kestro::proposal::Result& proposal) const;
+    /** Rebuilds the template menu: own templates, the built-in groups, a heading and the song forms. */
+    void rebuildTemplateMenu();
+    [[nodiscard]] const std::vector<TemplateMenuEntry>& templateMenuEntries() const noexcept { return templateMenu; }
     [[nodiscard]] int menuIndexForId (const juce::String& id) const;
     [[nodiscard]] juce::String templateIdForMenu (int index) const;
     [[nodiscard]] juce::String templateNameForMenu (int index) const;
@@ -172,7 +186,6 @@ private:
     // Versions (KestrovaWindowVersions.cpp).
     [[nodiscard]] kestro::proposal::Settings shelfSettings (bool forShelf) const;
     [[nodiscard]] kestro::gestures::Settings gestureSettings (std::int64_t seed) const;
-    [[nodiscard]] std::vector<kestro::proposal::Template> templateMenu() const;
     [[nodiscard]] std::vector<std::int32_t> handPlanLengthsFor (const juce::String& id) const;
     void chooseMayMove (bool mayMove);
     void chooseRebuild (int rebuild);
@@ -272,6 +285,8 @@ private:
     int targetBars = 128;
     int probedTarget = 0;
     int templateIndex = 0;
+    std::vector<TemplateMenuEntry> templateMenu;
+    std::vector<int> templateSeparators;
     bool templateChosenByHand = false;
     std::int64_t nextDiceSeed = 16;
     kestro::Vocabulary vocabulary = kestro::Vocabulary::electronic;
