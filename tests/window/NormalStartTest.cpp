@@ -102,3 +102,38 @@ TEST (NormalStart, AStemFolderIsLoadedRememberedAndReopenedNextTime)
     EXPECT_FALSE (second.log.contains ("Settings |"));
     EXPECT_TRUE (second.log.trimEnd().endsWith ("Exit | shut down cleanly"));
 }
+
+TEST (NormalStart, QuittingDuringALoadCancelsItAndEndsAtOnce)
+{
+    TempFolder folder;
+    const auto song = folder.file ("long song");
+    ASSERT_TRUE (kestro::test::writeSongStems (song, 256, 8));
+    const auto home = folder.file ("home");
+
+    // How long the whole load takes when nobody stops it.
+    const auto whole = kestro::test::runKestrova ({ song.getFullPathName(), "--report", folder.file ("r.json").getFullPathName() }, home);
+    ASSERT_EQ (whole.exitCode, 0);
+    const auto loadLine = whole.log.fromFirstOccurrenceOf ("Load | long song | ", false, false).upToFirstOccurrenceOf ("\n", false, false);
+    const int loadMs = loadLine.fromLastOccurrenceOf ("| ", false, false).getIntValue();
+
+    const auto stopped = kestro::test::runKestrovaUntil ("Audio |", { song.getFullPathName() }, home, Display::virtualServer);
+    ASSERT_TRUE (stopped.finished);
+    EXPECT_EQ (stopped.exitCode, 0) << stopped.output;
+    EXPECT_FALSE (stopped.log.contains ("Analysis | finished"));
+    EXPECT_TRUE (stopped.log.trimEnd().endsWith ("Exit | shut down cleanly"));
+
+    const auto timeOf = [&stopped] (const juce::String& start) {
+        juce::StringArray lines;
+        lines.addLines (stopped.log);
+        for (const auto& l : lines)
+            if (l.substring (13).startsWith (start))
+                return juce::Time::fromISO8601 ("2000-01-01T" + l.substring (0, 12)).toMilliseconds();
+        return juce::int64 (-1);
+    };
+    const auto started = timeOf ("Audio |");
+    const auto ended = timeOf ("Exit |");
+    ASSERT_GE (started, 0);
+    ASSERT_GE (ended, started);
+    EXPECT_LT (ended - started, 1000) << "a load of " << loadMs << " ms was not cut short";
+    EXPECT_GT (loadMs, 1000) << "the song is too short to show the cancel";
+}
