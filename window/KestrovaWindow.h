@@ -82,6 +82,9 @@ public:
         double loadFraction = -1.0;
         juce::String songTitle;
         std::vector<float> templateCurve;
+        double playheadBar = 1.0;
+        std::vector<float> trackMeters;
+        bool clickOn = false;
     };
 
     /** One entry of the template menu shared by both screens. */
@@ -112,6 +115,12 @@ public:
     /** Re-runs the analysis on the decoded tracks (queued while a job runs). */
     void beginReanalysis (bool useGrid, double bpm, double offsetSeconds, int beat);
     [[nodiscard]] bool isLoading() const;
+
+    // Playback.
+    /** The user's click switch; stored in the settings when there are any. */
+    void applyClick (bool on);
+    /** The click a grid preview wants. */
+    void applyPreviewClick (bool on);
 
     // Versions.
     void buildVariations();
@@ -318,6 +327,9 @@ private:
     juce::AudioDeviceManager deviceManager;
     juce::AudioSourcePlayer sourcePlayer;
     bool audioOpen = false;
+    bool userClick = false;
+    bool previewClick = false;
+    double rangeEnd = -1.0; // seconds; negative: no range
     KesMixJob mixJob;
 
     ShownViews views;

@@ -137,3 +137,37 @@ TEST (NormalStart, QuittingDuringALoadCancelsItAndEndsAtOnce)
     EXPECT_LT (ended - started, 1000) << "a load of " << loadMs << " ms was not cut short";
     EXPECT_GT (loadMs, 1000) << "the song is too short to show the cancel";
 }
+
+TEST (NormalStart, ABoxOnTheDesktopOpensAndTheProgramGoesOn)
+{
+    TempFolder folder;
+    ASSERT_TRUE (folder.file ("empty").createDirectory());
+    const auto run = kestro::test::runKestrovaUntil ("Audio |", { folder.file ("empty").getFullPathName() }, folder.file ("home"),
+                                                     Display::virtualServer);
+    ASSERT_TRUE (run.finished);
+    EXPECT_EQ (run.exitCode, 0) << run.output;
+    EXPECT_FALSE (run.log.contains ("Box | ")) << "on the desktop the box is shown, not logged";
+    EXPECT_TRUE (run.log.trimEnd().endsWith ("Exit | shut down cleanly"));
+}
+
+TEST (NormalStart, ADamagedLibraryIsLeftAsItWasAndTheProgramRunsWithoutIt)
+{
+    TempFolder folder;
+    const auto home = folder.file ("home");
+    const auto library = KesDatabase::libraryFile (kestro::test::dataFolderIn (home));
+    ASSERT_TRUE (library.getParentDirectory().createDirectory());
+    const juce::String garbage ("this is not a database, only text that a broken disk might leave behind\n");
+    ASSERT_TRUE (library.replaceWithText (garbage));
+    juce::MemoryBlock before;
+    ASSERT_TRUE (library.loadFileAsData (before));
+
+    const auto run = kestro::test::runKestrovaUntil ("Audio |", {}, home, Display::virtualServer);
+    ASSERT_TRUE (run.finished);
+    EXPECT_EQ (run.exitCode, 0) << run.output;
+    EXPECT_TRUE (run.log.contains ("Database | recent list unavailable | ")) << run.log;
+    EXPECT_TRUE (run.log.contains ("Database | open failed, notice shown"));
+    juce::MemoryBlock after;
+    ASSERT_TRUE (library.loadFileAsData (after));
+    EXPECT_TRUE (after == before);
+    EXPECT_TRUE (run.log.trimEnd().endsWith ("Exit | shut down cleanly"));
+}
