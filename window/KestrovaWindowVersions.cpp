@@ -202,14 +202,22 @@ const kestro::proposal::Result* KestrovaWindow::shownProposal() const
 
 kestro::gestures::Gestures KestrovaWindow::gesturesFor (const kestro::proposal::Result& proposal) const
 {
-    std::int64_t seed = 0;
-    if (shownVersion >= 1 && shownVersion <= static_cast<int> (versions.size()))
-        seed = versions[static_cast<std::size_t> (shownVersion - 1)].seed;
-    auto gestures = KesGestures::build (decoded.tracks, analysis, proposal, gestureSettings (seed));
+    // The card that holds this arrangement gives the dice seed and, unless it is the shown one,
+    // its own stored hand edits; the shown card plays the live edits.
+    const KesStoredVersion* card = nullptr;
+    for (const auto& version : versions)
+        if (&version.arrangement == &proposal)
+            card = &version;
+    auto gestures = KesGestures::build (decoded.tracks, analysis, proposal, gestureSettings (card != nullptr ? card->seed : 0));
+
     juce::StringArray trackPaths;
     for (const auto index : kestro::usedTrackIndices (decoded.tracks))
         trackPaths.add (index < decoded.sources.size() ? decoded.sources[index].path : juce::String());
-    gestureOverrides.apply (gestures, trackPaths);
+    const bool shown = card == nullptr || &proposal == shownProposal();
+    KesGestureOverrides stored;
+    if (! shown && ! KesGestureOverrides::fromJson (card->gestureOverrides, stored))
+        stored = {};
+    (shown ? gestureOverrides : stored).apply (gestures, trackPaths);
     return gestures;
 }
 
