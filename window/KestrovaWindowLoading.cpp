@@ -24,7 +24,8 @@ constexpr int kMinBars = 8;
 
 std::uint64_t packProgress (int stage, int done, int total)
 {
-    const auto clamp = [] (int n) { return static_cast<std::uint64_t> (std::clamp (n, 0, static_cast<int> (kCountMask))); };
+    const auto clamp = [] (int n)
+    { return static_cast<std::uint64_t> (std::clamp (n, 0, static_cast<int> (kCountMask))); };
     return (clamp (total) << 32) | (clamp (done) << 8) | static_cast<std::uint64_t> (stage & 0xff);
 }
 
@@ -45,7 +46,8 @@ void KestrovaWindow::beginLoad (const juce::StringArray& paths, KesAudioLoader::
         return;
 
     // A report run that cannot start its load still ends in a report.
-    const auto refuse = [this] (const juce::String& title, const juce::String& text) {
+    const auto refuse = [this] (const juce::String& title, const juce::String& text)
+    {
         boxes->warning (title, text);
         if (isReportMode())
             writeReportAndQuit (decoded, analysis, songName, text, false, lastLoadMode);
@@ -140,7 +142,8 @@ void KestrovaWindow::beginLoad (const juce::StringArray& paths, KesAudioLoader::
     try
     {
         auto word = progressWord;
-        auto progress = [word] (KesAnalysisJob::Stage stage, int done, int total) {
+        auto progress = [word] (KesAnalysisJob::Stage stage, int done, int total)
+        {
             word->exchange (packProgress (static_cast<int> (stage), done, total));
         };
         loadFuture = std::async (std::launch::async, KesCachedLoad::run, paths, loadingName, KesAnalysisJob::Progress (progress), loadCancel,
@@ -264,11 +267,11 @@ void KestrovaWindow::beginReanalysis (bool useGrid, double bpm, double offsetSec
     const double offset = useGrid ? offsetSeconds : 0.0;
     try
     {
-        loadFuture = std::async (std::launch::async, [input, name = songName, grid, tempo, offset, beat, vocab = vocabulary] {
+        loadFuture = std::async (std::launch::async, [input, name = songName, grid, tempo, offset, beat, vocab = vocabulary]
+                                 {
             KesCachedLoad::Ergebnis outcome;
             outcome.job = KesAnalysisJob::reanalyze (std::move (*input), name, grid, tempo, offset, beat, vocab);
-            return outcome;
-        });
+            return outcome; });
     }
     catch (const std::exception& e)
     {

@@ -15,7 +15,7 @@
 namespace
 {
 constexpr std::int64_t kReportCacheBytes = std::int64_t{ 8 } << 30; // 8 GiB
-constexpr juce::int64 kDragCacheBytes = juce::int64{ 4 } << 30;    // 4 GiB
+constexpr juce::int64 kDragCacheBytes = juce::int64{ 4 } << 30; // 4 GiB
 constexpr int kDragCacheDays = 7;
 constexpr double kMidiCacheHours = 24.0;
 constexpr int kMinWidth = 900, kMinHeight = 600, kMaxWidth = 4000, kMaxHeight = 3000;
