@@ -25,6 +25,7 @@
 #include "ui/arrange/KesArrangeView.h"
 #include "ui/arrange/KesSectionRuler.h"
 #include "ui/arrange/KesTimeAxis.h"
+#include "ui/foundation/KestrovaLookAndFeel.h"
 #include "window/KesStartValues.h"
 #include "window/KesStoredVersion.h"
 #include "window/KesWindowBoxes.h"
@@ -85,6 +86,8 @@ public:
         double playheadBar = 1.0;
         std::vector<float> trackMeters;
         bool clickOn = false;
+        int maxDownbeatOffset = -1;
+        int downbeatOffset = 0;
     };
 
     /** One entry of the template menu shared by both screens. */
@@ -115,6 +118,8 @@ public:
     /** Re-runs the analysis on the decoded tracks (queued while a job runs). */
     void beginReanalysis (bool useGrid, double bpm, double offsetSeconds, int beat);
     [[nodiscard]] bool isLoading() const;
+    /** A hand-set role for one used track row; queued while a job runs, ignored for a full mix. */
+    void changeRole (int row, KestrovaLookAndFeel::Role role);
 
     // Playback.
     /** The user's click switch; stored in the settings when there are any. */
@@ -185,6 +190,8 @@ private:
     void replaceDecoded (KesAudioLoader::Result input);
     KesAudioLoader::Result takeDecoded();
     void showOnsetsForGridCheck();
+    void applyDownbeatLimits();
+    void setRoleOfUsedTrack (int row, KestrovaLookAndFeel::Role role);
 
     // Screens (KestrovaWindowScreens.cpp): the place the screens take over.
     void fillArrangeScreen (bool keepTarget);
@@ -268,6 +275,7 @@ private:
         int beat = -1;
     };
     std::optional<PendingReanalysis> pendingReanalysis;
+    std::vector<std::pair<int, KestrovaLookAndFeel::Role>> pendingRoleChanges;
 
     // Session.
     KesSessionState storedSession;

@@ -129,6 +129,8 @@ void KestrovaWindow::fillAssistantScreen (bool)
     views.loadStage = 4;
     player.setClick (userClick, analysis.bpm, analysis.offset);
     views.clickOn = userClick;
+    applyDownbeatLimits();
+    views.downbeatOffset = downbeatShift;
     views.workOrder = workOrderOf (shownProposal() != nullptr ? shownProposal() : (versions.empty() ? nullptr : &versions.front().arrangement));
     showOnsetsForGridCheck();
 }

@@ -81,3 +81,65 @@ TEST (KestrovaWindowLoad, ALoadShowsItsProgressThenTheSongAndEndsInTheReport)
     EXPECT_EQ (views.onsetSource, "Kick");
     EXPECT_GE (window.shownCard(), 1) << "the first card is shown after the shelf is built";
 }
+
+namespace
+{
+// Pumps until no job runs any more (after the first result asked to quit).
+void pumpUntilIdle (const KestrovaWindow& window)
+{
+    for (int waited = 0; waited < kGiveUpMs && window.isLoading(); waited += kPumpMs)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (kPumpMs);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (4 * kPumpMs);
+}
+
+int countLinesStarting (const juce::StringArray& lines, const juce::String& start)
+{
+    int n = 0;
+    for (const auto& line : lines)
+        n += line.startsWith (start) ? 1 : 0;
+    return n;
+}
+
+struct LoadingWindow
+{
+    kestro::test::TempFolder folder;
+    kestro::test::CapturingLogger log;
+    std::unique_ptr<KestrovaWindow> window;
+
+    LoadingWindow()
+    {
+        EXPECT_TRUE (kestro::test::writeSongStems (folder.file ("song"), 64, 4));
+        KesStartValues start;
+        start.startInput = folder.file ("song").getFullPathName();
+        start.reportPath = folder.file ("r.json").getFullPathName();
+        window = std::make_unique<KestrovaWindow> (start, KesPaths{ folder.file ("data") });
+    }
+};
+} // namespace
+
+TEST (KestrovaWindowLoad, OnlyTheLastReanalysisAskedForDuringALoadRuns)
+{
+    LoadingWindow w;
+    ASSERT_TRUE (w.window->isLoading());
+    w.window->beginReanalysis (true, 120.0, 0.0, -1);
+    w.window->beginReanalysis (true, 130.0, 0.0, -1);
+    ASSERT_TRUE (pumpUntilQuit (*w.window));
+    pumpUntilIdle (*w.window);
+
+    EXPECT_EQ (countLinesStarting (w.log.lines(), "Load | song | "), 2) << w.log.lines().joinIntoString ("\n");
+    EXPECT_DOUBLE_EQ (w.window->analysisResult().bpm, 130.0);
+}
+
+TEST (KestrovaWindowLoad, RoleChangesDuringALoadRunBeforeAPendingReanalysis)
+{
+    LoadingWindow w;
+    ASSERT_TRUE (w.window->isLoading());
+    w.window->changeRole (0, KestrovaLookAndFeel::Role::FX);
+    w.window->beginReanalysis (true, 130.0, 0.0, -1);
+    ASSERT_TRUE (pumpUntilQuit (*w.window));
+    pumpUntilIdle (*w.window);
+
+    // The role change runs a plain re-analysis; the grid request waits for the next result.
+    EXPECT_EQ (countLinesStarting (w.log.lines(), "Load | song | "), 3) << w.log.lines().joinIntoString ("\n");
+    EXPECT_DOUBLE_EQ (w.window->analysisResult().bpm, 130.0);
+}
