@@ -140,6 +140,9 @@ public:
     [[nodiscard]] juce::String templateNameForMenu (int index) const;
     [[nodiscard]] kestro::proposal::Template resolveTemplate (const juce::String& id) const;
 
+    /** The drag cache file one arranged row renders into for drag-out; an empty file when there is none. */
+    [[nodiscard]] juce::File arrangedTrackDragFile (int row);
+
     // Session.
     [[nodiscard]] KesSessionState captureSessionState() const;
     void applySessionState (const KesSessionState& state);

@@ -143,3 +143,27 @@ TEST (KestrovaWindowLoad, RoleChangesDuringALoadRunBeforeAPendingReanalysis)
     EXPECT_EQ (countLinesStarting (w.log.lines(), "Load | song | "), 3) << w.log.lines().joinIntoString ("\n");
     EXPECT_DOUBLE_EQ (w.window->analysisResult().bpm, 130.0);
 }
+
+TEST (KestrovaWindowLoad, ADragFileIsNamedAfterTheRowAndTheShownVersionsRecipe)
+{
+    LoadingWindow w;
+    ASSERT_TRUE (pumpUntilQuit (*w.window));
+    ASSERT_FALSE (w.window->shelf().empty());
+    w.window->showVersion (1);
+
+    const auto first = w.window->arrangedTrackDragFile (0);
+    const auto again = w.window->arrangedTrackDragFile (0);
+    const auto second = w.window->arrangedTrackDragFile (1);
+    EXPECT_EQ (first.getFileName(), "Bass.wav") << "files load in natural name order, so row 0 is Bass";
+    EXPECT_EQ (first, again) << "the same recipe gives the same file";
+    EXPECT_NE (first.getParentDirectory(), second.getParentDirectory()) << "the row is part of the folder name";
+    EXPECT_TRUE (first.getParentDirectory().getFileName().startsWith ("drag-"));
+    EXPECT_TRUE (first.getParentDirectory().getFileName().endsWith ("-0"));
+    EXPECT_TRUE (first.getParentDirectory().isDirectory());
+    EXPECT_EQ (first.getParentDirectory().getParentDirectory(), w.folder.file ("data/arrangement_drag_cache"));
+
+    EXPECT_EQ (w.window->arrangedTrackDragFile (-1), juce::File());
+    EXPECT_EQ (w.window->arrangedTrackDragFile (4), juce::File());
+    w.window->showVersion (0);
+    EXPECT_EQ (w.window->arrangedTrackDragFile (0), juce::File()) << "the Original drags its own files";
+}
