@@ -57,6 +57,14 @@ public:
     };
 
     /** What the screens show, kept by the window until the screens join; the report reads it. */
+    /** One entry of the assistant's recent-folder list. */
+    struct RecentFolder
+    {
+        juce::String title;
+        juce::String detail;
+        bool available = false;
+    };
+
     struct ShownViews
     {
         int screen = 1; // 0 arrange, 1 assistant
@@ -88,6 +96,7 @@ public:
         bool clickOn = false;
         int maxDownbeatOffset = -1;
         int downbeatOffset = 0;
+        std::vector<RecentFolder> recentFolders;
     };
 
     /** One entry of the template menu shared by both screens. */

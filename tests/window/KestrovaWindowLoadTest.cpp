@@ -167,3 +167,23 @@ TEST (KestrovaWindowLoad, ADragFileIsNamedAfterTheRowAndTheShownVersionsRecipe)
     w.window->showVersion (0);
     EXPECT_EQ (w.window->arrangedTrackDragFile (0), juce::File()) << "the Original drags its own files";
 }
+
+TEST (KestrovaWindowLoad, ARunWithATrackCacheRemembersTheFolderForTheRecentList)
+{
+    kestro::test::TempFolder folder;
+    ASSERT_TRUE (kestro::test::writeSongStems (folder.file ("song"), 64, 4));
+    kestro::test::CapturingLogger log;
+    KesStartValues start;
+    start.startInput = folder.file ("song").getFullPathName();
+    start.reportPath = folder.file ("r.json").getFullPathName();
+    start.trackCache = folder.file ("cache").getFullPathName();
+    KestrovaWindow window (start, KesPaths{ folder.file ("data") });
+    ASSERT_TRUE (window.hasDatabase());
+    ASSERT_TRUE (pumpUntilQuit (window));
+
+    const auto& recent = window.shownViews().recentFolders;
+    ASSERT_EQ (recent.size(), 1u);
+    EXPECT_EQ (recent[0].title, "song");
+    EXPECT_TRUE (recent[0].detail.startsWith (juce::String (juce::CharPointer_UTF8 ("4 tracks \xc2\xb7 today, ")))) << recent[0].detail;
+    EXPECT_TRUE (recent[0].available);
+}
