@@ -415,6 +415,7 @@ TEST (ReportModeRuns, InputThatCannotBeLoadedStillEndsInAReport)
         EXPECT_TRUE (parsed["error"].toString().isNotEmpty());
         EXPECT_FALSE ((bool) parsed["proposal_built"]);
         EXPECT_FALSE (parsed.getDynamicObject()->hasProperty ("versions"));
+        EXPECT_EQ ((int) parsed["arrange_rows"], 8) << "the arrange screen still shows the demo's eight sounding tracks";
         expectKeysInOrder (parsed, kTopKeys, c.name, false);
         EXPECT_EQ (run.log.contains ("Box | No stems found | "), c.refusedBeforeLoading) << run.log;
         EXPECT_TRUE (parsed.getDynamicObject()->hasProperty ("loads_done"));
