@@ -99,6 +99,7 @@ public:
         int maxDownbeatOffset = -1;
         int downbeatOffset = 0;
         std::vector<RecentFolder> recentFolders;
+        std::vector<float> auditionGains; // one per arrange row, 0..1
     };
 
     /** One entry of the template menu shared by both screens. */
