@@ -152,6 +152,9 @@ public:
     [[nodiscard]] juce::String templateNameForMenu (int index) const;
     [[nodiscard]] kestro::proposal::Template resolveTemplate (const juce::String& id) const;
 
+    /** Empties the track cache and both drag caches, and logs what it removed. */
+    void clearAllCaches();
+
     /** The drag cache file one arranged row renders into for drag-out; an empty file when there is none. */
     [[nodiscard]] juce::File arrangedTrackDragFile (int row);
 

@@ -218,3 +218,29 @@ TEST (KestrovaWindowLoad, StoredAuditionVolumesAreClampedAndMissingOnesAreFull)
     ASSERT_TRUE (pumpUntilQuit (window));
     EXPECT_EQ (window.shownViews().auditionGains, (std::vector<float>{ 1.0f, 0.0f, 0.25f, 1.0f }));
 }
+
+TEST (KestrovaWindowLoad, ClearingTheCachesEmptiesTheTrackCacheAndTheDragCache)
+{
+    kestro::test::TempFolder folder;
+    ASSERT_TRUE (kestro::test::writeSongStems (folder.file ("song"), 64, 4));
+    kestro::test::CapturingLogger log;
+    KesStartValues start;
+    start.startInput = folder.file ("song").getFullPathName();
+    start.reportPath = folder.file ("r.json").getFullPathName();
+    start.trackCache = folder.file ("cache").getFullPathName();
+    KestrovaWindow window (start, KesPaths{ folder.file ("data") });
+    ASSERT_TRUE (pumpUntilQuit (window));
+    window.showVersion (1);
+    const auto drag = window.arrangedTrackDragFile (0);
+    ASSERT_TRUE (drag.replaceWithText ("rendered"));
+    const auto stored = folder.file ("cache/speicher").findChildFiles (juce::File::findDirectories, false);
+    ASSERT_EQ (stored.size(), 1);
+
+    window.clearAllCaches();
+    EXPECT_TRUE (folder.file ("cache/speicher").findChildFiles (juce::File::findDirectories, false).isEmpty());
+    EXPECT_FALSE (drag.exists());
+    const auto lines = log.lines();
+    const int at = indexOfLineStarting (lines, "Cache | cleared | 1 folders, ");
+    ASSERT_GE (at, 0) << lines.joinIntoString ("\n");
+    EXPECT_TRUE (lines[at].endsWith (" bytes, 0 could not be removed"));
+}
