@@ -104,6 +104,7 @@ void KesTrackVolume::timerCallback()
 
 void KesTrackVolume::mouseDown (const juce::MouseEvent& e)
 {
+    pressed = true;
     setFromX (e.x);
 }
 
@@ -114,15 +115,20 @@ void KesTrackVolume::mouseDrag (const juce::MouseEvent& e)
 
 void KesTrackVolume::mouseUp (const juce::MouseEvent&)
 {
+    pressed = false;
     if (changed && onChanged)
         onChanged (value);
     changed = false;
 }
 
-void KesTrackVolume::mouseDoubleClick (const juce::MouseEvent&)
+void KesTrackVolume::mouseDoubleClick (const juce::MouseEvent& e)
 {
-    if (! same (value, 1.0f))
-        store (1.0f);
+    if (same (value, 1.0f))
+        return;
+    store (1.0f);
+    // the framework delivers the double click after the second release: end the gesture here then
+    if (! pressed)
+        mouseUp (e);
 }
 
 void KesTrackVolume::paint (juce::Graphics& g)

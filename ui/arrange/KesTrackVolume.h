@@ -48,6 +48,7 @@ private:
     int holdTicks = 0;
     bool meterActive = false;
     bool changed = false;
+    bool pressed = false; // between a press and its release
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KesTrackVolume)
 };

@@ -1,6 +1,6 @@
 #include "ui/arrange/KesTimelineScrollBar.h"
 
-#include "ArrangeEvents.h"
+#include "tests/support/GuiEvents.h"
 
 #include <gtest/gtest.h>
 
@@ -38,15 +38,16 @@ TEST (KesTimelineScrollBar, PressesPageBesideTheThumbAndDragsOnIt)
     bar.onScroll = [&] (double first)
     { asked.push_back (first); };
 
-    arrangetest::Gesture (bar, 100.0f, 4.0f).release();
-    arrangetest::Gesture (bar, 900.0f, 4.0f).release();
+    kestro::test::TestWindow window (bar);
+    window.click (bar, { 100, 4 });
+    window.click (bar, { 900, 4 });
     EXPECT_EQ (asked, (std::vector<double>{ 1.0, 65.0 }));
 
     asked.clear();
-    arrangetest::Gesture drag (bar, 300.0f, 4.0f);
-    drag.dragTo (362.5f, 4.0f);
-    drag.dragTo (200.0f, 4.0f); // unclamped: the owner clamps
-    drag.release();
+    window.press (bar, { 300, 4 });
+    window.drag (bar, { 362, 4 });
+    window.drag (bar, { 200, 4 }); // unclamped: the owner clamps
+    window.release (bar, { 200, 4 });
     ASSERT_EQ (asked.size(), 2u);
     EXPECT_DOUBLE_EQ (asked[0], 33.0 + 128.0 * 62 / 1000.0);
     EXPECT_DOUBLE_EQ (asked[1], 33.0 - 128.0 * 100 / 1000.0);
@@ -60,17 +61,14 @@ TEST (KesTimelineScrollBar, EverythingInViewIgnoresPresses)
     int calls = 0;
     bar.onScroll = [&] (double)
     { ++calls; };
-    arrangetest::Gesture g (bar, 900.0f, 4.0f);
-    g.dragTo (950.0f, 4.0f);
-    g.release();
+    kestro::test::TestWindow window (bar);
+    window.press (bar, { 900, 4 });
+    window.drag (bar, { 950, 4 });
+    window.release (bar, { 950, 4 });
     EXPECT_EQ (calls, 0);
 
-    juce::Image image (juce::Image::ARGB, 1000, 8, true);
-    juce::Graphics gr (image);
-    bar.paintEntireComponent (gr, false);
-    EXPECT_EQ (image.getPixelAt (500, 4), juce::Colour (0xff121417)); // no thumb
+    EXPECT_TRUE (kestro::test::colourNear (kestro::test::pixelAt (kestro::test::renderComponent (bar), 500, 4), 0xff121417)); // no thumb
     bar.setRange (64, 16, 1.0);
-    bar.paintEntireComponent (gr, false);
-    EXPECT_EQ (image.getPixelAt (100, 4), juce::Colour (0xffff8c00));
+    EXPECT_TRUE (kestro::test::colourNear (kestro::test::pixelAt (kestro::test::renderComponent (bar), 100, 4), 0xffff8c00));
 }
 } // namespace

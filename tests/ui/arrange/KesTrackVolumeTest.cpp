@@ -1,6 +1,6 @@
 #include "ui/arrange/KesTrackVolume.h"
 
-#include "ArrangeEvents.h"
+#include "tests/support/GuiEvents.h"
 
 #include <gtest/gtest.h>
 
@@ -37,17 +37,17 @@ TEST (KesTrackVolume, DragsReportLiveAndOnceAtTheEnd)
     Reports r;
     r.attach (v);
 
-    arrangetest::Gesture drag (v, 35.0f, 8.0f); // (35 - 3) / 64 = 0.5
-    drag.dragTo (-20.0f, 8.0f);
-    drag.dragTo (-30.0f, 8.0f); // still pinned at 0: no new report
-    drag.release();
+    kestro::test::TestWindow window (v);
+    window.press (v, { 35, 8 }); // (35 - 3) / 64 = 0.5
+    window.drag (v, { -20, 8 });
+    window.drag (v, { -30, 8 }); // still pinned at 0: no new report
+    window.release (v, { -30, 8 });
     EXPECT_EQ (r.changing, (std::vector<float>{ 0.5f, 0.0f }));
     EXPECT_EQ (r.changed, (std::vector<float>{ 0.0f }));
 
     r = {};
     r.attach (v);
-    arrangetest::Gesture still (v, 3.0f, 8.0f); // already 0
-    still.release();
+    window.click (v, { 3, 8 }); // already 0
     EXPECT_TRUE (r.changing.empty());
     EXPECT_TRUE (r.changed.empty());
 }
@@ -59,15 +59,15 @@ TEST (KesTrackVolume, DoubleClickRestoresFullVolumeOnlyWhenNeeded)
     v.setValue (0.25f, false);
     Reports r;
     r.attach (v);
-    v.mouseDoubleClick (arrangetest::mouseAt (v, { 10.0f, 8.0f }, { 10.0f, 8.0f }, juce::ModifierKeys::leftButtonModifier, 2));
-    v.mouseUp (arrangetest::mouseAt (v, { 10.0f, 8.0f }, { 10.0f, 8.0f }, {}, 2));
+    kestro::test::TestWindow window (v);
+    window.doubleClick (v, { 19, 8 }); // the presses themselves set 0.25
     EXPECT_EQ (r.changing, (std::vector<float>{ 1.0f }));
     EXPECT_EQ (r.changed, (std::vector<float>{ 1.0f }));
 
     r = {};
     r.attach (v);
-    v.mouseDoubleClick (arrangetest::mouseAt (v, { 10.0f, 8.0f }, { 10.0f, 8.0f }, juce::ModifierKeys::leftButtonModifier, 2));
-    v.mouseUp (arrangetest::mouseAt (v, { 10.0f, 8.0f }, { 10.0f, 8.0f }, {}, 2));
+    v.setValue (1.0f, false);
+    window.doubleClick (v, { 67, 8 }); // at 1.0 already
     EXPECT_TRUE (r.changing.empty());
     EXPECT_TRUE (r.changed.empty());
 
@@ -83,10 +83,10 @@ TEST (KesTrackVolume, PeakHoldsOneSecondThenFalls)
     v.setMeter (1.0f, true);
     EXPECT_EQ (v.getMeter(), 1.0f);
     EXPECT_EQ (v.getPeakHold(), 1.0f);
-    arrangetest::pump (500);
+    kestro::test::pumpMessages (500);
     EXPECT_LT (v.getMeter(), 0.5f); // 0.94 per tick
     EXPECT_EQ (v.getPeakHold(), 1.0f); // held
-    arrangetest::pump (900);
+    kestro::test::pumpMessages (900);
     EXPECT_LT (v.getPeakHold(), 1.0f);
     v.setMeter (0.5f, false);
     EXPECT_EQ (v.getMeter(), 0.0f);
@@ -99,12 +99,7 @@ TEST (KesTrackVolume, BarShowsTheMeterWhileActiveAndTheValueOtherwise)
     v.setSize (70, 17);
     v.setValue (0.2f, false);
     const auto barAt = [&v] (int x)
-    {
-        juce::Image image (juce::Image::ARGB, 70, 17, true);
-        juce::Graphics g (image);
-        v.paintEntireComponent (g, false);
-        return image.getPixelAt (x, 8);
-    };
+    { return kestro::test::pixelAt (kestro::test::renderComponent (v), x, 8); };
     const auto track = juce::Colour (0xff121417);
     EXPECT_EQ (barAt (60), track);
     v.setMeter (1.0f, true);
