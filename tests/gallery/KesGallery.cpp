@@ -59,7 +59,8 @@ void Sheet::addPressed (const juce::String& caption, juce::Component& component,
         add (caption, component);
         window.release (component, point);
         window.leave();
-        kestro::test::pumpMessages (200); // let press animations settle before the next shot });
+        // Let press animations settle before the next shot.
+        kestro::test::pumpMessages (200); });
 }
 
 void Sheet::newRow()

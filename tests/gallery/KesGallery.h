@@ -60,4 +60,5 @@ private:
 using ShotGroup = void (*) (Gallery&);
 
 void addLookAndFeelShots (Gallery&);
+void addWidgetShots (Gallery&);
 } // namespace kestro::gallery

@@ -93,7 +93,8 @@ void TestWindow::send (juce::Component& target, juce::Point<int> local, juce::Mo
 {
     clock += kEventStepMs;
     juce::ModifierKeys::currentModifiers = mods;
-    const auto inContent = content.getLocalPoint (&target, local).toFloat();
+    lastPoint = content.getLocalPoint (&target, local);
+    const auto inContent = lastPoint.toFloat();
     if (auto* p = peer())
         p->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, inContent, mods,
                              juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation, clock);
@@ -127,6 +128,9 @@ void TestWindow::drag (juce::Component& target, juce::Point<int> local, juce::Mo
 
 void TestWindow::release (juce::Component& target, juce::Point<int> local, juce::ModifierKeys keys)
 {
+    // The framework reports a button change at the pointer's last position, so move there first.
+    if (held.isAnyMouseButtonDown() && content.getLocalPoint (&target, local) != lastPoint)
+        drag (target, local, keys);
     held = {};
     send (target, local, keys.withoutMouseButtons());
 }

@@ -42,7 +42,7 @@ public:
     void press (juce::Component& target, juce::Point<int> local, juce::ModifierKeys keys = {});
     /** Moves the pointer with the button still held. */
     void drag (juce::Component& target, juce::Point<int> local, juce::ModifierKeys keys = {});
-    /** Releases all buttons at a point of the target. */
+    /** Releases all buttons at a point of the target (dragging there first when the pointer is elsewhere). */
     void release (juce::Component& target, juce::Point<int> local, juce::ModifierKeys keys = {});
     /** Press and release at the same point. */
     void click (juce::Component& target, juce::Point<int> local, juce::ModifierKeys keys = {});
@@ -61,6 +61,7 @@ private:
     juce::Component& content;
     juce::int64 clock;
     juce::ModifierKeys held;
+    juce::Point<int> lastPoint;
 
     JUCE_DECLARE_NON_COPYABLE (TestWindow)
 };

@@ -1,0 +1,128 @@
+// Gallery sheets of the shared widgets, each in its states.
+#include "tests/gallery/KesGallery.h"
+#include "ui/foundation/KesButton.h"
+#include "ui/foundation/KesGearButton.h"
+#include "ui/foundation/KesIconButton.h"
+
+namespace kestro::gallery
+{
+namespace
+{
+enum class State
+{
+    normal,
+    hover,
+    pressed,
+    disabled
+};
+
+const std::pair<const char*, State> kButtonStates[] = { { "normal", State::normal }, { "hover", State::hover }, { "pressed", State::pressed }, { "disabled", State::disabled } };
+
+// Shows a framework button in a state and renders it into the sheet.
+void addInState (Sheet& sheet, const juce::String& caption, juce::Button& button, State state)
+{
+    button.setEnabled (state != State::disabled);
+    button.setState (state == State::hover ? juce::Button::buttonOver : (state == State::pressed ? juce::Button::buttonDown : juce::Button::buttonNormal));
+    sheet.add (caption, button);
+    button.setState (juce::Button::buttonNormal);
+}
+
+void buttonSheet (Gallery& gallery)
+{
+    Sheet sheet ("KesButton: tiers and states");
+    const std::pair<const char*, KesButton::Tier> tiers[] = {
+        { "Primary", KesButton::Tier::Primary },
+        { "Secondary", KesButton::Tier::Secondary },
+        { "Ghost", KesButton::Tier::Ghost },
+        { "Danger", KesButton::Tier::Danger },
+        { "Outline", KesButton::Tier::Outline },
+    };
+    for (const auto& [name, tier] : tiers)
+    {
+        for (const auto& [stateName, state] : kButtonStates)
+        {
+            KesButton b ("Build", tier);
+            b.setSize (b.getPreferredWidth(), 30);
+            addInState (sheet, juce::String (name) + " " + stateName, b, state);
+        }
+        KesButton selected ("Build", tier);
+        selected.setSelected (true);
+        selected.setSize (selected.getPreferredWidth(), 30);
+        sheet.add (juce::String (name) + " selected", selected);
+        sheet.newRow();
+    }
+
+    KesButton play ("Play preview", KesButton::Tier::Secondary);
+    play.setLeading (KesButton::Leading::Play);
+    KesButton stop ("Stop", KesButton::Tier::Primary);
+    stop.setLeading (KesButton::Leading::Stop);
+    KesButton tag ("House", KesButton::Tier::Outline);
+    tag.setLeading (KesButton::Leading::Tag);
+    KesButton caret ("Template", KesButton::Tier::Secondary);
+    caret.setTrailing (KesButton::Trailing::Caret);
+    KesButton close ("Filter: drums", KesButton::Tier::Ghost);
+    close.setTrailing (KesButton::Trailing::Close);
+    KesButton compact ("Compact", KesButton::Tier::Secondary);
+    compact.setCompact (true);
+    KesButton twoLines ("Rebuild the whole arrangement", KesButton::Tier::Secondary);
+    twoLines.setMaxLines (2);
+    for (auto* b : { &play, &stop, &tag, &caret, &close, &compact })
+    {
+        b->setSize (b->getPreferredWidth(), b == &compact ? 22 : 30);
+        sheet.add (b->getButtonText(), *b);
+    }
+    twoLines.setSize (twoLines.getPreferredWidth(), 44);
+    sheet.add ("two lines", twoLines);
+    gallery.save ("KesButton", sheet);
+}
+
+void iconButtonSheet (Gallery& gallery)
+{
+    Sheet sheet ("KesIconButton: icons, tones and states; KesGearButton");
+    const char* names[] = { "Play", "Pause", "Stop", "Plus", "Minus", "Gear", "Close", "CaretDown", "CaretLeft", "CaretRight",
+                            "Metronome", "UpDown", "Help", "List", "Tag", "Folder", "SkipBack", "Export", "Grip" };
+    for (int i = 0; i <= 18; ++i)
+    {
+        KesIconButton b (names[i], static_cast<KesIconButton::Icon> (i), KesIconButton::Shape::Rounded, KesIconButton::Tone::Raised);
+        b.setSize (32, 32);
+        sheet.add (names[i], b);
+        if (i == 9)
+            sheet.newRow();
+    }
+    sheet.newRow();
+    const std::pair<const char*, KesIconButton::Tone> tones[] = {
+        { "Dark", KesIconButton::Tone::Dark },
+        { "Raised", KesIconButton::Tone::Raised },
+        { "Accent", KesIconButton::Tone::Accent },
+        { "Plain", KesIconButton::Tone::Plain },
+        { "Outlined", KesIconButton::Tone::Outlined },
+    };
+    for (const auto& [name, tone] : tones)
+    {
+        for (const auto& [stateName, state] : kButtonStates)
+        {
+            KesIconButton b (name, KesIconButton::Icon::Folder, KesIconButton::Shape::Rounded, tone);
+            b.setSize (28, 28);
+            addInState (sheet, juce::String (name) + " " + stateName, b, state);
+        }
+        KesIconButton round (name, KesIconButton::Icon::Play, KesIconButton::Shape::Circle, tone);
+        round.setSize (34, 34);
+        sheet.add ("circle", round);
+        sheet.newRow();
+    }
+    for (const auto& [stateName, state] : kButtonStates)
+    {
+        KesGearButton gear;
+        gear.setSize (26, 26);
+        addInState (sheet, juce::String ("gear ") + stateName, gear, state);
+    }
+    gallery.save ("KesIconButton", sheet);
+}
+} // namespace
+
+void addWidgetShots (Gallery& gallery)
+{
+    buttonSheet (gallery);
+    iconButtonSheet (gallery);
+}
+} // namespace kestro::gallery
