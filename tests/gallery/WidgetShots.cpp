@@ -1,8 +1,13 @@
 // Gallery sheets of the shared widgets, each in its states.
 #include "tests/gallery/KesGallery.h"
+#include "tests/support/TempFolder.h"
 #include "ui/foundation/KesButton.h"
+#include "ui/foundation/KesDragNumber.h"
+#include "ui/foundation/KesDropdown.h"
 #include "ui/foundation/KesGearButton.h"
 #include "ui/foundation/KesIconButton.h"
+#include "ui/foundation/KesMidiDragButton.h"
+#include "ui/foundation/KesSplitter.h"
 
 namespace kestro::gallery
 {
@@ -118,11 +123,73 @@ void iconButtonSheet (Gallery& gallery)
     }
     gallery.save ("KesIconButton", sheet);
 }
+void valueControlSheet (Gallery& gallery)
+{
+    Sheet sheet ("KesDragNumber, KesDropdown, KesSplitter, KesMidiDragButton");
+    const auto field = []
+    {
+        auto n = std::make_unique<KesDragNumber> ("bpm");
+        n->setRange (60, 200, 1);
+        n->setValue (128, juce::dontSendNotification);
+        n->setSize (n->getPreferredWidth(), 28);
+        return n;
+    };
+    auto normal = field();
+    sheet.add ("normal", *normal);
+    auto hovered = field();
+    sheet.addHovered ("hover", *hovered, { 20, 14 });
+    auto dragging = field();
+    sheet.addPressed ("dragging", *dragging, { 20, 14 });
+    auto withDefault = field();
+    withDefault->setDefaultValue (120);
+    withDefault->setSize (withDefault->getPreferredWidth(), 28);
+    sheet.add ("default 120, value differs", *withDefault);
+    KesDragNumber decimals ("gain dB");
+    decimals.setRange (0, 2400, 25);
+    decimals.setDecimals (2);
+    decimals.setValue (1250, juce::dontSendNotification);
+    decimals.setSize (decimals.getPreferredWidth(), 28);
+    sheet.add ("2 decimals", decimals);
+    auto typing = field();
+    typing->beginTyping();
+    sheet.add ("typing", *typing);
+    typing->finishTyping (false);
+    sheet.newRow();
+
+    KesDropdown scale ({ "50%", "75%", "100%", "125%", "150%", "200%", "300%" });
+    scale.setSelectedIndex (2, juce::dontSendNotification);
+    scale.setSize (scale.getPreferredWidth(), 26);
+    sheet.add ("dropdown", scale);
+    sheet.addHovered ("hover", scale, { 20, 13 });
+    scale.showSizeGlyph = true;
+    scale.setSize (scale.getPreferredWidth(), 26);
+    sheet.add ("size glyph", scale);
+    scale.setEnabled (false);
+    sheet.add ("disabled", scale);
+    sheet.newRow();
+
+    KesSplitter splitter;
+    splitter.setSize (8, 80);
+    sheet.add ("splitter", splitter);
+    sheet.addHovered ("splitter hover", splitter, { 4, 40 });
+
+    kestro::test::TempFolder temp;
+    const auto midi = temp.file ("structure.mid");
+    midi.replaceWithText ("MThd");
+    KesMidiDragButton grip;
+    grip.setSize (grip.getPreferredWidth(), 24);
+    sheet.add ("MIDI, no file", grip);
+    grip.setFile (midi);
+    sheet.add ("MIDI, file", grip);
+    sheet.addHovered ("MIDI, hover", grip, { 20, 12 });
+    gallery.save ("KesValueControls", sheet);
+}
 } // namespace
 
 void addWidgetShots (Gallery& gallery)
 {
     buttonSheet (gallery);
     iconButtonSheet (gallery);
+    valueControlSheet (gallery);
 }
 } // namespace kestro::gallery

@@ -7,6 +7,7 @@ namespace
 constexpr int kSeparateClicksMs = 1000; // beyond the framework's double-click time
 constexpr int kDoubleClickGapMs = 50;
 constexpr int kEventStepMs = 5;
+const juce::Point<int> kFarAway { 4000, 4000 }; // off every test window
 } // namespace
 
 void pumpMessages (int milliseconds)
@@ -65,7 +66,7 @@ TestWindow::TestWindow (juce::Component& c)
     , clock (juce::Time::currentTimeMillis())
 {
     // Keep the real pointer away from the test window so it sends no enter or exit events of its own.
-    juce::Desktop::setMousePosition ({ 4000, 4000 });
+    juce::Desktop::setMousePosition (kFarAway);
     content.setTopLeftPosition (0, 0);
     if (content.getWidth() < 1 || content.getHeight() < 1)
         content.setSize (std::max (content.getWidth(), 1), std::max (content.getHeight(), 1));
@@ -95,6 +96,9 @@ void TestWindow::send (juce::Component& target, juce::Point<int> local, juce::Mo
     juce::ModifierKeys::currentModifiers = mods;
     lastPoint = content.getLocalPoint (&target, local);
     const auto inContent = lastPoint.toFloat();
+    // The framework asks the system where the pointer is (hover tests, buttons during a drag), so the
+    // real pointer goes along. Its own motion events arrive only when the loop is pumped, at the same point.
+    juce::Desktop::setMousePosition (content.localPointToGlobal (lastPoint));
     if (auto* p = peer())
         p->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, inContent, mods,
                              juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation, clock);
@@ -148,9 +152,23 @@ void TestWindow::doubleClick (juce::Component& target, juce::Point<int> local, j
     release (target, local, keys);
 }
 
+void TestWindow::wheel (juce::Component& target, juce::Point<int> local, float deltaY)
+{
+    move (target, local);
+    juce::MouseWheelDetails details;
+    details.deltaX = 0.0f;
+    details.deltaY = deltaY;
+    details.isReversed = false;
+    details.isSmooth = false;
+    details.isInertial = false;
+    if (auto* p = peer())
+        p->handleMouseWheel (juce::MouseInputSource::InputSourceType::mouse, lastPoint.toFloat(), clock, details);
+}
+
 void TestWindow::leave()
 {
     clock += kEventStepMs;
+    juce::Desktop::setMousePosition (kFarAway);
     juce::ModifierKeys::currentModifiers = {};
     if (auto* p = peer())
         p->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, { -1000.0f, -1000.0f }, {},

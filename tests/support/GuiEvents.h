@@ -25,7 +25,9 @@ bool pumpUntil (const std::function<bool()>& condition, int timeoutMilliseconds)
 /** Succeeds when every channel (alpha included) of the colour lies within the tolerance of the expected ARGB. */
 [[nodiscard]] testing::AssertionResult colourNear (juce::Colour actual, juce::uint32 expectedArgb, int tolerance = 2);
 
-/** A window on the desktop holding one component at (0, 0); events go in through its peer. */
+/** A window on the desktop holding one component at (0, 0); events go in through its peer and the real
+    pointer follows them. Pump the message loop only while no button is held: the system's own pointer
+    events would then read as a release. */
 class TestWindow
 {
 public:
@@ -48,6 +50,8 @@ public:
     void click (juce::Component& target, juce::Point<int> local, juce::ModifierKeys keys = {});
     /** Two clicks in quick succession at the same point. */
     void doubleClick (juce::Component& target, juce::Point<int> local, juce::ModifierKeys keys = {});
+    /** Turns the mouse wheel over a point of the target. */
+    void wheel (juce::Component& target, juce::Point<int> local, float deltaY);
     /** Moves the pointer out of the window. */
     void leave();
 

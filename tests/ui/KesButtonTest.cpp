@@ -155,9 +155,13 @@ TEST (KesButton, ClickFiresOnceAndDisabledFiresNothing)
     window.drag (b, { 200, 15 });
     window.release (b, { 200, 15 });
     EXPECT_EQ (clicks, 1) << "released outside";
+    window.press (b, { 50, 15 });
+    window.drag (b, { 60, 20 });
+    window.release (b, { 60, 20 });
+    EXPECT_EQ (clicks, 2) << "a small move inside is still a click";
     b.setEnabled (false);
     window.click (b, { 50, 15 });
-    EXPECT_EQ (clicks, 1);
+    EXPECT_EQ (clicks, 2);
 }
 
 TEST (KesButton, ReleaseSpringsBackAndPressingAgainStopsIt)
