@@ -7,7 +7,12 @@
 #include "ui/foundation/KesGearButton.h"
 #include "ui/foundation/KesIconButton.h"
 #include "ui/foundation/KesMidiDragButton.h"
+#include "ui/foundation/KesScreenTabs.h"
+#include "ui/foundation/KesSegmented.h"
+#include "ui/foundation/KesSlider.h"
 #include "ui/foundation/KesSplitter.h"
+#include "ui/foundation/KesStepper.h"
+#include "ui/foundation/KesSwitch.h"
 
 namespace kestro::gallery
 {
@@ -184,6 +189,84 @@ void valueControlSheet (Gallery& gallery)
     sheet.addHovered ("MIDI, hover", grip, { 20, 12 });
     gallery.save ("KesValueControls", sheet);
 }
+void choiceSheet (Gallery& gallery)
+{
+    Sheet sheet ("KesSegmented, KesScreenTabs, KesStepper, KesSwitch, KesSlider");
+    const auto segmented = []
+    {
+        auto s = std::make_unique<KesSegmented> (juce::StringArray{ "Short", "Medium", "Long" });
+        s->setSize (s->getPreferredWidth(), 30);
+        return s;
+    };
+    auto plain = segmented();
+    sheet.add ("segmented", *plain);
+    auto hovered = segmented();
+    sheet.addHovered ("hover on Long", *hovered, { hovered->getSegment (2)->getBounds().getCentreX(), 15 });
+    auto disabled = segmented();
+    disabled->setSegmentEnabled (1, false);
+    sheet.add ("Medium disabled", *disabled);
+    auto flashing = segmented();
+    flashing->setSelectedIndex (-1, juce::dontSendNotification);
+    flashing->flashSegment (2);
+    sheet.add ("none selected, Long flashing", *flashing);
+    sheet.newRow();
+
+    const auto strip = []
+    {
+        auto t = std::make_unique<KesScreenTabs> (std::vector<KesScreenTabs::TabSpec>{ { "Import Assistant", 0 }, { "Arrangement View", 1 } });
+        t->setSize (t->getPreferredWidth(), 30);
+        return t;
+    };
+    auto first = strip();
+    sheet.add ("tabs, first selected", *first);
+    auto second = strip();
+    second->setSelectedIndex (1, juce::dontSendNotification);
+    sheet.addHovered ("second selected, hover on first", *second, { 40, 15 });
+    auto unavailable = strip();
+    unavailable->setSegmentEnabled (1, false);
+    sheet.add ("second disabled", *unavailable);
+    sheet.newRow();
+
+    KesStepper stepper;
+    stepper.setSize (150, 28);
+    stepper.setValueText ("3:20");
+    sheet.add ("stepper", stepper);
+    stepper.setCanStep (false, true);
+    stepper.setValueText ("1:00");
+    sheet.add ("at the lower limit", stepper);
+    sheet.newRow();
+
+    KesSwitch off ("off");
+    sheet.add ("switch off", off);
+    sheet.addHovered ("off, hover", off, { 20, 10 });
+    KesSwitch on ("on");
+    on.setOn (true, false);
+    sheet.add ("on", on);
+    KesSwitch partial ("partial");
+    partial.setPartial (true);
+    sheet.add ("partial", partial);
+    KesSwitch disabledOff ("disabled");
+    disabledOff.setEnabled (false);
+    sheet.add ("disabled off", disabledOff);
+    KesSwitch disabledOn ("disabled on");
+    disabledOn.setOn (true, false);
+    disabledOn.setEnabled (false);
+    sheet.add ("disabled on", disabledOn);
+    sheet.newRow();
+
+    for (const auto& [name, grip] : { std::pair{ "round grip", KesSlider::Grip::Round }, std::pair{ "bar grip", KesSlider::Grip::Bar } })
+    {
+        for (const auto value : { 0.0, 0.3, 1.0 })
+        {
+            KesSlider slider (grip);
+            slider.setRange (0.0, 1.0);
+            slider.setValue (value, juce::dontSendNotification);
+            slider.setSize (160, 24);
+            sheet.add (juce::String (name) + " at " + juce::String (value), slider);
+        }
+    }
+    gallery.save ("KesChoices", sheet);
+}
 } // namespace
 
 void addWidgetShots (Gallery& gallery)
@@ -191,5 +274,6 @@ void addWidgetShots (Gallery& gallery)
     buttonSheet (gallery);
     iconButtonSheet (gallery);
     valueControlSheet (gallery);
+    choiceSheet (gallery);
 }
 } // namespace kestro::gallery

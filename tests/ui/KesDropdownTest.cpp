@@ -106,41 +106,35 @@ juce::Component* openMenuWindow (const juce::Component& besides)
 
 TEST (KesDropdown, PressOpensTheMenuAndAKeyboardChoiceSelects)
 {
+    // The menu is driven by keys while the button is still held: the framework dismisses a menu whose
+    // opening press is released outside it after a moment, which a loaded machine could reach.
     Box b;
     b.dropdown.setDisabledIndices ({ 0 });
     TestWindow window (b.dropdown);
     window.press (b.dropdown, { 60, 13 });
-    window.release (b.dropdown, { 60, 13 });
-    ASSERT_TRUE (kestro::test::pumpUntil ([&b]
-                                          { return openMenuWindow (b.dropdown) != nullptr; },
-                                          2000))
-        << "no menu opened";
     auto* menu = openMenuWindow (b.dropdown);
+    ASSERT_NE (menu, nullptr) << "a press opens the menu";
     // The first enabled item is "100%": down selects it, return chooses it.
     menu->keyPressed (juce::KeyPress (juce::KeyPress::downKey));
     menu->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
-    EXPECT_TRUE (kestro::test::pumpUntil ([&b]
-                                          { return ! b.changes.empty(); },
-                                          2000));
-    EXPECT_EQ (b.changes, std::vector<int>{ 1 });
+    window.release (b.dropdown, { 60, 13 });
+    EXPECT_TRUE (kestro::test::pumpUntil ([&b] { return ! b.changes.empty(); }, 2000));
+    EXPECT_EQ (b.changes, std::vector<int> { 1 });
     EXPECT_EQ (b.dropdown.getSelectedText(), "100%");
 
     window.press (b.dropdown, { 60, 13 });
+    menu = openMenuWindow (b.dropdown);
+    ASSERT_NE (menu, nullptr);
+    menu->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
     window.release (b.dropdown, { 60, 13 });
-    ASSERT_TRUE (kestro::test::pumpUntil ([&b]
-                                          { return openMenuWindow (b.dropdown) != nullptr; },
-                                          2000));
-    openMenuWindow (b.dropdown)->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
-    kestro::test::pumpUntil ([&b]
-                             { return openMenuWindow (b.dropdown) == nullptr; },
-                             2000);
+    kestro::test::pumpUntil ([&b] { return openMenuWindow (b.dropdown) == nullptr; }, 2000);
+    kestro::test::pumpMessages (50);
     EXPECT_EQ (b.changes.size(), 1u) << "a dismissed menu changes nothing";
 
     b.dropdown.setEnabled (false);
     window.press (b.dropdown, { 60, 13 });
-    window.release (b.dropdown, { 60, 13 });
-    kestro::test::pumpMessages (100);
     EXPECT_EQ (openMenuWindow (b.dropdown), nullptr) << "disabled: no menu";
+    window.release (b.dropdown, { 60, 13 });
 }
 
 TEST (KesDropdown, MenuWindowGoneBeforeItsResultIsHarmless)
