@@ -3,8 +3,8 @@
 #include "tests/support/TempFolder.h"
 
 #include <filesystem>
-#include <limits>
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace
 {
@@ -44,8 +44,12 @@ TEST (KesTrackFileStore, SafeBaseNameTurnsHostileNamesIntoOneSafeFileName)
         { "a/b", 120, "a_b" },
         { "Kick.wav", 120, "Kick_wav" },
         { "Kick\nSnare\t\x01", 120, "Kick_Snare__" },
-        { juce::String::fromUTF8 ("Vox\xe2\x80\xae" "vaw.exe"), 120, "Vox_vaw_exe" }, // right-to-left override
-        { juce::String::fromUTF8 ("a\xe2\x88\x95" "b"), 120, "a_b" }, // division slash
+        { juce::String::fromUTF8 ("Vox\xe2\x80\xae"
+                                  "vaw.exe"),
+          120, "Vox_vaw_exe" }, // right-to-left override
+        { juce::String::fromUTF8 ("a\xe2\x88\x95"
+                                  "b"),
+          120, "a_b" }, // division slash
         { "Pad*?<>|\"", 120, "Pad______" },
         { "Drums . . .", 120, "Drums" },
         { "com1", 120, "com1_" },
