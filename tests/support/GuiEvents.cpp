@@ -7,7 +7,7 @@ namespace
 constexpr int kSeparateClicksMs = 1000; // beyond the framework's double-click time
 constexpr int kDoubleClickGapMs = 50;
 constexpr int kEventStepMs = 5;
-const juce::Point<int> kFarAway { 4000, 4000 }; // off every test window
+const juce::Point<int> kFarAway{ 4000, 4000 }; // off every test window
 } // namespace
 
 void pumpMessages (int milliseconds)

@@ -118,8 +118,10 @@ TEST (KesDropdown, PressOpensTheMenuAndAKeyboardChoiceSelects)
     menu->keyPressed (juce::KeyPress (juce::KeyPress::downKey));
     menu->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
     window.release (b.dropdown, { 60, 13 });
-    EXPECT_TRUE (kestro::test::pumpUntil ([&b] { return ! b.changes.empty(); }, 2000));
-    EXPECT_EQ (b.changes, std::vector<int> { 1 });
+    EXPECT_TRUE (kestro::test::pumpUntil ([&b]
+                                          { return ! b.changes.empty(); },
+                                          2000));
+    EXPECT_EQ (b.changes, std::vector<int>{ 1 });
     EXPECT_EQ (b.dropdown.getSelectedText(), "100%");
 
     window.press (b.dropdown, { 60, 13 });
@@ -127,7 +129,9 @@ TEST (KesDropdown, PressOpensTheMenuAndAKeyboardChoiceSelects)
     ASSERT_NE (menu, nullptr);
     menu->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
     window.release (b.dropdown, { 60, 13 });
-    kestro::test::pumpUntil ([&b] { return openMenuWindow (b.dropdown) == nullptr; }, 2000);
+    kestro::test::pumpUntil ([&b]
+                             { return openMenuWindow (b.dropdown) == nullptr; },
+                             2000);
     kestro::test::pumpMessages (50);
     EXPECT_EQ (b.changes.size(), 1u) << "a dismissed menu changes nothing";
 
