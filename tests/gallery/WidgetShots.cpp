@@ -2,6 +2,7 @@
 #include "tests/gallery/KesGallery.h"
 #include "tests/support/GuiEvents.h"
 #include "tests/support/TempFolder.h"
+#include "ui/foundation/KesBusyOverlay.h"
 #include "ui/foundation/KesButton.h"
 #include "ui/foundation/KesChevronButton.h"
 #include "ui/foundation/KesDragNumber.h"
@@ -15,6 +16,7 @@
 #include "ui/foundation/KesSegmented.h"
 #include "ui/foundation/KesSlider.h"
 #include "ui/foundation/KesSplitter.h"
+#include "ui/foundation/KesStepDots.h"
 #include "ui/foundation/KesStepper.h"
 #include "ui/foundation/KesSwitch.h"
 
@@ -343,6 +345,63 @@ void smallControlSheet (Gallery& gallery)
     sheet.addHovered ("right, hover", right, { 30, 32 });
     gallery.save ("KesSmallControls", sheet);
 }
+void stepSheet (Gallery& gallery)
+{
+    Sheet sheet ("KesStepDots and KesBusyOverlay");
+    KesStepDots progressRow;
+    progressRow.setSize (520, 24);
+    progressRow.setSteps ({ { "Read", {}, 1 }, { "Measure", {}, 1 }, { "Sections", {}, 2 }, { "Build", {}, 0 } });
+    sheet.add ("progress row", progressRow);
+    progressRow.setSearchlightEnabled (true);
+    progressRow.setProgress (0.4);
+    sheet.add ("searchlight at rest phase, progress 0.4", progressRow);
+    progressRow.setSearchlightEnabled (false);
+    sheet.newRow();
+
+    const auto stepBar = []
+    {
+        auto d = std::make_unique<KesStepDots>();
+        d->setNumbered (true);
+        d->setHoverTiles (true);
+        d->setSteps ({ { "Drop", "stems or a mix", 1 }, { "Check", "tempo and grid", 2 }, { "?", "next steps - depends on what you drop", 3 } });
+        d->setTrailingStop ("Arrangement");
+        d->setSize (std::max (d->getMinimumWidth() + 60, 640), d->getPreferredHeight());
+        d->onStepClicked = [] (int) {};
+        d->onTrailingClicked = [] {};
+        return d;
+    };
+    auto bar = stepBar();
+    sheet.add ("step bar: numbered, notes, hover tiles, placeholder, trailing stop", *bar);
+    sheet.newRow();
+    auto hoveredStep = stepBar();
+    sheet.addHovered ("hover on step 1", *hoveredStep, hoveredStep->getSlots()[0].area().getCentre());
+    sheet.newRow();
+    auto hoveredTrailing = stepBar();
+    sheet.addHovered ("hover on the trailing stop", *hoveredTrailing, hoveredTrailing->getTrailingSlot().area().getCentre());
+    sheet.newRow();
+
+    struct Backdrop : juce::Component
+    {
+        void paint (juce::Graphics& g) override
+        {
+            g.fillAll (juce::Colour (0xff17191c));
+            g.setColour (juce::Colour (0xff2a2f35));
+            for (int x = 0; x < getWidth(); x += 40)
+                g.fillRect (x, 0, 20, getHeight());
+        }
+    };
+    for (const auto* message : { "Exporting the Logic project", "" })
+    {
+        Backdrop window;
+        window.setSize (420, 200);
+        KesBusyOverlay overlay;
+        overlay.setBounds (window.getLocalBounds());
+        window.addChildComponent (overlay);
+        overlay.show (message);
+        sheet.add (juce::String (*message != 0 ? "busy overlay" : "busy overlay, empty message"), window);
+    }
+    gallery.save ("KesStepDots", sheet);
+}
 } // namespace
 
 void addWidgetShots (Gallery& gallery)
@@ -352,5 +411,6 @@ void addWidgetShots (Gallery& gallery)
     valueControlSheet (gallery);
     choiceSheet (gallery);
     smallControlSheet (gallery);
+    stepSheet (gallery);
 }
 } // namespace kestro::gallery
