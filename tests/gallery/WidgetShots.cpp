@@ -9,6 +9,7 @@
 #include "ui/foundation/KesDropdown.h"
 #include "ui/foundation/KesEdgeArrow.h"
 #include "ui/foundation/KesGearButton.h"
+#include "ui/foundation/KesHeaderBar.h"
 #include "ui/foundation/KesIconButton.h"
 #include "ui/foundation/KesMidiDragButton.h"
 #include "ui/foundation/KesMiniToggle.h"
@@ -402,6 +403,55 @@ void stepSheet (Gallery& gallery)
     }
     gallery.save ("KesStepDots", sheet);
 }
+void headerSheet (Gallery& gallery)
+{
+    Sheet sheet ("KesHeaderBar: layout levels as the window narrows");
+    const auto header = [] (const juce::String& title, const juce::String& hint)
+    {
+        auto bar = std::make_unique<KesHeaderBar>();
+        bar->setVersionText ("v0.1.0");
+        bar->setSongTitle (title);
+        bar->setHintText (hint);
+        return bar;
+    };
+    auto bar = header ("Night Drive (extended mix)", "Space play");
+    // The widths where each level begins, and some between and below them.
+    std::vector<int> widths{ 1500 };
+    int lastLevel = -1;
+    for (int w = 1500; w >= 300; --w)
+    {
+        bar->setSize (w, 38);
+        if (bar->getLayoutLevel() != lastLevel)
+        {
+            lastLevel = bar->getLayoutLevel();
+            widths.push_back (w);
+        }
+    }
+    for (const auto w : { 760, 640, 520, 420, 320 })
+        widths.push_back (w);
+    std::sort (widths.begin(), widths.end(), std::greater<>());
+    widths.erase (std::unique (widths.begin(), widths.end()), widths.end());
+    for (const auto w : widths)
+    {
+        bar->setSize (w, 38);
+        sheet.add (juce::String (w) + " px: level " + juce::String (bar->getLayoutLevel()), *bar);
+        sheet.newRow();
+    }
+    auto noTitle = header ({}, "Space play");
+    noTitle->setSize (1000, 38);
+    sheet.add ("no song title", *noTitle);
+    sheet.newRow();
+    auto finishedMix = header ("Demo mix.wav", {});
+    finishedMix->setArrangeScreenAvailable (false);
+    finishedMix->setSize (1000, 38);
+    sheet.add ("a finished mix: arrangement tab disabled, no hint", *finishedMix);
+    sheet.newRow();
+    auto arrangeSelected = header ("Night Drive", "128 bpm");
+    arrangeSelected->screenTabs().setSelectedIndex (1, juce::dontSendNotification);
+    arrangeSelected->setSize (1000, 38);
+    sheet.addHovered ("arrangement view selected, pointer on the gear", *arrangeSelected, arrangeSelected->settingsGear().getBounds().getCentre());
+    gallery.save ("KesHeaderBar", sheet);
+}
 } // namespace
 
 void addWidgetShots (Gallery& gallery)
@@ -412,5 +462,6 @@ void addWidgetShots (Gallery& gallery)
     choiceSheet (gallery);
     smallControlSheet (gallery);
     stepSheet (gallery);
+    headerSheet (gallery);
 }
 } // namespace kestro::gallery
