@@ -295,7 +295,7 @@ void KesAssistantView::paint (juce::Graphics& g)
     const int right = (next.isVisible() ? next.getX() : footer.getRight() - kSide) - 12;
     g.setColour (juce::Colour (kesPalette::dimGlyph));
     g.setFont (kesFont (11.0f, juce::Font::plain));
-    g.drawText (TRANS ("Nothing here is final - every choice is a control in the arrange view."), left, footer.getY(), std::max (right - left, 0), footer.getHeight(), juce::Justification::centred, true);
+    g.drawText (juce::translate (juce::String::fromUTF8 ("Nothing here is final \xe2\x80\x94 every choice is a control in the arrange view.")), left, footer.getY(), std::max (right - left, 0), footer.getHeight(), juce::Justification::centred, true);
 
     const int h15 = fontHeight (15.0f);
     g.setColour (juce::Colour (kesPalette::text));
