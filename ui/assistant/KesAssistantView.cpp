@@ -13,16 +13,16 @@ constexpr int kStepBarUndecidedState = 3; // an entry the step bar leaves alone
 } // namespace
 
 KesAssistantView::KesAssistantView()
-    : notStems (TRANS ("Not stems?"), KesButton::Tier::Ghost),
-      back (TRANS ("Back"), KesButton::Tier::Secondary),
-      next (TRANS ("Next"), KesButton::Tier::Primary),
-      playAll (TRANS ("Play all"), KesButton::Tier::Secondary),
-      metronome (TRANS ("Metronome click"), KesIconButton::Icon::Metronome, KesIconButton::Shape::Rounded, KesIconButton::Tone::Dark),
-      help (TRANS ("Help"), KesIconButton::Icon::Help, KesIconButton::Shape::Rounded, KesIconButton::Tone::Dark),
-      cancelImport (TRANS ("Cancel import"), KesButton::Tier::Ghost),
-      dropZone (TRANS ("Drop loops, stems or a track here"), TRANS ("or click to choose a folder")),
-      tempoField (TRANS ("BPM")),
-      templates (juce::StringArray { TRANS ("Club, long intro"), TRANS ("Radio edit"), TRANS ("Festival") })
+    : notStems (TRANS ("Not stems?"), KesButton::Tier::Ghost)
+    , back (TRANS ("Back"), KesButton::Tier::Secondary)
+    , next (TRANS ("Next"), KesButton::Tier::Primary)
+    , playAll (TRANS ("Play all"), KesButton::Tier::Secondary)
+    , metronome (TRANS ("Metronome click"), KesIconButton::Icon::Metronome, KesIconButton::Shape::Rounded, KesIconButton::Tone::Dark)
+    , help (TRANS ("Help"), KesIconButton::Icon::Help, KesIconButton::Shape::Rounded, KesIconButton::Tone::Dark)
+    , cancelImport (TRANS ("Cancel import"), KesButton::Tier::Ghost)
+    , dropZone (TRANS ("Drop loops, stems or a track here"), TRANS ("or click to choose a folder"))
+    , tempoField (TRANS ("BPM"))
+    , templates (juce::StringArray{ TRANS ("Club, long intro"), TRANS ("Radio edit"), TRANS ("Festival") })
 {
     steps.setNumbered (true);
     steps.setHoverTiles (true);

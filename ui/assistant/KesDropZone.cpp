@@ -108,7 +108,9 @@ void drawWayPictogram (juce::Graphics& g, KesWay way, juce::Rectangle<int> area,
 }
 
 KesDropZone::KesDropZone (juce::String headText, juce::String subText)
-    : head (std::move (headText)), sub (std::move (subText)), extensions (defaultExtensions())
+    : head (std::move (headText))
+    , sub (std::move (subText))
+    , extensions (defaultExtensions())
 {
     setMouseCursor (juce::MouseCursor::PointingHandCursor);
     setTooltip (TRANS ("Drop a stem folder or supported audio files; click to browse"));
@@ -173,11 +175,26 @@ int KesDropZone::getPreferredHeight (int width) const
     return ceilHeight (wayHintFont()) + (wayRowHeight() + 4) * static_cast<int> (ways.size()) + 24;
 }
 
-juce::Font KesDropZone::headFont() { return kesFont (15.0f, juce::Font::plain); }
-juce::Font KesDropZone::subFont() { return kesFont (12.0f, juce::Font::plain); }
-juce::Font KesDropZone::wayHeadFont() { return kesFont (11.0f, juce::Font::bold); }
-juce::Font KesDropZone::wayResultFont() { return kesFont (10.0f, juce::Font::plain); }
-juce::Font KesDropZone::wayHintFont() { return kesFont (13.0f, juce::Font::bold); }
+juce::Font KesDropZone::headFont()
+{
+    return kesFont (15.0f, juce::Font::plain);
+}
+juce::Font KesDropZone::subFont()
+{
+    return kesFont (12.0f, juce::Font::plain);
+}
+juce::Font KesDropZone::wayHeadFont()
+{
+    return kesFont (11.0f, juce::Font::bold);
+}
+juce::Font KesDropZone::wayResultFont()
+{
+    return kesFont (10.0f, juce::Font::plain);
+}
+juce::Font KesDropZone::wayHintFont()
+{
+    return kesFont (13.0f, juce::Font::bold);
+}
 
 juce::String KesDropZone::wayResultText (const WayLine& line)
 {

@@ -44,9 +44,9 @@ int drawCaptionPart (juce::Graphics& g, const juce::String& text, juce::Colour s
 } // namespace
 
 KesGridCheck::KesGridCheck()
-    : segments (juce::StringArray { "1", "2", "3", "4" }),
-      listen (TRANS ("Listen"), KesButton::Tier::Secondary),
-      next (TRANS ("Looks right, next"), KesButton::Tier::Secondary)
+    : segments (juce::StringArray{ "1", "2", "3", "4" })
+    , listen (TRANS ("Listen"), KesButton::Tier::Secondary)
+    , next (TRANS ("Looks right, next"), KesButton::Tier::Secondary)
 {
     segments.setSelectedIndex (0, juce::dontSendNotification);
     segments.setWantsKeyboardFocus (false);

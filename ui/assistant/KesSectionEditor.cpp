@@ -3,12 +3,12 @@
 #include <cmath>
 
 KesSectionEditor::KesSectionEditor()
-    : save (TRANS ("Save as template"), KesButton::Tier::Primary),
-      confirm (TRANS ("Yes, save it"), KesButton::Tier::Primary),
-      check (TRANS ("Let me check the grid"), KesButton::Tier::Secondary),
-      play (TRANS ("Play"), KesIconButton::Icon::Play, KesIconButton::Shape::Circle, KesIconButton::Tone::Accent),
-      zoomOut (TRANS ("Zoom out"), KesIconButton::Icon::Minus, KesIconButton::Shape::Rounded, KesIconButton::Tone::Raised),
-      zoomIn (TRANS ("Zoom in"), KesIconButton::Icon::Plus, KesIconButton::Shape::Rounded, KesIconButton::Tone::Raised)
+    : save (TRANS ("Save as template"), KesButton::Tier::Primary)
+    , confirm (TRANS ("Yes, save it"), KesButton::Tier::Primary)
+    , check (TRANS ("Let me check the grid"), KesButton::Tier::Secondary)
+    , play (TRANS ("Play"), KesIconButton::Icon::Play, KesIconButton::Shape::Circle, KesIconButton::Tone::Accent)
+    , zoomOut (TRANS ("Zoom out"), KesIconButton::Icon::Minus, KesIconButton::Shape::Rounded, KesIconButton::Tone::Raised)
+    , zoomIn (TRANS ("Zoom in"), KesIconButton::Icon::Plus, KesIconButton::Shape::Rounded, KesIconButton::Tone::Raised)
 {
     save.setTooltip (TRANS ("Keep this section layout as a template for other songs"));
     confirm.setTooltip (TRANS ("Confirm and store the layout as a new template"));

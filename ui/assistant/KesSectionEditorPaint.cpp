@@ -17,7 +17,7 @@ int nearest (double v)
 // The colours of envelope bars by section index when there are no wave columns.
 const std::array<juce::Colour, 6>& sectionColours()
 {
-    static const std::array<juce::Colour, 6> colours {
+    static const std::array<juce::Colour, 6> colours{
         juce::Colour (kesPalette::accent).withAlpha (0.55f), juce::Colour (kesPalette::accent).withAlpha (0.3f),
         juce::Colour (kesPalette::warning).withAlpha (0.45f), juce::Colour (kesPalette::accent).withAlpha (0.7f),
         juce::Colour (kesPalette::accent).withAlpha (0.2f), juce::Colour (kesPalette::warning).withAlpha (0.28f)

@@ -48,7 +48,7 @@ int KesSectionRows::splitBarFor (const std::vector<Section>& sections, int total
         return 0;
     const int low = sections[static_cast<size_t> (i)].startBar + kMinBars;
     const int high = i + 1 < static_cast<int> (sections.size()) ? sections[static_cast<size_t> (i + 1)].startBar - kMinBars
-                                                                 : totalBars - (kMinBars - 1);
+                                                                : totalBars - (kMinBars - 1);
     if (high < low)
         return 0;
     const int s = snapToFourBars (bar);

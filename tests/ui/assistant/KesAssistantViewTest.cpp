@@ -221,9 +221,9 @@ TEST (KesAssistantView, ChildActionsAreForwarded)
     window.click (v.view.getDropZone(), { 40, 20 });
     EXPECT_EQ (v.choose, 1);
     window.click (v.view.getExampleTiles(), { 60, 70 });
-    EXPECT_EQ (chosenExamples, std::vector<int> { 1 });
+    EXPECT_EQ (chosenExamples, std::vector<int>{ 1 });
     window.click (v.view.getRecentFolders(), { 40, 30 });
-    EXPECT_EQ (recent, std::vector<int> { 0 });
+    EXPECT_EQ (recent, std::vector<int>{ 0 });
 }
 
 TEST (KesAssistantView, LoadProgressDotsAndTheCancelButton)
@@ -368,7 +368,7 @@ TEST (KesAssistantView, SpacePlaysOnTheRolesAndGridStepsOnlyWithoutModifiers)
     v.view.setStep (1);
     v.view.setAuditioning (true);
     EXPECT_TRUE (v.view.keyPressed (space));
-    EXPECT_EQ (listen, std::vector<bool> { false });
+    EXPECT_EQ (listen, std::vector<bool>{ false });
     v.view.setPath (Path::oneMix);
     v.view.setStep (3);
     EXPECT_FALSE (v.view.keyPressed (space));

@@ -49,8 +49,12 @@ TEST (KesExampleTiles, GeometryAndHitTests)
 TEST (KesExampleTiles, ActionsFollowTheStatesAndTheBusyRule)
 {
     const std::pair<State, Action> idle[] = {
-        { State::notDownloaded, Action::download }, { State::paused, Action::resume }, { State::connectionLost, Action::resume },
-        { State::noConnection, Action::download }, { State::onDisk, Action::load }, { State::unavailable, Action::none },
+        { State::notDownloaded, Action::download },
+        { State::paused, Action::resume },
+        { State::connectionLost, Action::resume },
+        { State::noConnection, Action::download },
+        { State::onDisk, Action::load },
+        { State::unavailable, Action::none },
     };
     for (const auto& [state, action] : idle)
     {
@@ -83,12 +87,12 @@ TEST (KesExampleTiles, ClicksActUnderTheBusyRule)
     EXPECT_TRUE (log.chosen.empty());
     EXPECT_TRUE (log.cancelled.empty());
     window.click (tiles, { 60, 70 }); // anywhere on the downloading tile cancels
-    EXPECT_EQ (log.cancelled, std::vector<int> { 1 });
+    EXPECT_EQ (log.cancelled, std::vector<int>{ 1 });
     EXPECT_EQ (tiles.getFocusedTile(), 1);
 
     tiles.setTiles (tilesIn ({ State::notDownloaded, State::onDisk }));
     window.click (tiles, { 60, 70 });
-    EXPECT_EQ (log.chosen, std::vector<int> { 1 });
+    EXPECT_EQ (log.chosen, std::vector<int>{ 1 });
 }
 
 TEST (KesExampleTiles, HoverSetsTheTooltipOfTheTileUnderThePointer)
@@ -127,7 +131,7 @@ TEST (KesExampleTiles, KeysMoveTheFocusActAndCancel)
     EXPECT_TRUE (press (tiles, juce::KeyPress::downKey)); // stays on the last
     EXPECT_EQ (tiles.getFocusedTile(), 2);
     EXPECT_TRUE (press (tiles, juce::KeyPress::spaceKey));
-    EXPECT_EQ (log.chosen, std::vector<int> { 2 });
+    EXPECT_EQ (log.chosen, std::vector<int>{ 2 });
     EXPECT_FALSE (press (tiles, juce::KeyPress::upKey, juce::ModifierKeys::shiftModifier));
     tiles.setTiles (tilesIn ({ State::unavailable, State::notDownloaded }));
     EXPECT_EQ (tiles.getFocusedTile(), 1); // past the end: the last
@@ -143,7 +147,7 @@ TEST (KesExampleTiles, KeysMoveTheFocusActAndCancel)
     EXPECT_EQ (fresh.getFocusedTile(), 0);
     EXPECT_TRUE (press (fresh, juce::KeyPress::returnKey)); // busy: the focused idle tile does nothing
     EXPECT_TRUE (press (fresh, juce::KeyPress::escapeKey));
-    EXPECT_EQ (log.cancelled, std::vector<int> { 1 });
+    EXPECT_EQ (log.cancelled, std::vector<int>{ 1 });
     EXPECT_EQ (log.chosen.size(), 1u);
 }
 } // namespace

@@ -90,10 +90,10 @@ TEST (KesGridCheck, SegmentsChooseTheDownbeatAndTheMaximumDisablesTheRest)
     auto* segment = grid.downbeatSelector().getSegment (1);
     window.click (*segment, segment->getLocalBounds().getCentre());
     window.click (grid.listenButton(), grid.listenButton().getLocalBounds().getCentre());
-    EXPECT_EQ (chosen, std::vector<int> { 1 });
+    EXPECT_EQ (chosen, std::vector<int>{ 1 });
     EXPECT_EQ (grid.getDownbeatOffset(), 1);
     EXPECT_EQ (grid.statusText(), "Bar one set to beat 2");
-    EXPECT_EQ (listens, std::vector<bool> { true });
+    EXPECT_EQ (listens, std::vector<bool>{ true });
 }
 
 TEST (KesGridCheck, ThePreviewHeadIsLabelledWithBarAndBeatInsideThePictureOnly)

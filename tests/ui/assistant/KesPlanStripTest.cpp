@@ -6,7 +6,7 @@ namespace
 {
 KesPlanStrip::Plan planOf (std::initializer_list<int> bars)
 {
-    KesPlanStrip::Plan plan { "Club, long intro", 2, {} };
+    KesPlanStrip::Plan plan{ "Club, long intro", 2, {} };
     int i = 0;
     for (const int b : bars)
         plan.sections.push_back ({ "Part " + juce::String (++i), b });

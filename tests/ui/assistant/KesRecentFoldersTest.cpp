@@ -49,8 +49,8 @@ TEST (KesRecentFolders, ClicksLoadAvailableFoldersAndTheCrossForgetsAny)
     window.move (list, { 386, 64 });
     EXPECT_EQ (list.getTooltip(), "Remove this folder from the recently used list");
     window.click (list, { 386, 64 }); // the cross of the unavailable row
-    EXPECT_EQ (chosen, std::vector<int> { 0 });
-    EXPECT_EQ (forgotten, std::vector<int> { 1 });
+    EXPECT_EQ (chosen, std::vector<int>{ 0 });
+    EXPECT_EQ (forgotten, std::vector<int>{ 1 });
     window.leave();
     EXPECT_EQ (list.getTooltip(), "Choose a recently used folder to load it again");
 }
