@@ -409,3 +409,29 @@ TEST (KesAssistantView, MetronomeAndPlayAllReportTheOppositeState)
     EXPECT_EQ (clicks, (std::vector<bool>{ true, false }));
 }
 } // namespace
+
+namespace
+{
+TEST (KesAssistantView, RoleListActionsReachTheWindowAndAClearedSoloReadsMinusOne)
+{
+    View v;
+    v.view.setPath (Path::stems);
+    v.view.setStep (2);
+    v.view.setTracks ({ { "Kick", KestrovaLookAndFeel::Role::Kick, {}, true }, { "Pad", KestrovaLookAndFeel::Role::Harmony, {}, false } });
+    std::vector<int> solos;
+    std::vector<std::pair<int, bool>> mutes;
+    v.view.onSoloClicked = [&solos] (int t)
+    { solos.push_back (t); };
+    v.view.onMuteChanged = [&mutes] (int t, bool m)
+    { mutes.emplace_back (t, m); };
+    kestro::test::TestWindow window (v.view);
+    auto& list = v.view.getRoleList();
+    window.click (*list.soloToggle (1), { 10, 9 });
+    window.click (*list.soloToggle (1), { 10, 9 });
+    window.click (*list.muteToggle (0), { 10, 9 });
+    EXPECT_EQ (solos, (std::vector<int>{ 1, -1 }));
+    EXPECT_EQ (mutes, (std::vector<std::pair<int, bool>>{ { 0, true } }));
+    v.view.setMixControlsAvailable (false);
+    EXPECT_FALSE (list.soloToggle (0)->isVisible());
+}
+} // namespace
