@@ -41,12 +41,12 @@ void Sheet::add (const juce::String& caption, juce::Component& component)
     cells.push_back ({ caption, kestro::test::renderComponent (component), row });
 }
 
-void Sheet::addHovered (const juce::String& caption, juce::Component& component, juce::Point<int> point)
+void Sheet::addHovered (const juce::String& caption, juce::Component& component, juce::Point<int> point, int settleMs)
 {
     inWindow (component, [&] (kestro::test::TestWindow& window)
               {
         window.move (component, point);
-        kestro::test::pumpMessages (20);
+        kestro::test::pumpMessages (settleMs);
         add (caption, component);
         window.leave(); });
 }

@@ -13,9 +13,9 @@ public:
 
     /** Renders the component at its current size, as it is now, into the next cell of the row. */
     void add (const juce::String& caption, juce::Component& component);
-    /** Renders the component with the pointer resting over the given point of it (the component is put
-        into a window for that and taken out again). */
-    void addHovered (const juce::String& caption, juce::Component& component, juce::Point<int> point);
+    /** Renders the component with the pointer resting over the given point of it for settleMs (the
+        component is put into a window for that and taken out again). */
+    void addHovered (const juce::String& caption, juce::Component& component, juce::Point<int> point, int settleMs = 20);
     /** Renders the component with the left button held down at the point; released afterwards. */
     void addPressed (const juce::String& caption, juce::Component& component, juce::Point<int> point);
     /** Starts a new row of cells. */

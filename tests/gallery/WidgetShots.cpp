@@ -1,12 +1,16 @@
 // Gallery sheets of the shared widgets, each in its states.
 #include "tests/gallery/KesGallery.h"
+#include "tests/support/GuiEvents.h"
 #include "tests/support/TempFolder.h"
 #include "ui/foundation/KesButton.h"
+#include "ui/foundation/KesChevronButton.h"
 #include "ui/foundation/KesDragNumber.h"
 #include "ui/foundation/KesDropdown.h"
+#include "ui/foundation/KesEdgeArrow.h"
 #include "ui/foundation/KesGearButton.h"
 #include "ui/foundation/KesIconButton.h"
 #include "ui/foundation/KesMidiDragButton.h"
+#include "ui/foundation/KesMiniToggle.h"
 #include "ui/foundation/KesScreenTabs.h"
 #include "ui/foundation/KesSegmented.h"
 #include "ui/foundation/KesSlider.h"
@@ -267,6 +271,78 @@ void choiceSheet (Gallery& gallery)
     }
     gallery.save ("KesChoices", sheet);
 }
+void smallControlSheet (Gallery& gallery)
+{
+    Sheet sheet ("KesMiniToggle, KesChevronButton, KesEdgeArrow");
+    for (const auto& [stateName, state] : kButtonStates)
+    {
+        KesMiniToggle mute ("mute", KesMiniToggle::Glyph::Letter, "M");
+        mute.setSize (18, 18);
+        addInState (sheet, juce::String ("M ") + stateName, mute, state);
+    }
+    KesMiniToggle soloOn ("solo", KesMiniToggle::Glyph::Letter, "S");
+    soloOn.setSize (18, 18);
+    soloOn.setToggleState (true, juce::dontSendNotification);
+    sheet.add ("S on", soloOn);
+    soloOn.setEnabled (false);
+    sheet.add ("S on, disabled", soloOn);
+    KesMiniToggle play ("play", KesMiniToggle::Glyph::Play, {});
+    play.setSize (18, 18);
+    sheet.add ("play", play);
+    play.setToggleState (true, juce::dontSendNotification);
+    sheet.add ("play on", play);
+    sheet.newRow();
+
+    const std::pair<const char*, KesChevronButton::Direction> directions[] = {
+        { "Left", KesChevronButton::Direction::Left },
+        { "Right", KesChevronButton::Direction::Right },
+        { "Up", KesChevronButton::Direction::Up },
+        { "Down", KesChevronButton::Direction::Down },
+    };
+    for (const auto& [name, direction] : directions)
+    {
+        KesChevronButton chevron (name, direction);
+        chevron.setSize (24, 24);
+        sheet.add (name, chevron);
+        chevron.setCollapsed (true, false);
+        sheet.add (juce::String (name) + " collapsed", chevron);
+    }
+    sheet.newRow();
+    KesChevronButton hovered ("hover", KesChevronButton::Direction::Left);
+    hovered.setSize (24, 24);
+    sheet.addHovered ("hover, glow settled", hovered, { 12, 12 }, 1200);
+    KesChevronButton pressed ("pressed", KesChevronButton::Direction::Left);
+    pressed.setSize (24, 24);
+    pressed.setState (juce::Button::buttonDown);
+    sheet.add ("pressed", pressed);
+    KesChevronButton turning ("turning", KesChevronButton::Direction::Left);
+    turning.setSize (24, 24);
+    turning.setCollapsed (true, true);
+    kestro::test::pumpMessages (180);
+    sheet.add ("turning, 180 ms in", turning);
+    turning.setCollapsed (true, false);
+    sheet.newRow();
+    for (int side = 0; side < 4; ++side)
+    {
+        KesChevronButton dock ("dock", KesChevronButton::Direction::Left);
+        dock.bare = true;
+        dock.paneSide = side;
+        dock.setSize (24, 24);
+        const char* sides[] = { "left", "right", "top", "bottom" };
+        sheet.add (juce::String ("bare ") + sides[side], dock);
+        dock.setCollapsed (true, false);
+        sheet.add ("collapsed", dock);
+    }
+    sheet.newRow();
+
+    KesEdgeArrow left (KesEdgeArrow::Direction::Left), right (KesEdgeArrow::Direction::Right);
+    left.setSize (44, 64);
+    right.setSize (44, 64);
+    sheet.add ("edge arrow left", left);
+    sheet.add ("right", right);
+    sheet.addHovered ("right, hover", right, { 30, 32 });
+    gallery.save ("KesSmallControls", sheet);
+}
 } // namespace
 
 void addWidgetShots (Gallery& gallery)
@@ -275,5 +351,6 @@ void addWidgetShots (Gallery& gallery)
     iconButtonSheet (gallery);
     valueControlSheet (gallery);
     choiceSheet (gallery);
+    smallControlSheet (gallery);
 }
 } // namespace kestro::gallery
