@@ -2,12 +2,14 @@
 #include "tests/gallery/KesGallery.h"
 #include "tests/support/GuiEvents.h"
 #include "tests/support/TempFolder.h"
+#include "ui/foundation/KesBusyOverlay.h"
 #include "ui/foundation/KesButton.h"
 #include "ui/foundation/KesChevronButton.h"
 #include "ui/foundation/KesDragNumber.h"
 #include "ui/foundation/KesDropdown.h"
 #include "ui/foundation/KesEdgeArrow.h"
 #include "ui/foundation/KesGearButton.h"
+#include "ui/foundation/KesHeaderBar.h"
 #include "ui/foundation/KesIconButton.h"
 #include "ui/foundation/KesMidiDragButton.h"
 #include "ui/foundation/KesMiniToggle.h"
@@ -15,6 +17,7 @@
 #include "ui/foundation/KesSegmented.h"
 #include "ui/foundation/KesSlider.h"
 #include "ui/foundation/KesSplitter.h"
+#include "ui/foundation/KesStepDots.h"
 #include "ui/foundation/KesStepper.h"
 #include "ui/foundation/KesSwitch.h"
 
@@ -343,6 +346,112 @@ void smallControlSheet (Gallery& gallery)
     sheet.addHovered ("right, hover", right, { 30, 32 });
     gallery.save ("KesSmallControls", sheet);
 }
+void stepSheet (Gallery& gallery)
+{
+    Sheet sheet ("KesStepDots and KesBusyOverlay");
+    KesStepDots progressRow;
+    progressRow.setSize (520, 24);
+    progressRow.setSteps ({ { "Read", {}, 1 }, { "Measure", {}, 1 }, { "Sections", {}, 2 }, { "Build", {}, 0 } });
+    sheet.add ("progress row", progressRow);
+    progressRow.setSearchlightEnabled (true);
+    progressRow.setProgress (0.4);
+    sheet.add ("searchlight at rest phase, progress 0.4", progressRow);
+    progressRow.setSearchlightEnabled (false);
+    sheet.newRow();
+
+    const auto stepBar = []
+    {
+        auto d = std::make_unique<KesStepDots>();
+        d->setNumbered (true);
+        d->setHoverTiles (true);
+        d->setSteps ({ { "Drop", "stems or a mix", 1 }, { "Check", "tempo and grid", 2 }, { "?", "next steps - depends on what you drop", 3 } });
+        d->setTrailingStop ("Arrangement");
+        d->setSize (std::max (d->getMinimumWidth() + 60, 640), d->getPreferredHeight());
+        d->onStepClicked = [] (int) {};
+        d->onTrailingClicked = [] {};
+        return d;
+    };
+    auto bar = stepBar();
+    sheet.add ("step bar: numbered, notes, hover tiles, placeholder, trailing stop", *bar);
+    sheet.newRow();
+    auto hoveredStep = stepBar();
+    sheet.addHovered ("hover on step 1", *hoveredStep, hoveredStep->getSlots()[0].area().getCentre());
+    sheet.newRow();
+    auto hoveredTrailing = stepBar();
+    sheet.addHovered ("hover on the trailing stop", *hoveredTrailing, hoveredTrailing->getTrailingSlot().area().getCentre());
+    sheet.newRow();
+
+    struct Backdrop : juce::Component
+    {
+        void paint (juce::Graphics& g) override
+        {
+            g.fillAll (juce::Colour (0xff17191c));
+            g.setColour (juce::Colour (0xff2a2f35));
+            for (int x = 0; x < getWidth(); x += 40)
+                g.fillRect (x, 0, 20, getHeight());
+        }
+    };
+    for (const auto* message : { "Exporting the Logic project", "" })
+    {
+        Backdrop window;
+        window.setSize (420, 200);
+        KesBusyOverlay overlay;
+        overlay.setBounds (window.getLocalBounds());
+        window.addChildComponent (overlay);
+        overlay.show (message);
+        sheet.add (juce::String (*message != 0 ? "busy overlay" : "busy overlay, empty message"), window);
+    }
+    gallery.save ("KesStepDots", sheet);
+}
+void headerSheet (Gallery& gallery)
+{
+    Sheet sheet ("KesHeaderBar: layout levels as the window narrows");
+    const auto header = [] (const juce::String& title, const juce::String& hint)
+    {
+        auto bar = std::make_unique<KesHeaderBar>();
+        bar->setVersionText ("v0.1.0");
+        bar->setSongTitle (title);
+        bar->setHintText (hint);
+        return bar;
+    };
+    auto bar = header ("Night Drive (extended mix)", "Space play");
+    // The widths where each level begins, and some between and below them.
+    std::vector<int> widths{ 1500 };
+    int lastLevel = -1;
+    for (int w = 1500; w >= 300; --w)
+    {
+        bar->setSize (w, 38);
+        if (bar->getLayoutLevel() != lastLevel)
+        {
+            lastLevel = bar->getLayoutLevel();
+            widths.push_back (w);
+        }
+    }
+    for (const auto w : { 760, 640, 520, 420, 320 })
+        widths.push_back (w);
+    std::sort (widths.begin(), widths.end(), std::greater<>());
+    widths.erase (std::unique (widths.begin(), widths.end()), widths.end());
+    for (const auto w : widths)
+    {
+        bar->setSize (w, 38);
+        sheet.add (juce::String (w) + " px: level " + juce::String (bar->getLayoutLevel()), *bar);
+        sheet.newRow();
+    }
+    auto noTitle = header ({}, "Space play");
+    noTitle->setSize (1000, 38);
+    sheet.add ("no song title", *noTitle);
+    sheet.newRow();
+    auto finishedMix = header ("Demo mix.wav", {});
+    finishedMix->setArrangeScreenAvailable (false);
+    finishedMix->setSize (1000, 38);
+    sheet.add ("a finished mix: arrangement tab disabled, no hint", *finishedMix);
+    sheet.newRow();
+    auto arrangeSelected = header ("Night Drive", "128 bpm");
+    arrangeSelected->screenTabs().setSelectedIndex (1, juce::dontSendNotification);
+    arrangeSelected->setSize (1000, 38);
+    sheet.addHovered ("arrangement view selected, pointer on the gear", *arrangeSelected, arrangeSelected->settingsGear().getBounds().getCentre());
+    gallery.save ("KesHeaderBar", sheet);
+}
 } // namespace
 
 void addWidgetShots (Gallery& gallery)
@@ -352,5 +461,7 @@ void addWidgetShots (Gallery& gallery)
     valueControlSheet (gallery);
     choiceSheet (gallery);
     smallControlSheet (gallery);
+    stepSheet (gallery);
+    headerSheet (gallery);
 }
 } // namespace kestro::gallery

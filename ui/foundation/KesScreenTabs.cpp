@@ -1,6 +1,7 @@
 #include "ui/foundation/KesScreenTabs.h"
 
 #include "ui/foundation/KesFont.h"
+#include "ui/foundation/KesSegmented.h"
 #include "ui/foundation/KestrovaLookAndFeel.h"
 
 namespace
@@ -9,7 +10,6 @@ constexpr float kLabelPoints = 13.0f;
 constexpr int kTabPadding = 51;
 constexpr int kTabGap = 2;
 constexpr float kCorner = 5.0f;
-constexpr float kDisabledAlpha = 0.34f;
 constexpr int kGlyphSize = 14, kGlyphLeft = 13, kLabelLeft = 35;
 
 int labelWidth (const juce::String& label)
@@ -113,7 +113,7 @@ KesScreenTabs::~KesScreenTabs() = default;
 
 void KesScreenTabs::setSelectedIndex (int index, juce::NotificationType notification)
 {
-    const auto target = index < 0 ? -1 : std::min (index, tabs.size() - 1);
+    const auto target = kesSelectionTarget (index, tabs.size());
     if (target == selectedIndex)
         return;
     selectedIndex = target;
@@ -151,7 +151,7 @@ void KesScreenTabs::setSegmentEnabled (int index, bool enabled)
     if (auto* t = tabs[index])
     {
         t->setEnabled (enabled);
-        t->setAlpha (enabled ? 1.0f : kDisabledAlpha);
+        t->setAlpha (enabled ? 1.0f : kesDisabledSegmentAlpha);
         t->repaint();
     }
 }

@@ -9,7 +9,6 @@ constexpr int kInset = 3; // around the segments and between them
 constexpr int kLabelPadding = 24;
 constexpr float kOuterCorner = 7.0f, kSegmentCorner = 5.0f;
 constexpr float kLabelPoints = 12.0f;
-constexpr float kDisabledAlpha = 0.34f;
 constexpr int kFlashMs = 1000;
 
 long long floorDiv (long long a, long long b)
@@ -17,6 +16,11 @@ long long floorDiv (long long a, long long b)
     return a / b - ((a % b != 0) && ((a < 0) != (b < 0)) ? 1 : 0);
 }
 } // namespace
+
+int kesSelectionTarget (int index, int count)
+{
+    return index < 0 ? -1 : std::min (index, count - 1);
+}
 
 int kesSegmentLabelWidth (const juce::String& label)
 {
@@ -80,7 +84,7 @@ KesSegmented::~KesSegmented()
 
 void KesSegmented::setSelectedIndex (int index, juce::NotificationType notification)
 {
-    const auto target = index < 0 ? -1 : std::min (index, segments.size() - 1);
+    const auto target = kesSelectionTarget (index, segments.size());
     if (target == selectedIndex)
         return;
     selectedIndex = target;
@@ -102,7 +106,7 @@ void KesSegmented::setSegmentEnabled (int index, bool enabled)
     if (auto* s = segments[index])
     {
         s->setEnabled (enabled);
-        s->setAlpha (enabled ? 1.0f : kDisabledAlpha);
+        s->setAlpha (enabled ? 1.0f : kesDisabledSegmentAlpha);
         s->repaint();
     }
 }

@@ -78,5 +78,12 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KesSegmented)
 };
 
+/** The index a segmented control or tab strip of `count` entries selects when asked for `index`:
+    -1 for a negative index, else at most the last (-1 when empty). */
+[[nodiscard]] int kesSelectionTarget (int index, int count);
+
+/** The component alpha of a disabled segment or tab. */
+inline constexpr float kesDisabledSegmentAlpha = 0.34f;
+
 /** The width of a label in the bold 12-point segment font, rounded up. */
 [[nodiscard]] int kesSegmentLabelWidth (const juce::String& label);
