@@ -73,6 +73,24 @@ TEST (KesScreenTabs, SelectionLabelsAndClicks)
     EXPECT_EQ (s.changes.size(), 1u);
 }
 
+TEST (KesScreenTabs, EmptyStripSelectsNothing)
+{
+    KesScreenTabs tabs ({});
+    std::vector<int> changes;
+    tabs.onChange = [&changes] (int i) { changes.push_back (i); };
+    EXPECT_EQ (tabs.getSelectedIndex(), -1);
+    tabs.setSelectedIndex (0, juce::sendNotificationSync);
+    tabs.setSelectedIndex (-1, juce::sendNotificationSync);
+    EXPECT_TRUE (changes.empty());
+    EXPECT_EQ (tabs.getPreferredWidth(), 0);
+    EXPECT_FALSE (tabs.setTabLabels ({ "x" }));
+    EXPECT_TRUE (tabs.setTabLabels ({}));
+    tabs.setSize (100, 30);
+    tabs.setSelectedSurface (juce::Colours::red);
+    tabs.setSegmentEnabled (0, false);
+    EXPECT_FALSE (tabs.isSegmentEnabled (0));
+}
+
 TEST (KesScreenTabs, SelectedTabPixels)
 {
     Strip s;

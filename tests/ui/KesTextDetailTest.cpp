@@ -56,6 +56,29 @@ TEST (KesNumber, EmptyTextDrawsNothingAndRightJustifiedEndsAtTheRight)
     EXPECT_NEAR (leftmost, 100 - KesNumber::measure (kesFont (13.0f, 0), "888"), 2.0f);
 }
 
+TEST (KesNumber, DrawAtBaselineStartsAtXWithTheBaselineAtY)
+{
+    juce::Image image (juce::Image::ARGB, 100, 40, true);
+    const auto font = kesFont (13.0f, 0);
+    {
+        juce::Graphics g (image);
+        g.setColour (juce::Colours::white);
+        KesNumber::drawAtBaseline (g, font, "8 x", 20.0f, 30.0f);
+    }
+    int left = -1, bottom = -1, top = 100;
+    for (int x = 0; x < 100; ++x)
+        for (int y = 0; y < 40; ++y)
+            if (image.getPixelAt (x, y).getAlpha() > 64)
+            {
+                left = left < 0 ? x : left;
+                bottom = std::max (bottom, y);
+                top = std::min (top, y);
+            }
+    EXPECT_NEAR (left, 20 + (KesNumber::digitCellWidth (font) - font.getStringWidthFloat ("8")) / 2, 2.0);
+    EXPECT_NEAR (bottom, 29, 1) << "digits sit on the baseline";
+    EXPECT_NEAR (top, 30 - font.getAscent() * 0.75f, 3.0f);
+}
+
 TEST (KesTextDetail, ParagraphsSplitAtEveryLineEnd)
 {
     const struct

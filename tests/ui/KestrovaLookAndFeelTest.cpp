@@ -51,6 +51,13 @@ TEST (KestrovaLookAndFeel, IsTheDefaultAndAlertWindowsCarryIt)
     EXPECT_EQ (&alert->getLookAndFeel(), &lf);
 }
 
+TEST (KesFont, DefaultTypefaceIsTheInstalledDejaVuSans)
+{
+    // The setup installs DejaVu so that text widths, and with them every preferred width and the
+    // gallery, are the same on every machine; another sans-serif font found first would change them.
+    EXPECT_EQ (kesFont (12.0f, juce::Font::plain).getTypefacePtr()->getName(), "DejaVu Sans");
+}
+
 TEST (KesFont, SizeIsInPoints)
 {
     for (const float points : { 9.0f, 10.0f, 12.0f, 13.0f, 21.08f })
