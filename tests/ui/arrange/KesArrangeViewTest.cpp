@@ -252,3 +252,42 @@ TEST (KesArrangeView, HeadAndSideWidthsAreBoundedByTheView)
     EXPECT_EQ (reports, 0);
 }
 } // namespace
+
+namespace
+{
+TEST (KesArrangeView, TheHeadSplitterStopsAtHalfAViewAndADoubleClickFitsTheWidestHead)
+{
+    ViewFixture f;
+    f.view.setSize (1000, 800);
+    std::vector<int> committed;
+    f.view.onHeadWidthChanged = [&committed] (int w)
+    { committed.push_back (w); };
+    kestro::test::TestWindow window (f.view);
+    auto& splitter = f.view.headSplitter;
+    window.press (splitter, { 4, 200 });
+    window.drag (splitter, { 600, 200 });
+    window.release (splitter, { 600, 200 });
+    EXPECT_EQ (f.view.getHeadWidth(), 500);
+    ASSERT_FALSE (committed.empty());
+    EXPECT_EQ (committed.back(), 500);
+
+    window.doubleClick (f.view.headSplitter, { 4, 200 });
+    EXPECT_EQ (committed.back(), KesTrackRow::minHeadWidth()); // three short names fit the narrowest head
+    EXPECT_EQ (f.view.getHeadWidth(), KesTrackRow::minHeadWidth());
+    EXPECT_EQ (f.view.ruler.headWidth, f.view.getHeadWidth());
+    EXPECT_EQ (f.view.trackArea.getHeadWidth(), f.view.getHeadWidth());
+}
+
+TEST (KesArrangeView, TheScrollBarAsksAndTheViewClamps)
+{
+    ViewFixture f;
+    f.view.setViewRange (16, 1.0);
+    EXPECT_TRUE (f.view.scrollBar.isVisible());
+    EXPECT_EQ (f.view.transport.getZoomLabel(), "bars 1-16");
+    f.view.scrollBar.onScroll (500.0);
+    EXPECT_EQ (f.view.getAxis().firstBar, 49.0);
+    f.view.scrollBar.onScroll (-3.0);
+    EXPECT_EQ (f.view.getAxis().firstBar, 1.0);
+    EXPECT_EQ (f.view.energy.getPlayhead().getBounds().getWidth(), f.view.energy.wellArea().getWidth());
+}
+} // namespace

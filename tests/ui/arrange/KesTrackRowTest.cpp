@@ -188,3 +188,33 @@ TEST (KesTrackRow, NoteShowsOnlyInASilentLane)
     EXPECT_TRUE (noteInk);
 }
 } // namespace
+
+namespace
+{
+TEST (KesTrackRow, TheDragGripAsksForARenderOncePerPressUntilTheFileIsReady)
+{
+    RowFixture f;
+    int requests = 0;
+    f.row.onRenderRequested = [&requests]
+    { ++requests; };
+    f.row.setDragRenderRequired (true);
+    kestro::test::TestWindow window (f.row);
+    const auto grip = f.row.handleArea().getCentre();
+    window.click (f.row, grip); // a plain click starts the render
+    EXPECT_EQ (requests, 1);
+    window.press (f.row, grip);
+    window.drag (f.row, grip.translated (6, 0));
+    window.drag (f.row, grip.translated (12, 0));
+    window.release (f.row, grip.translated (12, 0)); // the drag asked once, the release asks no more
+    EXPECT_EQ (requests, 2);
+
+    f.row.setDragRenderProgress (40);
+    EXPECT_EQ (f.row.getDragStatus(), 40);
+    f.row.setDragRenderReady (juce::File ("/no/such/rendered.wav"));
+    EXPECT_EQ (f.row.getDragStatus(), -2); // a missing file counts as failed
+    f.row.setDragRenderProgress (140);
+    EXPECT_EQ (f.row.getDragStatus(), 100);
+    f.row.clearDragRenderState();
+    EXPECT_EQ (f.row.getDragStatus(), -1);
+}
+} // namespace
