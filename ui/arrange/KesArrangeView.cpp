@@ -280,7 +280,6 @@ KesArrangeView::KesArrangeView()
     addChildComponent (sideDock);
     addAndMakeVisible (headSplitter);
     addChildComponent (sideSplitter);
-    setWantsKeyboardFocus (true);
 }
 
 KesArrangeView::~KesArrangeView()

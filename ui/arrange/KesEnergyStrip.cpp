@@ -72,10 +72,11 @@ KesEnergyStrip::KesEnergyStrip()
 {
     setTooltip (juce::translate ("Click the graph to move playback to that bar"));
     modeSelector.setTooltip (juce::translate ("Choose what the graph below is measuring"));
-    const char* tips[] = { "Compare loudness per bar with the chosen template", "Show how many track roles sound in each bar", "Show which track roles carry each bar" };
+    const juce::String tips[] = { juce::translate ("Compare loudness per bar with the chosen template"), juce::translate ("Show how many track roles sound in each bar"),
+                                  juce::translate ("Show which track roles carry each bar") };
     for (int i = 0; i < 3; ++i)
         if (auto* segment = modeSelector.getSegment (i))
-            segment->setTooltip (juce::translate (tips[i]));
+            segment->setTooltip (tips[i]);
     modeSelector.onChange = [this] (int m)
     { setMode (m, juce::sendNotification); };
     chevron.setTooltip (collapseTip (false));

@@ -2,6 +2,7 @@
 
 #include "ui/arrange/KesFindingLevel.h"
 #include "ui/foundation/KesFont.h"
+#include "ui/foundation/KesTextDetail.h"
 
 #include <algorithm>
 #include <numeric>
@@ -185,7 +186,7 @@ juce::Rectangle<int> KesFindingRail::contentArea() const
 
 int KesFindingRail::toggleWidth() const
 {
-    return ceilWidth (captionFont(), juce::translate ("FINDINGS")) + 15;
+    return ceilWidth (captionFont(), kesUpper (juce::translate ("Findings"))) + 15;
 }
 
 juce::String KesFindingRail::toggleTip() const
@@ -280,7 +281,7 @@ void KesFindingRail::paint (juce::Graphics& g)
     g.setColour (kCaption);
     g.setFont (captionFont());
     const int captionX = static_cast<int> (bx + box) + std::min (6, std::max (0, toggleBounds.getRight() - static_cast<int> (bx + box)));
-    g.drawText (juce::translate ("FINDINGS"), captionX, toggleBounds.getY(), std::max (0, toggleBounds.getRight() - captionX), toggleBounds.getHeight(),
+    g.drawText (kesUpper (juce::translate ("Findings")), captionX, toggleBounds.getY(), std::max (0, toggleBounds.getRight() - captionX), toggleBounds.getHeight(),
                 juce::Justification::centredLeft, false);
 
     if (collapsed)

@@ -432,7 +432,7 @@ int KesSideControls::layoutAt (int w)
     }
 
     const auto field = [this] (juce::Rectangle<int> rubric, juce::Rectangle<int> control, const juce::String& text, juce::Component& c)
-    { fields.push_back ({ rubric, control, kesUpper (juce::translate (text)), &c }); };
+    { fields.push_back ({ rubric, control, kesUpper (text), &c }); };
     const auto toggle = [this, w] (int y, KesSwitch& s, const juce::String& label, int kind)
     {
         s.setBounds (0, y + 8, kSwitchWidth, kSwitchHeight);
@@ -445,25 +445,25 @@ int KesSideControls::layoutAt (int w)
         y += r + 43;
     };
 
-    field ({ 0, 0, 88, r }, { 0, r + 5, 88, 34 }, "GENRE", genre);
-    field ({ 94, 0, w - 166, r }, { 94, r + 5, w - 166, 34 }, "TEMPLATE", templates);
+    field ({ 0, 0, 88, r }, { 0, r + 5, 88, 34 }, juce::translate ("Genre"), genre);
+    field ({ 94, 0, w - 166, r }, { 94, r + 5, w - 166, 34 }, juce::translate ("Template"), templates);
     manageTemplates.setBounds (w - 30, r + 11, 30, 28);
     saveAsTemplate.setBounds (w - 66, r + 11, 30, 28);
     int y = r + 47;
 
     const int v = static_cast<int> (std::ceil (kesFont (12.0f, 0).getStringWidthFloat (juce::translate ("variable")))) + kLabelInset;
-    field ({ 0, y, w - v - 6, r }, { 0, y + r + 5, w - v - 6, 34 }, "TARGET LENGTH", target);
+    field ({ 0, y, w - v - 6, r }, { 0, y + r + 5, w - v - 6, 34 }, juce::translate ("Target length"), target);
     variable.setBounds (w - v, y + r + 11, kSwitchWidth, kSwitchHeight);
     toggleRows.push_back ({ { w - v, y + r + 3, v, kRowHeight }, juce::translate ("variable"), &variable, noDetails });
     y += r + 47;
 
-    field ({ 0, y, w, r }, { 0, y + r + 5, w, 30 }, "THIN OUT BREAKDOWNS", breakdownDepth);
+    field ({ 0, y, w, r }, { 0, y + r + 5, w, 30 }, juce::translate ("Thin out breakdowns"), breakdownDepth);
     y += r + 43;
-    field ({ 0, y, w, r }, { 0, y + r + 5, w, 30 }, "THIN OUT SECTIONS", thinning);
+    field ({ 0, y, w, r }, { 0, y + r + 5, w, 30 }, juce::translate ("Thin out sections"), thinning);
     y += r + 43;
 
     y += 12;
-    headers.push_back ({ { 0, y, w, r }, kesUpper (juce::translate ("MATERIAL")) });
+    headers.push_back ({ { 0, y, w, r }, kesUpper (juce::translate ("Material")) });
     y += r + 6;
     toggle (y, mayMove, juce::translate ("Pull material from other bars"), noDetails);
     y += 49;
@@ -474,7 +474,7 @@ int KesSideControls::layoutAt (int w)
                                                            font.getStringWidthFloat (juce::translate ("none")) })));
     wordArea = { w - j - 45, y, j, m };
     allFx.setBounds (w - kSwitchWidth, y + (m - kSwitchHeight) / 2, kSwitchWidth, kSwitchHeight);
-    headers.push_back ({ { 0, y, w - j - 51, m }, kesUpper (juce::translate ("TRANSITION FX")) });
+    headers.push_back ({ { 0, y, w - j - 51, m }, kesUpper (juce::translate ("Transition FX")) });
     y += m + 6;
 
     toggle (y, announce, juce::translate ("Announce changes"), noDetails);
@@ -483,20 +483,20 @@ int KesSideControls::layoutAt (int w)
     y += kRowHeight;
     if (transitionDetails == rollDetails)
     {
-        details (y, "CUT FROM", rollCutFrom);
-        details (y, "SNIPPETS", rollPieces);
+        details (y, juce::translate ("Cut from"), rollCutFrom);
+        details (y, juce::translate ("Snippets"), rollPieces);
     }
     toggle (y, swell, transitionSummary (swellDetails), swellDetails);
     y += kRowHeight;
     if (transitionDetails == swellDetails)
     {
-        details (y, "CUT FROM", swellSource);
-        details (y, "LENGTH", swellLength);
+        details (y, juce::translate ("Cut from"), swellSource);
+        details (y, juce::translate ("Length"), swellLength);
     }
     toggle (y, sweep, transitionSummary (sweepDetails), sweepDetails);
     y += kRowHeight;
     if (transitionDetails == sweepDetails)
-        details (y, "STRENGTH", sweepStrength);
+        details (y, juce::translate ("Strength"), sweepStrength);
     toggle (y, fills, juce::translate ("Fills before drops"), noDetails);
     y += kRowHeight;
 

@@ -1,6 +1,7 @@
 #include "ui/arrange/KesSideDock.h"
 
 #include "ui/foundation/KesFont.h"
+#include "ui/foundation/KesTextDetail.h"
 
 namespace
 {
@@ -109,7 +110,7 @@ void KesSideDock::paint (juce::Graphics& g)
     }
     g.setColour (kText);
     g.setFont (kesFont (12.0f, 1));
-    g.drawFittedText (juce::translate ("BUILD VERSIONS"), { 14, 9, w - 51, 18 }, juce::Justification::centredLeft, 1);
+    g.drawFittedText (kesUpper (juce::translate ("Build versions")), { 14, 9, w - 51, 18 }, juce::Justification::centredLeft, 1);
     g.setColour (kHint);
     g.setFont (kesFont (10.0f, 0));
     g.drawFittedText (juce::translate ("Changes here rebuild the cards above."), { 14, 36, w - 27, h - 36 }, juce::Justification::topLeft, 1);

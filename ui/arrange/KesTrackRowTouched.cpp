@@ -112,11 +112,21 @@ std::vector<KesTrackRow::BadgeBox> KesTrackRow::badgeKindsFor (const std::vector
 
 juce::String KesTrackRow::touchedBadgeTextFor (const std::vector<Touch>& touches)
 {
-    // the whole phrase is one text to translate
-    juce::StringArray parts;
+    bool roll = false, swell = false, filter = false;
     for (const auto& kind : badgeKindsFor (touches))
-        parts.add (kind.key.toUpperCase());
-    return parts.isEmpty() ? juce::String() : juce::translate (parts.joinIntoString (" + "));
+    {
+        roll = roll || kind.key == "roll";
+        swell = swell || kind.key == "swell";
+        filter = filter || kind.key == "filter";
+    }
+    // each combination is one text to translate
+    if (roll && swell)
+        return filter ? juce::translate ("ROLL + SWELL + FILTER") : juce::translate ("ROLL + SWELL");
+    if (swell)
+        return filter ? juce::translate ("SWELL + FILTER") : juce::translate ("SWELL");
+    if (roll)
+        return filter ? juce::translate ("ROLL + FILTER") : juce::translate ("ROLL");
+    return filter ? juce::translate ("FILTER") : juce::String();
 }
 
 juce::String KesTrackRow::touchedKindsTextFor (const std::vector<BadgeBox>& badges)
