@@ -172,7 +172,7 @@ TEST (LoopProbe, ARecordingOfMoreThan32BarsIsNeverALoop)
         std::size_t bars; // at 120 bpm, the loop tempo of every length here
         bool recommended;
     };
-    for (const auto& c : { Case { 16, true }, Case { 32, true }, Case { 36, false }, Case { 64, false }, Case { 96, false } })
+    for (const auto& c : { Case{ 16, true }, Case{ 32, true }, Case{ 36, false }, Case{ 64, false }, Case{ 96, false } })
     {
         SCOPED_TRACE (std::to_string (c.bars) + " bars");
         std::vector<kestro::Track> tracks;

@@ -171,20 +171,28 @@ TEST (KesButton, ReleaseSpringsBackAndPressingAgainStopsIt)
     TestWindow window (b);
     EXPECT_FALSE (b.isSpringingBack()) << "idle: no timer";
     window.press (b, { 50, 15 });
-    EXPECT_FALSE (b.isSpringingBack());
+    EXPECT_TRUE (b.isDown());
+    EXPECT_FALSE (b.isSpringingBack()) << "held: drawn fully pressed without a timer";
     window.release (b, { 50, 15 });
-    // The framework may flash the pressed state briefly after a click; the spring follows it.
-    ASSERT_TRUE (kestro::test::pumpUntil ([&b]
-                                          { return b.isSpringingBack(); },
-                                          500));
-    EXPECT_GT (b.getPressAmount(), 0.0f);
-    window.press (b, { 50, 15 });
+    // The framework may flash the pressed state after a click; once it is up, the spring runs and ends.
+    EXPECT_TRUE (kestro::test::pumpUntil ([&b]
+                                          { return ! b.isDown() && ! b.isSpringingBack() && b.getPressAmount() == 0.0f; },
+                                          2000));
+
+    // The state changes themselves, without the loop in between: release starts the spring at full
+    // amount, a new press stops it at once.
+    b.setState (juce::Button::buttonDown);
+    b.setState (juce::Button::buttonNormal);
+    EXPECT_TRUE (b.isSpringingBack());
+    EXPECT_FLOAT_EQ (b.getPressAmount(), 1.0f);
+    b.setState (juce::Button::buttonDown);
     EXPECT_FALSE (b.isSpringingBack());
     EXPECT_EQ (b.getPressAmount(), 0.0f);
-    window.release (b, { 50, 15 });
+    b.setState (juce::Button::buttonNormal);
     EXPECT_TRUE (kestro::test::pumpUntil ([&b]
-                                          { return ! b.isSpringingBack() && b.getPressAmount() == 0.0f && ! b.isDown(); },
+                                          { return ! b.isSpringingBack(); },
                                           1000));
+    EXPECT_EQ (b.getPressAmount(), 0.0f);
     kestro::test::pumpMessages (60);
     EXPECT_FALSE (b.isSpringingBack()) << "settled: the timer stays off";
 }

@@ -60,9 +60,18 @@ TEST (KesChevronButton, ImmediateAndRepeatedCollapseDuringAnAnimation)
     chevron.setCollapsed (true, true);
     EXPECT_TRUE (chevron.isDriven()) << "off screen a timer drives it";
     EXPECT_FALSE (chevron.isDrivenByDisplay());
-    ASSERT_TRUE (pumpUntil ([&]
-                            { return chevron.getProgress() > 0.3f; },
-                            1000));
+    // Catch it part way; a loaded machine may deliver ticks late, so try again then.
+    for (int attempt = 0; attempt < 5; ++attempt)
+    {
+        ASSERT_TRUE (pumpUntil ([&]
+                                { return chevron.getProgress() > 0.3f; },
+                                1000));
+        if (chevron.isAnimating())
+            break;
+        chevron.setCollapsed (false, false);
+        chevron.setCollapsed (true, true);
+    }
+    ASSERT_TRUE (chevron.isAnimating());
     const auto midway = chevron.getProgress();
     chevron.setCollapsed (true, true);
     EXPECT_TRUE (chevron.isAnimating()) << "the same value during an animation restarts it";

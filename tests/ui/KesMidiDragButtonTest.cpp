@@ -69,4 +69,29 @@ TEST (KesMidiDragButton, DragStartsPastFivePixelsOncePerPress)
     window.release (grip, { 30, 12 });
     EXPECT_EQ (asked, 2) << "only the left button drags";
 }
+TEST (KesMidiDragButton, AnAllowedDragHandsTheFileToTheSystemOncePerPress)
+{
+    kestro::test::TempFolder temp;
+    const auto midi = temp.file ("structure.mid");
+    ASSERT_TRUE (midi.replaceWithText ("MThd"));
+    KesMidiDragButton grip;
+    grip.setSize (70, 24);
+    grip.setFile (midi);
+    int asked = 0;
+    grip.onBeforeDrag = [&asked] {
+        ++asked;
+        return true;
+    };
+    TestWindow window (grip);
+    window.press (grip, { 10, 12 });
+    window.drag (grip, { 20, 12 });
+    window.drag (grip, { 30, 12 });
+    EXPECT_EQ (asked, 1);
+    EXPECT_EQ (grip.getDragCount(), 1);
+    window.release (grip, { 30, 12 });
+    window.press (grip, { 10, 12 });
+    window.drag (grip, { 20, 12 });
+    EXPECT_EQ (grip.getDragCount(), 2) << "the next press may drag again";
+    window.release (grip, { 20, 12 });
+}
 } // namespace

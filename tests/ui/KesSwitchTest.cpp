@@ -47,10 +47,15 @@ TEST (KesSwitch, SetOnWithoutAnimationJumpsAndReversingContinuesFromTheKnob)
     s.setOn (true, true);
     EXPECT_FALSE (s.isTimerActive()) << "already at the target";
 
-    s.setOn (false, true);
-    ASSERT_TRUE (pumpUntil ([&s]
-                            { return s.getKnobPosition() < 0.9f; },
-                            1000));
+    // Catch the knob on its way; a loaded machine may deliver the first tick late, so try again then.
+    for (int attempt = 0; attempt < 5 && ! s.isAnimating(); ++attempt)
+    {
+        s.setOn (true, false);
+        s.setOn (false, true);
+        ASSERT_TRUE (pumpUntil ([&s]
+                                { return s.getKnobPosition() < 0.99f; },
+                                1000));
+    }
     ASSERT_TRUE (s.isAnimating());
     const auto midway = s.getKnobPosition();
     s.setOn (true, true);

@@ -1,5 +1,7 @@
 #include "ui/arrange/KesArrangeViewLayout.h"
 
+#include "ui/arrange/KesArrangeView.h"
+
 namespace KesArrangeLayout
 {
 namespace
@@ -80,3 +82,55 @@ Bands compute (const Input& in)
     return b;
 }
 } // namespace KesArrangeLayout
+
+void KesArrangeView::resized()
+{
+    KesArrangeLayout::Input in;
+    in.bounds = getLocalBounds();
+    in.loaded = loaded;
+    in.sideCollapsed = sideCollapsed;
+    in.sideWidth = sideWidthApplied;
+    in.headWidth = headWidthApplied;
+    in.energyCollapsed = energy.isCollapsed();
+    in.deltaShown = differenceShown && delta.hasCounts();
+    in.findingBarWanted = findingBar.wantedHeight();
+    in.scrollNeeded = totalBars > axis.visibleBars;
+    in.loadButtonWidth = loadButton.getPreferredWidth();
+    const auto bands = KesArrangeLayout::compute (in);
+
+    emptyBox = bands.emptyBox;
+    loadButton.setBounds (bands.loadButton);
+    transport.setBounds (bands.transport);
+    versionBar.setBounds (bands.versionBar);
+    if (loaded)
+    {
+        sideDock.setBounds (bands.sideDock);
+        sideSplitter.setBounds (bands.sideSplitter);
+    }
+    sideDock.setVisible (bands.dockVisible);
+    sideSplitter.setVisible (bands.sideSplitterVisible);
+    energy.setBounds (bands.energy);
+    ruler.setBounds (bands.ruler);
+    delta.setHeadWidth (headWidthApplied);
+    delta.setVisible (bands.deltaVisible);
+    delta.setBounds (bands.delta);
+    rail.setVisible (false);
+    rail.setBounds (bands.rail);
+    findingBar.setBounds (bands.findingBar);
+    scrollBar.setVisible (loaded && bands.scrollBarVisible);
+    if (bands.scrollBarVisible)
+        scrollBar.setBounds (bands.scrollBar);
+    viewport.setBounds (bands.viewport);
+    viewportHeight = bands.viewport.getHeight();
+    headSplitter.setBounds (bands.headSplitter);
+
+    if (getWidth() > 0)
+    {
+        if (headWidthApplied != clampHeadWidth (headWidthWanted))
+            applyHeadWidth();
+        if (sideWidthApplied != clampSideWidth (sideWidthWanted))
+            applySideWidth();
+    }
+    trackArea.setSize (viewport.getMaximumVisibleWidth(), std::max (viewportHeight, trackArea.contentHeight()));
+    stripTops = bands.stripTops;
+}

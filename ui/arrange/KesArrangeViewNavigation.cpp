@@ -1,5 +1,7 @@
 #include "ui/arrange/KesArrangeViewNavigation.h"
 
+#include "ui/arrange/KesArrangeView.h"
+
 #include <cmath>
 
 namespace KesArrangeNavigation
@@ -123,3 +125,195 @@ PlayheadTexts playheadTexts (double bar, double secondsPerBar)
     return texts;
 }
 } // namespace KesArrangeNavigation
+
+int KesArrangeView::clampHeadWidth (int w) const
+{
+    return KesArrangeNavigation::clampHeadWidth (w, getWidth(), KesTrackRow::minHeadWidth());
+}
+
+void KesArrangeView::setHeadWidth (int w)
+{
+    headWidthWanted = KesArrangeNavigation::boundHeadWidth (w, KesTrackRow::minHeadWidth());
+    applyHeadWidth();
+}
+
+void KesArrangeView::applyHeadWidth()
+{
+    const int applied = clampHeadWidth (headWidthWanted);
+    if (applied == headWidthApplied)
+        return;
+    headWidthApplied = applied;
+    energy.headWidth = applied;
+    energy.resized();
+    energy.repaint();
+    ruler.headWidth = applied;
+    ruler.resized();
+    ruler.repaint();
+    rail.headWidth = applied;
+    rail.resized();
+    rail.repaint();
+    trackArea.setHeadWidth (applied);
+    headSplitter.currentWidth = applied;
+    resized();
+}
+
+void KesArrangeView::headWidthFromSplitter (int w, bool finished)
+{
+    headWidthWanted = KesArrangeNavigation::boundHeadWidth (w, KesTrackRow::minHeadWidth());
+    applyHeadWidth();
+    if (finished && onHeadWidthChanged)
+        onHeadWidthChanged (headWidthApplied);
+}
+
+int KesArrangeView::fittingHeadWidth() const
+{
+    int widest = KesTrackRow::minHeadWidth();
+    for (int row = 0; row < trackArea.trackCount(); ++row)
+    {
+        juce::StringArray words;
+        words.addTokens (trackArea.touchedBadge (row), "+", "");
+        words.trim();
+        words.removeEmptyStrings();
+        widest = std::max (widest, KesTrackRow::headWidthNeededFor (trackArea.trackName (row), static_cast<KestrovaLookAndFeel::Role> (7), words));
+    }
+    return widest;
+}
+
+int KesArrangeView::clampSideWidth (int w) const
+{
+    return KesArrangeNavigation::clampSideWidth (w, getWidth());
+}
+
+void KesArrangeView::setSideWidth (int w)
+{
+    sideWidthWanted = std::max (KesArrangeNavigation::kSideWidth, w);
+    const int applied = std::min (KesArrangeNavigation::sideLimit (getWidth()), sideWidthWanted);
+    if (applied == sideWidthApplied)
+        return;
+    sideWidthApplied = applied;
+    sideSplitter.currentWidth = applied;
+    resized();
+}
+
+void KesArrangeView::applySideWidth()
+{
+    const int applied = clampSideWidth (sideWidthWanted);
+    if (applied == sideWidthApplied)
+        return;
+    sideWidthApplied = applied;
+    sideSplitter.currentWidth = applied;
+    resized();
+}
+
+void KesArrangeView::sideWidthFromSplitter (int w, bool finished)
+{
+    sideWidthWanted = std::max (KesArrangeNavigation::kSideWidth, w);
+    const int applied = std::min (sideWidthWanted, KesArrangeNavigation::sideLimit (getWidth()));
+    if (applied != sideWidthApplied)
+    {
+        sideWidthApplied = applied;
+        sideSplitter.currentWidth = applied;
+        resized();
+    }
+    if (finished && onSideWidthChanged)
+        onSideWidthChanged (sideWidthApplied);
+}
+
+void KesArrangeView::setSideCollapsed (bool c, bool animate)
+{
+    if (c == sideCollapsed)
+        return;
+    sideCollapsed = c;
+    sideDock.setCollapsed (c, animate);
+    resized();
+}
+
+void KesArrangeView::expandSide()
+{
+    if (! sideCollapsed)
+        return;
+    sideCollapsed = false;
+    sideDock.setCollapsed (false, true);
+    resized();
+    if (onSideCollapsedChanged)
+        onSideCollapsedChanged (false);
+}
+
+void KesArrangeView::setAxis (const KesTimeAxis& next)
+{
+    if (axis.sameAs (next))
+        return;
+    axis = next;
+    applyAxis();
+    if (onAxisChanged)
+        onAxisChanged();
+}
+
+void KesArrangeView::applyAxis()
+{
+    energy.setAxis (axis);
+    ruler.setAxis (axis);
+    delta.setAxis (axis);
+    rail.setAxis (axis);
+    trackArea.setAxis (axis);
+    scrollBar.setRange (totalBars, axis.visibleBars, axis.firstBar);
+    updateZoomLabel();
+    resized();
+}
+
+void KesArrangeView::setViewRange (int visible, double first)
+{
+    setAxis (KesArrangeNavigation::viewRange (axis, totalBars, visible, first));
+    updateZoomLabel();
+}
+
+void KesArrangeView::setVisibleBars (int visible)
+{
+    if (const auto next = KesArrangeNavigation::withVisibleBars (axis, totalBars, visible, playheadBar))
+    {
+        setAxis (*next);
+        updateZoomLabel();
+    }
+}
+
+void KesArrangeView::zoomInByKey()
+{
+    const auto next = KesArrangeNavigation::zoomedIn (axis, totalBars, playheadBar);
+    if (next.visibleBars == axis.visibleBars)
+        return;
+    setAxis (next);
+    updateZoomLabel();
+}
+
+void KesArrangeView::setFirstBar (int first)
+{
+    if (const auto next = KesArrangeNavigation::withFirstBar (axis, totalBars, first))
+    {
+        setAxis (*next);
+        updateZoomLabel();
+    }
+}
+
+double KesArrangeView::clampFirstBar (int visible, double first) const
+{
+    return KesArrangeNavigation::clampFirstBar (totalBars, visible, first);
+}
+
+void KesArrangeView::updateZoomLabel()
+{
+    transport.setZoomLabel (KesArrangeNavigation::zoomLabel (axis, totalBars));
+}
+
+void KesArrangeView::togglePlay()
+{
+    transport.setPlaying (! transport.isPlaying());
+    if (onPlayToggled)
+        onPlayToggled (transport.isPlaying());
+}
+
+void KesArrangeView::jumpToStart()
+{
+    setPlayheadBar (1.0);
+    if (onJumpToStart)
+        onJumpToStart();
+}

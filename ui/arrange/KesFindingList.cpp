@@ -1,5 +1,6 @@
 #include "ui/arrange/KesFindingList.h"
 
+#include "ui/arrange/KesFindingLevel.h"
 #include "ui/foundation/KesFont.h"
 #include "ui/foundation/KesNumber.h"
 
@@ -15,20 +16,6 @@ const juce::Colour kOutline{ 0xffff8c00 };
 constexpr int kScrollBarThickness = 8;
 constexpr int kMargin = 14;
 
-juce::Colour levelColour (int level)
-{
-    switch (level)
-    {
-        case 0:
-            return juce::Colour (0xffe04040);
-        case 1:
-            return juce::Colour (0xffecd23c);
-        case 2:
-            return juce::Colour (0xff4caf50);
-        default:
-            return juce::Colour (0xff8b9099);
-    }
-}
 } // namespace
 
 KesFindingList::Row::Row (KesFindingList& list, int i)
@@ -136,7 +123,7 @@ void KesFindingList::Row::paint (juce::Graphics& g)
     g.setColour (kSeparator);
     g.fillRect (0, h - 1, w, 1);
 
-    g.setColour (levelColour (level).withMultipliedAlpha (done ? 0.4f : 1.0f));
+    g.setColour (kesFindingLevelColour (level).withMultipliedAlpha (done ? 0.4f : 1.0f));
     g.fillRoundedRectangle (static_cast<float> (kMargin), static_cast<float> ((h - 16) / 2), 3.0f, 16.0f, 1.5f);
 
     const auto font = kesFont (12.0f, 0);

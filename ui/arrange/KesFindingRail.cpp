@@ -1,6 +1,8 @@
 #include "ui/arrange/KesFindingRail.h"
 
+#include "ui/arrange/KesFindingLevel.h"
 #include "ui/foundation/KesFont.h"
+#include "ui/foundation/KesTextDetail.h"
 
 #include <algorithm>
 #include <numeric>
@@ -30,21 +32,6 @@ const juce::Colour kText{ 0xffe6e8ea };
 const juce::Colour kOtherText{ 0xffa8adb5 };
 const juce::Colour kWarn{ 0xffecd23c };
 constexpr float kSetAsideAlpha = 0.45f;
-
-juce::Colour levelColour (int level)
-{
-    switch (level)
-    {
-        case 0:
-            return juce::Colour (0xffe04040);
-        case 1:
-            return juce::Colour (0xffecd23c);
-        case 2:
-            return juce::Colour (0xff4caf50);
-        default:
-            return juce::Colour (0xff8b9099);
-    }
-}
 
 juce::Font captionFont()
 {
@@ -199,7 +186,7 @@ juce::Rectangle<int> KesFindingRail::contentArea() const
 
 int KesFindingRail::toggleWidth() const
 {
-    return ceilWidth (captionFont(), juce::translate ("FINDINGS")) + 15;
+    return ceilWidth (captionFont(), kesUpper (juce::translate ("Findings"))) + 15;
 }
 
 juce::String KesFindingRail::toggleTip() const
@@ -251,7 +238,7 @@ void KesFindingRail::paintFlag (juce::Graphics& g, const Placed& flag) const
         g.setColour (isSelected ? kSelectedFill : kPanel);
         g.fillRoundedRectangle (r, 4.0f);
     }
-    const auto outline = isSelected ? levelColour (f.level) : (flag.index == hovered ? kHoverLine : kLine);
+    const auto outline = isSelected ? kesFindingLevelColour (f.level) : (flag.index == hovered ? kHoverLine : kLine);
     g.setColour (outline.withMultipliedAlpha (alpha));
     g.drawRoundedRectangle (r, 4.0f, 1.0f);
 
@@ -259,7 +246,7 @@ void KesFindingRail::paintFlag (juce::Graphics& g, const Placed& flag) const
     g.reduceClipRegion (b);
     const int innerWidth = std::max (0, b.getWidth() - 12);
     const int dotX = b.getX() + 6 - (innerWidth < 5 ? (5 - innerWidth) / 2 : 0);
-    g.setColour (levelColour (f.level).withMultipliedAlpha (alpha));
+    g.setColour (kesFindingLevelColour (f.level).withMultipliedAlpha (alpha));
     g.fillEllipse (static_cast<float> (dotX), static_cast<float> (b.getCentreY()) - 2.5f, 5.0f, 5.0f);
     const int textX = dotX + 5 + std::min (5, std::max (0, b.getRight() - dotX - 5));
     const int textW = b.getRight() - 6 - textX;
@@ -294,7 +281,7 @@ void KesFindingRail::paint (juce::Graphics& g)
     g.setColour (kCaption);
     g.setFont (captionFont());
     const int captionX = static_cast<int> (bx + box) + std::min (6, std::max (0, toggleBounds.getRight() - static_cast<int> (bx + box)));
-    g.drawText (juce::translate ("FINDINGS"), captionX, toggleBounds.getY(), std::max (0, toggleBounds.getRight() - captionX), toggleBounds.getHeight(),
+    g.drawText (kesUpper (juce::translate ("Findings")), captionX, toggleBounds.getY(), std::max (0, toggleBounds.getRight() - captionX), toggleBounds.getHeight(),
                 juce::Justification::centredLeft, false);
 
     if (collapsed)

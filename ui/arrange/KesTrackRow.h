@@ -1,17 +1,26 @@
 // One track of the arrange screen: a head with role, name, badges and mix controls, and a lane
 // that draws the track's bars, wave, version changes and transition effects over the time axis.
-// Message thread. This part holds the row's records and its geometry.
+// The row owns no model: the track area creates, feeds and listens to it. Message thread.
 #pragma once
 
 #include "ui/arrange/KesTimeAxis.h"
+#include "ui/arrange/KesTrackVolume.h"
+#include "ui/assistant/KesRoleChip.h"
+#include "ui/foundation/KesMiniToggle.h"
+#include "ui/foundation/KestrovaLookAndFeel.h"
 
-#include <juce_graphics/juce_graphics.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 
+#include <cstdint>
+#include <functional>
 #include <vector>
 
-class KesTrackRow
+class KesTrackRow : public juce::Component,
+                    public juce::SettableTooltipClient
 {
 public:
+    using Role = KestrovaLookAndFeel::Role;
+
     struct Span
     {
         int startBar = 1;
@@ -75,4 +84,136 @@ public:
     [[nodiscard]] static juce::String touchedKindsTextFor (const std::vector<BadgeBox>& badges);
     /** Whether there are touches and none is on. */
     [[nodiscard]] static bool touchedBadgeMutedFor (const std::vector<Touch>& touches);
+
+    KesTrackRow (const juce::String& name, Role role);
+    ~KesTrackRow() override;
+
+    std::function<void()> onRenderRequested;
+    std::function<void (Role)> onRoleChanged;
+    std::function<void()> onMuteToggled;
+    std::function<void (float)> onVolumeChanging;
+    std::function<void (float)> onVolumeChanged;
+    std::function<void (bool)> onSoloClicked;
+    std::function<void (double)> onSeekToBar;
+    std::function<void (const juce::String&, const juce::String&, bool)> onEffectToggled;
+    std::function<void (int, double, double)> onSweepEdited;
+    std::function<void()> onReorderStarted;
+    std::function<void (int)> onReorderMoved;
+    std::function<void()> onReorderEnded;
+
+    void setAxis (const KesTimeAxis& axis);
+    void setSections (std::vector<Span> spans);
+    void setEnvelope (std::vector<float> values, int columnsPerBar, float peak);
+    void setChanges (std::vector<std::uint8_t> changes);
+    void setTouched (std::vector<Touch> touches);
+    void setNote (const juce::String& note);
+    void setSourceFile (const juce::File& file);
+    void setExternalDragFileProvider (std::function<juce::File()> provider);
+    void setMuted (bool muted);
+    void setSoloed (bool soloed);
+    void setDimmedByOtherSolo (bool dimmed);
+    void setHeadWidth (int width);
+    void setReorderAvailable (bool available);
+    void setBeingDragged (bool dragged);
+    void setMixControlsAvailable (bool available);
+    void setDragRenderRequired (bool required);
+    void setDragRenderProgress (int percent);
+    void setDragRenderReady (const juce::File& file);
+    void setDragRenderFailed();
+    void clearDragRenderState();
+    void setMeter (float level, bool active) { volume.setMeter (level, active); }
+    void setVolume (float value) { volume.setValue (value, false); }
+
+    [[nodiscard]] const juce::String& getName() const { return name; }
+    [[nodiscard]] Role getRole() const { return role; }
+    [[nodiscard]] bool isMuted() const { return muted; }
+    [[nodiscard]] bool isSoloed() const { return soloed; }
+    [[nodiscard]] bool isDimmed() const { return dimmed; }
+    [[nodiscard]] int getHeadWidth() const { return headWidth; }
+    [[nodiscard]] int getDragStatus() const { return dragStatus; }
+    [[nodiscard]] const std::vector<Touch>& getTouches() const { return touches; }
+    [[nodiscard]] float getVolume() const { return volume.getValue(); }
+
+    /** The narrowest head that still fits a chip, a short name and the controls. */
+    [[nodiscard]] static int minHeadWidth();
+    /** The head a row of this name, role and badges needs to show them whole. */
+    [[nodiscard]] static int headWidthNeededFor (const juce::String& name, Role role, const juce::StringArray& badgeLabels);
+    /** The width the badges of these labels take, gaps and margin included; 0 for none. */
+    [[nodiscard]] static int touchedBadgeWidthFor (const juce::StringArray& labels);
+    [[nodiscard]] int touchedBadgeWidth() const;
+    [[nodiscard]] std::vector<BadgeBox> touchedBadgeBoxes() const;
+    [[nodiscard]] juce::String touchedBadgeText() const { return touchedBadgeTextFor (touches); }
+    [[nodiscard]] juce::String touchedKindsText() const;
+    [[nodiscard]] bool touchedBadgeMuted() const { return touchedBadgeMutedFor (touches); }
+    [[nodiscard]] juce::Rectangle<int> laneArea() const;
+    [[nodiscard]] juce::Rectangle<int> orderGripArea() const;
+    [[nodiscard]] juce::Rectangle<int> handleArea() const;
+    [[nodiscard]] juce::Rectangle<int> nameArea() const;
+    /** The index of the sweep touch whose handle lies within 6 px of a point, -1 when none. */
+    [[nodiscard]] int sweepHandleAt (juce::Point<int> p) const;
+
+    KesRoleChip chip;
+    KesMiniToggle muteToggle{ "mute", KesMiniToggle::Glyph::Letter, "M" };
+    KesMiniToggle soloToggle{ "solo", KesMiniToggle::Glyph::Letter, "S" };
+    KesTrackVolume volume;
+
+    void paint (juce::Graphics& g) override;
+    void paintOverChildren (juce::Graphics& g) override;
+    void resized() override;
+    void mouseMove (const juce::MouseEvent& e) override;
+    void mouseEnter (const juce::MouseEvent& e) override;
+    void mouseExit (const juce::MouseEvent& e) override;
+    void mouseDown (const juce::MouseEvent& e) override;
+    void mouseDrag (const juce::MouseEvent& e) override;
+    void mouseUp (const juce::MouseEvent& e) override;
+    void mouseDoubleClick (const juce::MouseEvent& e) override;
+
+private:
+    void updateAudibility();
+    void updateTooltipAt (juce::Point<int> p);
+    void paintSpans (juce::Graphics& g, juce::Rectangle<int> lane) const;
+    void paintWave (juce::Graphics& g, juce::Rectangle<int> lane) const;
+    void paintChanges (juce::Graphics& g, juce::Rectangle<int> lane) const;
+    void paintTouched (juce::Graphics& g, juce::Rectangle<int> lane) const;
+    void paintSweepLine (juce::Graphics& g, const Touch& touch, juce::Rectangle<float> box, juce::Rectangle<int> lane) const;
+    void paintBadges (juce::Graphics& g) const;
+    void drawHandle (juce::Graphics& g) const;
+    void drawOrderArrows (juce::Graphics& g) const;
+    [[nodiscard]] int pixel (double bar) const;
+    [[nodiscard]] bool dragFileExists() const;
+
+    juce::String name;
+    juce::String note;
+    Role role;
+    KesTimeAxis axis;
+    std::vector<Span> spans;
+    std::vector<std::uint8_t> changes;
+    std::vector<Touch> touches;
+    std::vector<float> envelope;
+    int envelopeColumns = 0;
+    float envelopePeak = 0.0f;
+    int headWidth = 340;
+    bool muted = false, soloed = false, dimmed = false;
+    bool reorderAvailable = true;
+    bool beingDragged = false;
+    juce::File dragFile;
+    std::function<juce::File()> externalDragFileProvider;
+    bool renderRequired = false;
+    bool dragFileReady = false;
+    bool renderRequested = false;
+    int dragStatus = -1;
+    bool hovered = false;
+
+    // the current press
+    int clickCounter = 0;
+    bool reorderArmed = false, reorderStarted = false;
+    bool gripArmed = false, externalDragStarted = false, externalGesture = false;
+    int sweepTouch = -1;
+    juce::Point<int> sweepPress;
+    double sweepStartPosition = 0.0, sweepStartPeak = 0.0, sweepRatio = 1.0;
+    int sweepEnvelopeWidth = 0;
+    bool sweepMoved = false;
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE (KesTrackRow)
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KesTrackRow)
 };

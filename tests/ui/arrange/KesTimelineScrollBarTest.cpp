@@ -72,3 +72,21 @@ TEST (KesTimelineScrollBar, EverythingInViewIgnoresPresses)
     EXPECT_TRUE (kestro::test::colourNear (kestro::test::pixelAt (kestro::test::renderComponent (bar), 100, 4), 0xffff8c00));
 }
 } // namespace
+
+#include "ui/arrange/KesMagnifierCursor.h"
+
+namespace
+{
+TEST (KesMagnifierCursor, ALightLensWithADarkOutlineAtTwiceTheGlyphScale)
+{
+    const auto image = kesMagnifierCursorImage();
+    EXPECT_EQ (image.getWidth(), 48);
+    EXPECT_EQ (image.getHeight(), 48);
+    EXPECT_EQ (image.getPixelAt (0, 0).getAlpha(), 0); // transparent around the glyph
+    EXPECT_EQ (image.getPixelAt (21, 21).getAlpha(), 0); // the lens is hollow
+    // the lens ring's top at (10.5, 4.5) in glyph units is light, one unit above it is the dark outline
+    EXPECT_TRUE (kestro::test::colourNear (image.getPixelAt (21, 9), 0xffe6e8ea, 60));
+    EXPECT_TRUE (kestro::test::colourNear (image.getPixelAt (21, 6), 0xff121417, 60));
+    EXPECT_EQ (&kesMagnifierCursor(), &kesMagnifierCursor()); // one cursor for the process
+}
+} // namespace
