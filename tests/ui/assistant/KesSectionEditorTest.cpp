@@ -321,3 +321,39 @@ TEST (KesSectionEditor, WithoutColumnsThePictureShowsTheEnvelopeOrNothingLoaded)
     EXPECT_TRUE (kestro::test::colourNear (kestro::test::pixelAt (image, Fixture::xOf (3) + 10, 260), expected, 3));
 }
 } // namespace
+
+namespace
+{
+int desktopWindows()
+{
+    return juce::Desktop::getInstance().getNumComponents();
+}
+
+TEST (KesSectionEditor, APopupClickOnABoundaryOrASectionOpensAMenuAndNeverDragsOrSeeks)
+{
+    Fixture f ({ 1, 9, 25 });
+    kestro::test::TestWindow window (f.editor);
+    const int before = desktopWindows();
+    const auto right = juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier);
+    const auto ctrl = juce::ModifierKeys (juce::ModifierKeys::ctrlModifier);
+    for (const auto& [point, keys] : { std::pair{ juce::Point<int> (Fixture::xOf (9), kPictureY), right },
+                                       std::pair{ juce::Point<int> (Fixture::xOf (9), kPictureY), ctrl },
+                                       std::pair{ juce::Point<int> (Fixture::xOf (15), kPictureY), right } })
+    {
+        window.press (f.editor, point, keys);
+        EXPECT_EQ (f.editor.getDraggedBoundary(), -1);
+        window.release (f.editor, point, keys);
+        EXPECT_TRUE (kestro::test::pumpUntil ([before]
+                                              { return desktopWindows() > before; },
+                                              2000));
+        juce::PopupMenu::dismissAllActiveMenus();
+        kestro::test::pumpUntil ([before]
+                                 { return desktopWindows() == before; },
+                                 2000);
+    }
+    kestro::test::pumpMessages (300);
+    EXPECT_TRUE (f.seeks.empty());
+    EXPECT_TRUE (f.published.empty()); // a dismissed menu changes nothing
+    EXPECT_EQ (f.starts(), (std::vector<int>{ 1, 9, 25 }));
+}
+} // namespace
