@@ -71,6 +71,14 @@ public:
     void splitSectionAt (int section, int bar);
     void mergeWithPrevious (int section);
     void renameSection (int section, int choice);
+    /** Acts on a section-menu result for the section that started at startAtOpen when the menu opened:
+        nothing when the menu was dismissed (result <= 0) or no section starts there any more. */
+    void applySectionMenuChoice (int result, int startAtOpen, int splitBar);
+    /** Merges the section starting at startAtOpen into the one before it for the boundary menu's result. */
+    void applyBoundaryMenuChoice (int result, int startAtOpen);
+    /** The ids of the menu items beside the name choices (1 to the number of choices). */
+    static constexpr int kSplitMenuId = 1001;
+    static constexpr int kMergeMenuId = 1002;
     /** Whether name choice k is ticked for section s in the name menu. */
     [[nodiscard]] bool isChoiceTicked (int section, int choice) const;
 

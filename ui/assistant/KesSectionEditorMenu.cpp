@@ -4,8 +4,8 @@
 
 namespace
 {
-constexpr int kSplitId = 1001;
-constexpr int kMergeId = 1002;
+constexpr int kSplitId = KesSectionEditor::kSplitMenuId;
+constexpr int kMergeId = KesSectionEditor::kMergeMenuId;
 constexpr int kGestureThresholdPx = 2; // a picture press becomes a scroll beyond this
 constexpr double kPixelsPerDoubling = 90.0;
 } // namespace
@@ -153,27 +153,31 @@ void KesSectionEditor::showSectionMenu (int section, int bar, juce::Point<int> s
     menu.addItem (kMergeId, TRANS ("Merge with previous"), section > 0);
 
     const int startAtOpen = sections[static_cast<size_t> (section)].startBar;
-    const int choices = names.size();
     juce::WeakReference<KesSectionEditor> weak (this);
     menu.showMenuAsync (juce::PopupMenu::Options().withTargetScreenArea ({ screenPoint.x, screenPoint.y, 1, 1 }),
-                        [weak, startAtOpen, splitBar, choices] (int result)
+                        [weak, startAtOpen, splitBar] (int result)
                         {
-                            auto* editor = weak.get();
-                            if (editor == nullptr || result <= 0)
-                                return;
-                            int index = -1;
-                            for (int i = 0; i < static_cast<int> (editor->sections.size()); ++i)
-                                if (editor->sections[static_cast<size_t> (i)].startBar == startAtOpen)
-                                    index = i;
-                            if (index < 0)
-                                return;
-                            if (result == kMergeId)
-                                editor->mergeWithPrevious (index);
-                            else if (result == kSplitId)
-                                editor->splitSectionAt (index, splitBar);
-                            else if (result <= choices)
-                                editor->renameSection (index, result - 1);
+                            if (auto* editor = weak.get())
+                                editor->applySectionMenuChoice (result, startAtOpen, splitBar);
                         });
+}
+
+void KesSectionEditor::applySectionMenuChoice (int result, int startAtOpen, int splitBar)
+{
+    if (result <= 0)
+        return;
+    int index = -1;
+    for (int i = 0; i < static_cast<int> (sections.size()); ++i)
+        if (sections[static_cast<size_t> (i)].startBar == startAtOpen)
+            index = i;
+    if (index < 0)
+        return;
+    if (result == kMergeId)
+        mergeWithPrevious (index);
+    else if (result == kSplitId)
+        splitSectionAt (index, splitBar);
+    else if (result <= names.size())
+        renameSection (index, result - 1);
 }
 
 void KesSectionEditor::showBoundaryMenu (int boundary, juce::Point<int> screenPoint)
@@ -181,22 +185,27 @@ void KesSectionEditor::showBoundaryMenu (int boundary, juce::Point<int> screenPo
     if (boundary < 1 || boundary >= static_cast<int> (sections.size()))
         return;
     juce::PopupMenu menu;
-    menu.addItem (kMergeId, TRANS ("Merge AFTER into BEFORE")
-                                .replace ("AFTER", sections[static_cast<size_t> (boundary)].name)
-                                .replace ("BEFORE", sections[static_cast<size_t> (boundary - 1)].name));
+    // Both placeholders are marked first, so a section name holding the other placeholder's word stays as it is.
+    const auto text = TRANS ("Merge AFTER into BEFORE").replace ("AFTER", "\x01").replace ("BEFORE", "\x02");
+    menu.addItem (kMergeId, text.replace ("\x01", sections[static_cast<size_t> (boundary)].name).replace ("\x02", sections[static_cast<size_t> (boundary - 1)].name));
     const int startAtOpen = sections[static_cast<size_t> (boundary)].startBar;
     juce::WeakReference<KesSectionEditor> weak (this);
     menu.showMenuAsync (juce::PopupMenu::Options().withTargetScreenArea ({ screenPoint.x, screenPoint.y, 1, 1 }),
                         [weak, startAtOpen] (int result)
                         {
-                            auto* editor = weak.get();
-                            if (editor == nullptr || result != kMergeId)
-                                return;
-                            for (int i = 1; i < static_cast<int> (editor->sections.size()); ++i)
-                                if (editor->sections[static_cast<size_t> (i)].startBar == startAtOpen)
-                                {
-                                    editor->mergeWithPrevious (i);
-                                    return;
-                                }
+                            if (auto* editor = weak.get())
+                                editor->applyBoundaryMenuChoice (result, startAtOpen);
                         });
+}
+
+void KesSectionEditor::applyBoundaryMenuChoice (int result, int startAtOpen)
+{
+    if (result != kMergeId)
+        return;
+    for (int i = 1; i < static_cast<int> (sections.size()); ++i)
+        if (sections[static_cast<size_t> (i)].startBar == startAtOpen)
+        {
+            mergeWithPrevious (i);
+            return;
+        }
 }

@@ -357,3 +357,45 @@ TEST (KesSectionEditor, APopupClickOnABoundaryOrASectionOpensAMenuAndNeverDragsO
     EXPECT_EQ (f.starts(), (std::vector<int>{ 1, 9, 25 }));
 }
 } // namespace
+
+namespace
+{
+TEST (KesSectionEditor, MenuChoicesFindTheirSectionAgainByItsStartBar)
+{
+    Fixture f ({ 1, 9, 25 });
+    f.editor.setNameChoices ({ "Intro", "Drop" }, { "intro", "drop" });
+    f.editor.applySectionMenuChoice (0, 9, 13); // dismissed
+    f.editor.applySectionMenuChoice (2, 10, 13); // no section starts at bar 10 any more
+    EXPECT_TRUE (f.published.empty());
+    f.editor.applySectionMenuChoice (2, 9, 0);
+    EXPECT_EQ (f.editor.getSections()[1].name, "Drop");
+    EXPECT_EQ (f.editor.getSections()[1].key, "drop");
+    f.editor.applySectionMenuChoice (KesSectionEditor::kSplitMenuId, 9, 17);
+    EXPECT_EQ (f.starts(), (std::vector<int>{ 1, 9, 17, 25 }));
+    f.editor.applySectionMenuChoice (KesSectionEditor::kMergeMenuId, 17, 0);
+    EXPECT_EQ (f.starts(), (std::vector<int>{ 1, 9, 25 }));
+    f.editor.applyBoundaryMenuChoice (KesSectionEditor::kMergeMenuId, 25);
+    EXPECT_EQ (f.starts(), (std::vector<int>{ 1, 9 }));
+    f.editor.applyBoundaryMenuChoice (KesSectionEditor::kMergeMenuId, 1); // the first section has no boundary
+    f.editor.applyBoundaryMenuChoice (0, 9);
+    EXPECT_EQ (f.starts(), (std::vector<int>{ 1, 9 }));
+    EXPECT_EQ (f.published.size(), 4u);
+}
+
+TEST (KesSectionEditor, AMenuThatOutlivesItsEditorDoesNothing)
+{
+    const int before = desktopWindows();
+    {
+        auto fixture = std::make_unique<Fixture> (std::vector<int>{ 1, 9 });
+        kestro::test::TestWindow window (fixture->editor);
+        window.click (fixture->editor, { Fixture::xOf (9), kPictureY }, juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier));
+        ASSERT_TRUE (kestro::test::pumpUntil ([before]
+                                              { return desktopWindows() > before + 1; },
+                                              2000));
+    }
+    juce::PopupMenu::dismissAllActiveMenus();
+    EXPECT_TRUE (kestro::test::pumpUntil ([before]
+                                          { return desktopWindows() == before; },
+                                          2000));
+}
+} // namespace
