@@ -435,3 +435,31 @@ TEST (KesAssistantView, RoleListActionsReachTheWindowAndAClearedSoloReadsMinusOn
     EXPECT_FALSE (list.soloToggle (0)->isVisible());
 }
 } // namespace
+
+namespace
+{
+TEST (KesAssistantView, TinySizesLayOutEveryPageWithoutNegativeBounds)
+{
+    for (const auto& [w, h] : { std::pair{ 0, 0 }, std::pair{ 40, 40 }, std::pair{ 300, 120 } })
+    {
+        SCOPED_TRACE (testing::Message() << w << " x " << h);
+        View v (w, h);
+        v.view.setExampleTiles (tiles (false));
+        v.view.setRecentFolders ({ { "Stems A", "4 tracks", true } });
+        v.view.setTemplatePlan ({ "Radio edit", 0, { { "Intro", 8 } } });
+        v.view.setWorkOrder ("One.\nTwo.");
+        for (const auto path : { Path::stems, Path::oneMix })
+        {
+            v.view.setPath (path);
+            for (int step = 0; step < 5; ++step)
+            {
+                v.view.setStep (step);
+                for (auto* child : v.view.getChildren())
+                    EXPECT_TRUE (child->getWidth() >= 0 && child->getHeight() >= 0) << child->getName();
+                EXPECT_GE (v.view.getSpareBelow(), 0);
+                juce::ignoreUnused (kestro::test::renderComponent (v.view));
+            }
+        }
+    }
+}
+} // namespace
