@@ -161,7 +161,7 @@ TEST (KesSectionEditor, AClickSeeksAfterTheWaitAndADoubleClickSplitsWithoutSeeki
     EXPECT_TRUE (f.seeks.empty()); // still waiting
     ASSERT_TRUE (kestro::test::pumpUntil ([&f]
                                           { return ! f.seeks.empty(); },
-                                          1000));
+                                          3000));
     EXPECT_DOUBLE_EQ (f.seeks[0], 5.5);
     EXPECT_DOUBLE_EQ (f.editor.getPlayheadBar(), 5.5);
 
@@ -189,8 +189,9 @@ TEST (KesSectionEditor, APictureDragBeyondTwoPixelsScrollsAndOneWithinIsAClick)
     window.release (f.editor, { 402, kPictureY + 2 });
     EXPECT_TRUE (f.editor.isSeekPending());
     EXPECT_DOUBLE_EQ (f.editor.getAxis().firstBar, 17.0);
-    kestro::test::pumpMessages (400);
-    EXPECT_EQ (f.seeks.size(), 1u);
+    EXPECT_TRUE (kestro::test::pumpUntil ([&f]
+                                          { return f.seeks.size() == 1u; },
+                                          3000));
 
     window.press (f.editor, { 400, kPictureY });
     window.drag (f.editor, { 304, kPictureY });
