@@ -463,3 +463,50 @@ TEST (KesAssistantView, TinySizesLayOutEveryPageWithoutNegativeBounds)
     }
 }
 } // namespace
+
+namespace
+{
+TEST (KesAssistantView, ChildCallbacksReachTheWindowWithTheirArguments)
+{
+    View v;
+    std::vector<juce::String> log;
+    const auto note = [&log] (juce::String s)
+    { log.push_back (std::move (s)); };
+    v.view.onDownbeatChosen = [note] (int b)
+    { note ("downbeat " + juce::String (b)); };
+    v.view.onListenToggled = [note] (bool l)
+    { note (l ? "listen on" : "listen off"); };
+    v.view.onSaveSectionsAsTemplate = [note]
+    { note ("save"); };
+    v.view.onSectionsPlayToggled = [note] (bool p)
+    { note (p ? "play on" : "play off"); };
+    v.view.onSectionsSeek = [note] (double bar)
+    { note ("seek " + juce::String (bar, 2)); };
+    v.view.onGridConfirmed = [note] (bool c)
+    { note (c ? "confirmed" : "not confirmed"); };
+    v.view.onRecentFolderForgotten = [note] (int r)
+    { note ("forget " + juce::String (r)); };
+    v.view.onExampleCancelled = [note] (int t)
+    { note ("cancel " + juce::String (t)); };
+    v.view.onTemplateChosen = [note] (int i)
+    { note ("template " + juce::String (i)); };
+    v.view.onHelp = [note]
+    { note ("help"); };
+
+    v.view.getGridCheck().onDownbeatChosen (2);
+    v.view.getGridCheck().onListenToggled (true);
+    auto& editor = v.view.getSectionEditor();
+    editor.onSaveAsTemplate();
+    editor.onPlayToggled (false);
+    editor.onSeekToBar (5.5);
+    editor.onGridConfirmed (true);
+    v.view.getRecentFolders().onFolderForgotten (3);
+    v.view.getExampleTiles().onCancelDownload (1);
+    v.view.getTemplates().onChange (2);
+    {
+        kestro::test::TestWindow window (v.view);
+        window.click (v.view.helpButton(), { 12, 12 });
+    }
+    EXPECT_EQ (log, (std::vector<juce::String>{ "downbeat 2", "listen on", "save", "play off", "seek 5.50", "confirmed", "forget 3", "cancel 1", "template 2", "help" }));
+}
+} // namespace
