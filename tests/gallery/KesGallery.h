@@ -61,4 +61,6 @@ using ShotGroup = void (*) (Gallery&);
 
 void addLookAndFeelShots (Gallery&);
 void addWidgetShots (Gallery&);
+void addArrangeShots (Gallery&);
+void addAssistantShots (Gallery&);
 } // namespace kestro::gallery
