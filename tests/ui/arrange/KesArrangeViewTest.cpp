@@ -291,3 +291,47 @@ TEST (KesArrangeView, TheScrollBarAsksAndTheViewClamps)
     EXPECT_EQ (f.view.energy.getPlayhead().getBounds().getWidth(), f.view.energy.wellArea().getWidth());
 }
 } // namespace
+
+namespace
+{
+TEST (KesArrangeView, ACustomDragKeepsEveryTrackWithItsMixAndOffersTheCustomSort)
+{
+    ViewFixture f;
+    std::vector<KesTrackSort::Mode> sorts;
+    std::vector<std::pair<int, float>> volumes;
+    f.view.onTrackSortChanged = [&sorts] (KesTrackSort::Mode m)
+    { sorts.push_back (m); };
+    f.view.onVolumeChanged = [&volumes] (int t, float v)
+    { volumes.emplace_back (t, v); };
+    f.view.setTrackSort (KesTrackSort::custom); // refused before any drag
+    EXPECT_EQ (f.view.getTrackSort(), KesTrackSort::byName);
+
+    f.view.setMutedTracks ({ true, false, false }); // vox muted
+    f.view.setTrackVolumes ({ 0.5f, 1.0f, 0.25f });
+    f.view.setSoloedTrack (2); // kick soloed
+    // rows by name: Bass, kick, vox; drag vox (row 2) to the top
+    f.view.trackArea.onRowMoved (2, 0);
+    EXPECT_EQ (f.view.getTrackSort(), KesTrackSort::custom);
+    EXPECT_TRUE (f.view.ruler.getSortSelector().isSegmentEnabled (2));
+    EXPECT_EQ (f.view.getDisplayOrder(), (std::vector<int>{ 0, 1, 2 }));
+    EXPECT_EQ (f.view.trackArea.trackName (0), "vox");
+    EXPECT_TRUE (f.view.trackArea.getRow (0)->isMuted());
+    EXPECT_FLOAT_EQ (f.view.trackArea.getRow (0)->getVolume(), 0.5f);
+    EXPECT_TRUE (f.view.trackArea.getRow (2)->isSoloed());
+    EXPECT_FLOAT_EQ (f.view.trackArea.getRow (2)->getVolume(), 0.25f);
+    EXPECT_TRUE (sorts.empty()); // a custom order lives only in the view
+
+    // a volume gesture on the kick's row reports the kick's track index
+    kestro::test::TestWindow window (f.view);
+    auto& kickVolume = f.view.trackArea.getRow (2)->volume;
+    window.press (kickVolume, { 35, 8 });
+    window.release (kickVolume, { 35, 8 });
+    ASSERT_EQ (volumes.size(), 1u);
+    EXPECT_EQ (volumes[0].first, 2);
+    EXPECT_FLOAT_EQ (f.view.getVolumes()[2], 0.5f);
+
+    f.view.clearTrackOrder();
+    EXPECT_EQ (f.view.getTrackSort(), KesTrackSort::byName);
+    EXPECT_FALSE (f.view.ruler.getSortSelector().isSegmentEnabled (2));
+}
+} // namespace
