@@ -335,3 +335,37 @@ TEST (KesArrangeView, ACustomDragKeepsEveryTrackWithItsMixAndOffersTheCustomSort
     EXPECT_FALSE (f.view.ruler.getSortSelector().isSegmentEnabled (2));
 }
 } // namespace
+
+namespace
+{
+TEST (KesArrangeView, RoleBarsComeFromTheTracksAboveTheThreshold)
+{
+    KesArrangeView view;
+    view.setSize (1440, 900);
+    view.setSections ({ { "A", 1, 3 }, { "B", 3, 5 } });
+    KesTrackArea::Track bass, vox;
+    bass.name = "bass";
+    bass.role = Role::Bass;
+    bass.barLevels = { 0.5f, 0.1f, 0.3f, 0.25f };
+    vox.name = "vox";
+    vox.role = Role::Vocal;
+    vox.sectionLevels = { 0.0f, 0.9f }; // no bar levels: section by section
+    view.setTracks ({ bass, vox });
+    view.deriveRoleBarsFromTracks (0.25f);
+    view.energy.setMode (2, juce::dontSendNotification);
+    const int bassBit = 1 << 3, voxBit = 1 << 5;
+    EXPECT_EQ (view.energy.maskAt (1), bassBit);
+    EXPECT_EQ (view.energy.maskAt (2), 0);
+    EXPECT_EQ (view.energy.maskAt (3), bassBit | voxBit);
+    EXPECT_EQ (view.energy.maskAt (4), voxBit); // 0.25 is not above the threshold
+}
+
+TEST (KesArrangeView, ThePlayheadShowsTimeBarAndSectionInTheTransport)
+{
+    ViewFixture f;
+    f.view.setPlayheadBar (17.5);
+    EXPECT_EQ (f.view.transport.barText(), juce::String::fromUTF8 ("bar 17.3 \xc2\xb7 Drop"));
+    f.view.setPlayheadBar (70.0); // past the sections: no section
+    EXPECT_EQ (f.view.transport.barText(), "bar 70.1");
+}
+} // namespace
