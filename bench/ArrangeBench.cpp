@@ -104,6 +104,23 @@ int main()
         for (const auto& r : region)
             area += static_cast<long long> (r.getWidth()) * r.getHeight();
 
+        // where a full repaint goes: each band painted alone into an image of its size
+        struct Part
+        {
+            const char* name;
+            juce::Component* component;
+        };
+        const Part parts[] = { { "transport", &view.transport }, { "version bar", &view.versionBar }, { "energy strip", &view.energy }, { "section ruler", &view.ruler }, { "track viewport", &view.viewport }, { "finding bar", &view.findingBar }, { "side dock", &view.sideDock } };
+        std::vector<std::pair<const char*, Stats>> partStats;
+        for (const auto& part : parts)
+        {
+            juce::Image partImage (juce::Image::ARGB, std::max (1, part.component->getWidth()), std::max (1, part.component->getHeight()), true);
+            partStats.emplace_back (part.name, timed ([&]
+                                                      {
+                juce::Graphics g (partImage);
+                part.component->paintEntireComponent (g, false); }));
+        }
+
         std::printf ("arrange view %d x %d, %d tracks, %d bars (%.1f min), %d cards, %zu findings, %d runs each\n", kWidth, kHeight, kTracks, kBars,
                      kBars * kSecondsPerBar / 60.0, static_cast<int> (song.cards.size()), song.findings.size(), kRuns);
         std::printf ("full repaint      median %7.2f ms   worst %7.2f ms\n", full.median, full.worst);
@@ -111,6 +128,8 @@ int main()
         std::printf ("scroll step+paint median %7.2f ms   worst %7.2f ms\n", scroll.median, scroll.worst);
         std::printf ("playhead move     median %7.3f ms   worst %7.3f ms, repaint region %d rectangles, %lld px (%.3f %% of the view)\n",
                      playhead.median, playhead.worst, region.getNumRectangles(), area, 100.0 * static_cast<double> (area) / (kWidth * kHeight));
+        for (const auto& [name, stats] : partStats)
+            std::printf ("  %-16s median %7.2f ms\n", name, stats.median);
     }
     juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
     return 0;

@@ -107,18 +107,16 @@ void KesTrackOverlay::paint (juce::Graphics& g)
         juce::Graphics::ScopedSaveState save (g);
         g.reduceClipRegion (x0, 0, x1 - x0, h);
         g.setColour (kChanged.withAlpha (0.22f));
-        // the area is as tall as all rows: draw each hatch line only where the viewport shows it
+        // the area is as tall as all rows: draw each hatch line only where it crosses the band and
+        // the viewport shows it (the line runs from (x, h) to (x + h, 0): at height y it lies at x + h - y)
         const auto clip = g.getClipBounds();
-        const float top = static_cast<float> (std::max (0, clip.getY() - 1));
-        const float bottom = static_cast<float> (std::min (h, clip.getBottom() + 1));
         for (int x = x0 - h; x < x1; x += kHatchStep)
         {
-            // the line runs from (x, h) to (x + h, 0): at height y it lies at x + h - y
-            const float xBottom = static_cast<float> (x + h) - bottom;
-            const float xTop = static_cast<float> (x + h) - top;
-            if (xTop < static_cast<float> (x0) - 1.0f || xBottom > static_cast<float> (x1) + 1.0f)
+            const int top = std::max ({ 0, clip.getY() - 1, x + h - x1 - 1 });
+            const int bottom = std::min ({ h, clip.getBottom() + 1, x + h - x0 + 1 });
+            if (top >= bottom)
                 continue;
-            g.drawLine (xBottom, bottom, xTop, top, 1.0f);
+            g.drawLine (static_cast<float> (x + h - bottom), static_cast<float> (bottom), static_cast<float> (x + h - top), static_cast<float> (top), 1.0f);
         }
     }
 

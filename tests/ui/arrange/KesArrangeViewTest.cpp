@@ -291,3 +291,81 @@ TEST (KesArrangeView, TheScrollBarAsksAndTheViewClamps)
     EXPECT_EQ (f.view.energy.getPlayhead().getBounds().getWidth(), f.view.energy.wellArea().getWidth());
 }
 } // namespace
+
+namespace
+{
+TEST (KesArrangeView, ACustomDragKeepsEveryTrackWithItsMixAndOffersTheCustomSort)
+{
+    ViewFixture f;
+    std::vector<KesTrackSort::Mode> sorts;
+    std::vector<std::pair<int, float>> volumes;
+    f.view.onTrackSortChanged = [&sorts] (KesTrackSort::Mode m)
+    { sorts.push_back (m); };
+    f.view.onVolumeChanged = [&volumes] (int t, float v)
+    { volumes.emplace_back (t, v); };
+    f.view.setTrackSort (KesTrackSort::custom); // refused before any drag
+    EXPECT_EQ (f.view.getTrackSort(), KesTrackSort::byName);
+
+    f.view.setMutedTracks ({ true, false, false }); // vox muted
+    f.view.setTrackVolumes ({ 0.5f, 1.0f, 0.25f });
+    f.view.setSoloedTrack (2); // kick soloed
+    // rows by name: Bass, kick, vox; drag vox (row 2) to the top
+    f.view.trackArea.onRowMoved (2, 0);
+    EXPECT_EQ (f.view.getTrackSort(), KesTrackSort::custom);
+    EXPECT_TRUE (f.view.ruler.getSortSelector().isSegmentEnabled (2));
+    EXPECT_EQ (f.view.getDisplayOrder(), (std::vector<int>{ 0, 1, 2 }));
+    EXPECT_EQ (f.view.trackArea.trackName (0), "vox");
+    EXPECT_TRUE (f.view.trackArea.getRow (0)->isMuted());
+    EXPECT_FLOAT_EQ (f.view.trackArea.getRow (0)->getVolume(), 0.5f);
+    EXPECT_TRUE (f.view.trackArea.getRow (2)->isSoloed());
+    EXPECT_FLOAT_EQ (f.view.trackArea.getRow (2)->getVolume(), 0.25f);
+    EXPECT_TRUE (sorts.empty()); // a custom order lives only in the view
+
+    // a volume gesture on the kick's row reports the kick's track index
+    kestro::test::TestWindow window (f.view);
+    auto& kickVolume = f.view.trackArea.getRow (2)->volume;
+    window.press (kickVolume, { 35, 8 });
+    window.release (kickVolume, { 35, 8 });
+    ASSERT_EQ (volumes.size(), 1u);
+    EXPECT_EQ (volumes[0].first, 2);
+    EXPECT_FLOAT_EQ (f.view.getVolumes()[2], 0.5f);
+
+    f.view.clearTrackOrder();
+    EXPECT_EQ (f.view.getTrackSort(), KesTrackSort::byName);
+    EXPECT_FALSE (f.view.ruler.getSortSelector().isSegmentEnabled (2));
+}
+} // namespace
+
+namespace
+{
+TEST (KesArrangeView, RoleBarsComeFromTheTracksAboveTheThreshold)
+{
+    KesArrangeView view;
+    view.setSize (1440, 900);
+    view.setSections ({ { "A", 1, 3 }, { "B", 3, 5 } });
+    KesTrackArea::Track bass, vox;
+    bass.name = "bass";
+    bass.role = Role::Bass;
+    bass.barLevels = { 0.5f, 0.1f, 0.3f, 0.25f };
+    vox.name = "vox";
+    vox.role = Role::Vocal;
+    vox.sectionLevels = { 0.0f, 0.9f }; // no bar levels: section by section
+    view.setTracks ({ bass, vox });
+    view.deriveRoleBarsFromTracks (0.25f);
+    view.energy.setMode (2, juce::dontSendNotification);
+    const int bassBit = 1 << 3, voxBit = 1 << 5;
+    EXPECT_EQ (view.energy.maskAt (1), bassBit);
+    EXPECT_EQ (view.energy.maskAt (2), 0);
+    EXPECT_EQ (view.energy.maskAt (3), bassBit | voxBit);
+    EXPECT_EQ (view.energy.maskAt (4), voxBit); // 0.25 is not above the threshold
+}
+
+TEST (KesArrangeView, ThePlayheadShowsTimeBarAndSectionInTheTransport)
+{
+    ViewFixture f;
+    f.view.setPlayheadBar (17.5);
+    EXPECT_EQ (f.view.transport.barText(), juce::String::fromUTF8 ("bar 17.3 \xc2\xb7 Drop"));
+    f.view.setPlayheadBar (70.0); // past the sections: no section
+    EXPECT_EQ (f.view.transport.barText(), "bar 70.1");
+}
+} // namespace

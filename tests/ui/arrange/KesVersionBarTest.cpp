@@ -126,3 +126,29 @@ TEST (KesVersionBar, AnEmptyShelfDisablesTheTile)
     EXPECT_FALSE (bar.differenceSwitch.isEnabled());
 }
 } // namespace
+
+namespace
+{
+TEST (KesVersionBar, ANarrowShelfScrollsCardByCardAndShowsItsEdgeArrows)
+{
+    KesVersionBar bar;
+    bar.setSize (700, 68);
+    bar.setVersions (shelf (6));
+    ASSERT_GT (bar.getOverflow(), 0);
+    EXPECT_TRUE (bar.hasScrollBar());
+    EXPECT_FALSE (bar.isEdgeArrowShown (false));
+    EXPECT_TRUE (bar.isEdgeArrowShown (true));
+
+    bar.scrollByOneCard (true);
+    const int first = bar.getScrollX();
+    EXPECT_GT (first, 0);
+    EXPECT_TRUE (bar.isEdgeArrowShown (false));
+    bar.revealCard (5); // the last card brings the tile into view too
+    EXPECT_EQ (bar.getScrollX(), bar.getOverflow());
+    EXPECT_FALSE (bar.isEdgeArrowShown (true));
+    bar.revealCard (0);
+    EXPECT_EQ (bar.getScrollX(), 0);
+    bar.scrollByOneCard (false); // at the left end: stays
+    EXPECT_EQ (bar.getScrollX(), 0);
+}
+} // namespace
