@@ -1,0 +1,80 @@
+#include "storage/KesJson.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace
+{
+TEST (KesJsonTest, MeasuresNestingAsTheParserWalksIt)
+{
+    struct Case
+    {
+        const char* text;
+        int depth;
+    };
+    const std::vector<Case> cases {
+        { "5", 0 },
+        { "{\"a\": [1, {\"b\": []}]}", 4 },
+        { "{\"a\": \"[[[[\"}", 1 },
+        { "{\"a\": '[[[['}", 1 },
+        { "{\"a\": ['\"', [[[", 5 },    // a double quote inside single quotes opens nothing
+        { "{\"a\": \"'\", [[[", 4 },    // and the other way round
+        { "{\"a\": '\\'[[', [[", 3 },   // an escaped quote does not close the string
+        { "{\"a\": \"\\\\\", [[", 3 },  // an escaped backslash does not escape the quote
+        { "]]]][[", 2 },                // stray closers never lower the count below zero
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.text);
+        EXPECT_EQ (KesJson::nestingDepth (c.text), c.depth);
+    }
+}
+
+TEST (KesJsonTest, ParsesWithinTheBoundAndRefusesDeeperText)
+{
+    juce::var out;
+    EXPECT_TRUE (KesJson::parse ("{\"a\": [[1]]}", 3, out).wasOk());
+    EXPECT_EQ (static_cast<int> (out["a"][0][0]), 1);
+    EXPECT_TRUE (KesJson::parse ("{\"a\": [[1]]}", 2, out).failed());
+    EXPECT_TRUE (out.isVoid());
+    // The framework's parser would recurse 60,000 times here.
+    EXPECT_TRUE (KesJson::parse ("{\"a\": ['\"', " + juce::String::repeatedString ("[", 60000), 64, out).failed());
+}
+
+TEST (KesJsonTest, WholeNumbersBeyond64BitsReadAsDoubles)
+{
+    struct Case
+    {
+        const char* text;
+        bool isInt64;
+        double value;
+    };
+    const std::vector<Case> cases {
+        { "[9223372036854775807]", true, 9223372036854775807.0 },
+        { "[-9223372036854775807]", true, -9223372036854775807.0 },
+        { "[9223372036854775808]", false, 9223372036854775808.0 },
+        { "[-9223372036854775808]", false, -9223372036854775808.0 },
+        { "[99999999999999999999]", false, 1e20 },
+        { "[1e99999999999999999999]", false, std::numeric_limits<double>::infinity() },
+        { "[1.99999999999999999999]", false, 2.0 },
+        { "[5, 18446744073709551616 ]", false, 18446744073709551616.0 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.text);
+        juce::var out;
+        ASSERT_TRUE (KesJson::parse (c.text, 4, out).wasOk());
+        const auto& v = out[out.size() - 1];
+        EXPECT_EQ (v.isInt64(), c.isInt64);
+        EXPECT_EQ (static_cast<double> (v), c.value);
+    }
+    // Leading zeros do not make a number large.
+    juce::var zeros;
+    ASSERT_TRUE (KesJson::parse ("[000000000000000000000000001]", 4, zeros).wasOk());
+    EXPECT_TRUE (zeros[0].isInt());
+    // Digits inside strings are left alone.
+    EXPECT_EQ (KesJson::widenHugeIntegers ("{\"k\": \"99999999999999999999\"}"), "{\"k\": \"99999999999999999999\"}");
+    EXPECT_EQ (KesJson::widenHugeIntegers ("[99999999999999999999]"), "[99999999999999999999.0]");
+}
+} // namespace
