@@ -17,13 +17,15 @@ namespace
 std::vector<juce::String> schemaObjects (sqlite3* db, bool& readable)
 {
     std::vector<juce::String> out;
-    KesDatabase::Statement q (db, "SELECT type, name, tbl_name, sql FROM sqlite_master ORDER BY type, name, tbl_name, sql");
+    // The storage classes count too: SQLite matches a name stored as a blob to no table.
+    KesDatabase::Statement q (db, "SELECT type, name, tbl_name, sql, typeof (type) || typeof (name) || typeof (tbl_name) || typeof (sql) "
+                                  "FROM sqlite_master ORDER BY type, name, tbl_name, sql");
     int rc = SQLITE_MISUSE;
     while (q.ok() && (rc = q.step()) == SQLITE_ROW)
     {
         // A renamed table's text names it in double quotes; the quotes say nothing of its form.
         const auto sql = juce::StringArray::fromTokens (q.text (3).removeCharacters ("\""), " \t\r\n", {}).joinIntoString (" ");
-        out.push_back (q.text (0) + " " + q.text (1) + " on " + q.text (2) + ": " + sql);
+        out.push_back (q.text (0) + " " + q.text (1) + " on " + q.text (2) + ": " + sql + " (" + q.text (4) + ")");
     }
     readable = rc == SQLITE_DONE;
     return out;

@@ -3,6 +3,7 @@
 #include "storage/KesUtf8.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,8 +12,6 @@ namespace
 {
 // The largest whole number the parser holds without wrapping: 2^63 - 1.
 constexpr std::string_view kInt64Max { "9223372036854775807" };
-
-bool isDigit (juce::juce_wchar c) { return c >= '0' && c <= '9'; }
 
 bool isQuote (juce::juce_wchar c) { return c == '"' || c == '\''; }
 
@@ -50,6 +49,114 @@ bool exceedsInt64 (std::string_view digits)
         digits.remove_prefix (1);
     return digits.size() > kInt64Max.size() || (digits.size() == kInt64Max.size() && digits > kInt64Max);
 }
+
+bool isDigitByte (char c) { return c >= '0' && c <= '9'; }
+
+// True when the digit at i belongs to a number that started before it (its digits, fraction or exponent).
+bool continuesNumber (std::string_view in, std::size_t i)
+{
+    const char before = in[i - 1];
+    if (isDigitByte (before) || before == '.' || before == 'e' || before == 'E')
+        return true;
+    return (before == '+' || before == '-') && i > 1 && (in[i - 2] == 'e' || in[i - 2] == 'E');
+}
+
+// One number as the parser reads it: whole digits, an optional fraction, an optional exponent.
+struct Number
+{
+    std::string_view whole, fraction, exponent;
+    bool hasFraction = false, hasExponent = false, negativeExponent = false;
+    std::size_t end = 0; // just past the number
+};
+
+std::string_view digitsAt (std::string_view in, std::size_t& i)
+{
+    const auto from = i;
+    while (i < in.size() && isDigitByte (in[i]))
+        ++i;
+    return in.substr (from, i - from);
+}
+
+Number readNumber (std::string_view in, std::size_t start)
+{
+    Number n;
+    std::size_t i = start;
+    n.whole = digitsAt (in, i);
+    if (i < in.size() && in[i] == '.')
+    {
+        n.hasFraction = true;
+        n.fraction = digitsAt (in, ++i);
+    }
+    if (i < in.size() && (in[i] == 'e' || in[i] == 'E'))
+    {
+        auto j = i + 1;
+        const bool sign = j < in.size() && (in[j] == '+' || in[j] == '-');
+        const bool negative = sign && in[j] == '-';
+        if (sign)
+            ++j;
+        if (const auto digits = digitsAt (in, j); ! digits.empty())
+        {
+            n.hasExponent = true;
+            n.negativeExponent = negative;
+            n.exponent = digits;
+            i = j;
+        }
+    }
+    n.end = i;
+    return n;
+}
+
+std::string_view withoutLeadingZeros (std::string_view digits)
+{
+    while (digits.size() > 1 && digits.front() == '0')
+        digits.remove_prefix (1);
+    return digits;
+}
+
+// The parser adds up the whole digits in 64 bits and the exponent digits in 32 bits before it
+// looks at their size; both overflow (undefined behaviour, in practice a wrapped number). An
+// exponent beyond nine digits gives infinity or zero either way, so it is clamped to nine.
+constexpr std::int64_t kMaxExponent = 999999999;
+
+// The number in a form the parser reads without overflow and to the same value, or empty when
+// it needs none: d.ddd...e<exponent + digits - 1> when the whole part is beyond 64 bits.
+std::string safeForm (const Number& n)
+{
+    const auto whole = withoutLeadingZeros (n.whole);
+    const auto exponentDigits = withoutLeadingZeros (n.exponent);
+    const bool hugeWhole = exceedsInt64 (whole);
+    const bool hugeExponent = exponentDigits.size() > 9;
+    if (! hugeWhole && ! hugeExponent)
+        return {};
+
+    std::int64_t exponent = hugeExponent ? kMaxExponent : 0;
+    if (! hugeExponent)
+        for (const char d : exponentDigits)
+            exponent = exponent * 10 + (d - '0');
+    if (n.negativeExponent)
+        exponent = -exponent;
+
+    std::string out;
+    if (hugeWhole)
+    {
+        exponent += static_cast<std::int64_t> (whole.size()) - 1;
+        out += whole.front();
+        out += '.';
+        out.append (whole.substr (1));
+        out.append (n.fraction);
+    }
+    else
+    {
+        out.append (n.whole);
+        if (n.hasFraction)
+        {
+            out += '.';
+            out.append (n.fraction);
+        }
+    }
+    exponent = std::clamp (exponent, -kMaxExponent, kMaxExponent);
+    return out + "e" + std::to_string (exponent);
+}
 } // namespace
 
 namespace KesJson
@@ -68,56 +175,67 @@ int nestingDepth (const juce::String& text)
     return deepest;
 }
 
-juce::String widenHugeIntegers (const juce::String& text)
+juce::String tameNumbers (const juce::String& text)
 {
-    // Byte offsets (in the UTF-8 text) just past each whole-number literal too large for 64 bits.
-    const char* const start = text.toRawUTF8();
-    std::vector<std::size_t> ends;
-    juce::juce_wchar before = 0, beforeThat = 0;
-    const char* runStart = nullptr;
-    bool runIsWhole = false;
+    const std::string_view in (text.toRawUTF8(), text.getNumBytesAsUTF8());
+    std::string out;
+    bool changed = false;
+    char quote = 0;
+    bool escaped = false;
+    std::size_t copied = 0; // bytes of `in` already in `out`
+    for (std::size_t i = 0; i < in.size(); ++i)
+    {
+        const char c = in[i];
+        if (quote != 0)
+        {
+            // Quotes and backslashes are ASCII, never part of a longer UTF-8 sequence.
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == quote)
+                quote = 0;
+            continue;
+        }
+        if (c == '"' || c == '\'')
+        {
+            quote = c;
+            continue;
+        }
+        if (! isDigitByte (c) || (i > 0 && continuesNumber (in, i)))
+            continue;
+
+        const auto number = readNumber (in, i);
+        if (const auto rewritten = safeForm (number); ! rewritten.empty())
+        {
+            out.append (in.substr (copied, i - copied));
+            out += rewritten;
+            copied = number.end;
+            changed = true;
+        }
+        i = number.end - 1;
+    }
+    if (! changed)
+        return text;
+    out.append (in.substr (copied));
+    return juce::String::fromUTF8 (out.data(), static_cast<int> (out.size()));
+}
+
+bool signsPrecedeDigits (const juce::String& text)
+{
+    bool ok = true;
+    juce::juce_wchar before = 0;
     forEachOutsideStrings (text, [&] (juce::String::CharPointerType p)
                            {
-                               const auto c = *p;
-                               const char* here = p.getAddress();
-                               if (isDigit (c))
+                               if (*p == '-' && before != 'e' && before != 'E')
                                {
-                                   if (runStart == nullptr)
-                                   {
-                                       runStart = here;
-                                       // A fraction or an exponent is part of a double already.
-                                       const bool exponentSign = (before == '+' || before == '-') && (beforeThat == 'e' || beforeThat == 'E');
-                                       runIsWhole = before != '.' && before != 'e' && before != 'E' && ! exponentSign;
-                                   }
+                                   ++p;
+                                   const auto next = *p.findEndOfWhitespace();
+                                   ok = ok && next >= '0' && next <= '9';
                                }
-                               else if (runStart != nullptr)
-                               {
-                                   if (runIsWhole && c != '.' && c != 'e' && c != 'E'
-                                       && exceedsInt64 ({ runStart, static_cast<std::size_t> (here - runStart) }))
-                                       ends.push_back (static_cast<std::size_t> (here - start));
-                                   runStart = nullptr;
-                               }
-                               beforeThat = before;
-                               before = c;
+                               before = *p;
                            });
-    // A literal at the very end of the text.
-    const auto total = static_cast<std::size_t> (text.getNumBytesAsUTF8());
-    if (runStart != nullptr && runIsWhole && exceedsInt64 ({ runStart, static_cast<std::size_t> (start + total - runStart) }))
-        ends.push_back (total);
-    if (ends.empty())
-        return text;
-
-    std::string out;
-    out.reserve (total + 2 * ends.size());
-    std::size_t from = 0;
-    for (const auto end : ends)
-    {
-        out.append (start + from, end - from);
-        out += ".0";
-        from = end;
-    }
-    out.append (start + from, total - from);
-    return juce::String::fromUTF8 (out.data(), static_cast<int> (out.size()));
+    return ok;
 }
 
 juce::Result parse (const juce::String& text, int maxDepth, juce::var& out)
@@ -125,7 +243,9 @@ juce::Result parse (const juce::String& text, int maxDepth, juce::var& out)
     out = juce::var();
     if (nestingDepth (text) > maxDepth)
         return juce::Result::fail ("nested deeper than " + juce::String (maxDepth) + " levels");
-    return juce::JSON::parse (widenHugeIntegers (text), out);
+    if (! signsPrecedeDigits (text))
+        return juce::Result::fail ("a minus sign not followed by a digit");
+    return juce::JSON::parse (tameNumbers (text), out);
 }
 
 juce::Result parseFile (const juce::File& file, juce::int64 maxBytes, int maxDepth, juce::var& out)

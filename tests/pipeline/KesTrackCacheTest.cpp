@@ -375,6 +375,15 @@ TEST_F (TrackCacheTest, DamagedEntriesAreMisses)
         ASSERT_TRUE (cache::lies (access, fingerprint, song.files).has_value());
     }
 
+    // Headers found to break the parser (each holds our fingerprint and the fuzz target's tracks).
+    for (const auto& fixture : juce::File (KES_AUDIO_FIXTURES "/kopf").findChildFiles (juce::File::findFiles, false, "*.json"))
+    {
+        SCOPED_TRACE (fixture.getFileName());
+        ASSERT_TRUE (fixture.copyFileTo (kopf));
+        EXPECT_FALSE (cache::lies (access, fingerprint, song.files).has_value());
+    }
+    ASSERT_TRUE (kopf.replaceWithText (original));
+
     // Requests that cannot match, and fingerprints that are no fingerprints.
     EXPECT_FALSE (cache::lies (access, fingerprint, juce::StringArray (song.files[0])).has_value());
     EXPECT_FALSE (cache::lies (access, fingerprint, {}).has_value());

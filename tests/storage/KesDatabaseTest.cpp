@@ -438,6 +438,33 @@ TEST_F (KesDatabaseTest, AnErrorMessageQuotingInvalidUtf8IsReadAsReplacementChar
     EXPECT_TRUE (juce::CharPointer_UTF8::isValidString (error.toRawUTF8(), std::numeric_limits<int>::max()));
 }
 
+// Files found to break the checks: each is refused at once and left byte for byte as it was.
+TEST_F (KesDatabaseTest, FilesThatOnceBrokeTheChecksAreRefusedQuicklyAndLeftAsTheyWere)
+{
+    const auto fixtures = juce::File (KES_STORAGE_FIXTURES "/database").findChildFiles (juce::File::findFiles, false, "*.db");
+    ASSERT_GE (fixtures.size(), 5);
+    for (const auto& fixture : fixtures)
+    {
+        SCOPED_TRACE (fixture.getFileName());
+        TempFolder folder;
+        const auto f = KesDatabase::libraryFile (folder.folder());
+        ASSERT_TRUE (f.getParentDirectory().createDirectory().wasOk() && fixture.copyFileTo (f));
+        juce::MemoryBlock before;
+        ASSERT_TRUE (f.loadFileAsData (before));
+
+        KesDatabase db;
+        const auto start = juce::Time::getMillisecondCounterHiRes();
+        EXPECT_FALSE (db.open (f));
+        EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - start, 1000.0);
+        EXPECT_TRUE (db.getLastError().isNotEmpty());
+        EXPECT_TRUE (juce::CharPointer_UTF8::isValidString (db.getLastError().toRawUTF8(), std::numeric_limits<int>::max()));
+        juce::MemoryBlock after;
+        ASSERT_TRUE (f.loadFileAsData (after));
+        EXPECT_TRUE (before == after) << "the file was changed";
+        EXPECT_TRUE (f.getParentDirectory().findChildFiles (juce::File::findFiles, false, "*.backup").isEmpty());
+    }
+}
+
 TEST_F (KesDatabaseTest, FailsWhenTheFolderCannotBeMade)
 {
     temp.file ("db").replaceWithText ("a file where the folder should be");

@@ -31,6 +31,23 @@ TEST (KesJsonTest, MeasuresNestingAsTheParserWalksIt)
     }
 }
 
+TEST (KesJsonTest, AMinusSignMustPrecedeADigit)
+{
+    // The parser reads the character after a minus as a digit: "[-a]" would read as -49.
+    for (const char* bad : { "[-a]", "[-.5]", "[-]", "[- ,1]", "[-\xef\xbf\xbd" "2922337203647758]" })
+    {
+        SCOPED_TRACE (bad);
+        juce::var out;
+        EXPECT_TRUE (KesJson::parse (juce::String::fromUTF8 (bad), 4, out).failed());
+    }
+    for (const char* good : { "[-5]", "[- 5]", "[1e-5, -0.5E-2]", "[\"-a\", '-']" })
+    {
+        SCOPED_TRACE (good);
+        juce::var out;
+        EXPECT_TRUE (KesJson::parse (good, 4, out).wasOk());
+    }
+}
+
 TEST (KesJsonTest, ParsesWithinTheBoundAndRefusesDeeperText)
 {
     juce::var out;
@@ -42,7 +59,8 @@ TEST (KesJsonTest, ParsesWithinTheBoundAndRefusesDeeperText)
     EXPECT_TRUE (KesJson::parse ("{\"a\": ['\"', " + juce::String::repeatedString ("[", 60000), 64, out).failed());
 }
 
-TEST (KesJsonTest, WholeNumbersBeyond64BitsReadAsDoubles)
+// The parser adds up whole digits in 64 bits and exponent digits in 32 bits: beyond that it overflows.
+TEST (KesJsonTest, NumbersThatWouldOverflowTheParserReadAsTheirValue)
 {
     struct Case
     {
@@ -57,6 +75,10 @@ TEST (KesJsonTest, WholeNumbersBeyond64BitsReadAsDoubles)
         { "[-9223372036854775808]", false, -9223372036854775808.0 },
         { "[99999999999999999999]", false, 1e20 },
         { "[1e99999999999999999999]", false, std::numeric_limits<double>::infinity() },
+        { "[1e-99999999999999999999]", false, 0.0 },
+        { "[99999999999999999999.5]", false, 1e20 },
+        { "[-99999999999999999999e-3]", false, -1e17 },
+        { "[12345678901234567890123E+2]", false, 1.2345678901234567890123e24 },
         { "[1.99999999999999999999]", false, 2.0 },
         { "[5, 18446744073709551616 ]", false, 18446744073709551616.0 },
     };
@@ -74,7 +96,8 @@ TEST (KesJsonTest, WholeNumbersBeyond64BitsReadAsDoubles)
     ASSERT_TRUE (KesJson::parse ("[000000000000000000000000001]", 4, zeros).wasOk());
     EXPECT_TRUE (zeros[0].isInt());
     // Digits inside strings are left alone.
-    EXPECT_EQ (KesJson::widenHugeIntegers ("{\"k\": \"99999999999999999999\"}"), "{\"k\": \"99999999999999999999\"}");
-    EXPECT_EQ (KesJson::widenHugeIntegers ("[99999999999999999999]"), "[99999999999999999999.0]");
+    EXPECT_EQ (KesJson::tameNumbers ("{\"k\": '99999999999999999999'}"), "{\"k\": '99999999999999999999'}");
+    EXPECT_EQ (KesJson::tameNumbers ("[99999999999999999999, 5]"), "[9.9999999999999999999e19, 5]");
+    EXPECT_EQ (KesJson::tameNumbers ("[1.5e0000000000001]"), "[1.5e0000000000001]");
 }
 } // namespace

@@ -378,6 +378,24 @@ TEST_F (SettingsTest, ADamagedFileIsSetAsideLoggedAndReadAsDefaults)
     }
 }
 
+// Files found to break the reader: each is set aside whole and read as defaults.
+TEST_F (SettingsTest, FilesThatOnceBrokeTheReaderAreSetAside)
+{
+    const auto fixtures = juce::File (KES_STORAGE_FIXTURES "/settings").findChildFiles (juce::File::findFiles, false, "*.json");
+    ASSERT_FALSE (fixtures.isEmpty());
+    for (const auto& fixture : fixtures)
+    {
+        SCOPED_TRACE (fixture.getFileName());
+        ASSERT_TRUE (settings.getDataFolder().deleteRecursively() && settings.getDataFolder().createDirectory());
+        ASSERT_TRUE (fixture.copyFileTo (file()));
+        CapturingLogger logger;
+        EXPECT_EQ (settings.getTrackHeadWidth(), 312);
+        EXPECT_FALSE (file().existsAsFile());
+        ASSERT_EQ (folderNames().size(), 1);
+        EXPECT_TRUE (folderNames()[0].startsWith ("settings.json.kaputt-"));
+    }
+}
+
 TEST_F (SettingsTest, InvalidUtf8InAValueReadsAsReplacementCharacters)
 {
     const char bytes[] = "{\"windowState\": \"a\xff\xc3(b\", \"trackHeadWidth\": 400}";
