@@ -9,14 +9,14 @@
 #include <unistd.h>
 
 // A promise of the parser under test; a broken one is a finding like a crash.
-#define KES_FUZZ_CHECK(condition)                                                               \
-    do                                                                                          \
-    {                                                                                           \
-        if (! (condition))                                                                      \
-        {                                                                                       \
+#define KES_FUZZ_CHECK(condition)                                                                   \
+    do                                                                                              \
+    {                                                                                               \
+        if (! (condition))                                                                          \
+        {                                                                                           \
             std::fprintf (stderr, "broken promise at %s:%d: %s\n", __FILE__, __LINE__, #condition); \
-            std::abort();                                                                       \
-        }                                                                                       \
+            std::abort();                                                                           \
+        }                                                                                           \
     } while (false)
 
 namespace kesfuzz
@@ -30,7 +30,8 @@ class SilentLogger : public juce::Logger
 inline void silenceLog()
 {
     static SilentLogger logger;
-    static const bool installed = [] { juce::Logger::setCurrentLogger (&logger); return true; }();
+    static const bool installed = []
+    { juce::Logger::setCurrentLogger (&logger); return true; }();
     (void) installed;
 }
 

@@ -11,14 +11,14 @@
 namespace
 {
 const char* const kFingerprint = "0123456789abcdef";
-constexpr std::array<int, 2> kSamples { 8, 4 };
+constexpr std::array<int, 2> kSamples{ 8, 4 };
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
 {
     kesfuzz::silenceLog();
     static const auto folder = kesfuzz::freshFolder ("kopf");
-    static const KesTrackCache::Access access { folder, KesTrackCache::kDefaultBudget, false };
+    static const KesTrackCache::Access access{ folder, KesTrackCache::kDefaultBudget, false };
     static const auto entry = folder.getChildFile (kFingerprint);
     static const bool prepared = []
     {
@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
 
     if (! entry.getChildFile ("kopf.json").replaceWithData (data, size))
         return 0;
-    const juce::StringArray files { "/fuzz/song/Kick.wav", "/fuzz/song/Bass.wav" };
+    const juce::StringArray files{ "/fuzz/song/Kick.wav", "/fuzz/song/Bass.wav" };
     const auto hit = KesTrackCache::lies (access, kFingerprint, files);
     if (! hit)
         return 0;

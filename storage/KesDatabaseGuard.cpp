@@ -139,7 +139,8 @@ bool KesDatabase::schemaMatchesVersion (int version)
         return true;
 
     const auto prefix = "Das Schema in der Datei passt nicht zu Fassung " + juce::String (version) + ": ";
-    const auto name = [] (const juce::String& object) { return object.upToFirstOccurrenceOf (" on ", false, false); };
+    const auto name = [] (const juce::String& object)
+    { return object.upToFirstOccurrenceOf (" on ", false, false); };
     for (const auto& object : found)
         if (std::find (expected.begin(), expected.end(), object) == expected.end())
         {

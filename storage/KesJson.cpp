@@ -11,9 +11,12 @@
 namespace
 {
 // The largest whole number the parser holds without wrapping: 2^63 - 1.
-constexpr std::string_view kInt64Max { "9223372036854775807" };
+constexpr std::string_view kInt64Max{ "9223372036854775807" };
 
-bool isQuote (juce::juce_wchar c) { return c == '"' || c == '\''; }
+bool isQuote (juce::juce_wchar c)
+{
+    return c == '"' || c == '\'';
+}
 
 // The parser opens a string at either quote; where it would not, it stops with an error at that
 // very character, so reading every quote outside a string as an opening one can only overcount.
@@ -50,7 +53,10 @@ bool exceedsInt64 (std::string_view digits)
     return digits.size() > kInt64Max.size() || (digits.size() == kInt64Max.size() && digits > kInt64Max);
 }
 
-bool isDigitByte (char c) { return c >= '0' && c <= '9'; }
+bool isDigitByte (char c)
+{
+    return c >= '0' && c <= '9';
+}
 
 // True when the digit at i belongs to a number that started before it (its digits, fraction or exponent).
 bool continuesNumber (std::string_view in, std::size_t i)
@@ -169,9 +175,9 @@ int nestingDepth (const juce::String& text)
                                const auto c = *p;
                                if (c == '[' || c == '{')
                                    deepest = std::max (deepest, ++depth);
+                               // Never below 0: a stray closer ends the parse anyway.
                                else if ((c == ']' || c == '}') && depth > 0)
-                                   --depth; // never below 0: a stray closer ends the parse anyway
-                           });
+                                   --depth; });
     return deepest;
 }
 
@@ -233,8 +239,7 @@ bool signsPrecedeDigits (const juce::String& text)
                                    const auto next = *p.findEndOfWhitespace();
                                    ok = ok && next >= '0' && next <= '9';
                                }
-                               before = *p;
-                           });
+                               before = *p; });
     return ok;
 }
 

@@ -2,10 +2,13 @@
 
 namespace
 {
-constexpr std::string_view kReplacement { "\xEF\xBF\xBD" };
-constexpr std::string_view kByteOrderMark { "\xEF\xBB\xBF" };
+constexpr std::string_view kReplacement{ "\xEF\xBF\xBD" };
+constexpr std::string_view kByteOrderMark{ "\xEF\xBB\xBF" };
 
-bool continuation (unsigned char c) { return (c & 0xC0) == 0x80; }
+bool continuation (unsigned char c)
+{
+    return (c & 0xC0) == 0x80;
+}
 
 // Length of the well-formed character at p[0], 0 when none starts there (RFC 3629: no overlong
 // forms, no surrogates, nothing above U+10FFFF).

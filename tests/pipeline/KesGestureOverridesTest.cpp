@@ -192,8 +192,8 @@ TEST (KesGestureOverrides, FromJsonRejectsTheWholeArrayAndKeepsTheList)
 // overflowed the parser are refused whole.
 TEST (KesGestureOverrides, StoredTextWithNumbersBeyond64BitsIsRefusedWhole)
 {
-    juce::StringArray texts { R"([{"drop":18446744073709551633,"track":"Bass.wav","kind":"filter"}])",
-                              R"([{"drop":17,"track":"Bass.wav","kind":"filter","peak":1e4294967296}])" };
+    juce::StringArray texts{ R"([{"drop":18446744073709551633,"track":"Bass.wav","kind":"filter"}])",
+                             R"([{"drop":17,"track":"Bass.wav","kind":"filter","peak":1e4294967296}])" };
     for (const auto& fixture : juce::File (KES_AUDIO_FIXTURES "/gesture_overrides").findChildFiles (juce::File::findFiles, false, "*.json"))
         texts.add (fixture.loadFileAsString());
     ASSERT_GE (texts.size(), 3);

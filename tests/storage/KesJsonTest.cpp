@@ -13,16 +13,16 @@ TEST (KesJsonTest, MeasuresNestingAsTheParserWalksIt)
         const char* text;
         int depth;
     };
-    const std::vector<Case> cases {
+    const std::vector<Case> cases{
         { "5", 0 },
         { "{\"a\": [1, {\"b\": []}]}", 4 },
         { "{\"a\": \"[[[[\"}", 1 },
         { "{\"a\": '[[[['}", 1 },
-        { "{\"a\": ['\"', [[[", 5 },    // a double quote inside single quotes opens nothing
-        { "{\"a\": \"'\", [[[", 4 },    // and the other way round
-        { "{\"a\": '\\'[[', [[", 3 },   // an escaped quote does not close the string
-        { "{\"a\": \"\\\\\", [[", 3 },  // an escaped backslash does not escape the quote
-        { "]]]][[", 2 },                // stray closers never lower the count below zero
+        { "{\"a\": ['\"', [[[", 5 }, // a double quote inside single quotes opens nothing
+        { "{\"a\": \"'\", [[[", 4 }, // and the other way round
+        { "{\"a\": '\\'[[', [[", 3 }, // an escaped quote does not close the string
+        { "{\"a\": \"\\\\\", [[", 3 }, // an escaped backslash does not escape the quote
+        { "]]]][[", 2 }, // stray closers never lower the count below zero
     };
     for (const auto& c : cases)
     {
@@ -34,7 +34,8 @@ TEST (KesJsonTest, MeasuresNestingAsTheParserWalksIt)
 TEST (KesJsonTest, AMinusSignMustPrecedeADigit)
 {
     // The parser reads the character after a minus as a digit: "[-a]" would read as -49.
-    for (const char* bad : { "[-a]", "[-.5]", "[-]", "[- ,1]", "[-\xef\xbf\xbd" "2922337203647758]" })
+    for (const char* bad : { "[-a]", "[-.5]", "[-]", "[- ,1]", "[-\xef\xbf\xbd"
+                                                               "2922337203647758]" })
     {
         SCOPED_TRACE (bad);
         juce::var out;
@@ -68,7 +69,7 @@ TEST (KesJsonTest, NumbersThatWouldOverflowTheParserReadAsTheirValue)
         bool isInt64;
         double value;
     };
-    const std::vector<Case> cases {
+    const std::vector<Case> cases{
         { "[9223372036854775807]", true, 9223372036854775807.0 },
         { "[-9223372036854775807]", true, -9223372036854775807.0 },
         { "[9223372036854775808]", false, 9223372036854775808.0 },

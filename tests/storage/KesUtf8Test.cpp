@@ -18,13 +18,15 @@ TEST (KesUtf8Test, KeepsWellFormedCharactersAndReplacesEveryOtherByte)
         std::string in;
         std::string out;
     };
-    const std::vector<Case> cases {
+    const std::vector<Case> cases{
         { "ascii", "plain text", "plain text" },
         { "two to four bytes", "\xC3\xA4 \xE6\x97\xA5 \xF0\x9F\x8E\xB5", "\xC3\xA4 \xE6\x97\xA5 \xF0\x9F\x8E\xB5" },
         { "embedded NUL", std::string ("a\0b", 3), "a" + kR + "b" },
         { "lone continuation", "a\x80z", "a" + kR + "z" },
         { "cut at the end", "a\xE6\x97", "a" + kR + kR },
-        { "cut before ASCII", "\xF0\x9F\x8E" "x", kR + kR + kR + "x" },
+        { "cut before ASCII", "\xF0\x9F\x8E"
+                              "x",
+          kR + kR + kR + "x" },
         { "overlong slash", "\xC0\xAF", kR + kR },
         { "overlong three bytes", "\xE0\x80\xAF", kR + kR + kR },
         { "surrogate", "\xED\xA0\x80", kR + kR + kR },
