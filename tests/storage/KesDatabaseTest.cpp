@@ -465,6 +465,17 @@ TEST_F (KesDatabaseTest, FilesThatOnceBrokeTheChecksAreRefusedQuicklyAndLeftAsTh
     }
 }
 
+// Defensive mode: no SQL text, ours or a damaged row's, can rewrite the schema behind SQLite's back.
+TEST_F (KesDatabaseTest, TheConnectionRefusesToWriteTheSchemaTable)
+{
+    KesDatabase db;
+    ASSERT_TRUE (db.open (dbFile())) << db.getLastError();
+    EXPECT_TRUE (db.execute ("PRAGMA writable_schema = ON"));
+    EXPECT_FALSE (db.execute ("UPDATE sqlite_master SET sql = 'CREATE TABLE x (y)' WHERE name = 'app_config'"));
+    EXPECT_TRUE (db.schemaSanityCheck());
+    EXPECT_TRUE (db.setConfig ("k", "v")); // and ordinary writes work once the file is accepted
+}
+
 TEST_F (KesDatabaseTest, FailsWhenTheFolderCannotBeMade)
 {
     temp.file ("db").replaceWithText ("a file where the folder should be");
