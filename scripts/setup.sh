@@ -9,7 +9,7 @@ packages=(
     libflac-dev libvorbis-dev libogg-dev libmpg123-dev libsndfile1-dev
     libsqlite3-dev librubberband-dev libexpat1-dev
     libgtest-dev libgmock-dev
-    xvfb xauth
+    xvfb xauth fonts-dejavu-core
     libx11-dev libxext-dev libxrandr-dev libxinerama-dev libxcursor-dev libxcomposite-dev libxrender-dev
     libfreetype-dev libfontconfig1-dev libpng-dev libjpeg-dev zlib1g-dev libasound2-dev libcurl4-openssl-dev
     clang libclang-rt-14-dev
