@@ -40,7 +40,8 @@ XML
 cp corpus/mp3/*.mp3 corpus/mp3_start/
 
 # Library files with 512-byte pages (small enough to mutate): empty, version 3 with sections,
-# version 6 with an orphaned genre word the next step removes, version 11 with a row in each table.
+# version 6 with an orphaned genre word the next step removes, version 11 with a row in each table
+# (in rollback-journal and in write-ahead-log mode).
 python3 - corpus/database <<'PY'
 import os, sqlite3, sys
 out = sys.argv[1]
@@ -95,6 +96,13 @@ for version, name in ((0, "empty.db"), (3, "version-3.db"), (6, "version-6-orpha
         db.execute(sql)
     db.execute("PRAGMA user_version = %d" % version)
     db.execute("VACUUM")
+    if version == 11:
+        db.close()
+        # The same file as the program leaves it: in write-ahead-log mode, folded in on close.
+        import shutil
+        shutil.copy(path, os.path.join(out, "version-11-wal.db"))
+        db = sqlite3.connect(os.path.join(out, "version-11-wal.db"), isolation_level=None)
+        db.execute("PRAGMA journal_mode = WAL")
     db.close()
 PY
 ls -l corpus/{settings,database,session_state,gesture_overrides,kopf,lcsession,mp3_start}
