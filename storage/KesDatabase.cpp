@@ -2,11 +2,28 @@
 
 #include "storage/KesUtf8.h"
 
+#include <array>
+#include <cstring>
+
 namespace
 {
 constexpr int kErrorSqlChars = 60; // how much of a failing statement lastError quotes
 constexpr int kLabelWidth = 13;
 constexpr int kTableNameWidth = 22;
+
+// The text encoding field of an SQLite file header (1 is UTF-8); 0 when the file holds no header.
+std::uint32_t headerTextEncoding (const juce::File& file)
+{
+    constexpr int kHeaderBytes = 100;
+    constexpr int kEncodingOffset = 56;
+    juce::FileInputStream in (file);
+    std::array<std::uint8_t, kHeaderBytes> header {};
+    if (! in.openedOk() || in.read (header.data(), kHeaderBytes) != kHeaderBytes
+        || std::memcmp (header.data(), "SQLite format 3", 16) != 0)
+        return 0;
+    return static_cast<std::uint32_t> (header[kEncodingOffset]) << 24 | static_cast<std::uint32_t> (header[kEncodingOffset + 1]) << 16
+           | static_cast<std::uint32_t> (header[kEncodingOffset + 2]) << 8 | header[kEncodingOffset + 3];
+}
 
 juce::String label (const char* name)
 {
@@ -157,6 +174,13 @@ bool KesDatabase::open (const juce::File& dbFile)
     // Before any check that can take long: a foreign constraint, trigger or view would run in it.
     if (! schemaMatchesVersion (version))
         return fail (nullptr);
+    // The program writes UTF-8 files, and SQLite cannot alter the tables of a file in another
+    // encoding; it trusts the header's field only once the file has pages, so the field is read here.
+    if (const auto encoding = headerTextEncoding (file); encoding != 0 && encoding != 1)
+    {
+        lastError = "Die Datei hat eine fremde Textkodierung (" + juce::String (encoding) + ")";
+        return fail (nullptr);
+    }
     if (! integrityCheckOk())
         return fail ("Unversehrtheit");
     if (! foreignKeyCheckBeforeMigration (version))

@@ -378,6 +378,9 @@ TEST_F (KesDatabaseTest, RefusesDamagedForeignAndNewerFilesWithoutTouchingThem)
           "" },
         { "version 5 with a foreign key to nowhere", [] (const juce::File& f) { buildVersion (f, 5, "DELETE"); Raw (f).exec ("INSERT INTO analyses (folder_id, made_at) VALUES (42, 1)"); },
           "Verwaiste Zeilen in analyses" },
+        { "UTF-16 text", [] (const juce::File& f) { { Raw raw (f); raw.exec ("PRAGMA encoding = 'UTF-16le'"); raw.exec ("PRAGMA user_version = 0");
+                                                  raw.exec ("CREATE TABLE t (x)"); raw.exec ("DROP TABLE t"); } },
+          "Die Datei hat eine fremde Textkodierung (2)" },
         // Foreign schema objects are refused before the integrity check could run them.
         { "foreign trigger", [] (const juce::File& f) { buildVersion (f, 11); Raw (f).exec ("CREATE TRIGGER t AFTER INSERT ON app_config BEGIN DELETE FROM stem_folders; END"); },
           "Das Schema in der Datei passt nicht zu Fassung 11: fremd ist trigger t" },
