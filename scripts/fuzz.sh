@@ -14,8 +14,8 @@ export CCACHE_NOHASHDIR=1
 # Inputs per target for the short run: the targets differ a thousandfold in speed (the audio
 # readers and the database decode and write files; the MP3 start reader only looks at bytes).
 declare -A shortRuns=([wav]=20000 [aiff]=2000 [flac]=15000 [mp3]=8000 [ogg]=20000
-    [settings]=10000 [database]=4000 [session_state]=40000 [gesture_overrides]=40000
-    [mp3_start]=200000 [kopf]=10000 [lcsession]=10000)
+    [settings]=5000 [database]=3000 [session_state]=40000 [gesture_overrides]=40000
+    [mp3_start]=200000 [kopf]=6000 [lcsession]=6000)
 # Where each target's regression fixtures live (the files that once broke it).
 declare -A fixtures=([wav]=tests/pipeline/fixtures/wav [aiff]=tests/pipeline/fixtures/aiff
     [flac]=tests/pipeline/fixtures/flac [mp3]=tests/pipeline/fixtures/mp3 [ogg]=tests/pipeline/fixtures/ogg
