@@ -187,6 +187,11 @@ public:
     [[nodiscard]] static juce::String titleWith (const juce::String& text);
 
 private:
+    // Bounds for JSON read from outside (session files, stored session states, a render manifest):
+    // far above anything the program writes, low enough that the parser's recursion stays safe.
+    static constexpr int kMaxOutsideJsonNesting = 64;
+    static constexpr juce::int64 kMaxOutsideJsonBytes = 4 * 1024 * 1024;
+
     // Setup (KestrovaWindowSetup.cpp).
     void setUpReportOptions (const KesStartValues& start);
     void setUpStorage();

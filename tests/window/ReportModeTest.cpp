@@ -427,6 +427,8 @@ TEST (ReportModeRuns, CommandLineFaultsEndWithStatusOne)
     TempFolder folder;
     ASSERT_TRUE (kestro::test::writeSongStems (folder.file ("song"), kBars, kStems));
     ASSERT_TRUE (folder.file ("plain-file").replaceWithText ("x"));
+    // A session file nested far deeper than any the program writes: refused, not fed to the parser's recursion.
+    ASSERT_TRUE (folder.file ("deep.json").replaceWithText (juce::String::repeatedString ("[", 200000)));
     const auto song = folder.file ("song").getFullPathName();
     const auto report = folder.file ("r.json").getFullPathName();
 
@@ -440,6 +442,7 @@ TEST (ReportModeRuns, CommandLineFaultsEndWithStatusOne)
         { "unknown breakdown thinning", { "--thin-breakdowns", "kaum", song, "--report", report }, "Kestrova: unbekannter --thin-breakdowns-Wert 'kaum'" },
         { "unknown template", { "--template", "polka", song, "--report", report }, "Kestrova: unbekannte --template-Kennung 'polka'" },
         { "missing session file", { "--restore-session", folder.file ("none.json").getFullPathName(), song, "--report", report }, "Kestrova: invalid --restore-session file '" },
+        { "deeply nested session file", { "--restore-session", folder.file ("deep.json").getFullPathName(), song, "--report", report }, "Kestrova: invalid --restore-session file '" },
         { "report cannot be written", { song, "--report", folder.file ("plain-file/r.json").getFullPathName() }, "log:Report | failed | could not write" },
     };
     for (const auto& c : cases)
