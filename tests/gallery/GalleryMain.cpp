@@ -20,6 +20,7 @@ int main (int argc, char** argv)
     const kestro::gallery::ShotGroup groups[] = {
         kestro::gallery::addLookAndFeelShots,
         kestro::gallery::addWidgetShots,
+        kestro::gallery::addOverlayShots,
     };
     kestro::gallery::Gallery gallery (juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]));
     for (const auto group : groups)

@@ -61,4 +61,5 @@ using ShotGroup = void (*) (Gallery&);
 
 void addLookAndFeelShots (Gallery&);
 void addWidgetShots (Gallery&);
+void addOverlayShots (Gallery&);
 } // namespace kestro::gallery

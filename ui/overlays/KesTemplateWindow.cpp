@@ -368,7 +368,8 @@ juce::Rectangle<int> KesTemplateWindow::barsBand() const
 
 juce::Rectangle<int> KesTemplateWindow::numbersArea() const
 {
-    return detailRows (detailBounds()).numbers;
+    // Clear of the "Numbers" button, which is centred on the line above.
+    return detailRows (detailBounds()).numbers.withTrimmedTop (10);
 }
 
 int KesTemplateWindow::visibleNumbersRows() const
