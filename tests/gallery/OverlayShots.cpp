@@ -2,10 +2,10 @@
 // template manager with built-in and own templates, and the genre editor with a blocked save.
 #include "tests/gallery/KesGallery.h"
 #include "ui/foundation/KesCoreBridge.h"
+#include "ui/foundation/KesGenreKey.h"
 #include "ui/overlays/KesGenreWindow.h"
 #include "ui/overlays/KesSettingsPages.h"
 #include "ui/overlays/KesSettingsWindow.h"
-#include "ui/foundation/KesGenreKey.h"
 #include "ui/overlays/KesTemplateWindow.h"
 #include "ui/overlays/KesTourOverlay.h"
 #include "ui/overlays/KesTourScript.h"
@@ -48,13 +48,20 @@ void addTourShots (Gallery& gallery)
     overlay.setBounds (stand.getLocalBounds());
     stand.addChildComponent (overlay);
     KesTourScript::View view;
-    view.firstTab = [] { return juce::Rectangle<int> (400, 8, 150, 28); };
-    view.secondTab = [] { return juce::Rectangle<int> (556, 8, 150, 28); };
-    view.stepTiles = [] { return juce::Rectangle<int> (200, 70, 600, 40); };
-    view.versionBar = [] { return juce::Rectangle<int> (0, 50, 640, 110); };
-    view.sectionRuler = [] { return juce::Rectangle<int> (0, 170, 640, 24); };
-    view.sideDock = [] { return juce::Rectangle<int> (650, 50, 350, 590); };
-    view.transportControl = [] { return juce::Rectangle<int> (900, 650, 80, 36); };
+    view.firstTab = []
+    { return juce::Rectangle<int> (400, 8, 150, 28); };
+    view.secondTab = []
+    { return juce::Rectangle<int> (556, 8, 150, 28); };
+    view.stepTiles = []
+    { return juce::Rectangle<int> (200, 70, 600, 40); };
+    view.versionBar = []
+    { return juce::Rectangle<int> (0, 50, 640, 110); };
+    view.sectionRuler = []
+    { return juce::Rectangle<int> (0, 170, 640, 24); };
+    view.sideDock = []
+    { return juce::Rectangle<int> (650, 50, 350, 590); };
+    view.transportControl = []
+    { return juce::Rectangle<int> (900, 650, 80, 36); };
     KesTourScript::start (overlay, view, {});
     Sheet sheet ("Tour");
     for (int card = 0; card < overlay.getNumSteps(); ++card)
@@ -75,8 +82,7 @@ void addTemplateShots (Gallery& gallery)
     own.genreLabel = "Electronic";
     own.genreKey = "electronic";
     own.sourceName = "Night Drive.wav";
-    own.sections = { { "Intro", 16, 30.0, 1, true, "intro" }, { "Build", 8, 60.0, 1, false, "build" }, { "Drop", 32, 95.0, 0, true, "drop" },
-                     { "Break", 16, 40.0, 2, true, "break" }, { "Drop", 16, 90.0, 0, true, "drop" }, { "Outro", 16, 25.0, 2, true, "outro" } };
+    own.sections = { { "Intro", 16, 30.0, 1, true, "intro" }, { "Build", 8, 60.0, 1, false, "build" }, { "Drop", 32, 95.0, 0, true, "drop" }, { "Break", 16, 40.0, 2, true, "break" }, { "Drop", 16, 90.0, 0, true, "drop" }, { "Outro", 16, 25.0, 2, true, "outro" } };
     own.totalBars = KesTemplateRows::totalBars (own.sections);
     KesTemplateWindow window;
     window.setSize (kWidth, kHeight);
@@ -101,7 +107,8 @@ void addGenreShots (Gallery& gallery)
 {
     KesGenreWindow window;
     window.setSize (kWidth, kHeight);
-    window.onBorrowChanged = [&window] (int i) { window.setBorrowedPlaces (KesCoreBridge::vocabularyWords (KesCoreBridge::vocabularyAt (i))); };
+    window.onBorrowChanged = [&window] (int i)
+    { window.setBorrowedPlaces (KesCoreBridge::vocabularyWords (KesCoreBridge::vocabularyAt (i))); };
     window.setBorrowChoices (KesCoreBridge::vocabularyNames());
     window.setWordChoices (KesCoreBridge::allVocabularyWords());
     std::vector<KesGenreWindow::Entry> entries{ { "Drum and Bass", false, 0, { "Intro", "Drop", "Outro" } } };

@@ -26,7 +26,8 @@ std::vector<Entry> builtInEntries()
 // Plays the main window's part: the borrowed places follow the borrowed genre.
 void wire (KesGenreWindow& w)
 {
-    w.onBorrowChanged = [&w] (int i) { w.setBorrowedPlaces (KesCoreBridge::vocabularyWords (KesCoreBridge::vocabularyAt (i))); };
+    w.onBorrowChanged = [&w] (int i)
+    { w.setBorrowedPlaces (KesCoreBridge::vocabularyWords (KesCoreBridge::vocabularyAt (i))); };
     w.setBorrowChoices (KesCoreBridge::vocabularyNames());
     w.setBorrowedPlaces (KesCoreBridge::vocabularyWords (KesCoreBridge::vocabularyAt (0)));
     w.setWordChoices (KesCoreBridge::allVocabularyWords());
@@ -53,11 +54,21 @@ TEST (KesGenreWindow, SaveIsBlockedWithTheReason)
     for (int i = 0; i < 10; ++i)
         ten.add ("Word " + juce::String (i));
     const Case cases[] = {
-        { "own genre", [&] { w.selectRow (0); }, "" },
-        { "built in", [&] { w.selectRow (1); }, "Built in, so it stays as measured. Duplicate gives you a copy you can change." },
-        { "no name", [&] { w.selectRow (0); w.setGenreName ("   "); }, "A genre needs a name." },
-        { "draft without words", [&] { w.getNewButton().triggerClick(); pumpMessages (5); }, "A genre needs at least one section name." },
-        { "ten words on nine places", [&] { w.setSectionWords (ten); }, "Electronic has 9 places to borrow, and you gave 10 names." },
+        { "own genre", [&]
+          { w.selectRow (0); },
+          "" },
+        { "built in", [&]
+          { w.selectRow (1); },
+          "Built in, so it stays as measured. Duplicate gives you a copy you can change." },
+        { "no name", [&]
+          { w.selectRow (0); w.setGenreName ("   "); },
+          "A genre needs a name." },
+        { "draft without words", [&]
+          { w.getNewButton().triggerClick(); pumpMessages (5); },
+          "A genre needs at least one section name." },
+        { "ten words on nine places", [&]
+          { w.setSectionWords (ten); },
+          "Electronic has 9 places to borrow, and you gave 10 names." },
     };
     for (const auto& c : cases)
     {
@@ -80,16 +91,19 @@ TEST (KesGenreWindow, DraftWordsPlacesAndEvents)
     { events.push_back ("new " + name + " " + juce::String (borrowed) + " " + words.joinIntoString (",")); };
     w.onSave = [&] (int own, const juce::String& name, int borrowed, const juce::StringArray& words)
     { events.push_back ("save " + juce::String (own) + " " + name + " " + juce::String (borrowed) + " " + words.joinIntoString (",")); };
-    w.onRemove = [&] (int own) { events.push_back ("remove " + juce::String (own)); };
+    w.onRemove = [&] (int own)
+    { events.push_back ("remove " + juce::String (own)); };
     int closes = 0;
-    w.onClose = [&] { ++closes; };
+    w.onClose = [&]
+    { ++closes; };
     auto entries = builtInEntries();
     entries.insert (entries.begin(), { "Mine", false, 1, { "Verse", "Chorus" } });
     w.setEntries (entries);
     TestWindow test (host);
     w.show (false);
 
-    auto click = [&] (juce::Component& c) { test.click (c, c.getLocalBounds().getCentre()); };
+    auto click = [&] (juce::Component& c)
+    { test.click (c, c.getLocalBounds().getCentre()); };
     click (w.getNewButton());
     EXPECT_TRUE (w.hasDraft());
     EXPECT_EQ (w.getSelectedRow(), 1) << "the draft sits after the own genres";
@@ -154,9 +168,13 @@ TEST (KesGenreWindow, DraftWordsPlacesAndEvents)
 
     EXPECT_TRUE (w.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
     EXPECT_EQ (closes, 1);
-    EXPECT_TRUE (pumpUntil ([&] { return ! w.isVisible(); }, 2000));
+    EXPECT_TRUE (pumpUntil ([&]
+                            { return ! w.isVisible(); },
+                            2000));
     w.show (true);
-    EXPECT_TRUE (pumpUntil ([&] { return w.getOpacity() >= 1.0f; }, 2000));
+    EXPECT_TRUE (pumpUntil ([&]
+                            { return w.getOpacity() >= 1.0f; },
+                            2000));
     test.click (w, { 3, 3 });
     EXPECT_EQ (closes, 2) << "a press outside the panel";
 }
@@ -166,7 +184,8 @@ TEST (KesGenreWindow, NewEntriesKeepTheGenreByName)
     KesGenreWindow w;
     w.setSize (1000, 700);
     std::vector<int> borrowed;
-    w.onBorrowChanged = [&] (int i) { borrowed.push_back (i); };
+    w.onBorrowChanged = [&] (int i)
+    { borrowed.push_back (i); };
     auto entries = builtInEntries();
     entries.insert (entries.begin(), { "B", false, 3, { "Verse" } });
     entries.insert (entries.begin(), { "A", false, 2, { "Hook" } });

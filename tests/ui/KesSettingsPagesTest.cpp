@@ -164,8 +164,7 @@ TEST (KesSettingsPages, VolumeTextsAndSupportTarget)
         double db;
         const char* text;
         float position;
-    } cases[] = { { -30.0, "-30.0 dB", 0.0f }, { 12.0, "12.0 dB", 1.0f }, { 0.0, "0.0 dB", 30.0f / 42.0f }, { -6.5, "-6.5 dB", 23.5f / 42.0f },
-                  { -0.04, "0.0 dB", 29.96f / 42.0f }, { -40.0, "-40.0 dB", 0.0f }, { 20.0, "20.0 dB", 1.0f } };
+    } cases[] = { { -30.0, "-30.0 dB", 0.0f }, { 12.0, "12.0 dB", 1.0f }, { 0.0, "0.0 dB", 30.0f / 42.0f }, { -6.5, "-6.5 dB", 23.5f / 42.0f }, { -0.04, "0.0 dB", 29.96f / 42.0f }, { -40.0, "-40.0 dB", 0.0f }, { 20.0, "20.0 dB", 1.0f } };
     for (const auto& c : cases)
     {
         EXPECT_EQ (KesSettingsPages::volumeText (c.db), c.text) << c.db;
@@ -185,7 +184,8 @@ TEST (KesSettingsPages, StoredSettingsAreInTheFileAtOnceAndSurviveARestart)
 {
     const kestro::test::TempFolder temp;
     auto pages = KesSettingsPages::build (sampleState());
-    auto row = [&] (const char* key) { return *findRow (pages, key); };
+    auto row = [&] (const char* key)
+    { return *findRow (pages, key); };
     {
         const KesSettings settings (temp.folder());
         auto tooltips = row ("Tooltips");

@@ -1,6 +1,6 @@
-#include "ui/overlays/KesSettingsPages.h"
 #include "ui/overlays/KesSettingsWindow.h"
 #include "tests/support/GuiEvents.h"
+#include "ui/overlays/KesSettingsPages.h"
 
 #include <gtest/gtest.h>
 
@@ -75,7 +75,8 @@ TEST (KesSettingsWindow, ChangesTravelAsPageGroupRowAndLiveValuesSurviveAPageSwi
     window.setPages (fourPages(), {});
     window.setOpen (true, false);
     std::vector<std::tuple<int, int, int>> changes;
-    window.onRowChanged = [&] (int p, int g, int r) { changes.emplace_back (p, g, r); };
+    window.onRowChanged = [&] (int p, int g, int r)
+    { changes.emplace_back (p, g, r); };
     TestWindow test (window);
 
     window.setCurrentPage (1);
@@ -142,8 +143,10 @@ TEST (KesSettingsWindow, EscapeAndOutsideClicksClose)
     host.addChildComponent (window);
     window.setPages (fourPages(), {});
     int closes = 0, resets = 0;
-    window.onCloseRequested = [&] { ++closes; };
-    window.onResetToDefaults = [&] { ++resets; };
+    window.onCloseRequested = [&]
+    { ++closes; };
+    window.onResetToDefaults = [&]
+    { ++resets; };
     TestWindow test (host);
     window.setOpen (true, false);
     EXPECT_TRUE (window.isVisible());
@@ -177,10 +180,14 @@ TEST (KesSettingsWindow, FadesWithTheQuarticCurve)
     window.setOpen (true, true);
     EXPECT_TRUE (window.isVisible());
     EXPECT_LT (window.getAlphaNow(), 0.01f);
-    EXPECT_TRUE (pumpUntil ([&] { return window.getAlphaNow() >= 1.0f; }, 2000));
+    EXPECT_TRUE (pumpUntil ([&]
+                            { return window.getAlphaNow() >= 1.0f; },
+                            2000));
     window.setOpen (false, true);
     EXPECT_TRUE (window.isVisible()) << "visible while fading out";
-    EXPECT_TRUE (pumpUntil ([&] { return ! window.isVisible(); }, 2000));
+    EXPECT_TRUE (pumpUntil ([&]
+                            { return ! window.isVisible(); },
+                            2000));
     EXPECT_FLOAT_EQ (window.getAlphaNow(), 0.0f);
     window.setOpen (true, false);
     EXPECT_FLOAT_EQ (window.getAlphaNow(), 1.0f);

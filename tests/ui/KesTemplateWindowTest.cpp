@@ -97,8 +97,7 @@ TEST (KesTemplateEdits, RememberCountsBarsAndWordsOnly)
         const char* name;
         std::vector<Section> after;
         bool change;
-    } cases[] = { { "same", base, false }, { "energy and shape", energy, false }, { "bars", bars, true },
-                  { "display word", word, true }, { "core word", core, true }, { "one more section", longer, true } };
+    } cases[] = { { "same", base, false }, { "energy and shape", energy, false }, { "bars", bars, true }, { "display word", word, true }, { "core word", core, true }, { "one more section", longer, true } };
     for (const auto& c : cases)
     {
         KesTemplateEdits edits;
@@ -124,7 +123,8 @@ TEST (KesTemplateWindow, SelectionFallsBackAndGroupsOpenForIt)
     window.setItems ({}, {});
     EXPECT_EQ (window.selectedItem(), nullptr);
     int applied = 0;
-    window.onApply = [&] (const juce::String&) { ++applied; };
+    window.onApply = [&] (const juce::String&)
+    { ++applied; };
     window.button ("Apply").triggerClick();
     EXPECT_EQ (applied, 0) << "no selection: inert";
 
@@ -161,16 +161,22 @@ TEST (KesTemplateWindow, NotificationsAndButtons)
     Fixture f;
     auto& w = f.window;
     std::vector<juce::String> events;
-    w.onSelectionChanged = [&] (const juce::String& id) { events.push_back ("selected " + id); };
-    w.onEditBegun = [&] (const juce::String& id) { events.push_back ("edit " + id); };
+    w.onSelectionChanged = [&] (const juce::String& id)
+    { events.push_back ("selected " + id); };
+    w.onEditBegun = [&] (const juce::String& id)
+    { events.push_back ("edit " + id); };
     for (const char* name : { "Apply", "Duplicate", "Rename", "Delete" })
     {
         const juce::String n = name;
-        auto* target = n == "Apply" ? &w.onApply : n == "Duplicate" ? &w.onDuplicate : n == "Rename" ? &w.onRename : &w.onDelete;
-        *target = [&events, n] (const juce::String& id) { events.push_back (n + " " + id); };
+        auto* target = n == "Apply" ? &w.onApply : n == "Duplicate" ? &w.onDuplicate
+                                               : n == "Rename"      ? &w.onRename
+                                                                    : &w.onDelete;
+        *target = [&events, n] (const juce::String& id)
+        { events.push_back (n + " " + id); };
     }
     bool numbers = true;
-    w.onNumbersShownChanged = [&] (bool on) { numbers = on; };
+    w.onNumbersShownChanged = [&] (bool on)
+    { numbers = on; };
     w.setSelectedId ("techno", juce::dontSendNotification);
     EXPECT_FALSE (w.isEditing());
     EXPECT_FALSE (w.button ("Rename").isEnabled()) << "built-in";
@@ -192,7 +198,8 @@ TEST (KesTemplateWindow, NotificationsAndButtons)
     pumpMessages (5);
     EXPECT_EQ (events, (std::vector<juce::String>{ "Apply user:1", "Duplicate user:1", "Rename user:1", "Delete user:1" }));
     std::vector<juce::String> genres;
-    w.onGenreChanged = [&] (const juce::String& id, const juce::String& key) { genres.push_back (id + " " + key); };
+    w.onGenreChanged = [&] (const juce::String& id, const juce::String& key)
+    { genres.push_back (id + " " + key); };
     w.setGenreChoices ({ "Electronic", "Pop", "Hip-Hop" }, { "electronic", "pop", "hiphop" });
     EXPECT_TRUE (w.getGenreField().isVisible());
     EXPECT_TRUE (w.getGenreField().isEnabled());
@@ -240,7 +247,8 @@ TEST (KesTemplateWindow, SplitMergeRenameAndUndo)
         for (const int b : c.bars)
             sections.push_back (sec ("Drop", b));
         int reported = 0;
-        w.onSectionsEdited = [&] (const juce::String& id, const std::vector<Section>&) { EXPECT_EQ (id, "user:9"); ++reported; };
+        w.onSectionsEdited = [&] (const juce::String& id, const std::vector<Section>&)
+        { EXPECT_EQ (id, "user:9"); ++reported; };
         w.setItems ({ item ("user:9", "Test", false, "Pop", sections) }, {});
         w.splitSection (c.index, c.bar);
         std::vector<int> got;
@@ -254,7 +262,8 @@ TEST (KesTemplateWindow, SplitMergeRenameAndUndo)
     auto& w = f.window;
     w.setNameChoices ({ "Intro", "Verse", "Build", "Outro" }, { "intro", "verse", "build", "outro" }, { "flat", "flat", "rising", "falling" });
     std::vector<std::vector<Section>> reports;
-    w.onSectionsEdited = [&] (const juce::String&, const std::vector<Section>& s) { reports.push_back (s); };
+    w.onSectionsEdited = [&] (const juce::String&, const std::vector<Section>& s)
+    { reports.push_back (s); };
     w.setSelectedId ("user:1", juce::dontSendNotification);
     w.mergeSection (0);
     EXPECT_TRUE (reports.empty()) << "merging the first does nothing";
@@ -322,10 +331,13 @@ TEST (KesTemplateWindow, MouseSelectsTogglesSplitsDragsAndEscapes)
     w.show (false);
     std::vector<juce::String> events;
     std::vector<std::vector<Section>> reports;
-    w.onSelectionChanged = [&] (const juce::String& id) { events.push_back (id); };
-    w.onSectionsEdited = [&] (const juce::String&, const std::vector<Section>& s) { reports.push_back (s); };
+    w.onSelectionChanged = [&] (const juce::String& id)
+    { events.push_back (id); };
+    w.onSectionsEdited = [&] (const juce::String&, const std::vector<Section>& s)
+    { reports.push_back (s); };
     int closed = 0;
-    w.onClosed = [&] { ++closed; };
+    w.onClosed = [&]
+    { ++closed; };
 
     const int pop = w.headerRowIndex ("genre:Pop");
     test.click (w, w.rowBounds (pop + 1).getCentre());
@@ -372,9 +384,14 @@ TEST (KesTemplateWindow, MouseSelectsTogglesSplitsDragsAndEscapes)
     EXPECT_TRUE (w.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
     EXPECT_EQ (closed, 1);
     EXPECT_FALSE (w.isShown());
-    EXPECT_TRUE (pumpUntil ([&] { return ! w.isVisible(); }, 2000)) << "fades out";
+    EXPECT_TRUE (pumpUntil ([&]
+                            { return ! w.isVisible(); },
+                            2000))
+        << "fades out";
     w.show (true);
-    EXPECT_TRUE (pumpUntil ([&] { return w.getShowProgress() >= 1.0f; }, 2000));
+    EXPECT_TRUE (pumpUntil ([&]
+                            { return w.getShowProgress() >= 1.0f; },
+                            2000));
     test.click (w, { 5, 5 });
     EXPECT_EQ (closed, 2) << "a press outside the panel closes";
 }

@@ -1,7 +1,7 @@
 #include "ui/overlays/KesTourOverlay.h"
-#include "ui/overlays/KesTourScript.h"
 #include "tests/support/GuiEvents.h"
 #include "tests/support/TempFolder.h"
+#include "ui/overlays/KesTourScript.h"
 
 #include <gtest/gtest.h>
 
@@ -16,8 +16,7 @@ std::vector<KesTourOverlay::Step> plainSteps (int count, std::vector<int>* shown
 {
     std::vector<KesTourOverlay::Step> steps;
     for (int i = 0; i < count; ++i)
-        steps.push_back ({ "Title " + juce::String (i), "A body text that wraps over a line or two inside the card.",
-                           [shown, i]
+        steps.push_back ({ "Title " + juce::String (i), "A body text that wraps over a line or two inside the card.", [shown, i]
                            {
                                if (shown != nullptr)
                                    shown->push_back (i);
@@ -36,14 +35,30 @@ TEST (KesTourOverlay, CardGoesBelowAboveLeftRightOrCentred)
         int width;
     };
     const Case cases[] = {
-        { "below", { 0, 0, 1000, 700 }, { 100, 50, 80, 30 }, [] (int) { return juce::Point<int> (94, 86 + 14); }, 300 },
-        { "below, kept off the right edge", { 0, 0, 1000, 700 }, { 900, 50, 80, 30 }, [] (int) { return juce::Point<int> (684, 100); }, 300 },
-        { "below, kept off the left edge", { 0, 0, 1000, 700 }, { 2, 50, 80, 30 }, [] (int) { return juce::Point<int> (16, 100); }, 300 },
-        { "above", { 0, 0, 1000, 700 }, { 100, 600, 80, 30 }, [] (int h) { return juce::Point<int> (94, 594 - 14 - h); }, 300 },
-        { "left", { 0, 0, 1000, 700 }, { 800, 0, 100, 700 }, [] (int h) { return juce::Point<int> (794 - 314, 350 - h / 2); }, 300 },
-        { "right", { 0, 0, 1000, 700 }, { 20, 0, 100, 700 }, [] (int h) { return juce::Point<int> (126 + 14, 350 - h / 2); }, 300 },
-        { "centred without a target", { 0, 0, 1000, 700 }, {}, [] (int h) { return juce::Point<int> (350, 350 - h / 2); }, 300 },
-        { "centred and shrunk", { 0, 0, 300, 150 }, { 0, 0, 300, 150 }, [] (int) { return juce::Point<int> (16, 16); }, 268 },
+        { "below", { 0, 0, 1000, 700 }, { 100, 50, 80, 30 }, [] (int)
+          { return juce::Point<int> (94, 86 + 14); },
+          300 },
+        { "below, kept off the right edge", { 0, 0, 1000, 700 }, { 900, 50, 80, 30 }, [] (int)
+          { return juce::Point<int> (684, 100); },
+          300 },
+        { "below, kept off the left edge", { 0, 0, 1000, 700 }, { 2, 50, 80, 30 }, [] (int)
+          { return juce::Point<int> (16, 100); },
+          300 },
+        { "above", { 0, 0, 1000, 700 }, { 100, 600, 80, 30 }, [] (int h)
+          { return juce::Point<int> (94, 594 - 14 - h); },
+          300 },
+        { "left", { 0, 0, 1000, 700 }, { 800, 0, 100, 700 }, [] (int h)
+          { return juce::Point<int> (794 - 314, 350 - h / 2); },
+          300 },
+        { "right", { 0, 0, 1000, 700 }, { 20, 0, 100, 700 }, [] (int h)
+          { return juce::Point<int> (126 + 14, 350 - h / 2); },
+          300 },
+        { "centred without a target", { 0, 0, 1000, 700 }, {}, [] (int h)
+          { return juce::Point<int> (350, 350 - h / 2); },
+          300 },
+        { "centred and shrunk", { 0, 0, 300, 150 }, { 0, 0, 300, 150 }, [] (int)
+          { return juce::Point<int> (16, 16); },
+          268 },
     };
     for (const auto& c : cases)
     {
@@ -51,7 +66,8 @@ TEST (KesTourOverlay, CardGoesBelowAboveLeftRightOrCentred)
         overlay.setBounds (c.overlay);
         auto steps = plainSteps (1);
         const auto target = c.target;
-        steps[0].target = [target] { return target; };
+        steps[0].target = [target]
+        { return target; };
         overlay.start (steps);
         const auto card = overlay.getCard();
         EXPECT_EQ (card.getWidth(), c.width) << c.name;
@@ -74,7 +90,8 @@ TEST (KesTourOverlay, ButtonsStepFinishOnceAndRerunHooks)
     TestWindow test (host);
     std::vector<int> shown;
     std::vector<bool> finished;
-    overlay.onFinished = [&] (bool done) { finished.push_back (done); };
+    overlay.onFinished = [&] (bool done)
+    { finished.push_back (done); };
     EXPECT_FALSE (overlay.isVisible());
     overlay.start (plainSteps (3, &shown));
     EXPECT_TRUE (overlay.isVisible());
@@ -86,7 +103,8 @@ TEST (KesTourOverlay, ButtonsStepFinishOnceAndRerunHooks)
     EXPECT_EQ (overlay.getSkipButton().getRight(), overlay.getCard().getRight() - 16);
     EXPECT_EQ (overlay.getSkipButton().getY(), overlay.getCard().getY() + 16);
 
-    auto click = [&] (KesButton& b) { test.click (b, b.getLocalBounds().getCentre()); };
+    auto click = [&] (KesButton& b)
+    { test.click (b, b.getLocalBounds().getCentre()); };
     click (overlay.getNextButton());
     EXPECT_EQ (overlay.getCurrentStep(), 1);
     EXPECT_TRUE (overlay.getBackButton().isEnabled());
@@ -115,7 +133,8 @@ TEST (KesTourOverlay, Keys)
     KesTourOverlay overlay;
     overlay.setSize (800, 600);
     std::vector<bool> finished;
-    overlay.onFinished = [&] (bool done) { finished.push_back (done); };
+    overlay.onFinished = [&] (bool done)
+    { finished.push_back (done); };
     EXPECT_FALSE (overlay.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey))) << "not running: not consumed";
     overlay.start (plainSteps (2));
     EXPECT_TRUE (overlay.keyPressed (juce::KeyPress (juce::KeyPress::leftKey)));
@@ -139,7 +158,8 @@ TEST (KesTourOverlay, PaintsTheVeilTheLitHoleAndTheCard)
     KesTourOverlay overlay;
     overlay.setSize (800, 600);
     auto steps = plainSteps (1);
-    steps[0].target = [] { return juce::Rectangle<int> (100, 100, 200, 60); };
+    steps[0].target = []
+    { return juce::Rectangle<int> (100, 100, 200, 60); };
     overlay.start (steps);
     const auto image = renderComponent (overlay);
     EXPECT_TRUE (colourNear (pixelAt (image, 700, 20), juce::Colour (0xff090a0c).withAlpha (0.66f).getARGB()));
@@ -163,15 +183,24 @@ KesTourScript::View viewFor (ScriptLog& log)
         log.screen = s;
         log.calls.push_back ("screen " + juce::String (s));
     };
-    v.currentScreen = [&log] { return log.screen; };
-    v.expandSideDock = [&log] { log.calls.push_back ("dock"); };
-    v.firstTab = [] { return juce::Rectangle<int> (10, 10, 80, 20); };
-    v.stepTiles = [] { return juce::Rectangle<int>(); };
-    v.secondTab = [] { return juce::Rectangle<int> (100, 10, 80, 20); };
-    v.versionBar = [] { return juce::Rectangle<int> (0, 60, 600, 80); };
-    v.sectionRuler = [] { return juce::Rectangle<int> (0, 150, 600, 20); };
-    v.sideDock = [] { return juce::Rectangle<int> (600, 60, 200, 400); };
-    v.transportControl = [] { return juce::Rectangle<int> (700, 560, 40, 24); };
+    v.currentScreen = [&log]
+    { return log.screen; };
+    v.expandSideDock = [&log]
+    { log.calls.push_back ("dock"); };
+    v.firstTab = []
+    { return juce::Rectangle<int> (10, 10, 80, 20); };
+    v.stepTiles = []
+    { return juce::Rectangle<int>(); };
+    v.secondTab = []
+    { return juce::Rectangle<int> (100, 10, 80, 20); };
+    v.versionBar = []
+    { return juce::Rectangle<int> (0, 60, 600, 80); };
+    v.sectionRuler = []
+    { return juce::Rectangle<int> (0, 150, 600, 20); };
+    v.sideDock = []
+    { return juce::Rectangle<int> (600, 60, 200, 400); };
+    v.transportControl = []
+    { return juce::Rectangle<int> (700, 560, 40, 24); };
     return v;
 }
 
@@ -181,8 +210,10 @@ TEST (KesTourScript, EightCardsWithTheirScreensDemoAndTargets)
     log.screen = 0;
     std::vector<juce::String> finishedWith;
     KesTourScript::Hooks hooks;
-    hooks.showDemo = [&log] (bool on) { log.calls.push_back (on ? "demo on" : "demo off"); };
-    hooks.onFinished = [&finishedWith, &log] (bool done) { finishedWith.push_back (done ? "done" : "skipped"); log.calls.push_back ("finished"); };
+    hooks.showDemo = [&log] (bool on)
+    { log.calls.push_back (on ? "demo on" : "demo off"); };
+    hooks.onFinished = [&finishedWith, &log] (bool done)
+    { finishedWith.push_back (done ? "done" : "skipped"); log.calls.push_back ("finished"); };
 
     KesTourOverlay overlay;
     overlay.setSize (800, 600);
@@ -266,7 +297,8 @@ TEST (KesTourSeen, SkipAndDoneMarkTheTourSeenALoadDoesNot)
         KesTourOverlay overlay;
         overlay.setSize (800, 600);
         KesTourScript::Hooks hooks;
-        hooks.onFinished = [&seen] (bool done) { seen.finished (done); };
+        hooks.onFinished = [&seen] (bool done)
+        { seen.finished (done); };
         seen.started();
         KesTourScript::start (overlay, {}, hooks);
         const juce::String how = c.how;

@@ -45,13 +45,13 @@ void drawWrapped (juce::Graphics& g, const juce::String& text, juce::Rectangle<i
 } // namespace
 
 KesGenreWindow::KesGenreWindow()
-    : borrowField (juce::StringArray ("Electronic")),
-      newButton (TRANS ("New genre"), KesIconButton::Icon::Plus, KesIconButton::Shape::Rounded, KesIconButton::Tone::Raised),
-      removeButton (TRANS ("Remove genre"), KesIconButton::Icon::Minus, KesIconButton::Shape::Rounded, KesIconButton::Tone::Raised),
-      duplicateButton (TRANS ("Duplicate"), KesButton::Tier::Secondary),
-      revertButton (TRANS ("Revert"), KesButton::Tier::Secondary),
-      saveButton (TRANS ("Save"), KesButton::Tier::Primary),
-      closeButton (TRANS ("Close"), KesButton::Tier::Ghost)
+    : borrowField (juce::StringArray ("Electronic"))
+    , newButton (TRANS ("New genre"), KesIconButton::Icon::Plus, KesIconButton::Shape::Rounded, KesIconButton::Tone::Raised)
+    , removeButton (TRANS ("Remove genre"), KesIconButton::Icon::Minus, KesIconButton::Shape::Rounded, KesIconButton::Tone::Raised)
+    , duplicateButton (TRANS ("Duplicate"), KesButton::Tier::Secondary)
+    , revertButton (TRANS ("Revert"), KesButton::Tier::Secondary)
+    , saveButton (TRANS ("Save"), KesButton::Tier::Primary)
+    , closeButton (TRANS ("Close"), KesButton::Tier::Ghost)
 {
     setName ("genreWindow");
     setWantsKeyboardFocus (true);
@@ -60,14 +60,18 @@ KesGenreWindow::KesGenreWindow()
     nameField.setFont (kesFont (13.0f, juce::Font::plain));
     nameField.setTextToShowWhenEmpty (TRANS ("Drum and Bass, my words"), juce::Colour (kPlaceholder));
     nameField.setTooltip (TRANS ("The name of this genre"));
-    nameField.onTextChange = [this] { refresh(); };
-    nameField.onEscapeKey = [this] { close(); };
+    nameField.onTextChange = [this]
+    { refresh(); };
+    nameField.onEscapeKey = [this]
+    { close(); };
     wordField.setMultiLine (false);
     wordField.setFont (kesFont (12.0f, juce::Font::plain));
     wordField.setTextToShowWhenEmpty (TRANS ("Hook, Skit, Rollout ..."), juce::Colour (kPlaceholder));
     wordField.setTooltip (TRANS ("Type a section name that is not in the list above, then Return"));
-    wordField.onReturnKey = [this] { addTypedWord(); };
-    wordField.onEscapeKey = [this] { close(); };
+    wordField.onReturnKey = [this]
+    { addTypedWord(); };
+    wordField.onEscapeKey = [this]
+    { close(); };
     borrowField.setTooltip (TRANS ("The built-in genre whose measured tables this one borrows"));
     borrowField.onChange = [this] (int index)
     {
@@ -82,7 +86,8 @@ KesGenreWindow::KesGenreWindow()
     saveButton.setTooltip (TRANS ("Store this genre with the name and words above"));
     closeButton.setTooltip (TRANS ("Close this window. The ESC key does the same"));
 
-    newButton.onClick = [this] { addDraft ({ TRANS ("New genre"), false, 0, {} }); };
+    newButton.onClick = [this]
+    { addDraft ({ TRANS ("New genre"), false, 0, {} }); };
     removeButton.onClick = [this]
     {
         if (selectedIsDraft())
@@ -95,9 +100,12 @@ KesGenreWindow::KesGenreWindow()
         if (const auto* e = entryAt (selected))
             addDraft ({ TRANS ("NAME copy").replace ("NAME", e->name), false, e->borrowed, e->words });
     };
-    revertButton.onClick = [this] { loadSelection(); };
-    saveButton.onClick = [this] { save(); };
-    closeButton.onClick = [this] { close(); };
+    revertButton.onClick = [this]
+    { loadSelection(); };
+    saveButton.onClick = [this]
+    { save(); };
+    closeButton.onClick = [this]
+    { close(); };
 
     for (juce::Component* c : std::initializer_list<juce::Component*>{ &nameField, &wordField, &borrowField, &newButton, &removeButton,
                                                                        &duplicateButton, &revertButton, &saveButton, &closeButton })
@@ -115,7 +123,8 @@ KesGenreWindow::~KesGenreWindow()
 
 int KesGenreWindow::ownCount() const
 {
-    return static_cast<int> (std::count_if (entries.begin(), entries.end(), [] (const Entry& e) { return ! e.builtIn; }));
+    return static_cast<int> (std::count_if (entries.begin(), entries.end(), [] (const Entry& e)
+                                            { return ! e.builtIn; }));
 }
 
 int KesGenreWindow::rowCount() const
@@ -441,7 +450,8 @@ KesGenreWindow::Layout KesGenreWindow::layout() const
     l.side = body.removeFromLeft (kSideWidth);
     l.main = body.reduced (20, 10);
     auto m = l.main;
-    auto take = [&m] (int h) { return m.removeFromTop (std::min (h, std::max (0, m.getHeight()))); };
+    auto take = [&m] (int h)
+    { return m.removeFromTop (std::min (h, std::max (0, m.getHeight()))); };
     l.nameCaption = take (16);
     l.name = take (26).withWidth (std::min (320, l.main.getWidth()));
     take (8);

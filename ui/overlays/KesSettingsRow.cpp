@@ -150,7 +150,8 @@ void KesSettingsRow::setEntry (const juce::String& text)
     };
     auto* raw = e.get();
     // Escape in the field only takes the focus away; the window stays open.
-    raw->onEscapeKey = [raw] { raw->giveAwayKeyboardFocus(); };
+    raw->onEscapeKey = [raw]
+    { raw->giveAwayKeyboardFocus(); };
     install (std::move (e));
     entry = raw;
 }

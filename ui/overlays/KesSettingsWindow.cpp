@@ -186,8 +186,8 @@ void KesSettingsWindow::PageBody::paint (juce::Graphics& g)
 // ---- window
 
 KesSettingsWindow::KesSettingsWindow()
-    : resetButton (TRANS ("Reset to defaults"), KesButton::Tier::Secondary),
-      closeButton (TRANS ("Close"), KesButton::Tier::Primary)
+    : resetButton (TRANS ("Reset to defaults"), KesButton::Tier::Secondary)
+    , closeButton (TRANS ("Close"), KesButton::Tier::Primary)
 {
     setName ("settingsWindow");
     setWantsKeyboardFocus (true);
@@ -250,7 +250,8 @@ void KesSettingsWindow::rebuildNavigation()
     {
         auto* b = navButtons.add (new NavButton (pages[static_cast<std::size_t> (i)].title));
         b->setSelected (i == current);
-        b->onClick = [this, i] { setCurrentPage (i); };
+        b->onClick = [this, i]
+        { setCurrentPage (i); };
         addAndMakeVisible (b);
     }
 }
@@ -397,7 +398,8 @@ void KesSettingsWindow::resized()
     navHeadings.clear();
     int y = column.getY() + 14;
     const int bottom = column.getBottom() - 28;
-    const auto space = [&] (int wanted) { return std::max (0, std::min (wanted, bottom - y)); };
+    const auto space = [&] (int wanted)
+    { return std::max (0, std::min (wanted, bottom - y)); };
     if (settingsCount > 0)
     {
         navHeadings.emplace_back ("SETTINGS", y);

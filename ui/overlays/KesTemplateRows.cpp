@@ -73,7 +73,8 @@ std::vector<KesTemplateRows::FlatRow> KesTemplateRows::flatRows (const std::vect
 
 int KesTemplateRows::totalBars (const std::vector<Section>& sections)
 {
-    return std::accumulate (sections.begin(), sections.end(), 0, [] (int sum, const Section& s) { return sum + s.bars; });
+    return std::accumulate (sections.begin(), sections.end(), 0, [] (int sum, const Section& s)
+                            { return sum + s.bars; });
 }
 
 std::vector<KesTemplateRows::Item> KesTemplateRows::builtInItems()
@@ -170,14 +171,16 @@ juce::String KesTemplateRows::saveEdit (KesDatabase& database, const juce::Strin
         return "Only your own templates can be changed.";
     KesTemplateStore store (database);
     const auto entries = store.all();
-    const auto found = std::find_if (entries.begin(), entries.end(), [&id] (const KesTemplateStore::Entry& e) { return utf8 (e.tmpl.id) == id; });
+    const auto found = std::find_if (entries.begin(), entries.end(), [&id] (const KesTemplateStore::Entry& e)
+                                     { return utf8 (e.tmpl.id) == id; });
     if (found == entries.end())
         return "That template is no longer in the library.";
     std::vector<kestro::proposal::TemplateSection> sections;
     juce::String refused;
     if (! sectionsFromView (rows, sections, refused))
         return "\"" + refused + "\" is not a section name this genre knows.";
-    const int sum = std::accumulate (sections.begin(), sections.end(), 0, [] (int total, const auto& s) { return total + s.bars; });
+    const int sum = std::accumulate (sections.begin(), sections.end(), 0, [] (int total, const auto& s)
+                                     { return total + s.bars; });
     if (sum != found->tmpl.barsTotal)
         return "The bars add up to " + juce::String (sum) + " instead of " + juce::String (found->tmpl.barsTotal) + ".";
     auto tmpl = found->tmpl;

@@ -21,15 +21,15 @@ int clampWindowWidth (int w)
 } // namespace
 
 KesTemplateWindow::KesTemplateWindow()
-    : applyButton (TRANS ("Apply"), KesButton::Tier::Primary),
-      undoButton (TRANS ("Undo"), KesButton::Tier::Secondary),
-      duplicateButton (TRANS ("Duplicate"), KesButton::Tier::Secondary),
-      renameButton (TRANS ("Rename"), KesButton::Tier::Secondary),
-      deleteButton (TRANS ("Delete"), KesButton::Tier::Secondary),
-      numbersButton ("Numbers", KesButton::Tier::Ghost),
-      genreEditorButton ("Genre Editor", KesButton::Tier::Outline),
-      closeButton ("Close", KesButton::Tier::Ghost),
-      genreField (juce::StringArray())
+    : applyButton (TRANS ("Apply"), KesButton::Tier::Primary)
+    , undoButton (TRANS ("Undo"), KesButton::Tier::Secondary)
+    , duplicateButton (TRANS ("Duplicate"), KesButton::Tier::Secondary)
+    , renameButton (TRANS ("Rename"), KesButton::Tier::Secondary)
+    , deleteButton (TRANS ("Delete"), KesButton::Tier::Secondary)
+    , numbersButton ("Numbers", KesButton::Tier::Ghost)
+    , genreEditorButton ("Genre Editor", KesButton::Tier::Outline)
+    , closeButton ("Close", KesButton::Tier::Ghost)
+    , genreField (juce::StringArray())
 {
     setName ("templateWindow");
     setWantsKeyboardFocus (true);
@@ -37,11 +37,16 @@ KesTemplateWindow::KesTemplateWindow()
     numbersButton.setSelected (true);
     for (auto* b : { &applyButton, &undoButton, &duplicateButton, &renameButton, &deleteButton, &numbersButton, &genreEditorButton, &closeButton })
         addAndMakeVisible (b);
-    applyButton.onClick = [this] { fire (onApply); };
-    duplicateButton.onClick = [this] { fire (onDuplicate); };
-    renameButton.onClick = [this] { fire (onRename); };
-    deleteButton.onClick = [this] { fire (onDelete); };
-    undoButton.onClick = [this] { undo(); };
+    applyButton.onClick = [this]
+    { fire (onApply); };
+    duplicateButton.onClick = [this]
+    { fire (onDuplicate); };
+    renameButton.onClick = [this]
+    { fire (onRename); };
+    deleteButton.onClick = [this]
+    { fire (onDelete); };
+    undoButton.onClick = [this]
+    { undo(); };
     numbersButton.onClick = [this]
     {
         numbersShown = ! numbersShown;
@@ -55,13 +60,18 @@ KesTemplateWindow::KesTemplateWindow()
         if (onOpenGenreEditor)
             onOpenGenreEditor();
     };
-    closeButton.onClick = [this] { close(); };
+    closeButton.onClick = [this]
+    { close(); };
     addChildComponent (midiGrip);
     addAndMakeVisible (splitter);
-    splitter.clampWidth = [this] (int w) { return juce::jlimit (160, std::max (160, clampWindowWidth (getWidth()) - 400), w); };
-    splitter.defaultWidth = [] { return 240; };
-    splitter.onDrag = [this] (int w) { setListWidth (w); };
-    splitter.onCommit = [this] (int w) { setListWidth (w); };
+    splitter.clampWidth = [this] (int w)
+    { return juce::jlimit (160, std::max (160, clampWindowWidth (getWidth()) - 400), w); };
+    splitter.defaultWidth = []
+    { return 240; };
+    splitter.onDrag = [this] (int w)
+    { setListWidth (w); };
+    splitter.onCommit = [this] (int w)
+    { setListWidth (w); };
     splitter.onWheel = [this] (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
     {
         const auto at = e.getEventRelativeTo (this).getPosition().withX (listBounds().getRight() - 1);
@@ -658,7 +668,8 @@ void KesTemplateWindow::renameSection (int index, const juce::String& word, cons
     if (at >= 0 && at < nameShapeWords.size())
     {
         const auto& shape = nameShapeWords[at];
-        s.shape = shape == "rising" ? 1 : shape == "falling" ? 2 : 0;
+        s.shape = shape == "rising" ? 1 : shape == "falling" ? 2
+                                                             : 0;
         s.shapeMeasured = false;
     }
     repaint();
@@ -809,7 +820,7 @@ void KesTemplateWindow::mouseDown (const juce::MouseEvent& e)
         const auto screen = e.getScreenPosition();
         juce::WeakReference<KesTemplateWindow> self (this);
         juce::Timer::callAfterDelay (juce::MouseEvent::getDoubleClickTimeout() + 20, [self, block, word, screen]
-        {
+                                     {
             if (self == nullptr || self->pendingMenuBlock != block)
                 return;
             self->pendingMenuBlock = -1;
@@ -818,8 +829,7 @@ void KesTemplateWindow::mouseDown (const juce::MouseEvent& e)
                                                      {
                                                          if (self != nullptr)
                                                              self->applyNameChoice (block, word, result);
-                                                     });
-        });
+                                                     }); });
         return;
     }
     if (const int row = rowAt (p); row >= 0)
@@ -1081,7 +1091,8 @@ void KesTemplateWindow::paintPlan (juce::Graphics& g, const Item& item)
     g.fillRect (ruler);
     g.setColour (juce::Colour (kesPalette::dimGlyph));
     g.setFont (kesFont (9.0f, juce::Font::plain));
-    for (int bar = 1; bar <= total; bar += total > 128 ? 32 : total > 64 ? 16 : 8)
+    for (int bar = 1; bar <= total; bar += total > 128 ? 32 : total > 64 ? 16
+                                                                         : 8)
     {
         const int x = inner.getX() + static_cast<int> (std::lround (static_cast<double> (bar - 1) * inner.getWidth() / total));
         g.fillRect (x, ruler.getY(), 1, 4);

@@ -38,9 +38,9 @@ int wrappedHeight (const juce::String& text, const juce::Font& font, float width
 } // namespace
 
 KesTourOverlay::KesTourOverlay()
-    : back (TRANS ("Back"), KesButton::Tier::Ghost),
-      next (TRANS ("Next"), KesButton::Tier::Primary),
-      skipButton (TRANS ("Skip tour"), KesButton::Tier::Ghost)
+    : back (TRANS ("Back"), KesButton::Tier::Ghost)
+    , next (TRANS ("Next"), KesButton::Tier::Primary)
+    , skipButton (TRANS ("Skip tour"), KesButton::Tier::Ghost)
 {
     setName ("tourOverlay");
     for (auto* b : { &back, &next, &skipButton })
@@ -54,8 +54,10 @@ KesTourOverlay::KesTourOverlay()
         if (current > 0)
             goToStep (current - 1);
     };
-    next.onClick = [this] { advanceOrFinish(); };
-    skipButton.onClick = [this] { finish (false); };
+    next.onClick = [this]
+    { advanceOrFinish(); };
+    skipButton.onClick = [this]
+    { finish (false); };
     setInterceptsMouseClicks (true, true);
     setWantsKeyboardFocus (true);
     setVisible (false);

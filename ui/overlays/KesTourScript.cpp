@@ -24,7 +24,8 @@ std::vector<KesTourOverlay::Step> KesTourScript::steps (const View& v, const Hoo
     return {
         { TRANS ("Welcome to Kestrova"),
           TRANS ("Drop in your stems and Kestrova measures your arrangement, names its weak spots, and builds a version you can actually hear - built from your own material. This short tour shows where everything lives."),
-          showing (v, h, kAssistant, false), {} },
+          showing (v, h, kAssistant, false),
+          {} },
         { TRANS ("Start here: Import Assistant"),
           TRANS ("Bring your track in here. Stems or loops work best. A full mix only helps when you are building a template from a reference song. Name your files well - names like Drums, Bass, Harmony, FX let Kestrova guess each track's role on its own."),
           showing (v, h, kAssistant, false), v.firstTab },
