@@ -396,6 +396,35 @@ TEST (KesTemplateWindow, MouseSelectsTogglesSplitsDragsAndEscapes)
     EXPECT_EQ (closed, 2) << "a press outside the panel closes";
 }
 
+TEST (KesTemplateWindow, AClickOnABlockOpensTheNameMenuADoubleClickSplitsInstead)
+{
+    juce::Component host;
+    host.setSize (1000, 700);
+    KesTemplateWindow w;
+    w.setBounds (host.getLocalBounds());
+    host.addChildComponent (w);
+    w.setNameChoices ({ "Intro", "Verse", "Outro" }, { "intro", "verse", "outro" }, { "flat", "flat", "falling" });
+    w.setItems (owns(), builtIns());
+    w.setSelectedId ("user:1", juce::dontSendNotification);
+    TestWindow test (host);
+    w.show (false);
+    const juce::Point<int> inVerse ((w.blockEdgeX (1) + w.blockEdgeX (2)) / 2, w.planBounds().getY() + 30);
+
+    test.click (w, inVerse);
+    EXPECT_TRUE (pumpUntil ([] { return juce::PopupMenu::dismissAllActiveMenus(); }, 2000)) << "the name menu opens after a single click";
+    pumpMessages (50);
+
+    test.doubleClick (w, inVerse);
+    pumpMessages (juce::MouseEvent::getDoubleClickTimeout() + 100);
+    EXPECT_FALSE (juce::PopupMenu::dismissAllActiveMenus()) << "a double-click splits and opens no menu";
+    EXPECT_EQ (w.selectedItem()->sections.size(), 4u);
+
+    w.setSelectedId ("techno", juce::dontSendNotification);
+    test.click (w, { (w.blockEdgeX (0) + w.blockEdgeX (1)) / 2, w.planBounds().getY() + 30 });
+    pumpMessages (juce::MouseEvent::getDoubleClickTimeout() + 100);
+    EXPECT_FALSE (juce::PopupMenu::dismissAllActiveMenus()) << "built-in templates have no name menu";
+}
+
 TEST (KesTemplateWindow, ScrollsALongListAndKeepsTheSelectionInSight)
 {
     std::vector<Item> many;

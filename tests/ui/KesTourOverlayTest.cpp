@@ -128,6 +128,29 @@ TEST (KesTourOverlay, ButtonsStepFinishOnceAndRerunHooks)
     EXPECT_EQ (finished, (std::vector<bool>{ true, false }));
 }
 
+TEST (KesTourOverlay, ClicksOnTheDimmedAreaReachNothing)
+{
+    juce::Component host;
+    host.setSize (800, 600);
+    juce::TextButton below ("below");
+    below.setBounds (20, 20, 100, 30);
+    int clicks = 0;
+    below.onClick = [&clicks] { ++clicks; };
+    host.addAndMakeVisible (below);
+    KesTourOverlay overlay;
+    overlay.setBounds (host.getLocalBounds());
+    host.addChildComponent (overlay);
+    TestWindow test (host);
+    int finished = 0;
+    overlay.onFinished = [&finished] (bool) { ++finished; };
+    overlay.start (plainSteps (2));
+    test.click (host, { 60, 35 });
+    EXPECT_EQ (clicks, 0);
+    EXPECT_EQ (finished, 0);
+    EXPECT_TRUE (overlay.isRunning());
+    EXPECT_TRUE (overlay.hasKeyboardFocus (false));
+}
+
 TEST (KesTourOverlay, Keys)
 {
     KesTourOverlay overlay;
