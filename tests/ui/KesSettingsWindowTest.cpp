@@ -63,6 +63,7 @@ TEST (KesSettingsWindow, PageIndexIsClamped)
     EXPECT_EQ (window.getNumPages(), 3);
     EXPECT_EQ (window.getNumSettingsPages(), 2);
     EXPECT_TRUE (window.getNavButton (2)->isSelected());
+    EXPECT_EQ (window.getNavButton (2)->getY(), window.getNavButton (1)->getBottom() + 3 + 14 + 14 + 5) << "the TOOLS heading before the first tool page";
     EXPECT_EQ (window.getRow (9, 0, 0).key, "") << "out of range gives a default row";
     EXPECT_EQ (window.getRow (0, 0, 0).kind, Kind::TextOnly) << "the empty group has no rows";
     EXPECT_EQ (window.getRow (0, 1, 7).key, "");

@@ -411,7 +411,10 @@ TEST (KesTemplateWindow, AClickOnABlockOpensTheNameMenuADoubleClickSplitsInstead
     const juce::Point<int> inVerse ((w.blockEdgeX (1) + w.blockEdgeX (2)) / 2, w.planBounds().getY() + 30);
 
     test.click (w, inVerse);
-    EXPECT_TRUE (pumpUntil ([] { return juce::PopupMenu::dismissAllActiveMenus(); }, 2000)) << "the name menu opens after a single click";
+    EXPECT_TRUE (pumpUntil ([]
+                            { return juce::PopupMenu::dismissAllActiveMenus(); },
+                            2000))
+        << "the name menu opens after a single click";
     pumpMessages (50);
 
     test.doubleClick (w, inVerse);

@@ -135,14 +135,16 @@ TEST (KesTourOverlay, ClicksOnTheDimmedAreaReachNothing)
     juce::TextButton below ("below");
     below.setBounds (20, 20, 100, 30);
     int clicks = 0;
-    below.onClick = [&clicks] { ++clicks; };
+    below.onClick = [&clicks]
+    { ++clicks; };
     host.addAndMakeVisible (below);
     KesTourOverlay overlay;
     overlay.setBounds (host.getLocalBounds());
     host.addChildComponent (overlay);
     TestWindow test (host);
     int finished = 0;
-    overlay.onFinished = [&finished] (bool) { ++finished; };
+    overlay.onFinished = [&finished] (bool)
+    { ++finished; };
     overlay.start (plainSteps (2));
     test.click (host, { 60, 35 });
     EXPECT_EQ (clicks, 0);

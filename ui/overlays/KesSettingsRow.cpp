@@ -213,8 +213,16 @@ int KesSettingsRow::controlWidth() const
     return kWideControl;
 }
 
+bool KesSettingsRow::controlBelow (int width) const
+{
+    // Pills that do not fit beside the text get a line of their own under it.
+    return pills != nullptr && pills->getPreferredWidth() > width / 2;
+}
+
 int KesSettingsRow::textWidth (int width) const
 {
+    if (controlBelow (width))
+        return std::max (40, width - 2 * kPad);
     return std::max (40, width - 2 * kPad - (control != nullptr ? std::min (controlWidth(), width / 2) + kGap : 0));
 }
 
@@ -227,6 +235,8 @@ int KesSettingsRow::getPreferredHeight (int width) const
 {
     const int noteHeight = highlighted && note.isNotEmpty() ? 16 : 0;
     const int text = kTitleHeight + noteHeight + descriptionHeight (width) + 4;
+    if (controlBelow (width))
+        return text + 6 + kControlHeight + 2 * kPad;
     return std::max (text, kControlHeight) + 2 * kPad;
 }
 
@@ -235,6 +245,12 @@ void KesSettingsRow::resized()
     if (control == nullptr)
         return;
     const auto area = getLocalBounds().reduced (kPad);
+    if (controlBelow (getWidth()))
+    {
+        const int w = std::min (pills->getPreferredWidth(), area.getWidth());
+        control->setBounds (area.getX(), area.getBottom() - kControlHeight, w, kControlHeight);
+        return;
+    }
     const int w = std::min (controlWidth(), getWidth() / 2);
     auto box = area.withLeft (area.getRight() - w).withHeight (kControlHeight);
     if (toggle != nullptr)

@@ -60,6 +60,7 @@ public:
 private:
     void install (std::unique_ptr<juce::Component> newControl);
     [[nodiscard]] int controlWidth() const;
+    [[nodiscard]] bool controlBelow (int width) const;
     [[nodiscard]] int textWidth (int width) const;
     [[nodiscard]] int descriptionHeight (int width) const;
 
