@@ -1,4 +1,5 @@
 #include "ui/overlays/KesSettingsPages.h"
+#include "storage/KesLocalisation.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -226,5 +227,27 @@ TEST (KesSettingsPages, StoredSettingsAreInTheFileAtOnceAndSurviveARestart)
     EXPECT_DOUBLE_EQ (reopened.getPreviewVolumeDecibels(), -9.0);
     EXPECT_FALSE (reopened.getReopenLastSession());
     EXPECT_TRUE (reopened.getTrackCacheEnabled());
+}
+} // namespace
+
+namespace
+{
+TEST (KesSettingsPages, AGermanWindowShowsGermanTitlesAndKeepsTheEnglishKeys)
+{
+    KesLocalisation::applyLanguage ("de");
+    const auto pages = KesSettingsPages::build (sampleState());
+    KesLocalisation::useEnglish();
+    EXPECT_EQ (pages[0].title, juce::String::fromUTF8 ("Oberfl\u00e4che"));
+    const auto* scale = findRow (pages, "Interface scale");
+    ASSERT_NE (scale, nullptr) << "found by its English key";
+    EXPECT_EQ (scale->title, juce::String::fromUTF8 ("Gr\u00f6\u00dfe der Oberfl\u00e4che"));
+    EXPECT_EQ (findRow (pages, "Diagnostic report")->buttonLabel, "Erstellen");
+
+    const kestro::test::TempFolder temp;
+    const KesSettings settings (temp.folder());
+    auto limit = *findRow (pages, "Cache limit");
+    limit.chosen = 0;
+    EXPECT_TRUE (KesSettingsPages::storeSetting (limit, settings)) << "a translated row still dispatches on its key";
+    EXPECT_EQ (settings.getTrackCacheLimitGb(), 2);
 }
 } // namespace
