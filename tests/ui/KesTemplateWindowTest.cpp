@@ -383,6 +383,10 @@ TEST (KesTemplateWindow, MouseSelectsTogglesSplitsDragsAndEscapes)
 
     EXPECT_TRUE (w.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
     EXPECT_EQ (closed, 1);
+    w.show (false);
+    w.hide (false);
+    EXPECT_EQ (closed, 1) << "hide() itself reports nothing";
+    EXPECT_FALSE (w.isVisible());
     EXPECT_FALSE (w.isShown());
     EXPECT_TRUE (pumpUntil ([&]
                             { return ! w.isVisible(); },
@@ -448,6 +452,22 @@ TEST (KesTemplateWindow, ScrollsALongListAndKeepsTheSelectionInSight)
     for (int i = 0; i < 60; ++i)
         test.wheel (w, at, 1.0f);
     EXPECT_EQ (w.getListScroll(), 0) << "clamped at the top";
+    std::vector<Section> longPlan;
+    for (int i = 0; i < 30; ++i)
+        longPlan.push_back (sec ("Drop", 8));
+    w.setItems ({ item ("user:5", "Long", false, "Electronic", longPlan) }, many);
+    w.setSelectedId ("user:5", juce::dontSendNotification);
+    const auto detail = w.detailBounds().getCentre().withY (w.detailBounds().getBottom() - 20);
+    test.wheel (w, detail, -1.0f);
+    EXPECT_GT (w.getNumbersScroll(), 0) << "the numbers table scrolls by rows";
+    for (int i = 0; i < 40; ++i)
+        test.wheel (w, detail, -1.0f);
+    const int bottom = w.getNumbersScroll();
+    EXPECT_LT (bottom, 30) << "clamped so the last rows stay in sight";
+    test.wheel (w, detail, -1.0f);
+    EXPECT_EQ (w.getNumbersScroll(), bottom);
+    w.setSelectedId ("t3", juce::dontSendNotification);
+    EXPECT_EQ (w.getNumbersScroll(), 0) << "a new selection starts at the top";
     w.setListWidth (100);
     EXPECT_EQ (w.getListWidth(), 160);
     w.setListWidth (900);

@@ -1,4 +1,5 @@
 #include "ui/overlays/KesTourOverlay.h"
+#include "storage/KesLocalisation.h"
 #include "tests/support/GuiEvents.h"
 #include "tests/support/TempFolder.h"
 #include "ui/overlays/KesTourScript.h"
@@ -151,6 +152,25 @@ TEST (KesTourOverlay, ClicksOnTheDimmedAreaReachNothing)
     EXPECT_EQ (finished, 0);
     EXPECT_TRUE (overlay.isRunning());
     EXPECT_TRUE (overlay.hasKeyboardFocus (false));
+}
+
+TEST (KesTourOverlay, RelabelsAfterALanguageChange)
+{
+    KesTourOverlay overlay;
+    overlay.setSize (800, 600);
+    overlay.start (plainSteps (2));
+    KesLocalisation::applyLanguage ("fr");
+    overlay.relabel();
+    const auto back = overlay.getBackButton().getButtonText();
+    const auto next = overlay.getNextButton().getButtonText();
+    const auto skip = overlay.getSkipButton().getButtonText();
+    KesLocalisation::useEnglish();
+    EXPECT_EQ (back, "Retour");
+    EXPECT_EQ (next, "Suivant");
+    EXPECT_EQ (skip, "Passer la visite");
+    overlay.goToStep (1);
+    overlay.relabel();
+    EXPECT_EQ (overlay.getNextButton().getButtonText(), "Done");
 }
 
 TEST (KesTourOverlay, Keys)
