@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <thread>
 
@@ -336,20 +337,27 @@ TEST (KesPlayer, BusyMixLockCostsOneSilentBlockAndNoPosition)
 {
     KesPlayer player;
     player.prepareToPlay (64, 44100.0);
-    player.install (builtOf (constant (22050 * 40, 0.5f)), KesPlayer::SwapMode::restart);
+    player.install (builtOf (constant (22050 * 600, 0.5f)), KesPlayer::SwapMode::restart);
     player.setPlaying (true);
 
     std::atomic<bool> stop{ false };
+    std::atomic<bool> holding{ false };
     // Takes the mix lock over and over from another thread.
     const auto hold = [&]
     {
+        holding.store (true);
         while (! stop.load())
             (void) player.lengthSeconds();
     };
     std::thread holder (hold);
+    // On a loaded machine the holder may be scheduled late or rarely: start pulling only once it runs,
+    // and go on for up to three seconds (the 400,000 blocks stay inside the ten-minute mix).
+    while (! holding.load())
+        std::this_thread::yield();
     int silent = 0;
     int played = 0;
-    for (int block = 0; block < 20000 && silent < 20; ++block)
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (3);
+    for (int block = 0; block < 400000 && silent < 20 && std::chrono::steady_clock::now() < deadline; ++block)
     {
         const auto out = pull (player, 64);
         if (out[0] == 0.0f)
