@@ -318,8 +318,10 @@ std::vector<RepeatCase> repeats (const std::vector<TrackView>& views, const std:
 std::vector<SeamCase> seams (const std::vector<sections::Section>& sections, const std::vector<sections::BarFeature>& barFeatures, bool kick)
 {
     const auto featureCount = static_cast<std::int64_t> (barFeatures.size());
-    const auto inRange = [featureCount] (std::int64_t i) { return i >= 0 && i < featureCount; };
-    const auto takesPart = [] (const sections::Section& s) { return static_cast<std::int64_t> (s.to) - s.from >= 2; };
+    const auto inRange = [featureCount] (std::int64_t i)
+    { return i >= 0 && i < featureCount; };
+    const auto takesPart = [] (const sections::Section& s)
+    { return static_cast<std::int64_t> (s.to) - s.from >= 2; };
 
     struct Means
     {
@@ -342,7 +344,7 @@ std::vector<SeamCase> seams (const std::vector<sections::Section>& sections, con
             ++n;
         }
         const auto count = static_cast<double> (n);
-        return Means { kick ? sum.kick / count : 0.0, sum.flux / count, sum.fx / count };
+        return Means{ kick ? sum.kick / count : 0.0, sum.flux / count, sum.fx / count };
     };
 
     std::vector<double> kickDeviations, onsetDeviations, effectDeviations;

@@ -117,7 +117,7 @@ struct Range
 template <typename Field>
 Range rangeOf (const std::vector<Hypothesis>& hs, Field field)
 {
-    Range r { hs.front().*field, hs.front().*field };
+    Range r{ hs.front().*field, hs.front().*field };
     for (const auto& h : hs)
     {
         r.lo = std::min (r.lo, h.*field);
@@ -159,7 +159,7 @@ FitAt combScore (const std::vector<float>& curve, double period, double base)
         return { -1.0, 0.0 };
     if (curve.empty())
         return { 0.0, base };
-    FitAt best { -1.0, base };
+    FitAt best{ -1.0, base };
     for (double e = 0.0; e < period; e += kHalfFrame)
     {
         const double response = combAt (curve, period, base + e);
@@ -182,7 +182,7 @@ FitAt bestGridFit (const std::vector<float>& curve, double period)
     if (curve.empty())
         return { 0.0, 0.0 };
     const double total = curveTotal (curve);
-    FitAt best { -1.0, 0.0 };
+    FitAt best{ -1.0, 0.0 };
     for (double c = 0.0; c < bar; c += kHalfFrame)
     {
         const double q = gridQualityWithTotal (curve, period, c, total);

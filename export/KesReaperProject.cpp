@@ -148,7 +148,8 @@ KesDawProject::Report write (const KesExportLayout::Layout& layout, const juce::
     const auto text = projectText (layout, &report.warnings);
     report.warnings.removeDuplicates (false);
 
-    auto fail = [&report] (const juce::String& message) {
+    auto fail = [&report] (const juce::String& message)
+    {
         report.ok = false;
         report.message = message;
         report.warnings.clear();

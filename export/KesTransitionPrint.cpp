@@ -40,12 +40,14 @@ bool changesGain (const KesExportLayout::Clip& clip)
 
 bool hasTail (const kestro::proposal::Result& proposal, std::size_t track)
 {
-    return std::any_of (proposal.tails.begin(), proposal.tails.end(), [track] (const auto& tail) { return tail.track == track; });
+    return std::any_of (proposal.tails.begin(), proposal.tails.end(), [track] (const auto& tail)
+                        { return tail.track == track; });
 }
 
 bool hasGesture (const kestro::gestures::Gestures& gestures, std::size_t track)
 {
-    const auto onTrack = [track] (const auto& item) { return item.track == track; };
+    const auto onTrack = [track] (const auto& item)
+    { return item.track == track; };
     if (std::any_of (gestures.pieces.begin(), gestures.pieces.end(), onTrack) || std::any_of (gestures.swells.begin(), gestures.swells.end(), onTrack))
         return true;
     for (const auto& sweep : gestures.sweeps)

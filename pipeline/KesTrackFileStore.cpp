@@ -43,7 +43,7 @@ bool isOld (const juce::Time& modified, juce::RelativeTime maxAge, const juce::T
 
 KesTrackFileStore::Folder describe (const juce::File& folder)
 {
-    KesTrackFileStore::Folder record { folder, folder.getLastModificationTime(), 0 };
+    KesTrackFileStore::Folder record{ folder, folder.getLastModificationTime(), 0 };
     // Links are not followed, so nothing outside the folder is counted twice or looped through.
     for (const auto& file : folder.findChildFiles (juce::File::findFiles, true, "*", juce::File::FollowSymlinks::no))
     {
@@ -161,7 +161,8 @@ int KesTrackFileStore::reap (const juce::File& folder, juce::RelativeTime maxAge
     juce::int64 total = 0;
     for (const auto& r : records)
         total += r.bytes;
-    std::stable_sort (records.begin(), records.end(), [] (const Folder& a, const Folder& b) { return a.newest < b.newest; });
+    std::stable_sort (records.begin(), records.end(), [] (const Folder& a, const Folder& b)
+                      { return a.newest < b.newest; });
     for (const auto& r : records)
     {
         if (total <= maxBytes)

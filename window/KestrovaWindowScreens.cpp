@@ -106,7 +106,7 @@ void KestrovaWindow::fillArrangeScreen (bool keepTarget)
     views.arrangeTabEnabled = stems;
 
     views.rulerSections = KesCoreBridge::toRulerSections (analysis.sections.sections);
-    views.axis.barSeconds = analysis.measurement.barSeconds;
+    views.axis.secondsPerBar = analysis.measurement.barSeconds;
 
     static const std::vector<kestro::Track> noRows;
     const auto& rows = stems ? decoded.tracks : noRows;

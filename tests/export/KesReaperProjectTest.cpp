@@ -248,7 +248,7 @@ int countLines (const juce::String& text, const juce::String& line)
 
 TEST (KesReaperProject, WritesTheSmallLayoutExactly)
 {
-    juce::StringArray warnings { "stale" };
+    juce::StringArray warnings{ "stale" };
     EXPECT_EQ (KesReaperProject::projectText (smallLayout(), &warnings), juce::String (juce::CharPointer_UTF8 (kGolden)));
     EXPECT_EQ (warnings, juce::StringArray ("Clip was too short to export: Bass"));
 
@@ -298,8 +298,14 @@ TEST (KesReaperProject, QuotesEveryNameSoItStaysOneValue)
 TEST (KesReaperProject, SourceTypesByExtension)
 {
     const std::pair<const char*, const char*> cases[] = {
-        { "/a/b.wav", "WAVE" }, { "/a/B.AIFF", "WAVE" }, { "/a/b.aif", "WAVE" }, { "/a/b.Flac", "FLAC" },
-        { "/a/b.mp3", "MP3" },  { "/a/b.ogg", "" },      { "/a/wav", "" },       { "", "" },
+        { "/a/b.wav", "WAVE" },
+        { "/a/B.AIFF", "WAVE" },
+        { "/a/b.aif", "WAVE" },
+        { "/a/b.Flac", "FLAC" },
+        { "/a/b.mp3", "MP3" },
+        { "/a/b.ogg", "" },
+        { "/a/wav", "" },
+        { "", "" },
     };
     for (const auto& [path, type] : cases)
         EXPECT_EQ (KesReaperProject::sourceType (path), juce::String (type)) << path;

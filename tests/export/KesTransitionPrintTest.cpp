@@ -13,7 +13,7 @@ constexpr int kBars = 40;
 // The stand-in render is silence, plus 0.5 over the two bars before each reverse swell's drop.
 struct Fixture
 {
-    juce::TemporaryFile root { "kes-print" };
+    juce::TemporaryFile root{ "kes-print" };
     juce::File stems = root.getFile().getChildFile ("stems");
     std::vector<kestro::Track> tracks;
     std::vector<KesAudioLoader::Source> sources;
@@ -36,7 +36,8 @@ struct Fixture
         proposal.clips = { { 0, 1, kBars, 1, 1.0f }, { 1, 1, kBars, 1, 1.0f } };
         proposal.planSections = { { "intro", 1, 16, 16 }, { "drop", 17, kBars, 24 } };
         proposal.endBar = kBars;
-        renderer.cleanName = [] (const juce::String& name) { return name.replace ("/", "_"); };
+        renderer.cleanName = [] (const juce::String& name)
+        { return name.replace ("/", "_"); };
         renderer.renderTrack = [this] (const KesAudioRender::Input& in, int track, juce::AudioBuffer<float>& out, double& rate)
         {
             if (std::find (failing.begin(), failing.end(), track) != failing.end())
@@ -93,13 +94,14 @@ TEST (KesTransitionPrint, ASwellIsPrintedToItsBarsAndTheClipsAreCutAroundIt)
     ASSERT_TRUE (earlier.create());
 
     std::vector<std::tuple<int, int, juce::String>> calls;
-    const auto progress = [&calls] (int done, int total, juce::String name) { calls.emplace_back (done, total, name); };
+    const auto progress = [&calls] (int done, int total, juce::String name)
+    { calls.emplace_back (done, total, name); };
     auto result = KesTransitionPrint::print (f.input(), f.folder(), std::make_shared<std::atomic<bool>> (false), progress, f.renderer);
     ASSERT_TRUE (result.ok) << result.message;
     EXPECT_EQ (result.count, 1);
     EXPECT_TRUE (result.warnings.isEmpty());
     EXPECT_EQ (result.stagingFolder, f.stems.getChildFile ("Kestrova FX").getChildFile ("Song.rpp (writing)"));
-    EXPECT_EQ (calls, (std::vector<std::tuple<int, int, juce::String>> { { 0, 1, "Lead: vox/1" }, { 1, 1, "" } }));
+    EXPECT_EQ (calls, (std::vector<std::tuple<int, int, juce::String>>{ { 0, 1, "Lead: vox/1" }, { 1, 1, "" } }));
 
     const juce::String fileName = "Lead vox_1 - bars 31-32.wav";
     // Nothing lands under the final name before commit.
@@ -116,9 +118,7 @@ TEST (KesTransitionPrint, ASwellIsPrintedToItsBarsAndTheClipsAreCutAroundIt)
         bool own;
         const char* section;
     };
-    const std::vector<Expected> expected { { 0, 1, 0.0, 32.0, false, "intro" }, { 0, 17, 32.0, 28.0, false, "drop" },
-                                           { 0, 31, 0.0, 4.0, true, "drop" },   { 0, 33, 64.0, 16.0, false, "drop" },
-                                           { 1, 1, 0.0, 32.0, false, "intro" }, { 1, 17, 32.0, 48.0, false, "drop" } };
+    const std::vector<Expected> expected{ { 0, 1, 0.0, 32.0, false, "intro" }, { 0, 17, 32.0, 28.0, false, "drop" }, { 0, 31, 0.0, 4.0, true, "drop" }, { 0, 33, 64.0, 16.0, false, "drop" }, { 1, 1, 0.0, 32.0, false, "intro" }, { 1, 17, 32.0, 48.0, false, "drop" } };
     const auto& clips = result.layout.clips;
     ASSERT_EQ (clips.size(), expected.size());
     for (std::size_t i = 0; i < clips.size(); ++i)

@@ -20,6 +20,8 @@ int main (int argc, char** argv)
     const kestro::gallery::ShotGroup groups[] = {
         kestro::gallery::addLookAndFeelShots,
         kestro::gallery::addWidgetShots,
+        kestro::gallery::addArrangeShots,
+        kestro::gallery::addAssistantShots,
         kestro::gallery::addOverlayShots,
     };
     kestro::gallery::Gallery gallery (juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]));

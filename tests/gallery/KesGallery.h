@@ -61,5 +61,7 @@ using ShotGroup = void (*) (Gallery&);
 
 void addLookAndFeelShots (Gallery&);
 void addWidgetShots (Gallery&);
+void addArrangeShots (Gallery&);
+void addAssistantShots (Gallery&);
 void addOverlayShots (Gallery&);
 } // namespace kestro::gallery

@@ -85,8 +85,10 @@ float fadeOut (std::int64_t w, std::int64_t i)
 TEST (KesMixBuilder, TrackSetAppliesGainsMuteAndSoloPerUsedTrack)
 {
     const std::vector<kestro::Track> tracks = {
-        trackOf ("Kick", "kick", std::vector<float> (600, 0.5f)), trackOf ("Off", "off", std::vector<float> (5000, 1.0f)),
-        trackOf ("Bass", "bass", std::vector<float> (1000, -0.25f)), trackOf ("Pad", "harm", std::vector<float> (300, 0.125f)),
+        trackOf ("Kick", "kick", std::vector<float> (600, 0.5f)),
+        trackOf ("Off", "off", std::vector<float> (5000, 1.0f)),
+        trackOf ("Bass", "bass", std::vector<float> (1000, -0.25f)),
+        trackOf ("Pad", "harm", std::vector<float> (300, 0.125f)),
     };
     // Used order: Kick 0, Bass 1, Pad 2. Kick plays at 1.0 for 1.7, Bass is silent for -1, Pad has no gain entry.
     const auto built = build (mixInputForTracks (tracks, {}, {}, { 1.7f, -1.0f }));
@@ -394,7 +396,8 @@ TEST (KesMixBuilder, CancelYieldsNoResult)
     for (std::size_t v = 1; v < 16; ++v)
         input.views.push_back ({ "harm", "T", &one[0].samples, v });
     std::atomic<bool> late{ false };
-    auto running = std::async (std::launch::async, [&] { return buildMix (input, &late); });
+    auto running = std::async (std::launch::async, [&]
+                               { return buildMix (input, &late); });
     std::this_thread::sleep_for (std::chrono::milliseconds (2));
     late = true;
     EXPECT_FALSE (running.get().has_value());

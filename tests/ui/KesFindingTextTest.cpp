@@ -1,5 +1,5 @@
-#include "ui/foundation/KesFindingNumbers.h"
 #include "ui/foundation/KesFindingText.h"
+#include "ui/foundation/KesFindingNumbers.h"
 
 #include "tests/support/ScopedLocale.h"
 

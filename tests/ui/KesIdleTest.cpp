@@ -51,8 +51,27 @@ struct Panel : juce::Component
     }
 };
 
+// CPU milliseconds the process spends while the message loop is pumped for the given time.
+double cpuMsWhilePumping (int milliseconds)
+{
+    const auto cpuBefore = std::clock();
+    kestro::test::pumpMessages (milliseconds);
+    return 1000.0 * static_cast<double> (std::clock() - cpuBefore) / CLOCKS_PER_SEC;
+}
+
 TEST (KesIdle, AWindowOfWidgetsRunsNoTimersAndIdlesAtNoMeasurableCpu)
 {
+    // The framework's loop polls while it is pumped; what an empty window costs in that time is the
+    // baseline, so only what the widgets add is measured (a loaded machine makes the polling dearer).
+    double baselineMs = 0.0;
+    {
+        juce::Component empty;
+        empty.setSize (400, 200);
+        kestro::test::TestWindow emptyWindow (empty);
+        kestro::test::pumpMessages (100);
+        baselineMs = cpuMsWhilePumping (500);
+    }
+
     Panel panel;
     kestro::test::TestWindow window (panel);
     // Use the animated ones, then let them settle.
@@ -66,10 +85,8 @@ TEST (KesIdle, AWindowOfWidgetsRunsNoTimersAndIdlesAtNoMeasurableCpu)
                                           { return ! panel.button.isSpringingBack() && ! panel.toggle.isTimerActive() && ! panel.chevron.isDriven() && ! panel.segmented.isFlashTimerRunning(); },
                                           3000));
 
-    const auto cpuBefore = std::clock();
     const auto wallBefore = juce::Time::getMillisecondCounterHiRes();
-    kestro::test::pumpMessages (500);
-    const auto cpuMs = 1000.0 * static_cast<double> (std::clock() - cpuBefore) / CLOCKS_PER_SEC;
+    const auto cpuMs = cpuMsWhilePumping (500);
     const auto wallMs = juce::Time::getMillisecondCounterHiRes() - wallBefore;
 
     EXPECT_FALSE (panel.button.isSpringingBack());
@@ -77,6 +94,6 @@ TEST (KesIdle, AWindowOfWidgetsRunsNoTimersAndIdlesAtNoMeasurableCpu)
     EXPECT_FALSE (panel.chevron.isDriven());
     EXPECT_FALSE (panel.segmented.isFlashTimerRunning());
     EXPECT_FALSE (panel.dots.isSearchlightRunning());
-    EXPECT_LT (cpuMs, 0.05 * wallMs) << cpuMs << " ms of CPU in " << wallMs << " ms";
+    EXPECT_LT (cpuMs, baselineMs + 0.05 * wallMs) << cpuMs << " ms of CPU in " << wallMs << " ms; an empty window took " << baselineMs << " ms";
 }
 } // namespace
