@@ -1,4 +1,5 @@
 #include "ui/overlays/KesTemplateWindow.h"
+#include "tests/support/CapturingLogger.h"
 #include "tests/support/GuiEvents.h"
 #include "tests/support/TempFolder.h"
 
@@ -574,5 +575,48 @@ TEST (KesTemplateRows, SaveEditRefusesWithAReason)
     for (const auto& c : cases)
         EXPECT_EQ (KesTemplateRows::saveEdit (db, c.id, c.rows), c.reason) << c.reason;
     EXPECT_NE (store.sectionsOf (KesTemplateStore::rowFromId (id)), before) << "the last one was stored";
+}
+} // namespace
+
+namespace
+{
+TEST (KesTemplateRows, OwnItemsResolveTheirGenreAndLogAnUnknownKeyOnce)
+{
+    auto entry = [] (std::int64_t row, const char* genre)
+    {
+        KesTemplateStore::Entry e;
+        e.row = row;
+        e.tmpl.id = KesTemplateStore::idForRow (row).toStdString();
+        e.tmpl.name = "T" + std::to_string (row);
+        e.tmpl.barsTotal = 32;
+        e.tmpl.sections = { { "intro", 16, 30.0, kestro::proposal::SectionShape::Rising, true },
+                            { "chorus", 16, 80.0, kestro::proposal::SectionShape::Flat, false } };
+        e.genre = genre;
+        return e;
+    };
+    KesCustomGenres::Genre mine;
+    mine.row = 4;
+    mine.id = "genre:4";
+    mine.name = "Dub";
+    mine.borrowed = "pop";
+    mine.words = { { "intro", "Skank" } };
+    const kestro::test::CapturingLogger log;
+    const auto items = KesTemplateRows::ownItems ({ entry (1, "pop"), entry (2, "nonsense"), entry (3, ""), entry (5, "genre:4") }, { mine });
+    ASSERT_EQ (items.size(), 4u);
+    EXPECT_EQ (items[0].genreLabel, "Pop");
+    EXPECT_EQ (items[0].genreKey, "pop");
+    EXPECT_FALSE (items[0].builtIn);
+    EXPECT_EQ (items[0].sections[0].shape, 1);
+    EXPECT_TRUE (items[1].genreLabel.isEmpty()) << "an unknown key is listed without a genre";
+    EXPECT_TRUE (items[1].genreKey.isEmpty());
+    EXPECT_TRUE (items[2].genreLabel.isEmpty());
+    EXPECT_EQ (items[3].genreLabel, "Dub");
+    EXPECT_EQ (items[3].sections[0].word, "Skank") << "a custom genre shows its own words";
+    EXPECT_EQ (items[3].sections[0].coreWord, "Intro");
+    EXPECT_EQ (log.lines(), juce::StringArray ("Templates | unknown genre key | user:2 | nonsense"));
+    juce::StringArray labels;
+    for (const auto& g : KesTemplateRows::groups (items, {}))
+        labels.add (g.label);
+    EXPECT_EQ (labels, juce::StringArray ({ "Pop", "Other", "Dub" })) << "both genre-less templates share one group";
 }
 } // namespace
