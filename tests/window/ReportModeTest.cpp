@@ -239,7 +239,7 @@ protected:
         shared->run = kestro::test::runKestrova ({ shared->folder.file ("Night Drive").getFullPathName(), "--report",
                                                    shared->folder.file ("out/report.json").getFullPathName(), "--render",
                                                    shared->folder.file ("out/mix.wav").getFullPathName() },
-                                                 shared->folder.file ("home"));
+                                                 shared->folder.file ("home"), Display::none, 120000, { "KESTRO_PROJECT_PACKAGE=1" });
         shared->report = readReport (shared->folder.file ("out/report.json"), &shared->text);
     }
 
@@ -320,14 +320,39 @@ TEST_F (ReportMode, StemFolderIsMeasuredAndBuilt)
     EXPECT_FALSE (r.getDynamicObject()->hasProperty ("first_song"));
 }
 
-TEST_F (ReportMode, RenderWritesTheMixAndTheReaperProjectBesideIt)
+TEST_F (ReportMode, RenderWritesTheMixTheProjectsAndThePackagesBesideIt)
 {
     EXPECT_GT (shared->folder.file ("out/mix.wav").getSize(), 44);
     EXPECT_TRUE (shared->folder.file ("out/mix.wav.rpp").loadFileAsString().startsWith ("<REAPER_PROJECT"));
-    EXPECT_TRUE (shared->run.log.contains ("Render | ok | tracks " + juce::String (kStems) + " | missing 0"));
-    EXPECT_TRUE (shared->run.log.contains ("Render | reaper | ok"));
-    // The Live writer is not part of the program yet; the render says so.
-    EXPECT_TRUE (shared->run.log.contains ("Render | ableton | failed"));
+    EXPECT_TRUE (shared->folder.file ("out/mix.wav.als").getSize() > 0);
+    juce::MemoryBlock head;
+    ASSERT_TRUE (shared->folder.file ("out/mix.wav.als").loadFileAsData (head));
+    ASSERT_GT (head.getSize(), 2u);
+    EXPECT_EQ (static_cast<unsigned char> (head[0]), 0x1f) << "a Live set is gzip-compressed";
+    EXPECT_EQ (static_cast<unsigned char> (head[1]), 0x8b);
+    const auto& log = shared->run.log;
+    EXPECT_TRUE (log.contains ("Render | ok | tracks " + juce::String (kStems) + " | missing 0"));
+    EXPECT_TRUE (log.contains ("Render | sections | "));
+    EXPECT_TRUE (log.contains ("Render | ableton | ok | clips "));
+    EXPECT_TRUE (log.contains ("Render | reaper | ok | clips "));
+    // The ableton line comes before the reaper line.
+    EXPECT_LT (log.indexOf ("Render | ableton | "), log.indexOf ("Render | reaper | "));
+
+    struct Package
+    {
+        const char* word;
+        const char* file;
+    };
+    int previous = -1;
+    for (const auto& p : { Package{ "ableton", "out/mix.wav.fx.als" }, Package{ "reaper", "out/mix.wav.fx.rpp" },
+                           Package{ "dawproject", "out/mix.wav.fx.dawproject" }, Package{ "logic", "out/mix.wav.fx.logicx" } })
+    {
+        SCOPED_TRACE (p.word);
+        EXPECT_TRUE (shared->folder.file (p.file).exists());
+        const int at = log.indexOf ("Render | project package | " + juce::String (p.word) + " | ok | clips ");
+        EXPECT_GT (at, previous) << log;
+        previous = at;
+    }
 }
 
 TEST_F (ReportMode, RunsWithoutEverLoadingTheXLibrary)
@@ -360,7 +385,7 @@ TEST (ReportModeRuns, ThenFullMixLoadsASecondPieceAndKeepsTheFirst)
     ASSERT_TRUE (kestro::test::writeSongMix (folder.file ("second mix.wav"), kBars, kStems));
     const auto run = kestro::test::runKestrova ({ folder.file ("first").getFullPathName(), "--then-full-mix",
                                                   folder.file ("second mix.wav").getFullPathName(), "--report",
-                                                  folder.file ("r.json").getFullPathName() },
+                                                  folder.file ("r.json").getFullPathName(), "--render", folder.file ("mix.wav").getFullPathName() },
                                                 folder.file ("home"));
     ASSERT_TRUE (run.finished);
     EXPECT_EQ (run.exitCode, 0) << run.output;
@@ -377,6 +402,10 @@ TEST (ReportModeRuns, ThenFullMixLoadsASecondPieceAndKeepsTheFirst)
     EXPECT_EQ ((int) report["arrange_rows"], 0);
     EXPECT_FALSE ((bool) report["arrange_tab_enabled"]);
     EXPECT_TRUE (run.log.contains ("Report | second piece | "));
+    // No report proposal: the render logs its one failure and writes nothing.
+    EXPECT_TRUE (run.log.contains ("Render | failed | no proposal | " + folder.file ("mix.wav").getFullPathName()));
+    EXPECT_FALSE (run.log.contains ("Render | ableton"));
+    EXPECT_FALSE (folder.file ("mix.wav").exists());
 }
 
 TEST (ReportModeRuns, InputThatCannotBeLoadedStillEndsInAReport)
@@ -461,7 +490,8 @@ TEST (ReportModeRuns, ScriptedOptionsAreAppliedAndUnusableTokensLogged)
     TempFolder folder;
     ASSERT_TRUE (kestro::test::writeSongStems (folder.file ("song"), kBars, kStems));
     const auto run = kestro::test::runKestrova ({ "--gestures", "roll,pieces33,pieces0,Pieces32,bogus,,", "--no-move", "--rebuild",
-                                                  folder.file ("song").getFullPathName(), "--report", folder.file ("r.json").getFullPathName() },
+                                                  folder.file ("song").getFullPathName(), "--report", folder.file ("r.json").getFullPathName(),
+                                                  "--render", folder.file ("mix.wav").getFullPathName() },
                                                 folder.file ("home"));
     ASSERT_EQ (run.exitCode, 0) << run.output;
     const auto report = readReport (folder.file ("r.json"));
@@ -474,6 +504,10 @@ TEST (ReportModeRuns, ScriptedOptionsAreAppliedAndUnusableTokensLogged)
     EXPECT_TRUE (run.log.contains ("Report | gestures | roll,pieces33,pieces0,Pieces32,bogus,, | 2 applied"));
     EXPECT_TRUE (run.log.contains ("Report | mayMove | false"));
     EXPECT_TRUE (run.log.contains ("Report | rebuild | true"));
+    // Without the package variable the render writes the two project files and no package.
+    EXPECT_TRUE (folder.file ("mix.wav.als").exists());
+    EXPECT_FALSE (folder.file ("mix.wav.fx.als").exists());
+    EXPECT_FALSE (run.log.contains ("Render | project package"));
 }
 
 TEST (ReportModeRuns, RestoredSessionIsAppliedAndReported)
