@@ -107,7 +107,7 @@ const std::vector<std::pair<const char*, char>> kTopKeys{
     { "gesture_roll_levels", 'a' },
     { "template_save", 'o' },
     { "boundary_drag", 'o' },
-    { "editor_closed", 'o' },
+    { "editor_closed", 'a' },
     { "target_bars_initial", 'i' },
     { "version_count", 'i' },
     { "daw_export_tracks", 'i' },
@@ -161,9 +161,7 @@ const std::vector<std::pair<const char*, char>> kVersionKeys{
 // actions the program does not have yet.
 const juce::StringArray kConditional{ "proposal_lanes", "bar_print", "restored_session", "first_song", "first_shown_seed", "first_shown_depth", "position_before",
                                       "position_after_swap", "swap_mode", "version_switch_before", "version_switch_playing",
-                                      "version_switch_after", "version_switch_mode", "template_save", "boundary_drag", "editor_closed",
-                                      "touched_measured_version", "touched_before", "touched_after", "gesture_override_applied",
-                                      "touched_after_override", "touched_kinds_after_override", "touched_muted_after_override",
+                                      "version_switch_after", "version_switch_mode", "boundary_drag", "editor_closed",
                                       // the version keys below read views that are not built yet
                                       "wave_vs_audio", "boundaries_editable", "ruler_moved_starts", "ruler_locked_hint", "ruler_notice",
                                       "ruler_notice_full", "card_order", "card_result", "card_difference_scale", "card_difference_most_more" };
@@ -508,6 +506,73 @@ TEST (ReportModeRuns, ScriptedOptionsAreAppliedAndUnusableTokensLogged)
     EXPECT_TRUE (folder.file ("mix.wav.als").exists());
     EXPECT_FALSE (folder.file ("mix.wav.fx.als").exists());
     EXPECT_FALSE (run.log.contains ("Render | project package"));
+}
+
+TEST (ReportModeRuns, ViewActionsSayTheirViewIsMissingAndTheOverrideIsMadeWhilePlaying)
+{
+    TempFolder folder;
+    ASSERT_TRUE (kestro::test::writeSongStems (folder.file ("song"), kBars, kStems));
+    const juce::String override ("track=Stem 1.wav,kind=roll,on=off");
+    const auto run = kestro::test::runKestrova ({ "--drag-boundary", "1:+4/guard", "--editor-closed", "shelf,again", "--gesture-override", override,
+                                                  "--play-while-override", folder.file ("song").getFullPathName(), "--report",
+                                                  folder.file ("r.json").getFullPathName() },
+                                                folder.file ("home"));
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+    const auto report = readReport (folder.file ("r.json"));
+    expectKeysInOrder (report, kTopKeys, "report");
+    const bool twoCards = (int) report["version_count"] >= 2;
+
+    // The override is made while the mix plays; the card switch is probed only with two cards or more.
+    EXPECT_NEAR ((double) report["position_before"], 0.25, 0.05);
+    EXPECT_FALSE ((bool) report["gesture_override_applied"]);
+    EXPECT_TRUE (run.log.contains ("Report | ignored | --gesture-override " + override + " | "));
+    EXPECT_TRUE (report["swap_mode"].isString());
+    EXPECT_TRUE (report["position_after_swap"].isDouble());
+    for (const char* key : { "version_switch_before", "version_switch_playing", "version_switch_after", "version_switch_mode" })
+        EXPECT_EQ (report.getDynamicObject()->hasProperty (key), twoCards) << key;
+    EXPECT_GE ((int) report["touched_measured_version"], 1);
+    EXPECT_EQ (report["touched_before"].toString(), "");
+
+    // The drag is read and checked against the card; the ruler that would take it is missing.
+    const auto& drag = report["boundary_drag"];
+    EXPECT_EQ (drag["key"].toString(), "1:+4/guard");
+    EXPECT_FALSE ((bool) drag["applied"]);
+    EXPECT_EQ ((int) drag["boundary"], 1);
+    EXPECT_EQ ((int) drag["new_start"], (int) drag["old_start"] + 4);
+    EXPECT_EQ (drag["before"].size(), (int) report["version_count"]);
+    EXPECT_EQ ((int) drag["selected_before"], 1);
+    EXPECT_EQ (drag["reason"].toString(), "ruler has no callback");
+    EXPECT_FALSE (drag.getDynamicObject()->hasProperty ("guard"));
+
+    ASSERT_EQ (report["editor_closed"].size(), 1);
+    EXPECT_EQ (report["editor_closed"][0]["reason"].toString(), "no close callback");
+    EXPECT_EQ (report["template_save"].getDynamicObject()->getProperties().size(), 0);
+}
+
+TEST (ReportModeRuns, BoundaryDragsThatCannotBeMadeSayWhy)
+{
+    TempFolder folder;
+    ASSERT_TRUE (kestro::test::writeSongStems (folder.file ("song"), kBars, kStems));
+    struct Case
+    {
+        const char* spec;
+        const char* reason;
+    };
+    for (const auto& c : { Case{ "3:0", "unreadable" }, Case{ "2:+99999999999@1", "unreadable" }, Case{ "2:+8@99/save", "no such card" },
+                           Case{ "0:+4", "boundary outside the plan of the card" } })
+    {
+        SCOPED_TRACE (c.spec);
+        const auto run = kestro::test::runKestrova ({ "--drag-boundary", c.spec, folder.file ("song").getFullPathName(), "--report",
+                                                      folder.file ("r.json").getFullPathName() },
+                                                    folder.file ("home"));
+        ASSERT_EQ (run.exitCode, 0) << run.output;
+        const auto drag = readReport (folder.file ("r.json"))["boundary_drag"];
+        EXPECT_EQ (drag["key"].toString(), c.spec);
+        EXPECT_FALSE ((bool) drag["applied"]);
+        EXPECT_EQ (drag["reason"].toString(), c.reason);
+        EXPECT_EQ (run.log.contains ("Report | ignored | --drag-boundary " + juce::String (c.spec) + " is not <boundary>:<bars>[@<card>]"),
+                   juce::String (c.reason) == "unreadable");
+    }
 }
 
 TEST (ReportModeRuns, RestoredSessionIsAppliedAndReported)
