@@ -256,6 +256,14 @@ private:
     [[nodiscard]] juce::String touchedKindsFromView() const;
     [[nodiscard]] juce::String touchedMutedFromView() const;
     void appendOverrideBlock (juce::DynamicObject& report);
+    // Self-checks (KestrovaWindowSelfChecks.cpp).
+    [[nodiscard]] const KesArrangeView* arrangeViewForChecks() const;
+    [[nodiscard]] bool checkFixtureHasShelf() const;
+    void appendLengthEditCheck (juce::DynamicObject& report);
+    void appendShelfChecks (juce::DynamicObject& report);
+    void appendDiceCheck (juce::DynamicObject& report);
+    void appendDeleteCheck (juce::DynamicObject& report);
+    void appendAllFxCheck (juce::DynamicObject& report);
     void writeRenderedMix (const kestro::proposal::Result& proposal);
     void applyReportVocabulary();
 

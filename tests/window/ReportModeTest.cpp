@@ -70,6 +70,11 @@ const std::vector<std::pair<const char*, char>> kTopKeys{
     { "gridcheck_onsets", 'i' },
     { "gridcheck_first_bar", 'i' },
     { "restored_session", 'o' },
+    { "length_edit_checks", 'a' },
+    { "dice_checks", 'a' },
+    { "dice_log", 's' },
+    { "delete_checks", 'a' },
+    { "allfx_checks", 'a' },
     { "loads_done", 'i' },
     { "current_shown_seed", 'l' },
     { "current_shown_depth", 's' },
@@ -159,7 +164,8 @@ const std::vector<std::pair<const char*, char>> kVersionKeys{
 
 // Keys written only under conditions a plain stem run does not meet, and keys that read views or
 // actions the program does not have yet.
-const juce::StringArray kConditional{ "proposal_lanes", "bar_print", "restored_session", "first_song", "first_shown_seed", "first_shown_depth", "position_before",
+const juce::StringArray kConditional{ "proposal_lanes", "bar_print", "restored_session", "length_edit_checks", "dice_checks", "dice_log",
+                                      "delete_checks", "allfx_checks", "first_song", "first_shown_seed", "first_shown_depth", "position_before",
                                       "position_after_swap", "swap_mode", "version_switch_before", "version_switch_playing",
                                       "version_switch_after", "version_switch_mode", "boundary_drag", "editor_closed",
                                       // the version keys below read views that are not built yet
@@ -384,7 +390,7 @@ TEST (ReportModeRuns, ThenFullMixLoadsASecondPieceAndKeepsTheFirst)
     const auto run = kestro::test::runKestrova ({ folder.file ("first").getFullPathName(), "--then-full-mix",
                                                   folder.file ("second mix.wav").getFullPathName(), "--report",
                                                   folder.file ("r.json").getFullPathName(), "--render", folder.file ("mix.wav").getFullPathName() },
-                                                folder.file ("home"));
+                                                folder.file ("home"), Display::none, 120000, { "KESTRO_CHECK_LENGTH_EDIT=1" });
     ASSERT_TRUE (run.finished);
     EXPECT_EQ (run.exitCode, 0) << run.output;
     const auto report = readReport (folder.file ("r.json"));
@@ -404,6 +410,10 @@ TEST (ReportModeRuns, ThenFullMixLoadsASecondPieceAndKeepsTheFirst)
     EXPECT_TRUE (run.log.contains ("Render | failed | no proposal | " + folder.file ("mix.wav").getFullPathName()));
     EXPECT_FALSE (run.log.contains ("Render | ableton"));
     EXPECT_FALSE (folder.file ("mix.wav").exists());
+    // A piece with no shelf fails the checks' fixture, and the family ends with that one entry.
+    ASSERT_EQ (report["length_edit_checks"].size(), 1);
+    EXPECT_EQ (report["length_edit_checks"][0]["name"].toString(), "fixture has a built shelf");
+    EXPECT_FALSE ((bool) report["length_edit_checks"][0]["passed"]);
 }
 
 TEST (ReportModeRuns, InputThatCannotBeLoadedStillEndsInAReport)
@@ -572,6 +582,61 @@ TEST (ReportModeRuns, BoundaryDragsThatCannotBeMadeSayWhy)
         EXPECT_EQ (drag["reason"].toString(), c.reason);
         EXPECT_EQ (run.log.contains ("Report | ignored | --drag-boundary " + juce::String (c.spec) + " is not <boundary>:<bars>[@<card>]"),
                    juce::String (c.reason) == "unreadable");
+    }
+}
+
+TEST (ReportModeRuns, SelfCheckFamiliesAloneAndTogetherWriteTheirKeys)
+{
+    TempFolder folder;
+    ASSERT_TRUE (kestro::test::writeSongStems (folder.file ("song"), kBars, kStems));
+    // Each family starts with its fixture and its wiring; the arrange view's callbacks are not part of
+    // the window yet, so the wiring row fails and the family ends there.
+    struct Family
+    {
+        const char* variable;
+        const char* key;
+        juce::StringArray names;
+    };
+    const std::vector<Family> families{
+        { "KESTRO_CHECK_LENGTH_EDIT", "length_edit_checks", { "fixture has a built shelf", "target callback is wired" } },
+        { "KESTRO_CHECK_DICE", "dice_checks", { "fixture has a built shelf", "both dice callbacks are wired" } },
+        { "KESTRO_CHECK_DELETE", "delete_checks",
+          { "fixture has a shelf of at least three cards", "delete and start-over callbacks are wired" } },
+        { "KESTRO_CHECK_ALLFX", "allfx_checks", { "fixture has a built shelf", "the all-transition-fx callback is wired" } },
+    };
+    const auto expectFamily = [] (const juce::var& report, const Family& family, bool on, bool fixture)
+    {
+        SCOPED_TRACE (family.key);
+        ASSERT_EQ (report.getDynamicObject()->hasProperty (family.key), on);
+        if (! on)
+            return;
+        const auto& results = report[family.key];
+        ASSERT_EQ (results.size(), family.names.size());
+        for (int i = 0; i < family.names.size(); ++i)
+            EXPECT_EQ (results[i]["name"].toString(), family.names[i]);
+        EXPECT_EQ ((bool) results[0]["passed"], fixture);
+        EXPECT_FALSE ((bool) results[1]["passed"]);
+    };
+
+    for (std::size_t alone = 0; alone <= families.size(); ++alone)
+    {
+        const bool all = alone == families.size();
+        SCOPED_TRACE (all ? "all together" : families[alone].variable);
+        juce::StringArray environment;
+        for (std::size_t f = 0; f < families.size(); ++f)
+            if (all || f == alone)
+                environment.add (juce::String (families[f].variable) + "=1");
+        const auto run = kestro::test::runKestrova ({ folder.file ("song").getFullPathName(), "--report", folder.file ("r.json").getFullPathName() },
+                                                    folder.file ("home"), Display::none, 120000, environment);
+        ASSERT_EQ (run.exitCode, 0) << run.output;
+        const auto report = readReport (folder.file ("r.json"));
+        expectKeysInOrder (report, kTopKeys, "report");
+        const int cards = report["version_count"];
+        ASSERT_GE (cards, 1) << "the fixture song builds a shelf";
+        for (std::size_t f = 0; f < families.size(); ++f)
+            expectFamily (report, families[f], all || f == alone, families[f].key != juce::String ("delete_checks") || cards >= 3);
+        EXPECT_FALSE (report.getDynamicObject()->hasProperty ("dice_log"));
+        EXPECT_TRUE (run.log.contains ("Report | written | "));
     }
 }
 
