@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 
 namespace
@@ -638,6 +639,60 @@ TEST (ReportModeRuns, SelfCheckFamiliesAloneAndTogetherWriteTheirKeys)
         EXPECT_FALSE (report.getDynamicObject()->hasProperty ("dice_log"));
         EXPECT_TRUE (run.log.contains ("Report | written | "));
     }
+}
+
+// Keys that cannot repeat between runs: wall-clock times and accumulating counts.
+const juce::StringArray kUnrepeatable{ "mix_build_ms", "cache_bytes" };
+
+// The report as text with the unrepeatable keys masked and the run's own folders named by a word.
+juce::String maskedReport (const juce::var& value, const juce::StringArray& folders)
+{
+    std::function<juce::var (const juce::var&)> mask = [&] (const juce::var& v) -> juce::var
+    {
+        if (auto* object = v.getDynamicObject())
+        {
+            auto* copy = new juce::DynamicObject();
+            for (const auto& property : object->getProperties())
+                copy->setProperty (property.name, kUnrepeatable.contains (property.name.toString()) ? juce::var ("masked") : mask (property.value));
+            return juce::var (copy);
+        }
+        if (const auto* list = v.getArray())
+        {
+            juce::Array<juce::var> copy;
+            for (const auto& item : *list)
+                copy.add (mask (item));
+            return copy;
+        }
+        if (v.isString())
+        {
+            auto text = v.toString();
+            for (int i = 0; i < folders.size(); ++i)
+                text = text.replace (folders[i], "<folder " + juce::String (i % 2) + ">");
+            return text;
+        }
+        return v;
+    };
+    return juce::JSON::toString (mask (value), true, 15);
+}
+
+TEST (ReportModeRuns, TwoRunsOnTheSameInputGiveTheSameReport)
+{
+    TempFolder folder;
+    ASSERT_TRUE (kestro::test::writeSongStems (folder.file ("song"), kBars, kStems));
+    juce::StringArray texts;
+    for (const char* run : { "one", "two" })
+    {
+        SCOPED_TRACE (run);
+        const auto out = folder.file (run);
+        const auto result = kestro::test::runKestrova ({ folder.file ("song").getFullPathName(), "--report", out.getChildFile ("r.json").getFullPathName(),
+                                                         "--drag-boundary", "1:+4@1/save", "--gestures", "roll,sweep", "--gesture-override",
+                                                         "track=x.wav,kind=roll", "--play-while-override" },
+                                                       out.getChildFile ("home"), Display::none, 120000,
+                                                       { "KESTRO_CHECK_LENGTH_EDIT=1", "KESTRO_CHECK_DICE=1", "KESTRO_CHECK_DELETE=1", "KESTRO_CHECK_ALLFX=1" });
+        ASSERT_EQ (result.exitCode, 0) << result.output;
+        texts.add (maskedReport (readReport (out.getChildFile ("r.json")), { out.getChildFile ("home").getFullPathName(), out.getFullPathName() }));
+    }
+    EXPECT_EQ (texts[0], texts[1]);
 }
 
 TEST (ReportModeRuns, RestoredSessionIsAppliedAndReported)
