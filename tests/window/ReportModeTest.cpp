@@ -3,6 +3,10 @@
 // fails, and that no run reaches for the X display.
 #include "tests/window/KestrovaProcess.h"
 
+#include "core/Templates.h"
+#include "storage/KesDatabase.h"
+#include "storage/KesTemplateStore.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -736,4 +740,38 @@ TEST (ReportModeRuns, TrackCacheServesTheSecondRun)
     EXPECT_TRUE (folder.file ("cache/buch.db").existsAsFile());
     // The measurement is the same whether the tracks were decoded or read back.
     EXPECT_EQ (juce::JSON::toString (firstReport["section_list"], true), juce::JSON::toString (secondReport["section_list"], true));
+}
+
+TEST (ReportModeRuns, ScriptedSavesLeaveTheTemplateStoreWithItsRows)
+{
+    TempFolder folder;
+    ASSERT_TRUE (kestro::test::writeSongStems (folder.file ("song"), kBars, kStems));
+    const auto storedNames = [&]
+    {
+        KesDatabase database;
+        juce::StringArray names;
+        if (! database.open (folder.file ("cache/buch.db")))
+            return names;
+        KesTemplateStore store (database);
+        for (const auto& entry : store.all())
+            names.add (juce::String (entry.row) + " " + juce::String::fromUTF8 (entry.tmpl.name.c_str()));
+        return names;
+    };
+    {
+        KesDatabase database;
+        ASSERT_TRUE (database.open (folder.file ("cache/buch.db")));
+        KesTemplateStore store (database);
+        ASSERT_GT (store.add ("Mine", kestro::proposal::templateWithId ("techno"), {}, {}, true, "electronic"), 0);
+    }
+    const auto before = storedNames();
+    ASSERT_EQ (before.size(), 1);
+    ASSERT_TRUE (before[0].endsWith (" Mine"));
+    const auto run = kestro::test::runKestrova ({ "--track-cache", folder.file ("cache").getFullPathName(), "--drag-boundary", "1:+4@1/save",
+                                                  folder.file ("song").getFullPathName(), "--report", folder.file ("r.json").getFullPathName() },
+                                                folder.file ("home"));
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+    const auto report = readReport (folder.file ("r.json"));
+    EXPECT_TRUE ((bool) report["cache_used"]);
+    EXPECT_TRUE (report.getDynamicObject()->hasProperty ("template_save"));
+    EXPECT_EQ (storedNames(), before);
 }
