@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstring>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -138,20 +139,58 @@ void interiorBlock (const Pending* p, const double* input, std::int64_t base, do
         output[p[q].out] = acc[static_cast<std::size_t> (q)] / p[q].kernel->fullSum;
 }
 
-// Where the platform picks a function's variant at load time, the side-by-side sums also get
-// a variant for processors with 256-bit registers (clang does not clone templates).
-#if defined(__GNUC__) && ! defined(__clang__) && defined(__x86_64__) && defined(__ELF__)
-#define KES_WITH_AVX2_CLONE __attribute__ ((target_clones ("avx2", "default")))
+// The widest vector unit the processor offers, looked up once: every unit gives the same bits,
+// since each lane is its own sum, but wider ones keep more of them going at once.
+VectorUnits widestUnits()
+{
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+    static const VectorUnits widest = __builtin_cpu_supports ("avx512f") ? VectorUnits::avx512
+                                      : __builtin_cpu_supports ("avx2") ? VectorUnits::avx2
+                                                                         : VectorUnits::sse2;
+    return widest;
 #else
-#define KES_WITH_AVX2_CLONE
+    return VectorUnits::sse2;
 #endif
+}
 
-// Four doubles side by side, loaded from any double address; four independent sums.
-using Lanes = double __attribute__ ((vector_size (32), aligned (8), may_alias));
-constexpr int kLaneWidth = 4;
-constexpr int kLaneGroups = 4; // sums in flight at once, so the additions overlap
-constexpr std::size_t kSideBySide = static_cast<std::size_t> (kLaneWidth * kLaneGroups);
+VectorUnits usableUnits (VectorUnits asked)
+{
+    const auto widest = widestUnits();
+    return asked == VectorUnits::widest || static_cast<int> (asked) > static_cast<int> (widest) ? widest : asked;
+}
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define KES_VECTOR_TARGETS 1
+#define KES_TARGET(units) __attribute__ ((target (units)))
+#else
+#define KES_VECTOR_TARGETS 0
+#define KES_TARGET(units)
+#endif
+#define KES_INLINE inline __attribute__ ((always_inline))
+
+// kWidth doubles side by side, loaded from any double address; each lane is an independent sum.
+// (Spelled out per width: an alias template would drop the vector attributes.)
+template <int kWidth>
+struct LanesFor;
+template <>
+struct LanesFor<2>
+{
+    using type = double __attribute__ ((vector_size (16), aligned (8), may_alias));
+};
+template <>
+struct LanesFor<4>
+{
+    using type = double __attribute__ ((vector_size (32), aligned (8), may_alias));
+};
+template <>
+struct LanesFor<8>
+{
+    using type = double __attribute__ ((vector_size (64), aligned (8), may_alias));
+};
+template <int kWidth>
+using LanesOf = typename LanesFor<kWidth>::type;
 constexpr int kLargestIntegerRatio = 8;
+constexpr int kGroupsInFlight = 8; // sums of one block in flight at once, enough to hide the additions' latency
 
 // The inputs of outputs from..from+count-1 of an integer ratio R, split by R into its phases:
 // phase m holds inputs base + u × R + m with base = from × R - 64, so that the inputs one tap
@@ -161,22 +200,75 @@ void splitPhases (const Kernel& kernel, const Sample* in, std::size_t ratio, std
                   std::vector<double>& phases, std::size_t phaseLength)
 {
     phases.resize (phaseLength * ratio);
-    const auto base = static_cast<std::int64_t> (from * ratio) - kCentreTap; // taps before firstTap may lie before the signal
+    const Sample* base = in + (static_cast<std::int64_t> (from * ratio) - kCentreTap); // taps before firstTap may lie before the signal
     const auto firstNeeded = static_cast<std::size_t> (kernel.firstTap);
     const std::size_t lastNeeded = (count - 1) * ratio + static_cast<std::size_t> (kernel.lastTap);
     for (std::size_t m = 0; m < ratio; ++m)
-        for (std::size_t u = 0; u < phaseLength; ++u)
-        {
-            const std::size_t k = u * ratio + m;
-            phases[m * phaseLength + u] = k >= firstNeeded && k <= lastNeeded ? static_cast<double> (in[base + static_cast<std::int64_t> (k)]) : 0.0;
-        }
+    {
+        double* phase = phases.data() + m * phaseLength;
+        // Inputs u × R + m within firstNeeded..lastNeeded; zeros around them.
+        const std::size_t fromU = firstNeeded > m ? (firstNeeded - m + ratio - 1) / ratio : 0;
+        const std::size_t toU = lastNeeded >= m ? std::min (phaseLength, (lastNeeded - m) / ratio + 1) : 0;
+        std::size_t u = 0;
+        for (; u < std::min (fromU, phaseLength); ++u)
+            phase[u] = 0.0;
+        const Sample* x = base + m;
+        for (; u < toU; ++u)
+            phase[u] = static_cast<double> (x[u * ratio]);
+        for (; u < phaseLength; ++u)
+            phase[u] = 0.0;
+    }
 }
 
+// Blocks of kGroupsInFlight × kWidth outputs of one kernel over the taps' inputs laid side by
+// side; each output its own sum in tap order, divided by the kernel's sum. Returns the number of
+// outputs done (a whole number of blocks).
+template <int kWidth>
+KES_INLINE std::size_t phaseBlocks (const Kernel& kernel, const double* const* tapInput, std::size_t count, double* out)
+{
+    using V = LanesOf<kWidth>;
+    constexpr std::size_t kBlock = static_cast<std::size_t> (kWidth * kGroupsInFlight);
+    const double* w = kernel.weights.data();
+    std::size_t t = 0;
+    for (; t + kBlock <= count; t += kBlock)
+    {
+        V acc[kGroupsInFlight] = {};
+        for (int j = kernel.firstTap; j <= kernel.lastTap; ++j)
+        {
+            const double* x = tapInput[j] + t;
+            const double wj = w[j];
+#pragma GCC unroll 8
+            for (int g = 0; g < kGroupsInFlight; ++g)
+                acc[g] += wj * *reinterpret_cast<const V*> (x + g * kWidth);
+        }
+#pragma GCC unroll 8
+        for (int g = 0; g < kGroupsInFlight; ++g)
+        {
+            const V y = acc[g] / kernel.fullSum;
+            std::memcpy (out + t + static_cast<std::size_t> (g * kWidth), &y, sizeof (y));
+        }
+    }
+    return t;
+}
+
+#if KES_VECTOR_TARGETS
+KES_TARGET ("avx512f")
+std::size_t phaseBlocksAvx512 (const Kernel& kernel, const double* const* tapInput, std::size_t count, double* out)
+{
+    return phaseBlocks<8> (kernel, tapInput, count, out);
+}
+
+KES_TARGET ("avx2")
+std::size_t phaseBlocksAvx2 (const Kernel& kernel, const double* const* tapInput, std::size_t count, double* out)
+{
+    return phaseBlocks<4> (kernel, tapInput, count, out);
+}
+#endif
+
 // Outputs 0..count-1 of a run whose inputs splitPhases prepared, all far enough from both ends
-// that every tap of the one kernel falls inside the signal; 16 outputs run side by side, each
-// still its own sum over the taps in tap order, divided by the kernel's sum.
-KES_WITH_AVX2_CLONE
-void phaseRun (const Kernel& kernel, const double* phases, std::size_t phaseLength, std::size_t ratio, std::size_t count, double* out)
+// that every tap of the one kernel falls inside the signal.
+void phaseRun (const Kernel& kernel, const double* phases, std::size_t phaseLength, std::size_t ratio, std::size_t count, double* out,
+               VectorUnits units)
 {
     std::array<const double*, kTaps> tapInput{};
     for (int j = kernel.firstTap; j <= kernel.lastTap; ++j)
@@ -185,25 +277,17 @@ void phaseRun (const Kernel& kernel, const double* phases, std::size_t phaseLeng
         tapInput[uj] = phases + (uj % ratio) * phaseLength + uj / ratio;
     }
 
-    const double* w = kernel.weights.data();
     std::size_t t = 0;
-    for (; t + kSideBySide <= count; t += kSideBySide)
-    {
-        Lanes acc[kLaneGroups] = {};
-        for (int j = kernel.firstTap; j <= kernel.lastTap; ++j)
-        {
-            const double* x = tapInput[static_cast<std::size_t> (j)] + t;
-            const double wj = w[j];
-            for (int g = 0; g < kLaneGroups; ++g)
-                acc[g] += wj * *reinterpret_cast<const Lanes*> (x + g * kLaneWidth);
-        }
-        for (int g = 0; g < kLaneGroups; ++g)
-        {
-            const Lanes y = acc[g] / kernel.fullSum;
-            for (int q = 0; q < kLaneWidth; ++q)
-                out[t + static_cast<std::size_t> (g * kLaneWidth + q)] = y[q];
-        }
-    }
+#if KES_VECTOR_TARGETS
+    if (units == VectorUnits::avx512)
+        t = phaseBlocksAvx512 (kernel, tapInput.data(), count, out);
+    else if (units == VectorUnits::avx2)
+        t = phaseBlocksAvx2 (kernel, tapInput.data(), count, out);
+    else
+#endif
+        t = phaseBlocks<2> (kernel, tapInput.data(), count, out);
+
+    const double* w = kernel.weights.data();
     for (; t < count; ++t)
     {
         double acc = 0.0;
@@ -217,7 +301,7 @@ void phaseRun (const Kernel& kernel, const double* phases, std::size_t phaseLeng
 // uses one kernel. Fills output up to n outputs; returns false when cancelled.
 template <typename Sample>
 bool resampleIntegerRatio (const Kernel& kernel, const Sample* in, std::int64_t length, int ratio, std::size_t n,
-                           std::vector<double>& output, const std::atomic<bool>* cancel)
+                           std::vector<double>& output, const std::atomic<bool>* cancel, VectorUnits units)
 {
     const auto r = static_cast<std::int64_t> (ratio);
     const bool usable = kernel.contiguous && kernel.lastTap >= kernel.firstTap;
@@ -242,7 +326,7 @@ bool resampleIntegerRatio (const Kernel& kernel, const Sample* in, std::int64_t 
             const std::size_t count = runTo - runFrom;
             const std::size_t phaseLength = count + static_cast<std::size_t> (kTaps) / static_cast<std::size_t> (ratio) + 1;
             splitPhases (kernel, in, static_cast<std::size_t> (ratio), runFrom, count, phases, phaseLength);
-            phaseRun (kernel, phases.data(), phaseLength, static_cast<std::size_t> (ratio), count, output.data() + runFrom);
+            phaseRun (kernel, phases.data(), phaseLength, static_cast<std::size_t> (ratio), count, output.data() + runFrom, units);
         }
         for (std::size_t i = runTo; i < end; ++i)
             output[i] = edgeSample (kernel, in, length, static_cast<std::int64_t> (i) * r);
@@ -250,27 +334,65 @@ bool resampleIntegerRatio (const Kernel& kernel, const Sample* in, std::int64_t 
     return true;
 }
 
-// One output of each of four lanes for kCount positions at once: position g of lane q reads its
-// inputs from lanes[(d[g] + j) × 4 + q] for tap j and uses kernel[g]; all kernels cover the
-// same taps. Each output is its own sum in tap order; the positions only keep several sums in
-// flight. out[g × 4 + q] receives position g of lane q.
-template <int kCount>
-KES_WITH_AVX2_CLONE void fourLaneSums (const Kernel* const* kernel, const double* lanes, const std::size_t* d, double* out)
+// One output of each of kWidth lanes for kCount positions at once: position g of lane q reads
+// its inputs from lanes[(d[g] + j) × kWidth + q] for tap j and uses kernel[g]; all kernels cover
+// the same taps. Each output is its own sum in tap order; the positions only keep several sums
+// in flight. out[g × kWidth + q] receives position g of lane q.
+template <int kWidth, int kCount>
+KES_INLINE void laneSums (const Kernel* const* kernel, const double* lanes, const std::size_t* d, double* out)
 {
+    using V = LanesOf<kWidth>;
     const int firstTap = kernel[0]->firstTap;
     const int lastTap = kernel[0]->lastTap;
-    Lanes acc[kCount] = {};
+    V acc[kCount] = {};
     for (int j = firstTap; j <= lastTap; ++j)
+    {
+#pragma GCC unroll 8
         for (int g = 0; g < kCount; ++g)
             acc[g] += kernel[g]->weights[static_cast<std::size_t> (j)]
-                      * *reinterpret_cast<const Lanes*> (lanes + (d[g] + static_cast<std::size_t> (j)) * kLaneWidth);
+                      * *reinterpret_cast<const V*> (lanes + (d[g] + static_cast<std::size_t> (j)) * kWidth);
+    }
+#pragma GCC unroll 8
     for (int g = 0; g < kCount; ++g)
     {
-        const Lanes y = acc[g] / kernel[g]->fullSum;
-        for (int q = 0; q < kLaneWidth; ++q)
-            out[g * kLaneWidth + q] = y[q];
+        const V y = acc[g] / kernel[g]->fullSum;
+        std::memcpy (out + g * kWidth, &y, sizeof (y));
     }
 }
+
+// count positions (up to kGroupsInFlight) of laneSums, as many as possible together.
+template <int kWidth>
+KES_INLINE void laneSumsOf (int count, const Kernel* const* kernel, const double* lanes, const std::size_t* d, double* out)
+{
+    if (count == kGroupsInFlight)
+    {
+        laneSums<kWidth, kGroupsInFlight> (kernel, lanes, d, out);
+        return;
+    }
+    for (int g = 0; g < count; ++g)
+        laneSums<kWidth, 1> (kernel + g, lanes, d + g, out + g * kWidth);
+}
+
+using LaneSums = void (*) (int count, const Kernel* const* kernel, const double* lanes, const std::size_t* d, double* out);
+
+void laneSumsSse2 (int count, const Kernel* const* kernel, const double* lanes, const std::size_t* d, double* out)
+{
+    laneSumsOf<2> (count, kernel, lanes, d, out);
+}
+
+#if KES_VECTOR_TARGETS
+KES_TARGET ("avx2")
+void laneSumsAvx2 (int count, const Kernel* const* kernel, const double* lanes, const std::size_t* d, double* out)
+{
+    laneSumsOf<4> (count, kernel, lanes, d, out);
+}
+
+KES_TARGET ("avx512f")
+void laneSumsAvx512 (int count, const Kernel* const* kernel, const double* lanes, const std::size_t* d, double* out)
+{
+    laneSumsOf<8> (count, kernel, lanes, d, out);
+}
+#endif
 
 // For a whole-numbered rate whose ratio to 22050 Hz repeats after a few outputs (48000 Hz:
 // every 147 outputs move 320 inputs on), the number of outputs in one repeat; 0 otherwise.
@@ -291,15 +413,16 @@ std::size_t repeatLength (double sourceRate)
 }
 
 // Many kernels, but outputs one repeat apart almost always sit at the bit-same phase and the
-// same distance from their lane's first centre. Four lanes, each a repeat long, run side by
-// side over their inputs laid out interleaved; an output whose four lanes differ, and every
-// output of a block that reaches past either end, takes the plain one-at-a-time road.
+// same distance from their lane's first centre. kWidth lanes, each a repeat long, run side by
+// side over their inputs laid out interleaved; an output whose lanes differ, and every output
+// of a block that reaches past either end, takes the plain one-at-a-time road.
 // Fills output up to n outputs; returns false when cancelled.
-template <typename Sample, typename KernelFor>
+template <int kWidth, typename Sample, typename KernelFor>
 bool resampleRepeating (const Sample* in, std::int64_t length, double r, std::size_t repeat, std::size_t n, std::vector<double>& output,
-                        const KernelFor& kernelFor, const std::atomic<bool>* cancel)
+                        const KernelFor& kernelFor, LaneSums sums, const std::atomic<bool>* cancel)
 {
-    const std::size_t span = repeat * static_cast<std::size_t> (kLaneWidth);
+    constexpr auto kLaneWidth = static_cast<std::size_t> (kWidth);
+    const std::size_t span = repeat * kLaneWidth;
     const auto centre = [r] (std::size_t i)
     { return static_cast<std::int64_t> (std::floor (static_cast<double> (i) * r)); };
     const auto one = [&] (std::size_t i)
@@ -347,8 +470,8 @@ bool resampleRepeating (const Sample* in, std::int64_t length, double r, std::si
                 lanes[u * kLaneWidth + q] = k < length ? static_cast<double> (in[k]) : 0.0;
             }
 
-        // Positions whose four lanes agree wait in a batch until four of one tap range are ready.
-        constexpr int kBatch = 4;
+        // Positions whose lanes agree wait in a batch until kBatch of one tap range are ready.
+        constexpr int kBatch = kGroupsInFlight;
         std::array<const Kernel*, kBatch> batchKernel{};
         std::array<std::size_t, kBatch> batchD{};
         std::array<std::size_t, kBatch> batchM{};
@@ -362,10 +485,7 @@ bool resampleRepeating (const Sample* in, std::int64_t length, double r, std::si
         };
         const auto flushBatch = [&]
         {
-            for (int g = 0; g < batched; ++g)
-            {
-                fourLaneSums<1> (batchKernel.data() + g, lanes.data(), batchD.data() + g, y.data() + g * kLaneWidth);
-            }
+            sums (batched, batchKernel.data(), lanes.data(), batchD.data(), y.data());
             write (batched);
             batched = 0;
         };
@@ -403,7 +523,7 @@ bool resampleRepeating (const Sample* in, std::int64_t length, double r, std::si
             batchM[static_cast<std::size_t> (batched)] = m;
             if (++batched == kBatch)
             {
-                fourLaneSums<kBatch> (batchKernel.data(), lanes.data(), batchD.data(), y.data());
+                sums (kBatch, batchKernel.data(), lanes.data(), batchD.data(), y.data());
                 write (kBatch);
                 batched = 0;
             }
@@ -414,7 +534,8 @@ bool resampleRepeating (const Sample* in, std::int64_t length, double r, std::si
 }
 
 template <typename Sample>
-std::vector<double> resample (const Sample* in, std::size_t inputSize, double sourceRate, const std::atomic<bool>* cancel)
+std::vector<double> resample (const Sample* in, std::size_t inputSize, double sourceRate, const std::atomic<bool>* cancel,
+                              VectorUnits units)
 {
     const double r = sourceRate / kTargetRate;
     if (! (r > 0.0) || ! std::isfinite (r))
@@ -445,13 +566,22 @@ std::vector<double> resample (const Sample* in, std::size_t inputSize, double so
     const auto length = static_cast<std::int64_t> (inputSize);
     if (r == std::floor (r) && r <= kLargestIntegerRatio)
     {
-        if (! resampleIntegerRatio (kernelFor (0.0), in, length, static_cast<int> (r), outputLength, output, cancel))
+        if (! resampleIntegerRatio (kernelFor (0.0), in, length, static_cast<int> (r), outputLength, output, cancel, units))
             return {};
         return output;
     }
     if (const auto repeat = repeatLength (sourceRate); repeat > 0)
     {
-        if (! resampleRepeating (in, length, r, repeat, outputLength, output, kernelFor, cancel))
+        bool done = false;
+#if KES_VECTOR_TARGETS
+        if (units == VectorUnits::avx512)
+            done = resampleRepeating<8> (in, length, r, repeat, outputLength, output, kernelFor, laneSumsAvx512, cancel);
+        else if (units == VectorUnits::avx2)
+            done = resampleRepeating<4> (in, length, r, repeat, outputLength, output, kernelFor, laneSumsAvx2, cancel);
+        else
+#endif
+            done = resampleRepeating<2> (in, length, r, repeat, outputLength, output, kernelFor, laneSumsSse2, cancel);
+        if (! done)
             return {};
         return output;
     }
@@ -535,11 +665,21 @@ std::vector<float> mixToMono (const std::vector<std::vector<double>>& channels)
 
 std::vector<double> resampleSinc (const std::vector<double>& input, double sourceRate, const std::atomic<bool>* cancel)
 {
-    return resample (input.data(), input.size(), sourceRate, cancel);
+    return resample (input.data(), input.size(), sourceRate, cancel, widestUnits());
 }
 
 std::vector<double> resampleSinc (const std::vector<float>& input, double sourceRate, const std::atomic<bool>* cancel)
 {
-    return resample (input.data(), input.size(), sourceRate, cancel);
+    return resample (input.data(), input.size(), sourceRate, cancel, widestUnits());
+}
+
+std::vector<double> resampleSinc (const std::vector<float>& input, double sourceRate, const std::atomic<bool>* cancel, VectorUnits units)
+{
+    return resample (input.data(), input.size(), sourceRate, cancel, usableUnits (units));
+}
+
+VectorUnits widestVectorUnits()
+{
+    return widestUnits();
 }
 } // namespace decoder

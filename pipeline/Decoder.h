@@ -8,6 +8,15 @@
 
 namespace decoder
 {
+/** The processor's vector units the resampler may use; each gives the same bits, the wider ones sooner. */
+enum class VectorUnits
+{
+    widest, // the widest the processor offers
+    sse2,
+    avx2,
+    avx512
+};
+
 /** Mono mix of the channels (each scaled by 1 / channel count, summed in channel order, stored as float after every channel); empty for no channels. */
 [[nodiscard]] std::vector<float> mixToMono (const std::vector<std::vector<double>>& channels);
 
@@ -16,4 +25,11 @@ namespace decoder
 
 /** The same for a channel held as floats, each sample taken as its exact double: the result is the one of the double channel. */
 [[nodiscard]] std::vector<double> resampleSinc (const std::vector<float>& input, double sourceRate, const std::atomic<bool>* cancel);
+
+/** The same on at most the given vector units (the widest the processor has, when it lacks those asked for). */
+[[nodiscard]] std::vector<double> resampleSinc (const std::vector<float>& input, double sourceRate, const std::atomic<bool>* cancel,
+                                                VectorUnits units);
+
+/** The widest vector units of this processor (never widest itself). */
+[[nodiscard]] VectorUnits widestVectorUnits();
 } // namespace decoder

@@ -136,6 +136,18 @@ TEST (Resampler, MatchesThePlainRuleBitForBit)
             ASSERT_EQ (fromFloats.size(), fromWidened.size());
             for (std::size_t i = 0; i < fromFloats.size(); ++i)
                 ASSERT_EQ (std::bit_cast<std::uint64_t> (fromFloats[i]), std::bit_cast<std::uint64_t> (fromWidened[i])) << "output " << i;
+
+            // Every vector unit this processor has gives the same bits.
+            for (const auto units : { decoder::VectorUnits::sse2, decoder::VectorUnits::avx2, decoder::VectorUnits::avx512 })
+            {
+                if (static_cast<int> (units) > static_cast<int> (decoder::widestVectorUnits()))
+                    continue;
+                SCOPED_TRACE (testing::Message() << "vector units " << static_cast<int> (units));
+                const auto narrow = decoder::resampleSinc (asFloats, rate, nullptr, units);
+                ASSERT_EQ (narrow.size(), fromFloats.size());
+                for (std::size_t i = 0; i < narrow.size(); ++i)
+                    ASSERT_EQ (std::bit_cast<std::uint64_t> (narrow[i]), std::bit_cast<std::uint64_t> (fromFloats[i])) << "output " << i;
+            }
         }
     }
 }
@@ -149,14 +161,27 @@ TEST (Resampler, LongInputsMatchThePlainRuleWhereverPhasesDrift)
     for (const double rate : { 48000.0, 32000.0, 37800.0, 11025.0 })
     {
         SCOPED_TRACE (rate);
+        // Samples a float holds exactly, so that the float road of every vector unit is checked too.
         std::vector<double> input (static_cast<std::size_t> (rate * 30.0) + 17);
         for (auto& x : input)
-            x = noise (random);
+            x = static_cast<float> (noise (random));
         const auto fast = decoder::resampleSinc (input, rate, nullptr);
         const auto plain = plainResample (input, rate);
         ASSERT_EQ (fast.size(), plain.size());
         for (std::size_t i = 0; i < fast.size(); ++i)
             ASSERT_EQ (std::bit_cast<std::uint64_t> (fast[i]), std::bit_cast<std::uint64_t> (plain[i])) << "output " << i;
+
+        const std::vector<float> asFloats (input.begin(), input.end());
+        for (const auto units : { decoder::VectorUnits::sse2, decoder::VectorUnits::avx2, decoder::VectorUnits::avx512 })
+        {
+            if (static_cast<int> (units) > static_cast<int> (decoder::widestVectorUnits()))
+                continue;
+            SCOPED_TRACE (testing::Message() << "vector units " << static_cast<int> (units));
+            const auto narrow = decoder::resampleSinc (asFloats, rate, nullptr, units);
+            ASSERT_EQ (narrow.size(), plain.size());
+            for (std::size_t i = 0; i < narrow.size(); ++i)
+                ASSERT_EQ (std::bit_cast<std::uint64_t> (narrow[i]), std::bit_cast<std::uint64_t> (plain[i])) << "output " << i;
+        }
     }
 }
 
