@@ -89,6 +89,55 @@ Kernel makeKernel (const Weights& w)
     return k;
 }
 
+// Where the outputs go: all into one vector, or one window of them at a time to a sink. Each
+// road opens the window of the outputs it computes next; opening one hands the last one over.
+class Outputs
+{
+public:
+    explicit Outputs (std::vector<double>& allOutputs) : whole (&allOutputs) {}
+    explicit Outputs (const OutputSink& outputSink) : sink (&outputSink) {}
+
+    /** Outputs from..to-1 come next; those opened before are complete. */
+    void open (std::size_t from, std::size_t to)
+    {
+        handOver();
+        openFrom = from;
+        openTo = to;
+        if (whole != nullptr)
+        {
+            whole->resize (to); // inside the reserved room: earlier outputs stay where they are
+            first = whole->data();
+            base = 0;
+            return;
+        }
+        window.resize (to - from);
+        first = window.data();
+        base = from;
+    }
+
+    double& operator[] (std::size_t i) { return first[i - base]; }
+    double* at (std::size_t i) { return first + (i - base); }
+
+    /** Hands the last window over; call once every output is computed. */
+    void finish() { handOver(); }
+
+private:
+    void handOver()
+    {
+        if (sink != nullptr && openTo > openFrom)
+            (*sink) (openFrom, window.data(), openTo - openFrom);
+        openFrom = openTo;
+    }
+
+    std::vector<double>* whole = nullptr;
+    const OutputSink* sink = nullptr;
+    std::vector<double> window;
+    double* first = nullptr;
+    std::size_t base = 0;
+    std::size_t openFrom = 0;
+    std::size_t openTo = 0;
+};
+
 // One output sample with every bound checked (near the ends of the signal, or a kernel with gaps).
 template <typename Sample>
 double edgeSample (const Kernel& kernel, const Sample* input, std::int64_t length, std::int64_t n)
@@ -119,7 +168,7 @@ struct Pending
 // independent sums so that they overlap in the processor. input holds the signal's samples,
 // converted to double, from index base on.
 template <int kBlock>
-void interiorBlock (const Pending* p, const double* input, std::int64_t base, double* output)
+void interiorBlock (const Pending* p, const double* input, std::int64_t base, Outputs& output)
 {
     const int first = p[0].kernel->firstTap;
     const int last = p[0].kernel->lastTap;
@@ -301,7 +350,7 @@ void phaseRun (const Kernel& kernel, const double* phases, std::size_t phaseLeng
 // uses one kernel. Fills output up to n outputs; returns false when cancelled.
 template <typename Sample>
 bool resampleIntegerRatio (const Kernel& kernel, const Sample* in, std::int64_t length, int ratio, std::size_t n,
-                           std::vector<double>& output, const std::atomic<bool>* cancel, VectorUnits units)
+                           Outputs& output, const std::atomic<bool>* cancel, VectorUnits units)
 {
     const auto r = static_cast<std::int64_t> (ratio);
     const bool usable = kernel.contiguous && kernel.lastTap >= kernel.firstTap;
@@ -316,7 +365,7 @@ bool resampleIntegerRatio (const Kernel& kernel, const Sample* in, std::int64_t 
         if (cancel != nullptr && cancel->load (std::memory_order_relaxed))
             return false;
         const std::size_t end = std::min (n, start + kCancelInterval);
-        output.resize (end);
+        output.open (start, end);
         const auto runFrom = static_cast<std::size_t> (std::clamp<std::int64_t> (lowest, static_cast<std::int64_t> (start), static_cast<std::int64_t> (end)));
         const auto runTo = static_cast<std::size_t> (std::clamp<std::int64_t> (beyond, static_cast<std::int64_t> (runFrom), static_cast<std::int64_t> (end)));
         for (std::size_t i = start; i < runFrom; ++i)
@@ -326,7 +375,7 @@ bool resampleIntegerRatio (const Kernel& kernel, const Sample* in, std::int64_t 
             const std::size_t count = runTo - runFrom;
             const std::size_t phaseLength = count + static_cast<std::size_t> (kTaps) / static_cast<std::size_t> (ratio) + 1;
             splitPhases (kernel, in, static_cast<std::size_t> (ratio), runFrom, count, phases, phaseLength);
-            phaseRun (kernel, phases.data(), phaseLength, static_cast<std::size_t> (ratio), count, output.data() + runFrom, units);
+            phaseRun (kernel, phases.data(), phaseLength, static_cast<std::size_t> (ratio), count, output.at (runFrom), units);
         }
         for (std::size_t i = runTo; i < end; ++i)
             output[i] = edgeSample (kernel, in, length, static_cast<std::int64_t> (i) * r);
@@ -418,7 +467,7 @@ std::size_t repeatLength (double sourceRate)
 // of a block that reaches past either end, takes the plain one-at-a-time road.
 // Fills output up to n outputs; returns false when cancelled.
 template <int kWidth, typename Sample, typename KernelFor>
-bool resampleRepeating (const Sample* in, std::int64_t length, double r, std::size_t repeat, std::size_t n, std::vector<double>& output,
+bool resampleRepeating (const Sample* in, std::int64_t length, double r, std::size_t repeat, std::size_t n, Outputs& output,
                         const KernelFor& kernelFor, LaneSums sums, const std::atomic<bool>* cancel)
 {
     constexpr auto kLaneWidth = static_cast<std::size_t> (kWidth);
@@ -448,7 +497,7 @@ bool resampleRepeating (const Sample* in, std::int64_t length, double r, std::si
             while (nextCheck < end)
                 nextCheck += kCancelInterval;
         }
-        output.resize (end);
+        output.open (start, end);
 
         const bool whole = end - start == span && centre (start) - kCentreTap >= 0 && centre (end - 1) + kCentreTap < length;
         if (! whole)
@@ -533,17 +582,24 @@ bool resampleRepeating (const Sample* in, std::int64_t length, double r, std::si
     return true;
 }
 
-template <typename Sample>
-std::vector<double> resample (const Sample* in, std::size_t inputSize, double sourceRate, const std::atomic<bool>* cancel,
-                              VectorUnits units)
+// The number of outputs of an input of inputSize samples at sourceRate; 0 for a rate that is not a positive number.
+std::size_t outputCount (std::size_t inputSize, double sourceRate)
 {
     const double r = sourceRate / kTargetRate;
     if (! (r > 0.0) || ! std::isfinite (r))
-        return {};
-    const auto inputLength = static_cast<double> (inputSize);
-    const auto outputLength = static_cast<std::size_t> (std::floor (inputLength / r));
+        return 0;
+    return static_cast<std::size_t> (std::floor (static_cast<double> (inputSize) / r));
+}
+
+// Computes every output into output; false when cancelled or when there is no output sample.
+template <typename Sample>
+bool resample (const Sample* in, std::size_t inputSize, double sourceRate, const std::atomic<bool>* cancel, VectorUnits units,
+               Outputs& output)
+{
+    const double r = sourceRate / kTargetRate;
+    const auto outputLength = outputCount (inputSize, sourceRate);
     if (outputLength == 0)
-        return {};
+        return false;
 
     const double cutoff = r > 1.0 ? kHalfBandCutoff / r * 2.0 : kFullCutoff;
     const bool ratioTwo = std::abs (r - 2.0) < kRatioTolerance;
@@ -559,17 +615,10 @@ std::vector<double> resample (const Sample* in, std::size_t inputSize, double so
         return kernels.emplace (key, makeKernel (w)).first->second;
     };
 
-    // The output grows one cancel interval at a time inside its reserved room, so that its memory
-    // is first touched as it is computed and a cancel is seen before a fill of the whole length.
-    std::vector<double> output;
-    output.reserve (outputLength);
     const auto length = static_cast<std::int64_t> (inputSize);
     if (r == std::floor (r) && r <= kLargestIntegerRatio)
-    {
-        if (! resampleIntegerRatio (kernelFor (0.0), in, length, static_cast<int> (r), outputLength, output, cancel, units))
-            return {};
-        return output;
-    }
+        return resampleIntegerRatio (kernelFor (0.0), in, length, static_cast<int> (r), outputLength, output, cancel, units)
+               && (output.finish(), true);
     if (const auto repeat = repeatLength (sourceRate); repeat > 0)
     {
         bool done = false;
@@ -581,9 +630,7 @@ std::vector<double> resample (const Sample* in, std::size_t inputSize, double so
         else
 #endif
             done = resampleRepeating<2> (in, length, r, repeat, outputLength, output, kernelFor, laneSumsSse2, cancel);
-        if (! done)
-            return {};
-        return output;
+        return done && (output.finish(), true);
     }
 
     constexpr int kBlock = 6; // outputs summed side by side
@@ -607,9 +654,9 @@ std::vector<double> resample (const Sample* in, std::size_t inputSize, double so
         {
             flush();
             if (cancel != nullptr && cancel->load (std::memory_order_relaxed))
-                return {};
+                return false;
             const std::size_t end = std::min (outputLength, i + kCancelInterval);
-            output.resize (end);
+            output.open (i, end);
             // The inputs this interval's outputs can reach, as doubles in one stretch.
             base = std::max<std::int64_t> (0, static_cast<std::int64_t> (std::floor (static_cast<double> (i) * r)) - kCentreTap);
             const std::int64_t top = std::min<std::int64_t> (length, static_cast<std::int64_t> (std::floor (static_cast<double> (end - 1) * r)) + kCentreTap + 1);
@@ -639,43 +686,90 @@ std::vector<double> resample (const Sample* in, std::size_t inputSize, double so
         block[static_cast<std::size_t> (pending++)] = { &kernel, n, i };
         if (pending == kBlock)
         {
-            interiorBlock<kBlock> (block.data(), stretch.data(), base, output.data());
+            interiorBlock<kBlock> (block.data(), stretch.data(), base, output);
             pending = 0;
         }
     }
     flush();
+    output.finish();
+    return true;
+}
+
+// The whole resampled signal in one vector: empty when cancelled or without output samples.
+template <typename Sample>
+std::vector<double> resampleWhole (const Sample* in, std::size_t inputSize, double sourceRate, const std::atomic<bool>* cancel, VectorUnits units)
+{
+    // The output grows one window at a time inside its reserved room, so that its memory is
+    // first touched as it is computed and a cancel is seen before a fill of the whole length.
+    std::vector<double> output;
+    output.reserve (outputCount (inputSize, sourceRate));
+    Outputs outputs (output);
+    if (! resample (in, inputSize, sourceRate, cancel, units, outputs))
+        return {};
     return output;
 }
 } // namespace
 
+double largestMagnitude (const float* samples, std::size_t count)
+{
+    // Several running maxima side by side, so that the comparisons overlap; a maximum over the
+    // same values in any order is the same (not-a-number samples are passed over either way).
+    constexpr std::size_t kRunning = 8;
+    std::array<float, kRunning> largest{};
+    std::size_t k = 0;
+    for (; k + kRunning <= count; k += kRunning)
+        for (std::size_t q = 0; q < kRunning; ++q)
+            largest[q] = std::max (largest[q], std::abs (samples[k + q]));
+    for (; k < count; ++k)
+        largest[0] = std::max (largest[0], std::abs (samples[k]));
+    float result = 0.0f;
+    for (const float v : largest)
+        result = std::max (result, v);
+    return static_cast<double> (result);
+}
+
+void addToMono (float* mono, const double* channel, std::size_t count, std::size_t channelCount)
+{
+    const auto channels = static_cast<double> (channelCount);
+    for (std::size_t k = 0; k < count; ++k)
+        mono[k] = static_cast<float> (channel[k] / channels + static_cast<double> (mono[k]));
+}
+
 std::vector<float> mixToMono (const std::vector<std::vector<double>>& channels)
 {
-    if (channels.empty())
-        return {};
     std::size_t longest = 0;
     for (const auto& c : channels)
         longest = std::max (longest, c.size());
     std::vector<float> mono (longest, 0.0f);
-    const auto count = static_cast<double> (channels.size());
     for (const auto& c : channels)
-        for (std::size_t k = 0; k < c.size(); ++k)
-            mono[k] = static_cast<float> (c[k] / count + static_cast<double> (mono[k]));
+        addToMono (mono.data(), c.data(), c.size(), channels.size());
     return mono;
 }
 
 std::vector<double> resampleSinc (const std::vector<double>& input, double sourceRate, const std::atomic<bool>* cancel)
 {
-    return resample (input.data(), input.size(), sourceRate, cancel, widestUnits());
+    return resampleWhole (input.data(), input.size(), sourceRate, cancel, widestUnits());
 }
 
 std::vector<double> resampleSinc (const std::vector<float>& input, double sourceRate, const std::atomic<bool>* cancel)
 {
-    return resample (input.data(), input.size(), sourceRate, cancel, widestUnits());
+    return resampleWhole (input.data(), input.size(), sourceRate, cancel, widestUnits());
 }
 
 std::vector<double> resampleSinc (const std::vector<float>& input, double sourceRate, const std::atomic<bool>* cancel, VectorUnits units)
 {
-    return resample (input.data(), input.size(), sourceRate, cancel, usableUnits (units));
+    return resampleWhole (input.data(), input.size(), sourceRate, cancel, usableUnits (units));
+}
+
+std::size_t resampledLength (std::size_t inputLength, double sourceRate)
+{
+    return outputCount (inputLength, sourceRate);
+}
+
+bool resampleSincTo (const std::vector<float>& input, double sourceRate, const std::atomic<bool>* cancel, const OutputSink& sink)
+{
+    Outputs outputs (sink);
+    return resample (input.data(), input.size(), sourceRate, cancel, widestUnits(), outputs);
 }
 
 VectorUnits widestVectorUnits()

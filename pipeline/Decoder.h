@@ -4,6 +4,8 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
+#include <functional>
 #include <vector>
 
 namespace decoder
@@ -29,6 +31,21 @@ enum class VectorUnits
 /** The same on at most the given vector units (the widest the processor has, when it lacks those asked for). */
 [[nodiscard]] std::vector<double> resampleSinc (const std::vector<float>& input, double sourceRate, const std::atomic<bool>* cancel,
                                                 VectorUnits units);
+
+/** Receives resampled outputs first..first+count-1 (values valid during the call only). */
+using OutputSink = std::function<void (std::size_t first, const double* values, std::size_t count)>;
+
+/** The number of samples resampleSinc gives for inputLength samples at sourceRate Hz (0 for a rate that is not above 0). */
+[[nodiscard]] std::size_t resampledLength (std::size_t inputLength, double sourceRate);
+
+/** resampleSinc handing the outputs to sink in order, a few thousand at a time, without holding them all; false (after any number of windows, which are then void) when cancelled or when there is no output sample. */
+[[nodiscard]] bool resampleSincTo (const std::vector<float>& input, double sourceRate, const std::atomic<bool>* cancel, const OutputSink& sink);
+
+/** Adds count samples of one of channelCount channels to the mono mix as mixToMono does. */
+void addToMono (float* mono, const double* channel, std::size_t count, std::size_t channelCount);
+
+/** Largest absolute value of count samples, not-a-number samples passed over; 0 for none. */
+[[nodiscard]] double largestMagnitude (const float* samples, std::size_t count);
 
 /** The widest vector units of this processor (never widest itself). */
 [[nodiscard]] VectorUnits widestVectorUnits();

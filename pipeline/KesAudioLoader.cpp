@@ -26,22 +26,28 @@ std::runtime_error failure (const char* what, const juce::File& file)
     return std::runtime_error ((juce::String (what) + file.getFileName()).toStdString());
 }
 
-// Reads the whole file in chunks straight into the channels.
-KesAudioLoader::Decoded decode (juce::AudioFormatReader& reader, const juce::File& file, const std::atomic<bool>* cancel, std::int64_t maxFrames)
+// Reads the whole file in chunks straight into the channels of decoded, whose memory is kept
+// from an earlier file where it is large enough.
+void decode (juce::AudioFormatReader& reader, const juce::File& file, const std::atomic<bool>* cancel, std::int64_t maxFrames,
+             KesAudioLoader::Decoded& decoded)
 {
     const auto channelCount = static_cast<int> (reader.numChannels);
     const auto length = std::min<std::int64_t> (std::max<std::int64_t> (reader.lengthInSamples, 0), std::max<std::int64_t> (maxFrames, 0));
 
-    KesAudioLoader::Decoded decoded;
     decoded.sampleRate = reader.sampleRate;
+    decoded.peak = 0.0;
+    decoded.cutShort = false;
     try
     {
-        // The channels grow chunk by chunk inside their reserved room, so that the memory is
+        // The channels grow chunk by chunk inside their reserved room, so that new memory is
         // first touched as it is read and a cancel is seen between chunks, not after a fill
         // of the whole length.
         decoded.channels.resize (static_cast<std::size_t> (channelCount));
         for (auto& channel : decoded.channels)
+        {
+            channel.clear();
             channel.reserve (static_cast<std::size_t> (length));
+        }
         std::vector<float*> destinations (static_cast<std::size_t> (channelCount));
         for (std::int64_t start = 0; start < length; start += kReadChunkSamples)
         {
@@ -58,15 +64,13 @@ KesAudioLoader::Decoded decode (juce::AudioFormatReader& reader, const juce::Fil
             if (! reader.read (destinations.data(), channelCount, start, count))
                 throw failure ("could not read ", file);
             for (const float* chunk : destinations)
-                for (int k = 0; k < count; ++k)
-                    decoded.peak = std::max (decoded.peak, static_cast<double> (std::abs (chunk[k])));
+                decoded.peak = std::max (decoded.peak, decoder::largestMagnitude (chunk, static_cast<std::size_t> (count)));
         }
     }
     catch (const std::bad_alloc&)
     {
         throw failure ("could not read ", file);
     }
-    return decoded;
 }
 
 void logLine (const juce::String& event, const juce::String& details)
@@ -77,6 +81,14 @@ void logLine (const juce::String& event, const juce::String& details)
 
 KesAudioLoader::Decoded KesAudioLoader::readChannels (const juce::File& file, juce::AudioFormatManager& formatManager,
                                                       const std::atomic<bool>* cancel, std::int64_t maxFrames)
+{
+    Decoded decoded;
+    readInto (file, formatManager, cancel, maxFrames, decoded);
+    return decoded;
+}
+
+void KesAudioLoader::readInto (const juce::File& file, juce::AudioFormatManager& formatManager, const std::atomic<bool>* cancel,
+                               std::int64_t maxFrames, Decoded& decoded)
 {
     // Chunk sizes that overrun the file are refused before any reader parses them: libsndfile
     // too loops on a label sub-chunk of negative size. Only sample data cut short by the end of
@@ -97,15 +109,22 @@ KesAudioLoader::Decoded KesAudioLoader::readChannels (const juce::File& file, ju
     if (headers.cutShort)
         if (const auto message = audioLimits::checkCutShort (*reader, headers.heldBytes, file.getFileName()); message.isNotEmpty())
             throw std::runtime_error (message.toStdString());
-    auto decoded = decode (*reader, file, cancel, maxFrames);
+    decode (*reader, file, cancel, maxFrames, decoded);
     decoded.cutShort = headers.cutShort;
-    return decoded;
 }
 
 kestro::Track KesAudioLoader::loadOne (const juce::File& file, unsigned index, juce::AudioFormatManager& formatManager,
                                        Source& source, const std::atomic<bool>* cancel)
 {
-    auto decoded = readChannels (file, formatManager, cancel, std::numeric_limits<std::int64_t>::max());
+    Scratch scratch;
+    return loadOne (file, index, formatManager, source, cancel, scratch);
+}
+
+kestro::Track KesAudioLoader::loadOne (const juce::File& file, unsigned index, juce::AudioFormatManager& formatManager,
+                                       Source& source, const std::atomic<bool>* cancel, Scratch& scratch)
+{
+    auto& decoded = scratch.decoded;
+    readInto (file, formatManager, cancel, std::numeric_limits<std::int64_t>::max(), decoded);
     if (decoded.cutShort)
         logLine ("cut short", file.getFileName() + " ends inside its sample data; loaded the samples it holds");
     source.path = file.getFullPathName();
@@ -113,23 +132,26 @@ kestro::Track KesAudioLoader::loadOne (const juce::File& file, unsigned index, j
     source.channels = static_cast<int> (decoded.channels.size());
     source.seconds = static_cast<double> (decoded.channels.front().size()) / decoded.sampleRate;
 
-    std::vector<std::vector<double>> resampled;
-    resampled.reserve (decoded.channels.size());
-    for (auto& channel : decoded.channels)
+    // Each channel's resampled samples are added to the mono mix as they come: the mix adds the
+    // channels one after the other in channel order, sample by sample, so this gives the same
+    // floats as mixing whole resampled channels, without holding them.
+    std::size_t longest = 0;
+    for (const auto& channel : decoded.channels)
+        longest = std::max (longest, decoder::resampledLength (channel.size(), decoded.sampleRate));
+    std::vector<float> mono (longest, 0.0f);
+    const auto channelCount = decoded.channels.size();
+    const decoder::OutputSink addToMix = [&mono, channelCount] (std::size_t first, const double* values, std::size_t count)
+    { decoder::addToMono (mono.data() + first, values, count, channelCount); };
+    for (const auto& channel : decoded.channels)
     {
-        auto out = decoder::resampleSinc (channel, decoded.sampleRate, cancel);
-        if (out.empty() && ! channel.empty())
+        if (! decoder::resampleSincTo (channel, decoded.sampleRate, cancel, addToMix) && ! channel.empty())
         {
-            // An empty result means either a cancel or a channel too short for one output sample.
+            // No result means either a cancel or a channel too short for one output sample.
             if (cancel != nullptr && cancel->load())
                 throw failure ("cancelled while decoding ", file);
             throw failure ("audio file is too short to decode: ", file);
         }
-        resampled.push_back (std::move (out));
-        std::vector<float>().swap (channel);
     }
-
-    auto mono = decoder::mixToMono (resampled);
     return kestro::buildTrack (file.getFileName().toStdString(), index, std::move (mono), decoded.peak);
 }
 
@@ -208,6 +230,7 @@ KesAudioLoader::Result KesAudioLoader::load (const juce::StringArray& files, con
         {
             juce::AudioFormatManager manager;
             KesAudioFormats::registerAll (manager);
+            Scratch scratch;
             for (;;)
             {
                 if (isCancelled())
@@ -223,7 +246,9 @@ KesAudioLoader::Result KesAudioLoader::load (const juce::StringArray& files, con
                 {
                     if (! file.existsAsFile())
                         throw std::runtime_error (("missing " + file.getFullPathName()).toStdString());
-                    trackSlots[slot] = loadOne (file, static_cast<unsigned> (i + 1), manager, sourceSlots[slot], cancelFlag);
+                    trackSlots[slot] = loadOne (file, static_cast<unsigned> (i + 1), manager, sourceSlots[slot], cancelFlag, scratch);
+                    if (nextIndex.load() >= n)
+                        scratch = Scratch(); // no further file will reuse the room
                     const int done = ++finished;
                     counted = true;
                     if (progress)

@@ -559,9 +559,13 @@ TEST (KesAudioLoader, CancelDuringDecodingReturnsPromptlyWithNothing)
     ProgressLog log;
     const auto cancel = std::make_shared<std::atomic<bool>> (false);
     std::chrono::steady_clock::time_point cancelledAt;
+    // Set once the first file is done, while the later ones still decode (a fixed delay would
+    // come after the end on a fast machine).
     std::thread canceller ([&]
                            {
-                               std::this_thread::sleep_for (std::chrono::milliseconds (300));
+                               const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds (30);
+                               while (log.all().empty() && std::chrono::steady_clock::now() < giveUp)
+                                   std::this_thread::sleep_for (std::chrono::milliseconds (1));
                                cancelledAt = std::chrono::steady_clock::now();
                                cancel->store (true); });
     const auto result = load (files, KesAudioLoader::Mode::stems, log.callback(), cancel);
