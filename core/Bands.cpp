@@ -24,14 +24,17 @@ std::vector<float> filterBand (const Band& band, const std::vector<float>& sampl
     return out;
 }
 
-std::array<std::vector<float>, kBandCount> splitIntoBands (const std::vector<float>& samples)
+std::array<std::vector<float>, kBandCount> splitIntoBands (const std::vector<float>& samples, const ForEach& forEach)
 {
-    return { filterBand (kBands[0], samples), filterBand (kBands[1], samples), filterBand (kBands[2], samples) };
+    std::array<std::vector<float>, kBandCount> split;
+    forEachIndex (forEach, kBandCount, [&] (std::size_t a)
+                  { split[a] = filterBand (kBands[a], samples); });
+    return split;
 }
 
-std::vector<Track> bandTracks (const std::vector<float>& mix)
+std::vector<Track> bandTracks (const std::vector<float>& mix, const ForEach& forEach)
 {
-    auto split = splitIntoBands (mix);
+    auto split = splitIntoBands (mix, forEach);
     std::vector<Track> tracks;
     tracks.reserve (kBandCount);
     for (std::size_t a = 0; a < kBandCount; ++a)

@@ -2,6 +2,7 @@
 
 #include "core/Bands.h"
 #include "pipeline/Decoder.h"
+#include "pipeline/KesWorkPool.h"
 #include "readers/AudioLimits.h"
 #include "readers/KesAudioFormats.h"
 #include "readers/KesAudioReader.h"
@@ -159,7 +160,7 @@ bool KesAudioLoader::ergaenzeAnalyseSpuren (Result& result, Mode mode)
 {
     if (mode == Mode::fullMix && ! result.tracks.empty())
     {
-        result.analysisTracks = kestro::bands::bandTracks (result.tracks.front().samples);
+        result.analysisTracks = kestro::bands::bandTracks (result.tracks.front().samples, KesWorkPool::forMachine().forEach());
         result.analysisSources.assign (result.analysisTracks.size(), 0);
     }
 
