@@ -347,9 +347,9 @@ void phaseRun (const Kernel& kernel, const double* phases, std::size_t phaseLeng
 }
 
 // An integer ratio from 1 to 8 (22050, 44100, 88200 Hz input): every output sits at phase 0 and
-// uses one kernel. Fills output up to n outputs; returns false when cancelled.
+// uses one kernel. Fills outputs from..n-1; returns false when cancelled.
 template <typename Sample>
-bool resampleIntegerRatio (const Kernel& kernel, const Sample* in, std::int64_t length, int ratio, std::size_t n,
+bool resampleIntegerRatio (const Kernel& kernel, const Sample* in, std::int64_t length, int ratio, std::size_t from, std::size_t n,
                            Outputs& output, const std::atomic<bool>* cancel, VectorUnits units)
 {
     const auto r = static_cast<std::int64_t> (ratio);
@@ -360,7 +360,7 @@ bool resampleIntegerRatio (const Kernel& kernel, const Sample* in, std::int64_t 
     const std::int64_t beyond = usable && lastInside >= 0 ? lastInside / r + 1 : 0;
 
     std::vector<double> phases;
-    for (std::size_t start = 0; start < n; start += kCancelInterval)
+    for (std::size_t start = from; start < n; start += kCancelInterval)
     {
         if (cancel != nullptr && cancel->load (std::memory_order_relaxed))
             return false;
@@ -465,9 +465,9 @@ std::size_t repeatLength (double sourceRate)
 // same distance from their lane's first centre. kWidth lanes, each a repeat long, run side by
 // side over their inputs laid out interleaved; an output whose lanes differ, and every output
 // of a block that reaches past either end, takes the plain one-at-a-time road.
-// Fills output up to n outputs; returns false when cancelled.
+// Fills outputs from..n-1; returns false when cancelled.
 template <int kWidth, typename Sample, typename KernelFor>
-bool resampleRepeating (const Sample* in, std::int64_t length, double r, std::size_t repeat, std::size_t n, Outputs& output,
+bool resampleRepeating (const Sample* in, std::int64_t length, double r, std::size_t repeat, std::size_t from, std::size_t n, Outputs& output,
                         const KernelFor& kernelFor, LaneSums sums, const std::atomic<bool>* cancel)
 {
     constexpr auto kLaneWidth = static_cast<std::size_t> (kWidth);
@@ -486,8 +486,8 @@ bool resampleRepeating (const Sample* in, std::int64_t length, double r, std::si
     // only now and then from one repeat to the next.
     std::vector<const Kernel*> known (repeat, nullptr);
     std::vector<std::uint64_t> knownPhase (repeat, 0);
-    std::size_t nextCheck = 0; // the next multiple of the cancel interval
-    for (std::size_t start = 0; start < n; start += span)
+    std::size_t nextCheck = from; // the next output at which the cancel flag is read
+    for (std::size_t start = from; start < n; start += span)
     {
         const std::size_t end = std::min (n, start + span);
         if (nextCheck < end)
@@ -591,14 +591,15 @@ std::size_t outputCount (std::size_t inputSize, double sourceRate)
     return static_cast<std::size_t> (std::floor (static_cast<double> (inputSize) / r));
 }
 
-// Computes every output into output; false when cancelled or when there is no output sample.
+// Computes outputs from..to-1 (to at most the output count) into output; false when cancelled
+// or when there is no output sample. Each output is the same whatever range it is computed in.
 template <typename Sample>
 bool resample (const Sample* in, std::size_t inputSize, double sourceRate, const std::atomic<bool>* cancel, VectorUnits units,
-               Outputs& output)
+               std::size_t from, std::size_t to, Outputs& output)
 {
     const double r = sourceRate / kTargetRate;
-    const auto outputLength = outputCount (inputSize, sourceRate);
-    if (outputLength == 0)
+    const auto outputLength = std::min (to, outputCount (inputSize, sourceRate));
+    if (outputLength == 0 || from >= outputLength)
         return false;
 
     const double cutoff = r > 1.0 ? kHalfBandCutoff / r * 2.0 : kFullCutoff;
@@ -617,19 +618,19 @@ bool resample (const Sample* in, std::size_t inputSize, double sourceRate, const
 
     const auto length = static_cast<std::int64_t> (inputSize);
     if (r == std::floor (r) && r <= kLargestIntegerRatio)
-        return resampleIntegerRatio (kernelFor (0.0), in, length, static_cast<int> (r), outputLength, output, cancel, units)
+        return resampleIntegerRatio (kernelFor (0.0), in, length, static_cast<int> (r), from, outputLength, output, cancel, units)
                && (output.finish(), true);
     if (const auto repeat = repeatLength (sourceRate); repeat > 0)
     {
         bool done = false;
 #if KES_VECTOR_TARGETS
         if (units == VectorUnits::avx512)
-            done = resampleRepeating<8> (in, length, r, repeat, outputLength, output, kernelFor, laneSumsAvx512, cancel);
+            done = resampleRepeating<8> (in, length, r, repeat, from, outputLength, output, kernelFor, laneSumsAvx512, cancel);
         else if (units == VectorUnits::avx2)
-            done = resampleRepeating<4> (in, length, r, repeat, outputLength, output, kernelFor, laneSumsAvx2, cancel);
+            done = resampleRepeating<4> (in, length, r, repeat, from, outputLength, output, kernelFor, laneSumsAvx2, cancel);
         else
 #endif
-            done = resampleRepeating<2> (in, length, r, repeat, outputLength, output, kernelFor, laneSumsSse2, cancel);
+            done = resampleRepeating<2> (in, length, r, repeat, from, outputLength, output, kernelFor, laneSumsSse2, cancel);
         return done && (output.finish(), true);
     }
 
@@ -648,9 +649,9 @@ bool resample (const Sample* in, std::size_t inputSize, double sourceRate, const
         pending = 0;
     };
 
-    for (std::size_t i = 0; i < outputLength; ++i)
+    for (std::size_t i = from; i < outputLength; ++i)
     {
-        if (i % kCancelInterval == 0)
+        if ((i - from) % kCancelInterval == 0)
         {
             flush();
             if (cancel != nullptr && cancel->load (std::memory_order_relaxed))
@@ -701,10 +702,11 @@ std::vector<double> resampleWhole (const Sample* in, std::size_t inputSize, doub
 {
     // The output grows one window at a time inside its reserved room, so that its memory is
     // first touched as it is computed and a cancel is seen before a fill of the whole length.
+    const auto count = outputCount (inputSize, sourceRate);
     std::vector<double> output;
-    output.reserve (outputCount (inputSize, sourceRate));
+    output.reserve (count);
     Outputs outputs (output);
-    if (! resample (in, inputSize, sourceRate, cancel, units, outputs))
+    if (! resample (in, inputSize, sourceRate, cancel, units, 0, count, outputs))
         return {};
     return output;
 }
@@ -766,10 +768,11 @@ std::size_t resampledLength (std::size_t inputLength, double sourceRate)
     return outputCount (inputLength, sourceRate);
 }
 
-bool resampleSincTo (const std::vector<float>& input, double sourceRate, const std::atomic<bool>* cancel, const OutputSink& sink)
+bool resampleSincTo (const std::vector<float>& input, double sourceRate, const std::atomic<bool>* cancel, std::size_t from, std::size_t to,
+                     const OutputSink& sink)
 {
     Outputs outputs (sink);
-    return resample (input.data(), input.size(), sourceRate, cancel, widestUnits(), outputs);
+    return resample (input.data(), input.size(), sourceRate, cancel, widestUnits(), from, to, outputs);
 }
 
 VectorUnits widestVectorUnits()

@@ -38,8 +38,9 @@ using OutputSink = std::function<void (std::size_t first, const double* values, 
 /** The number of samples resampleSinc gives for inputLength samples at sourceRate Hz (0 for a rate that is not above 0). */
 [[nodiscard]] std::size_t resampledLength (std::size_t inputLength, double sourceRate);
 
-/** resampleSinc handing the outputs to sink in order, a few thousand at a time, without holding them all; false (after any number of windows, which are then void) when cancelled or when there is no output sample. */
-[[nodiscard]] bool resampleSincTo (const std::vector<float>& input, double sourceRate, const std::atomic<bool>* cancel, const OutputSink& sink);
+/** Outputs from..to-1 of resampleSinc (to clipped to resampledLength) handed to sink in order, a few thousand at a time, without holding them all; each output is the one resampleSinc gives. False (after any number of windows, which are then void) when cancelled or when the range holds no output sample. */
+[[nodiscard]] bool resampleSincTo (const std::vector<float>& input, double sourceRate, const std::atomic<bool>* cancel, std::size_t from,
+                                   std::size_t to, const OutputSink& sink);
 
 /** Adds count samples of one of channelCount channels to the mono mix as mixToMono does. */
 void addToMono (float* mono, const double* channel, std::size_t count, std::size_t channelCount);

@@ -8,6 +8,7 @@
 #include "readers/KesAudioReader.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -21,6 +22,12 @@ namespace
 constexpr int kDefaultWorkers = 4;
 constexpr std::int64_t kMaxSamples = std::int64_t{ 1 } << 31;
 constexpr int kReadChunkSamples = 1 << 16;
+constexpr double kTargetRate = 22050.0;
+constexpr std::int64_t kFramesPerPiece = std::int64_t{ 1 } << 20; // frames one reader of a long file reads, about 24 s
+// Outputs resampled as one piece of work: long enough that the pieces of a channel are few;
+// a rate with many kernels builds its kernels once per piece, so its pieces are longer.
+constexpr std::size_t kStretchOutputs = std::size_t{ 1 } << 19; // about 24 s
+constexpr std::size_t kStretchOutputsManyKernels = std::size_t{ 1 } << 21;
 
 std::runtime_error failure (const char* what, const juce::File& file)
 {
@@ -29,8 +36,67 @@ std::runtime_error failure (const char* what, const juce::File& file)
 
 // Reads the whole file in chunks straight into the channels of decoded, whose memory is kept
 // from an earlier file where it is large enough.
+// Whether several readers may read the frames of the file in pieces at once: uncompressed
+// samples in a WAV or AIFF container, where a reader seeks to any frame exactly. (The readers
+// report compressed kinds as 16 bits; those files are far smaller than their frames.)
+bool readableInPieces (const juce::AudioFormatReader& reader, std::int64_t fileBytes, std::int64_t length)
+{
+    const auto format = reader.getFormatName();
+    if (format != "WAV file" && format != "AIFF file")
+        return false;
+    if (reader.bitsPerSample >= 24)
+        return true;
+    return reader.bitsPerSample == 16 && fileBytes >= length * static_cast<std::int64_t> (reader.numChannels) * 2;
+}
+
+// Frames from..to-1 of every channel read by a reader of the piece's own, chunk by chunk; the
+// largest magnitude read goes to peak. Throws as decode does.
+void readPiece (const juce::File& file, const juce::AudioFormatReader& model, std::int64_t from, std::int64_t to, const std::atomic<bool>* cancel,
+                std::vector<std::vector<float>>& channels, double& peak)
+{
+    juce::AudioFormatManager manager;
+    KesAudioFormats::registerAll (manager);
+    auto reader = KesAudioReader::open (manager, file);
+    if (reader == nullptr || reader->numChannels != model.numChannels || reader->lengthInSamples != model.lengthInSamples
+        || reader->sampleRate != model.sampleRate)
+        throw failure ("could not read ", file);
+    std::vector<float*> destinations (channels.size());
+    for (std::int64_t start = from; start < to; start += kReadChunkSamples)
+    {
+        if (cancel != nullptr && cancel->load (std::memory_order_relaxed))
+            throw failure ("cancelled while decoding ", file);
+        const auto count = static_cast<int> (std::min<std::int64_t> (to - start, kReadChunkSamples));
+        for (std::size_t c = 0; c < channels.size(); ++c)
+            destinations[c] = channels[c].data() + start;
+        if (! reader->read (destinations.data(), static_cast<int> (destinations.size()), start, count))
+            throw failure ("could not read ", file);
+        for (const float* chunk : destinations)
+            peak = std::max (peak, decoder::largestMagnitude (chunk, static_cast<std::size_t> (count)));
+    }
+}
+
+// A long uncompressed file read in pieces side by side on the work pool; the frames and the peak
+// (a largest value, whatever the order) are those of one reading from the start.
+void decodeInPieces (juce::AudioFormatReader& reader, const juce::File& file, const std::atomic<bool>* cancel, std::int64_t length,
+                     KesAudioLoader::Decoded& decoded)
+{
+    for (auto& channel : decoded.channels)
+    {
+        channel.clear();
+        channel.resize (static_cast<std::size_t> (length));
+    }
+    const auto pieces = static_cast<std::size_t> ((length + kFramesPerPiece - 1) / kFramesPerPiece);
+    std::vector<double> peaks (pieces, 0.0);
+    KesWorkPool::forMachine().run (pieces, [&] (std::size_t piece)
+                                   {
+                                       const auto from = static_cast<std::int64_t> (piece) * kFramesPerPiece;
+                                       readPiece (file, reader, from, std::min (length, from + kFramesPerPiece), cancel, decoded.channels, peaks[piece]); });
+    for (const double p : peaks)
+        decoded.peak = std::max (decoded.peak, p);
+}
+
 void decode (juce::AudioFormatReader& reader, const juce::File& file, const std::atomic<bool>* cancel, std::int64_t maxFrames,
-             KesAudioLoader::Decoded& decoded)
+             bool mayReadInPieces, KesAudioLoader::Decoded& decoded)
 {
     const auto channelCount = static_cast<int> (reader.numChannels);
     const auto length = std::min<std::int64_t> (std::max<std::int64_t> (reader.lengthInSamples, 0), std::max<std::int64_t> (maxFrames, 0));
@@ -40,6 +106,12 @@ void decode (juce::AudioFormatReader& reader, const juce::File& file, const std:
     decoded.cutShort = false;
     try
     {
+        if (mayReadInPieces && length >= 2 * kFramesPerPiece && readableInPieces (reader, file.getSize(), length))
+        {
+            decoded.channels.resize (static_cast<std::size_t> (channelCount));
+            decodeInPieces (reader, file, cancel, length, decoded);
+            return;
+        }
         // The channels grow chunk by chunk inside their reserved room, so that new memory is
         // first touched as it is read and a cancel is seen between chunks, not after a fill
         // of the whole length.
@@ -110,7 +182,8 @@ void KesAudioLoader::readInto (const juce::File& file, juce::AudioFormatManager&
     if (headers.cutShort)
         if (const auto message = audioLimits::checkCutShort (*reader, headers.heldBytes, file.getFileName()); message.isNotEmpty())
             throw std::runtime_error (message.toStdString());
-    decode (*reader, file, cancel, maxFrames, decoded);
+    // A file cut short is read from the start only, as far as it goes.
+    decode (*reader, file, cancel, maxFrames, ! headers.cutShort, decoded);
     decoded.cutShort = headers.cutShort;
 }
 
@@ -133,26 +206,34 @@ kestro::Track KesAudioLoader::loadOne (const juce::File& file, unsigned index, j
     source.channels = static_cast<int> (decoded.channels.size());
     source.seconds = static_cast<double> (decoded.channels.front().size()) / decoded.sampleRate;
 
-    // Each channel's resampled samples are added to the mono mix as they come: the mix adds the
-    // channels one after the other in channel order, sample by sample, so this gives the same
-    // floats as mixing whole resampled channels, without holding them.
+    // The mono mix adds the channels one after the other in channel order, sample by sample, so
+    // each stretch of outputs can be resampled and mixed on its own, channel after channel, and
+    // the stretches side by side on the work pool: the same floats as mixing whole resampled
+    // channels, without holding them.
     std::size_t longest = 0;
+    bool tooShort = false;
     for (const auto& channel : decoded.channels)
-        longest = std::max (longest, decoder::resampledLength (channel.size(), decoded.sampleRate));
+    {
+        const auto outputs = decoder::resampledLength (channel.size(), decoded.sampleRate);
+        longest = std::max (longest, outputs);
+        tooShort = tooShort || (outputs == 0 && ! channel.empty());
+    }
+    if (tooShort)
+        throw failure ("audio file is too short to decode: ", file);
     std::vector<float> mono (longest, 0.0f);
     const auto channelCount = decoded.channels.size();
     const decoder::OutputSink addToMix = [&mono, channelCount] (std::size_t first, const double* values, std::size_t count)
     { decoder::addToMono (mono.data() + first, values, count, channelCount); };
-    for (const auto& channel : decoded.channels)
-    {
-        if (! decoder::resampleSincTo (channel, decoded.sampleRate, cancel, addToMix) && ! channel.empty())
-        {
-            // No result means either a cancel or a channel too short for one output sample.
-            if (cancel != nullptr && cancel->load())
-                throw failure ("cancelled while decoding ", file);
-            throw failure ("audio file is too short to decode: ", file);
-        }
-    }
+    const std::size_t stretch = decoded.sampleRate == 2.0 * kTargetRate ? kStretchOutputs : kStretchOutputsManyKernels;
+    std::atomic<bool> stopped{ false };
+    KesWorkPool::forMachine().run ((longest + stretch - 1) / stretch, [&] (std::size_t piece)
+                                   {
+                                       for (const auto& channel : decoded.channels)
+                                           if (! channel.empty() && ! decoder::resampleSincTo (channel, decoded.sampleRate, cancel, piece * stretch, (piece + 1) * stretch, addToMix))
+                                               stopped = true; });
+    // With every channel long enough, a stretch stops early only when cancelled.
+    if (stopped || (cancel != nullptr && cancel->load()))
+        throw failure ("cancelled while decoding ", file);
     return kestro::buildTrack (file.getFileName().toStdString(), index, std::move (mono), decoded.peak);
 }
 

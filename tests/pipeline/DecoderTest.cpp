@@ -185,6 +185,38 @@ TEST (Resampler, LongInputsMatchThePlainRuleWhereverPhasesDrift)
     }
 }
 
+// Stretches of outputs computed on their own, as the loader's pieces of work are, give the
+// outputs of the whole signal, on each road: one kernel, repeating phases, any other rate.
+TEST (Resampler, AnyStretchOfOutputsIsThatOfTheWholeSignal)
+{
+    std::mt19937 random (17); // fixed seed
+    std::uniform_real_distribution<float> noise (-1.0f, 1.0f);
+    std::vector<float> input (100000);
+    for (auto& x : input)
+        x = noise (random);
+    for (const double rate : { 44100.0, 48000.0, 44100.5, 22050.0 })
+    {
+        SCOPED_TRACE (rate);
+        const auto whole = decoder::resampleSinc (input, rate, nullptr);
+        ASSERT_EQ (decoder::resampledLength (input.size(), rate), whole.size());
+        std::vector<double> pieced (whole.size(), -7.0);
+        const std::size_t cuts[] = { 0, 1, 63, 4097, 20000, 33333, whole.size() - 70, whole.size() };
+        for (std::size_t c = 0; c + 1 < std::size (cuts); ++c)
+        {
+            std::size_t next = cuts[c];
+            ASSERT_TRUE (decoder::resampleSincTo (input, rate, nullptr, cuts[c], cuts[c + 1], [&] (std::size_t first, const double* values, std::size_t count)
+                                                  {
+                                                      EXPECT_EQ (first, next); // in order, without gaps
+                                                      std::copy (values, values + count, pieced.begin() + static_cast<std::ptrdiff_t> (first));
+                                                      next = first + count; }));
+            EXPECT_EQ (next, cuts[c + 1]);
+        }
+        for (std::size_t i = 0; i < whole.size(); ++i)
+            ASSERT_EQ (std::bit_cast<std::uint64_t> (pieced[i]), std::bit_cast<std::uint64_t> (whole[i])) << "output " << i;
+        EXPECT_FALSE (decoder::resampleSincTo (input, rate, nullptr, whole.size(), whole.size() + 5, [] (std::size_t, const double*, std::size_t) {}));
+    }
+}
+
 TEST (Resampler, ConstantStaysConstantUpToBothEnds)
 {
     for (const double rate : { 22050.0, 44100.0, 48000.0 })
