@@ -364,7 +364,7 @@ Result measureTracks (const std::vector<Track>& tracks, double bpm, double offse
                   {
                       auto& m = result.measurements[t];
                       measureSong (m, tracks[t], songBars);
-                      auto sound = soundRole (tracks[t], m, result.barSeconds, offset, songBars);
+                      auto sound = soundRole (tracks[t], m, result.barSeconds, offset, songBars, forEach);
                       m.soundRoleFlag = soundRoleContradicts (sound, tracks[t]);
                       m.soundRole = std::make_shared<const SoundRole> (std::move (sound)); });
     return result;
