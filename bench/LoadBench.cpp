@@ -287,9 +287,10 @@ void resamplerRate (const juce::File& file)
                  reached / 1e9, peak / 1e9, 100.0 * reached / peak);
 }
 
-// How long a load and analysis takes to return once its cancel flag is set, the flag set after
-// delaySeconds; negative when it ended before the cancel.
-double cancelLatency (const juce::StringArray& files, double delaySeconds)
+// How long a load (or a load and analysis) takes to return once its cancel flag is set, the
+// flag set after delaySeconds; negative when it ended before the cancel. The analysis itself
+// runs to its end once started, so the whole road's figure includes what is left of it.
+double cancelLatency (const juce::StringArray& files, double delaySeconds, bool wholeRoad)
 {
     const auto cancel = std::make_shared<std::atomic<bool>> (false);
     Clock::time_point setAt;
@@ -298,7 +299,10 @@ double cancelLatency (const juce::StringArray& files, double delaySeconds)
                                std::this_thread::sleep_for (std::chrono::duration<double> (delaySeconds));
                                setAt = Clock::now();
                                cancel->store (true); });
-    const auto result = KesAnalysisJob::load (files, "Bench song", {}, cancel, kestro::Vocabulary::electronic, KesAudioLoader::Mode::stems, 0.0);
+    if (wholeRoad)
+        (void) KesAnalysisJob::load (files, "Bench song", {}, cancel, kestro::Vocabulary::electronic, KesAudioLoader::Mode::stems, 0.0);
+    else
+        (void) KesAudioLoader().load (files, {}, 0, cancel, KesAudioLoader::Mode::stems);
     const auto returnedAt = Clock::now();
     canceller.join();
     if (returnedAt < setAt)
@@ -361,18 +365,22 @@ int measure (const juce::File& folder)
     resamplerRate (juce::File (files[0]));
 
     // A cancel may come at any point of the road: set it at several moments and keep the slowest return.
-    double slowest = 0.0;
-    double slowestAt = 0.0;
-    for (const double at : { 0.02, 0.05, 0.1, 0.15, 0.2, 0.3, 0.4, 0.5, 0.6, 0.8, 1.0 })
+    for (const bool wholeRoad : { false, true })
     {
-        const double latency = cancelLatency (files, at);
-        if (latency > slowest)
+        double slowest = 0.0;
+        double slowestAt = 0.0;
+        for (const double at : { 0.02, 0.05, 0.1, 0.15, 0.2, 0.25, 0.3, 0.35, 0.4, 0.5, 0.6, 0.8 })
         {
-            slowest = latency;
-            slowestAt = at;
+            const double latency = cancelLatency (files, at, wholeRoad);
+            if (latency > slowest)
+            {
+                slowest = latency;
+                slowestAt = at;
+            }
         }
+        std::printf ("  slowest cancel %s %4.0f ms (set after %.2f s)\n", wholeRoad ? "of load and analysis" : "of the load         ",
+                     slowest * 1000.0, slowestAt);
     }
-    std::printf ("  slowest cancel        %8.0f ms (set after %.2f s)\n", slowest * 1000.0, slowestAt);
     return 0;
 }
 

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 #include <unordered_map>
 #include <utility>
 
@@ -241,31 +242,102 @@ using LanesOf = typename LanesFor<kWidth>::type;
 constexpr int kLargestIntegerRatio = 8;
 constexpr int kGroupsInFlight = 8; // sums of one block in flight at once, enough to hide the additions' latency
 
+// Inputs u × 2 and u × 2 + 1 of x for u in 0..count-1 into even and odd, as doubles, eight
+// inputs at a time where the processor has 256-bit registers.
+template <typename Sample>
+void splitInTwo (const Sample* x, std::size_t count, double* even, double* odd)
+{
+    std::size_t u = 0;
+    if constexpr (std::is_same_v<Sample, float>)
+    {
+        using Floats8 = float __attribute__ ((vector_size (32), aligned (4), may_alias));
+        using Floats4 = float __attribute__ ((vector_size (16)));
+        using Doubles4 = double __attribute__ ((vector_size (32)));
+        for (; u + 4 <= count; u += 4)
+        {
+            const Floats8 v = *reinterpret_cast<const Floats8*> (x + 2 * u);
+            const Floats4 e = __builtin_shufflevector (v, v, 0, 2, 4, 6);
+            const Floats4 o = __builtin_shufflevector (v, v, 1, 3, 5, 7);
+            const auto de = __builtin_convertvector (e, Doubles4);
+            const auto d0 = __builtin_convertvector (o, Doubles4);
+            std::memcpy (even + u, &de, sizeof (de));
+            std::memcpy (odd + u, &d0, sizeof (d0));
+        }
+    }
+    for (; u < count; ++u)
+    {
+        even[u] = static_cast<double> (x[2 * u]);
+        odd[u] = static_cast<double> (x[2 * u + 1]);
+    }
+}
+
+#if KES_VECTOR_TARGETS
+KES_TARGET ("avx2")
+void splitInTwoAvx2 (const float* x, std::size_t count, double* even, double* odd)
+{
+    splitInTwo (x, count, even, odd);
+}
+#endif
+
 // The inputs of outputs from..from+count-1 of an integer ratio R, split by R into its phases:
 // phase m holds inputs base + u × R + m with base = from × R - 64, so that the inputs one tap
 // reads for neighbouring outputs lie next to each other. Only inputs some tap reads are copied.
 template <typename Sample>
 void splitPhases (const Kernel& kernel, const Sample* in, std::size_t ratio, std::size_t from, std::size_t count,
-                  std::vector<double>& phases, std::size_t phaseLength)
+                  std::vector<double>& phases, std::size_t phaseLength, VectorUnits units)
 {
     phases.resize (phaseLength * ratio);
-    const Sample* base = in + (static_cast<std::int64_t> (from * ratio) - kCentreTap); // taps before firstTap may lie before the signal
+    const auto base = static_cast<std::int64_t> (from * ratio) - kCentreTap; // taps before firstTap may lie before the signal
     const auto firstNeeded = static_cast<std::size_t> (kernel.firstTap);
     const std::size_t lastNeeded = (count - 1) * ratio + static_cast<std::size_t> (kernel.lastTap);
+    const auto firstOf = [&] (std::size_t m)
+    { return std::min (phaseLength, firstNeeded > m ? (firstNeeded - m + ratio - 1) / ratio : 0); };
+    const auto endOf = [&] (std::size_t m)
+    { return std::max (firstOf (m), lastNeeded >= m ? std::min (phaseLength, (lastNeeded - m) / ratio + 1) : 0); };
+
+    // For a ratio of 2, both phases at once over the inputs both take.
+    std::size_t bothFrom = 0;
+    std::size_t bothTo = 0;
+    if (ratio == 2)
+    {
+        bothFrom = std::max (firstOf (0), firstOf (1));
+        bothTo = std::max (bothFrom, std::min (endOf (0), endOf (1)));
+        const Sample* x = in + (base + static_cast<std::int64_t> (2 * bothFrom));
+        double* even = phases.data() + bothFrom;
+        double* odd = phases.data() + phaseLength + bothFrom;
+        const std::size_t both = bothTo - bothFrom;
+#if KES_VECTOR_TARGETS
+        if constexpr (std::is_same_v<Sample, float>)
+        {
+            if (units != VectorUnits::sse2)
+                splitInTwoAvx2 (x, both, even, odd);
+            else
+                splitInTwo (x, both, even, odd);
+        }
+        else
+        {
+            splitInTwo (x, both, even, odd);
+        }
+#else
+        (void) units;
+        splitInTwo (x, both, even, odd);
+#endif
+    }
+
+    // Inputs u × R + m within firstNeeded..lastNeeded (those not split above); zeros around them.
     for (std::size_t m = 0; m < ratio; ++m)
     {
         double* phase = phases.data() + m * phaseLength;
-        // Inputs u × R + m within firstNeeded..lastNeeded; zeros around them.
-        const std::size_t fromU = firstNeeded > m ? (firstNeeded - m + ratio - 1) / ratio : 0;
-        const std::size_t toU = lastNeeded >= m ? std::min (phaseLength, (lastNeeded - m) / ratio + 1) : 0;
-        std::size_t u = 0;
-        for (; u < std::min (fromU, phaseLength); ++u)
-            phase[u] = 0.0;
-        const Sample* x = base + m;
-        for (; u < toU; ++u)
-            phase[u] = static_cast<double> (x[u * ratio]);
-        for (; u < phaseLength; ++u)
-            phase[u] = 0.0;
+        const std::size_t first = firstOf (m);
+        const std::size_t end = endOf (m);
+        std::fill (phase, phase + first, 0.0);
+        const auto take = [&] (std::size_t u)
+        { phase[u] = static_cast<double> (in[base + static_cast<std::int64_t> (u * ratio + m)]); };
+        for (std::size_t u = first; u < std::min (end, bothFrom); ++u)
+            take (u);
+        for (std::size_t u = std::max (first, bothTo); u < end; ++u)
+            take (u);
+        std::fill (phase + end, phase + phaseLength, 0.0);
     }
 }
 
@@ -374,7 +446,7 @@ bool resampleIntegerRatio (const Kernel& kernel, const Sample* in, std::int64_t 
         {
             const std::size_t count = runTo - runFrom;
             const std::size_t phaseLength = count + static_cast<std::size_t> (kTaps) / static_cast<std::size_t> (ratio) + 1;
-            splitPhases (kernel, in, static_cast<std::size_t> (ratio), runFrom, count, phases, phaseLength);
+            splitPhases (kernel, in, static_cast<std::size_t> (ratio), runFrom, count, phases, phaseLength, units);
             phaseRun (kernel, phases.data(), phaseLength, static_cast<std::size_t> (ratio), count, output.at (runFrom), units);
         }
         for (std::size_t i = runTo; i < end; ++i)
