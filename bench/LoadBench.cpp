@@ -221,7 +221,8 @@ __attribute__ ((always_inline)) inline double peakOf (long rounds)
         for (int g = 0; g < kSums; ++g)
             acc[g] += wv * x[g];
 #if defined(__x86_64__)
-        asm volatile ("" : "+x"(w)); // a fresh weight every round, as every tap has
+        asm volatile(""
+                     : "+x"(w)); // a fresh weight every round, as every tap has
 #endif
     }
     const double seconds = secondsSince (start);
@@ -277,7 +278,8 @@ void resamplerRate (const juce::File& file)
         double kept = 0.0;
         const auto start = Clock::now();
         if (! decoder::resampleSincTo (decoded.channels.front(), decoded.sampleRate, nullptr, 0, outputs,
-                                       [&kept] (std::size_t, const double* values, std::size_t) { kept += values[0]; }))
+                                       [&kept] (std::size_t, const double* values, std::size_t)
+                                       { kept += values[0]; }))
             return;
         best = std::min (best, secondsSince (start));
     }

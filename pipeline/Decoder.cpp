@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <cstring>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <type_traits>
 #include <unordered_map>
 #include <utility>
@@ -95,8 +95,14 @@ Kernel makeKernel (const Weights& w)
 class Outputs
 {
 public:
-    explicit Outputs (std::vector<double>& allOutputs) : whole (&allOutputs) {}
-    explicit Outputs (const OutputSink& outputSink) : sink (&outputSink) {}
+    explicit Outputs (std::vector<double>& allOutputs)
+        : whole (&allOutputs)
+    {
+    }
+    explicit Outputs (const OutputSink& outputSink)
+        : sink (&outputSink)
+    {
+    }
 
     /** Outputs from..to-1 come next; those opened before are complete. */
     void open (std::size_t from, std::size_t to)
@@ -195,7 +201,7 @@ VectorUnits widestUnits()
 {
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
     static const VectorUnits widest = __builtin_cpu_supports ("avx512f") ? VectorUnits::avx512
-                                      : __builtin_cpu_supports ("avx2") ? VectorUnits::avx2
+                                      : __builtin_cpu_supports ("avx2")  ? VectorUnits::avx2
                                                                          : VectorUnits::sse2;
     return widest;
 #else
@@ -258,8 +264,8 @@ void splitInTwo (const Sample* x, std::size_t count, double* even, double* odd)
             const Floats8 v = *reinterpret_cast<const Floats8*> (x + 2 * u);
             const Floats4 e = __builtin_shufflevector (v, v, 0, 2, 4, 6);
             const Floats4 o = __builtin_shufflevector (v, v, 1, 3, 5, 7);
-            const auto de = __builtin_convertvector (e, Doubles4);
-            const auto d0 = __builtin_convertvector (o, Doubles4);
+            const auto de = __builtin_convertvector(e, Doubles4);
+            const auto d0 = __builtin_convertvector(o, Doubles4);
             std::memcpy (even + u, &de, sizeof (de));
             std::memcpy (odd + u, &d0, sizeof (d0));
         }

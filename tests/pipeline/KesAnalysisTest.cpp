@@ -106,11 +106,7 @@ void addSections (Fields& f, const kestro::sections::Analysis& s)
         f.add (at + "bar", x.bar);
         f.addAll (at + "levels", x.levels);
         f.add (at + "active", x.active);
-        for (const auto& [name, value] : { std::pair{ "level", x.level }, { "lowShare", x.lowShare }, { "brightness", x.brightness }, { "flux", x.flux },
-                                           { "kickFlux", x.kickFlux }, { "kick", x.kick }, { "drums", x.drums }, { "perc", x.perc }, { "bass", x.bass },
-                                           { "harm", x.harm }, { "vocal", x.vocal }, { "fx", x.fx }, { "kickLevel", x.kickLevel }, { "bassLevel", x.bassLevel },
-                                           { "normLevel", x.normLevel }, { "normLowShare", x.normLowShare }, { "normBrightness", x.normBrightness },
-                                           { "normFlux", x.normFlux }, { "normKickFlux", x.normKickFlux } })
+        for (const auto& [name, value] : { std::pair{ "level", x.level }, { "lowShare", x.lowShare }, { "brightness", x.brightness }, { "flux", x.flux }, { "kickFlux", x.kickFlux }, { "kick", x.kick }, { "drums", x.drums }, { "perc", x.perc }, { "bass", x.bass }, { "harm", x.harm }, { "vocal", x.vocal }, { "fx", x.fx }, { "kickLevel", x.kickLevel }, { "bassLevel", x.bassLevel }, { "normLevel", x.normLevel }, { "normLowShare", x.normLowShare }, { "normBrightness", x.normBrightness }, { "normFlux", x.normFlux }, { "normKickFlux", x.normKickFlux } })
             f.add (at + name, value);
         f.addAll (at + "vector", x.vector);
     }
@@ -154,11 +150,7 @@ std::vector<std::string> fieldsOf (const KesAnalysis::Result& r)
     {
         const auto& h = r.hypotheses[i];
         const auto at = "hypothesis" + std::to_string (i) + ".";
-        for (const auto& [name, value] : { std::pair{ "bpm", h.bpm }, { "beat_offset", h.beat_offset }, { "offset", h.offset }, { "value", h.value },
-                                           { "confidence", h.confidence }, { "tempo_raw", h.tempo_raw }, { "phase_raw", h.phase_raw },
-                                           { "simultaneous_raw", h.simultaneous_raw }, { "grid_quality", h.grid_quality }, { "tempo_refined", h.tempo_refined },
-                                           { "tempo_rounded", h.tempo_rounded }, { "fit_refined", h.fit_refined }, { "fit_integer", h.fit_integer },
-                                           { "tempo_score", h.tempo_score }, { "phase_score", h.phase_score }, { "simultaneous_score", h.simultaneous_score } })
+        for (const auto& [name, value] : { std::pair{ "bpm", h.bpm }, { "beat_offset", h.beat_offset }, { "offset", h.offset }, { "value", h.value }, { "confidence", h.confidence }, { "tempo_raw", h.tempo_raw }, { "phase_raw", h.phase_raw }, { "simultaneous_raw", h.simultaneous_raw }, { "grid_quality", h.grid_quality }, { "tempo_refined", h.tempo_refined }, { "tempo_rounded", h.tempo_rounded }, { "fit_refined", h.fit_refined }, { "fit_integer", h.fit_integer }, { "tempo_score", h.tempo_score }, { "phase_score", h.phase_score }, { "simultaneous_score", h.simultaneous_score } })
             f.add (at + name, value);
         f.add (at + "bar_phase", h.bar_phase);
         f.add (at + "chosen", h.chosen);
