@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <mutex>
 #include <new>
@@ -36,6 +37,51 @@ std::runtime_error failure (const char* what, const juce::File& file)
 
 // Reads the whole file in chunks straight into the channels of decoded, whose memory is kept
 // from an earlier file where it is large enough.
+// Gives the memory of large buffers back on a thread of its own: that costs about as much as
+// touching it for the first time, and a cancelled load need not wait for it. (Not for a load
+// that goes on: giving memory back holds up the threads that touch new memory meanwhile.)
+// Without a thread the buffers are freed here.
+template <typename Owned>
+void releaseInBackground (Owned&& owned)
+{
+    if (owned.empty())
+        return;
+    try
+    {
+        std::thread ([held = std::move (owned)]() mutable
+                     { held = {}; })
+            .detach();
+    }
+    catch (const std::exception&)
+    {
+        // The buffers went with the thread that could not start.
+    }
+}
+
+// Runs its action when it goes out of scope.
+struct ReleasedLater
+{
+    std::function<void()> action;
+    ~ReleasedLater()
+    {
+        if (action)
+            action();
+    }
+};
+
+// Grows samples (with zeros) to length a stretch at a time inside reserved room: touching new
+// memory for the first time is slow, and a cancel is seen between stretches.
+void growTo (std::vector<float>& samples, std::size_t length, const std::atomic<bool>* cancel, const juce::File& file)
+{
+    samples.reserve (length);
+    while (samples.size() < length)
+    {
+        if (cancel != nullptr && cancel->load (std::memory_order_relaxed))
+            throw failure ("cancelled while decoding ", file);
+        samples.resize (std::min (length, samples.size() + static_cast<std::size_t> (kReadChunkSamples) * 16));
+    }
+}
+
 // Whether several readers may read the frames of the file in pieces at once: uncompressed
 // samples in a WAV or AIFF container, where a reader seeks to any frame exactly. (The readers
 // report compressed kinds as 16 bits; those files are far smaller than their frames.)
@@ -83,7 +129,7 @@ void decodeInPieces (juce::AudioFormatReader& reader, const juce::File& file, co
     for (auto& channel : decoded.channels)
     {
         channel.clear();
-        channel.resize (static_cast<std::size_t> (length));
+        growTo (channel, static_cast<std::size_t> (length), cancel, file);
     }
     const auto pieces = static_cast<std::size_t> ((length + kFramesPerPiece - 1) / kFramesPerPiece);
     std::vector<double> peaks (pieces, 0.0);
@@ -220,7 +266,8 @@ kestro::Track KesAudioLoader::loadOne (const juce::File& file, unsigned index, j
     }
     if (tooShort)
         throw failure ("audio file is too short to decode: ", file);
-    std::vector<float> mono (longest, 0.0f);
+    std::vector<float> mono;
+    growTo (mono, longest, cancel, file);
     const auto channelCount = decoded.channels.size();
     const decoder::OutputSink addToMix = [&mono, channelCount] (std::size_t first, const double* values, std::size_t count)
     { decoder::addToMono (mono.data() + first, values, count, channelCount); };
@@ -313,6 +360,12 @@ KesAudioLoader::Result KesAudioLoader::load (const juce::StringArray& files, con
             juce::AudioFormatManager manager;
             KesAudioFormats::registerAll (manager);
             Scratch scratch;
+            // After a cancel the worker's room goes back in the background, so that the load returns at once.
+            const ReleasedLater releaseRoom{ [&scratch, &isCancelled]
+                                             {
+                                                 if (isCancelled())
+                                                     releaseInBackground (std::move (scratch.decoded.channels));
+                                             } };
             for (;;)
             {
                 if (isCancelled())
@@ -377,6 +430,7 @@ KesAudioLoader::Result KesAudioLoader::load (const juce::StringArray& files, con
     if (isCancelled())
     {
         result.cancelled = true;
+        releaseInBackground (std::move (trackSlots)); // a cancelled load returns at once
         if (progress)
             progress (n, n, {});
         return result;
