@@ -35,7 +35,8 @@ bool gapsRepeat (const std::vector<std::uint8_t>& classes)
         if (s % p != 0)
             continue;
         const bool anySounds = std::any_of (classes.begin(), classes.begin() + static_cast<std::ptrdiff_t> (p),
-                                            [] (std::uint8_t c) { return c != 0; });
+                                            [] (std::uint8_t c)
+                                            { return c != 0; });
         if (! anySounds)
             continue;
         bool repeats = true;
@@ -100,7 +101,8 @@ std::vector<LevelProbe> levelProbe (const std::vector<Track>& tracks, double bpm
                 if (! (rms >= kSilentBarRms))
                     continue;
                 const double level = jsMax (0.0, jsMin (1.0, (rms - range.low) / t));
-                probe.levelClasses[j] = level > 2.0 / 3.0 ? 3 : level > 1.0 / 3.0 ? 2 : 1;
+                probe.levelClasses[j] = level > 2.0 / 3.0 ? 3 : level > 1.0 / 3.0 ? 2
+                                                                                  : 1;
             }
         } });
     return out;
@@ -128,7 +130,8 @@ GrooveCheck grooveRunsThrough (const std::vector<LevelProbe>& probes, GapRule ru
         {
             if (c.size() < longest)
                 passes = false;
-            else if (std::any_of (c.begin(), c.begin() + static_cast<std::ptrdiff_t> (longest), [] (std::uint8_t v) { return v == 0; }))
+            else if (std::any_of (c.begin(), c.begin() + static_cast<std::ptrdiff_t> (longest), [] (std::uint8_t v)
+                                  { return v == 0; }))
                 passes = rule == GapRule::RepeatingGaps && gapsRepeat (c);
         }
         if (passes)

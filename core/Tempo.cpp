@@ -123,7 +123,7 @@ struct Range
 template <typename Field>
 Range rangeOf (const std::vector<Hypothesis>& hs, Field field)
 {
-    Range r { hs.front().*field, hs.front().*field };
+    Range r{ hs.front().*field, hs.front().*field };
     for (const auto& h : hs)
     {
         r.lo = std::min (r.lo, h.*field);
@@ -165,7 +165,7 @@ FitAt combScore (const std::vector<float>& curve, double period, double base)
         return { -1.0, 0.0 };
     if (curve.empty())
         return { 0.0, base };
-    FitAt best { -1.0, base };
+    FitAt best{ -1.0, base };
     for (double e = 0.0; e < period; e += kHalfFrame)
     {
         const double response = combAt (curve, period, base + e);
@@ -188,7 +188,7 @@ FitAt bestGridFit (const std::vector<float>& curve, double period, const ForEach
     if (curve.empty())
         return { 0.0, 0.0 };
     const double total = curveTotal (curve);
-    FitAt best { -1.0, 0.0 };
+    FitAt best{ -1.0, 0.0 };
     // The offsets of the search, in order; a bar of a sensible length has a few hundred, which
     // are scored side by side and then compared in order. A longer one is searched as it comes.
     std::vector<double> offsets;

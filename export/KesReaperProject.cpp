@@ -4,8 +4,9 @@
 #include "export/KesMp3Start.h"
 #include "export/KesTextFile.h"
 
+#include "core/Numbers.h"
+
 #include <algorithm>
-#include <cstdio>
 
 namespace KesReaperProject
 {
@@ -16,9 +17,7 @@ constexpr double kTailStepBars = 0.0625;
 
 juce::String decimal (double value)
 {
-    char buffer[64];
-    std::snprintf (buffer, sizeof (buffer), "%.6f", value);
-    return buffer;
+    return kestro::fixedDecimals (value, 6);
 }
 
 void writeItem (juce::String& text, const KesExportLayout::Layout& layout, const KesExportLayout::Track& track,
@@ -149,7 +148,8 @@ KesDawProject::Report write (const KesExportLayout::Layout& layout, const juce::
     const auto text = projectText (layout, &report.warnings);
     report.warnings.removeDuplicates (false);
 
-    auto fail = [&report] (const juce::String& message) {
+    auto fail = [&report] (const juce::String& message)
+    {
         report.ok = false;
         report.message = message;
         report.warnings.clear();

@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <cstdio>
 
 namespace
 {
@@ -53,9 +52,7 @@ std::int64_t samplesOf (double seconds, std::int64_t least)
 
 std::string fixed (double value, int decimals)
 {
-    char text[64];
-    std::snprintf (text, sizeof (text), "%.*f", decimals, value);
-    return text;
+    return kestro::fixedDecimals (value, decimals);
 }
 
 BuiltMix headerOf (const MixInput& input)
@@ -71,7 +68,8 @@ BuiltMix headerOf (const MixInput& input)
 std::optional<BuiltMix> buildTrackSet (const MixInput& input, const std::atomic<bool>* cancel, Clock::time_point start)
 {
     BuiltMix built = headerOf (input);
-    const bool noSolo = std::none_of (input.soloed.begin(), input.soloed.end(), [] (bool s) { return s; });
+    const bool noSolo = std::none_of (input.soloed.begin(), input.soloed.end(), [] (bool s)
+                                      { return s; });
 
     std::size_t length = 0;
     for (const auto& view : input.views)
@@ -245,7 +243,8 @@ std::optional<BuiltMix> buildProposal (const MixInput& input, const std::atomic<
             used.push_back (&view);
     const std::size_t n = std::min (input.proposal.lanes.size(), used.size());
     const std::size_t soloScan = std::min (input.soloed.size(), n);
-    const bool noSolo = std::none_of (input.soloed.begin(), input.soloed.begin() + static_cast<std::ptrdiff_t> (soloScan), [] (bool s) { return s; });
+    const bool noSolo = std::none_of (input.soloed.begin(), input.soloed.begin() + static_cast<std::ptrdiff_t> (soloScan), [] (bool s)
+                                      { return s; });
 
     const KesGestureRender::Timing gestureTiming{ static_cast<double> (P), static_cast<double> (O), static_cast<double> (O), kMixRate };
     const KesSwellRender::Timing swellTiming{ static_cast<double> (P), static_cast<double> (O) };

@@ -1,6 +1,7 @@
 #include "pipeline/KesTrackFileStore.h"
 
 #include "pipeline/UnicodeLetters.h"
+#include "storage/KesUniqueNames.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -42,7 +43,7 @@ bool isOld (const juce::Time& modified, juce::RelativeTime maxAge, const juce::T
 
 KesTrackFileStore::Folder describe (const juce::File& folder)
 {
-    KesTrackFileStore::Folder record { folder, folder.getLastModificationTime(), 0 };
+    KesTrackFileStore::Folder record{ folder, folder.getLastModificationTime(), 0 };
     // Links are not followed, so nothing outside the folder is counted twice or looped through.
     for (const auto& file : folder.findChildFiles (juce::File::findFiles, true, "*", juce::File::FollowSymlinks::no))
     {
@@ -90,19 +91,13 @@ juce::String KesTrackFileStore::safeBaseName (const juce::String& name, int maxL
 
 juce::StringArray KesTrackFileStore::uniqueWavNames (const juce::StringArray& names)
 {
-    juce::StringArray taken;
+    juce::StringArray bases;
     for (const auto& name : names)
-    {
-        const auto base = safeBaseName (name, kUniqueNameLength);
-        auto candidate = base + ".wav";
-        for (int n = 2; taken.contains (candidate, true); ++n)
-        {
-            const auto suffix = " " + juce::String (n);
-            candidate = base.substring (0, std::max (kUniqueNameLength - suffix.length(), 0)) + suffix + ".wav";
-        }
-        taken.add (candidate);
-    }
-    return taken;
+        bases.add (safeBaseName (name, kUniqueNameLength));
+    auto unique = KesUniqueNames::make (bases, kUniqueNameLength);
+    for (auto& name : unique)
+        name += ".wav";
+    return unique;
 }
 
 juce::File KesTrackFileStore::beginPartFile (const juce::File& target)
@@ -166,7 +161,8 @@ int KesTrackFileStore::reap (const juce::File& folder, juce::RelativeTime maxAge
     juce::int64 total = 0;
     for (const auto& r : records)
         total += r.bytes;
-    std::stable_sort (records.begin(), records.end(), [] (const Folder& a, const Folder& b) { return a.newest < b.newest; });
+    std::stable_sort (records.begin(), records.end(), [] (const Folder& a, const Folder& b)
+                      { return a.newest < b.newest; });
     for (const auto& r : records)
     {
         if (total <= maxBytes)

@@ -13,9 +13,14 @@ export CCACHE_NOHASHDIR=1
 
 # Inputs per target for the short run: the targets differ tenfold in speed (AIFF is slowest).
 declare -A shortRuns=([wav]=20000 [aiff]=2000 [flac]=15000 [mp3]=8000 [ogg]=20000)
+shortRuns[logic]=50000 # the Logic ProjectData container reader only looks at bytes
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
     targets=(wav aiff flac mp3 ogg)
+fi
+
+if [ $# -eq 0 ]; then
+    targets+=(logic)
 fi
 
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKES_FUZZ=ON
@@ -30,6 +35,6 @@ for target in "${targets[@]}"; do
         LSAN_OPTIONS="suppressions=$PWD/fuzz/lsan.supp:print_suppressions=0" \
         "build-fuzz/fuzz/fuzz_$target" -runs="$runs" -seed=1 -timeout=1 -malloc_limit_mb=256 -rss_limit_mb=2048 \
         -max_len=16384 -print_final_stats=1 -artifact_prefix="$scratch/" \
-        "$scratch" "fuzz/corpus/$target" "tests/pipeline/fixtures/$target"
+        "$scratch" "fuzz/corpus/$target" $(ls -d "tests/pipeline/fixtures/$target" 2>/dev/null)
     rm -rf "$scratch"
 done

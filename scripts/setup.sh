@@ -9,12 +9,13 @@ packages=(
     libflac-dev libvorbis-dev libogg-dev libmpg123-dev libsndfile1-dev
     libsqlite3-dev librubberband-dev
     libgtest-dev libgmock-dev
-    xvfb xauth
+    xvfb xauth fonts-dejavu-core
     libx11-dev libxext-dev libxrandr-dev libxinerama-dev libxcursor-dev libxcomposite-dev libxrender-dev
     libfreetype-dev libfontconfig1-dev libpng-dev libjpeg-dev zlib1g-dev libasound2-dev libcurl4-openssl-dev
     clang libclang-rt-14-dev
     lame flac vorbis-tools sox
     libxml2-utils
+    locales
 )
 
 missing=()
@@ -24,17 +25,33 @@ for p in "${packages[@]}"; do
     fi
 done
 
-if [ ${#missing[@]} -eq 0 ]; then
-    exit 0
-fi
-
 if [ "$(id -u)" -ne 0 ]; then
     SUDO=sudo
 else
     SUDO=
 fi
 
-echo "setup: installing ${missing[*]}"
-export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get update -qq
-$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+if [ ${#missing[@]} -ne 0 ]; then
+    echo "setup: installing ${missing[*]}"
+    export DEBIAN_FRONTEND=noninteractive
+    $SUDO apt-get update -qq
+    $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# The writer tests run a second time under a decimal-comma locale, and the interface-language tests
+# read what the system reports for German, French and Spanish users: those locales must exist.
+test_locales=(de_DE.UTF-8 fr_FR.UTF-8 es_ES.UTF-8)
+absent=()
+for l in "${test_locales[@]}"; do
+    if ! locale -a 2>/dev/null | grep -qix "${l/UTF-8/utf8}"; then
+        absent+=("$l")
+    fi
+done
+if [ ${#absent[@]} -ne 0 ]; then
+    echo "setup: generating locales ${absent[*]}"
+    for l in "${absent[@]}"; do
+        $SUDO sed -i "s/^# *\(${l} UTF-8\)\$/\1/" /etc/locale.gen
+        grep -qx "${l} UTF-8" /etc/locale.gen || echo "${l} UTF-8" | $SUDO tee -a /etc/locale.gen >/dev/null
+    done
+    $SUDO locale-gen >/dev/null
+fi

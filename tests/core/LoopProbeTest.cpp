@@ -54,7 +54,7 @@ TEST (LoopProbe, LevelProbeClassesEachBarByItsThirdOfTheLevelRange)
     const auto probes = levelProbe (tracks, 120.0, 0.0);
     ASSERT_EQ (probes.size(), 2u);
     EXPECT_EQ (probes[0].role, "bass");
-    EXPECT_EQ (probes[0].levelClasses, (std::vector<std::uint8_t> { 1, 1, 2, 2, 3, 3, 0, 3 }));
+    EXPECT_EQ (probes[0].levelClasses, (std::vector<std::uint8_t>{ 1, 1, 2, 2, 3, 3, 0, 3 }));
     // A bar that ends at most 2 % of a bar before the track's end still counts; an all-silent track has class 0 everywhere.
     EXPECT_EQ (probes[1].role, "kick");
     EXPECT_EQ (probes[1].levelClasses, std::vector<std::uint8_t> (8, 0));
@@ -90,7 +90,7 @@ TEST (LoopProbe, GrooveRunsThroughWithRepeatingGaps)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
-        const std::vector<LevelProbe> probes { { "kick", c.classes } };
+        const std::vector<LevelProbe> probes{ { "kick", c.classes } };
         EXPECT_EQ (grooveRunsThrough (probes, GapRule::RepeatingGaps).runsThrough, c.passesRepeating);
         EXPECT_EQ (grooveRunsThrough (probes, GapRule::NoGaps).runsThrough, c.passesNoGaps);
     }
@@ -172,7 +172,7 @@ TEST (LoopProbe, ARecordingOfMoreThan32BarsIsNeverALoop)
         std::size_t bars; // at 120 bpm, the loop tempo of every length here
         bool recommended;
     };
-    for (const auto& c : { Case { 16, true }, Case { 32, true }, Case { 36, false }, Case { 64, false }, Case { 96, false } })
+    for (const auto& c : { Case{ 16, true }, Case{ 32, true }, Case{ 36, false }, Case{ 64, false }, Case{ 96, false } })
     {
         SCOPED_TRACE (std::to_string (c.bars) + " bars");
         std::vector<kestro::Track> tracks;

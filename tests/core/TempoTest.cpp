@@ -37,7 +37,7 @@ std::vector<float> pulses (double periodFrames, double firstFrame, std::size_t f
 
 TEST (Tempo, CombAtAveragesTheLargestNeighbourOfEachCombPoint)
 {
-    const std::vector<float> c { 1, 5, 0, 2, 0, 0, 7, 0, 0, 3 };
+    const std::vector<float> c{ 1, 5, 0, 2, 0, 0, 7, 0, 0, 3 };
     // t = 0, 3, 6 (below N - 1 = 9): max(1, 5), max(0, 2, 0), max(0, 7, 0).
     EXPECT_EQ (combAt (c, 3.0, 0.0), (5.0 + 2.0 + 7.0) / 3.0);
     // t = 1.5, 4.5, 7.5 round half up to 2, 5, 8.
@@ -91,11 +91,11 @@ TEST (Tempo, GridQualityMeasuresOnsetsAtBarStarts)
 TEST (Tempo, TempoBasesAreSpacedAutocorrelationPeaks)
 {
     // A pulse every 43 frames: the only interior peak between lags 26 and 86 is at 43.
-    EXPECT_EQ (tempoBases (pulses (43.0, 5.0, 2000), 26, 86), std::vector<int> { 43 });
+    EXPECT_EQ (tempoBases (pulses (43.0, 5.0, 2000), 26, 86), std::vector<int>{ 43 });
     // Every 30 frames: peaks at 30 and 60, about as strong.
     auto thirty = tempoBases (pulses (30.0, 5.0, 2000), 26, 86);
     std::sort (thirty.begin(), thirty.end());
-    EXPECT_EQ (thirty, (std::vector<int> { 30, 60 }));
+    EXPECT_EQ (thirty, (std::vector<int>{ 30, 60 }));
     // Groups of onsets far apart, each at frames 0 (1.0), 30 (1.0), 62 (0.9) and 110 (0.2): the
     // autocorrelation peaks at 30, 62, 32, 80 and 48, in that order of value. 32 lies within 3 of
     // 30, and 80 and 48 reach under a quarter of the first peak.
@@ -107,9 +107,9 @@ TEST (Tempo, TempoBasesAreSpacedAutocorrelationPeaks)
         groups[g + 62] = 0.9f;
         groups[g + 110] = 0.2f;
     }
-    EXPECT_EQ (tempoBases (groups, 26, 86), (std::vector<int> { 30, 62 }));
+    EXPECT_EQ (tempoBases (groups, 26, 86), (std::vector<int>{ 30, 62 }));
     // The end lags are never peaks: only interior lags count.
-    EXPECT_EQ (tempoBases (groups, 30, 86), (std::vector<int> { 62, 32 }));
+    EXPECT_EQ (tempoBases (groups, 30, 86), (std::vector<int>{ 62, 32 }));
     // A flat curve has no peak; fewer than three lags have no interior lag.
     EXPECT_TRUE (tempoBases (std::vector<float> (500, 1.0f), 26, 86).empty());
     EXPECT_TRUE (tempoBases (pulses (43.0, 5.0, 2000), 43, 44).empty());
@@ -117,11 +117,11 @@ TEST (Tempo, TempoBasesAreSpacedAutocorrelationPeaks)
 
 TEST (Tempo, CandidatesAreMultiplesWithinRangeAndApart)
 {
-    EXPECT_EQ (tempoCandidates ({ 64.0, 128.0 }), (std::vector<double> { 64.0, 128.0 }));
+    EXPECT_EQ (tempoCandidates ({ 64.0, 128.0 }), (std::vector<double>{ 64.0, 128.0 }));
     const double base = kFramesPerMinute / 43.0;
-    EXPECT_EQ (tempoCandidates ({ base }), (std::vector<double> { base, base / 2.0 }));
+    EXPECT_EQ (tempoCandidates ({ base }), (std::vector<double>{ base, base / 2.0 }));
     // 100.3 lies within 0.5 of 100; its double 200.6 lies above 200.
-    EXPECT_EQ (tempoCandidates ({ 100.0, 100.3, 70.0 }), (std::vector<double> { 100.0, 200.0, 70.0, 140.0 }));
+    EXPECT_EQ (tempoCandidates ({ 100.0, 100.3, 70.0 }), (std::vector<double>{ 100.0, 200.0, 70.0, 140.0 }));
     EXPECT_TRUE (tempoCandidates ({ 1000.0 }).empty());
     EXPECT_TRUE (tempoCandidates ({}).empty());
 }
@@ -214,7 +214,7 @@ std::vector<Track> makeSong (const SongRecipe& recipe)
     }
     else
     {
-        const std::vector<int> others = recipe.groove == Groove::halfTime ? std::vector<int> { 1, 3 } : std::vector<int> { 1, 2, 3 };
+        const std::vector<int> others = recipe.groove == Groove::halfTime ? std::vector<int>{ 1, 3 } : std::vector<int>{ 1, 2, 3 };
         auto kick = sig::kickPattern (recipe.bpm, recipe.offset, seconds, { 0 }, 0.9f);
         sig::mixInto (kick, sig::kickPattern (recipe.bpm, recipe.offset, seconds, others, 0.5f));
         tracks.push_back (kestro::buildTrack ("Kick.wav", index++, std::move (kick), 0.9));
@@ -366,7 +366,7 @@ TEST (Tempo, SlowlyRisingDownbeatsKeepTheirTempo)
 TEST (Tempo, HypothesesCarryFourBarPhasesPerCandidateBestFirst)
 {
     const auto tracks = makeSong ({ 128.0, 0.6, 10, Groove::fourOnTheFloor });
-    std::vector<float> curve { 1.0f, 2.0f }; // replaced
+    std::vector<float> curve{ 1.0f, 2.0f }; // replaced
     const auto hs = detectTempo (tracks, curve);
     ASSERT_FALSE (hs.empty());
     ASSERT_EQ (hs.size() % 4, 0u);
@@ -478,7 +478,7 @@ TEST (Tempo, MaterialWithoutABeatGivesNoOrFlaggedHypotheses)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
-        std::vector<float> curve { 1.0f };
+        std::vector<float> curve{ 1.0f };
         const auto hs = detectTempo (c.tracks, curve);
         EXPECT_TRUE (hs.empty());
         EXPECT_TRUE (curve.empty());
@@ -521,8 +521,10 @@ TEST (Tempo, SameTracksGiveTheSameHypothesesOnAnyThread)
 
     std::vector<Hypothesis> there[2];
     std::vector<float> curveThere[2];
-    std::thread a ([&] { there[0] = detectTempo (tracks, curveThere[0]); });
-    std::thread b ([&] { there[1] = detectTempo (tracks, curveThere[1]); });
+    std::thread a ([&]
+                   { there[0] = detectTempo (tracks, curveThere[0]); });
+    std::thread b ([&]
+                   { there[1] = detectTempo (tracks, curveThere[1]); });
     a.join();
     b.join();
     for (int k = 0; k < 2; ++k)
@@ -579,7 +581,7 @@ TEST (Tempo, LoopsAreRecognisedWithTheirTempoAndBars)
         double bpm;
         int bars;
     };
-    for (const auto& c : { Case { 120.0, 8 }, Case { 126.0, 4 }, Case { 140.0, 8 } })
+    for (const auto& c : { Case{ 120.0, 8 }, Case{ 126.0, 4 }, Case{ 140.0, 8 } })
     {
         SCOPED_TRACE (std::to_string (c.bpm) + " bpm, " + std::to_string (c.bars) + " bars");
         auto tracks = makeSong ({ c.bpm, 0.0, c.bars, Groove::fourOnTheFloor });
@@ -620,7 +622,7 @@ TEST (Tempo, ALongSongWithASteadyGrooveIsNoLoop)
 TEST (Tempo, AThroughComposedSongIsNoLoop)
 {
     // 24 bars at 124 bpm: the kick pauses in bars 9 to 12 and the bass enters in bar 5.
-    const SongRecipe recipe { 124.0, 0.45, 24, Groove::fourOnTheFloor };
+    const SongRecipe recipe{ 124.0, 0.45, 24, Groove::fourOnTheFloor };
     auto tracks = makeSong (recipe);
     tracks[0].samples = sig::keepBars (tracks[0].samples, recipe.bpm, recipe.offset, 1, 8);
     const auto rest = sig::keepBars (makeSong (recipe)[0].samples, recipe.bpm, recipe.offset, 13, 24);

@@ -67,7 +67,7 @@ juce::String schemaErrors (const juce::String& xml, const char* schema, const ke
         return "could not write the checked file";
     juce::ChildProcess lint;
     const juce::String schemaPath = juce::String (KES_DAWPROJECT_SCHEMAS) + "/" + schema;
-    if (! lint.start (juce::StringArray { "xmllint", "--noout", "--schema", schemaPath, file.getFullPathName() }))
+    if (! lint.start (juce::StringArray{ "xmllint", "--noout", "--schema", schemaPath, file.getFullPathName() }))
         return "xmllint could not be started";
     const auto output = lint.readAllProcessOutput();
     // The exit code reads 0 until the process has been reaped, so wait for it first.
@@ -93,7 +93,8 @@ Archive readArchive (const juce::File& file)
         return archive;
     EXPECT_EQ (zip.getEntry (0)->filename, "project.xml");
     EXPECT_EQ (zip.getEntry (1)->filename, "metadata.xml");
-    const auto read = [&] (int index) {
+    const auto read = [&] (int index)
+    {
         std::unique_ptr<juce::InputStream> in (zip.createStreamForEntry (index));
         return in != nullptr ? in->readEntireStreamAsString() : juce::String();
     };
@@ -114,7 +115,7 @@ TEST (KesDawProject, WritesAValidArchiveThatReadsBack)
     EXPECT_EQ (report.tracks, 2);
     EXPECT_EQ (report.clips, 3);
     EXPECT_EQ (report.markers, 2);
-    EXPECT_EQ (report.warnings, juce::StringArray ("Clip was too short to export: Pad", "Tail bars were not included for: Bass"));
+    EXPECT_EQ (report.warnings, juce::StringArray ("Clip was too short to export: Pad", juce::translate ("Tail bars were not included for: TRACK").replace ("TRACK", "Bass")));
     EXPECT_EQ (temp.folder().getNumberOfChildFiles (juce::File::findFiles), 1); // no temporary file left
 
     const auto archive = readArchive (target);

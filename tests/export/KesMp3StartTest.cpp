@@ -24,7 +24,7 @@ bool encode (const TempFolder& temp, const juce::String& name, const juce::Strin
         channels[0][k] = channels[1][k] = static_cast<float> (0.3 * std::sin (2.0 * 3.141592653589793 * 440.0 * static_cast<double> (k) / 44100.0));
     if (! kestro::test::writeAudioFile (wav, channels, { kestro::test::AudioFileKind::wav, 44100.0, 16 }))
         return false;
-    juce::StringArray command { "/usr/bin/lame", "--quiet" };
+    juce::StringArray command{ "/usr/bin/lame", "--quiet" };
     command.addArray (options);
     command.add (wav.getFullPathName());
     command.add (temp.file (name).getFullPathName());
@@ -69,7 +69,7 @@ double soffsOfFirstItem (const juce::File& mp3)
 
 TEST (KesMp3Start, Crc16IsArc)
 {
-    const Bytes check { '1', '2', '3', '4', '5', '6', '7', '8', '9' };
+    const Bytes check{ '1', '2', '3', '4', '5', '6', '7', '8', '9' };
     EXPECT_EQ (KesMp3Start::crc16 (check), 0xBB3D);
     EXPECT_EQ (KesMp3Start::crc16 ({}), 0);
 }
@@ -167,9 +167,9 @@ TEST (KesMp3Start, UnusableStartsOmitPlainClips)
     EXPECT_EQ (text.indexOf ("<ITEM"), text.lastIndexOf ("<ITEM")); // the printed clip only
     EXPECT_TRUE (text.contains ("      NAME \"Vox FX\""));
     EXPECT_EQ (warnings.size(), 2);
-    EXPECT_EQ (warnings[0], "MP3 clip omitted because its start offset is unknown: Vox");
+    EXPECT_EQ (warnings[0], juce::translate ("MP3 clip omitted because its start offset is unknown: TRACK").replace ("TRACK", "Vox"));
     const auto report = KesReaperProject::write (layout, temp.file ("Song.rpp"));
     ASSERT_TRUE (report.ok);
     EXPECT_EQ (report.clips, 1);
-    EXPECT_EQ (report.warnings, juce::StringArray ("MP3 clip omitted because its start offset is unknown: Vox"));
+    EXPECT_EQ (report.warnings, juce::StringArray (juce::translate ("MP3 clip omitted because its start offset is unknown: TRACK").replace ("TRACK", "Vox")));
 }

@@ -1,6 +1,7 @@
 #include "pipeline/KesMixBuilder.h"
 
 #include "core/Fills.h"
+#include "tests/support/ScopedLocale.h"
 
 #include <gtest/gtest.h>
 
@@ -84,8 +85,10 @@ float fadeOut (std::int64_t w, std::int64_t i)
 TEST (KesMixBuilder, TrackSetAppliesGainsMuteAndSoloPerUsedTrack)
 {
     const std::vector<kestro::Track> tracks = {
-        trackOf ("Kick", "kick", std::vector<float> (600, 0.5f)), trackOf ("Off", "off", std::vector<float> (5000, 1.0f)),
-        trackOf ("Bass", "bass", std::vector<float> (1000, -0.25f)), trackOf ("Pad", "harm", std::vector<float> (300, 0.125f)),
+        trackOf ("Kick", "kick", std::vector<float> (600, 0.5f)),
+        trackOf ("Off", "off", std::vector<float> (5000, 1.0f)),
+        trackOf ("Bass", "bass", std::vector<float> (1000, -0.25f)),
+        trackOf ("Pad", "harm", std::vector<float> (300, 0.125f)),
     };
     // Used order: Kick 0, Bass 1, Pad 2. Kick plays at 1.0 for 1.7, Bass is silent for -1, Pad has no gain entry.
     const auto built = build (mixInputForTracks (tracks, {}, {}, { 1.7f, -1.0f }));
@@ -315,6 +318,13 @@ TEST (KesMixBuilder, SweepsAndSwellsLandOnTheirLane)
     EXPECT_EQ (withAll.swellsPlaced, 1);
     ASSERT_EQ (withAll.logLines.size(), 2u);
     EXPECT_EQ (withAll.logLines[0], "Gesture | sweep | drop bar 5 | track Pad | peak 0.450 depth 0.800");
+    {
+        // The same lines from a process left in a decimal-comma locale.
+        const kestro::test::ScopedLocale german ("de_DE.UTF-8");
+        ASSERT_TRUE (german.isEntered()) << "the locale de_DE.UTF-8 is missing: run scripts/setup.sh";
+        const auto again = build (mixInputForProposal (tracks, proposal, kSecondsPerBar, kOffsetSeconds, { true }, {}, &gestures, &clips, {}));
+        EXPECT_EQ (again.logLines[0], withAll.logLines[0]);
+    }
 
     const auto plain = build (mixInputForProposal (tracks, proposal, kSecondsPerBar, kOffsetSeconds, { true }, {}, nullptr, &clips, {}));
     EXPECT_EQ (plain.swellsPlaced, 0); // swells go with gestures only
@@ -386,7 +396,8 @@ TEST (KesMixBuilder, CancelYieldsNoResult)
     for (std::size_t v = 1; v < 16; ++v)
         input.views.push_back ({ "harm", "T", &one[0].samples, v });
     std::atomic<bool> late{ false };
-    auto running = std::async (std::launch::async, [&] { return buildMix (input, &late); });
+    auto running = std::async (std::launch::async, [&]
+                               { return buildMix (input, &late); });
     std::this_thread::sleep_for (std::chrono::milliseconds (2));
     late = true;
     EXPECT_FALSE (running.get().has_value());

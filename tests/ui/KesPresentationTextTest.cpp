@@ -127,7 +127,7 @@ TEST (KesPresentationText, AboutLinesCarryTheBuildSettings)
     const auto notes = KesAboutText::licenceNotes();
     ASSERT_EQ (notes.size(), 4);
     EXPECT_TRUE (notes[0].startsWith ("Built with " + juce::SystemStats::getJUCEVersion() + ". "));
-    EXPECT_EQ (notes[1], "Signalsmith Stretch is MIT licensed.");
+    EXPECT_EQ (notes[1], "Rubber Band Library is GPL licensed (version 2 or later).");
     EXPECT_TRUE (notes[3].startsWith ("SQLite is in the public domain. "));
 }
 
@@ -145,8 +145,8 @@ TEST (KesPresentationText, StemInputSortsNaturallyAndKeepsOnlyAudio)
     ASSERT_TRUE (text.create());
 
     const auto stems = KesAppPresentation::normaliseStemInput ({ songs.getFullPathName(), loud.getFullPathName(), text.getFullPathName() });
-    const juce::StringArray expected { loud.getFullPathName(), songs.getChildFile ("Track 2.wav").getFullPathName(),
-                                       songs.getChildFile ("Track 10.wav").getFullPathName() };
+    const juce::StringArray expected{ loud.getFullPathName(), songs.getChildFile ("Track 2.wav").getFullPathName(),
+                                      songs.getChildFile ("Track 10.wav").getFullPathName() };
     EXPECT_EQ (stems, expected);
 
     // A single mix is one dropped file, never a folder.
@@ -161,8 +161,8 @@ TEST (KesPresentationText, StemInputSortsNaturallyAndKeepsOnlyAudio)
 
 TEST (KesPresentationText, OwnOutputIsOwnFilesOrInsideOwnFolders)
 {
-    const juce::StringArray files { "/out/mix.wav" };
-    const juce::StringArray folders { "/out/stems" };
+    const juce::StringArray files{ "/out/mix.wav" };
+    const juce::StringArray folders{ "/out/stems" };
     EXPECT_FALSE (KesAppPresentation::comesFromThisApp ({}, files, folders));
     EXPECT_TRUE (KesAppPresentation::comesFromThisApp ({ "/out/mix.wav", "/out/stems", "/out/stems/a/b.wav" }, files, folders));
     EXPECT_FALSE (KesAppPresentation::comesFromThisApp ({ "/out/mix.wav", "/out/other.wav" }, files, folders));

@@ -1,0 +1,204 @@
+#include "export/KesLogicAudioFiles.h"
+
+#include "readers/KesAudioReader.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr int kBlockFrames = 8192;
+constexpr int kWriteBufferBytes = 32768;
+constexpr int kFloatBits = 32;
+constexpr double kRateTolerance = 1.0e-6;
+constexpr int kGainProbe = 2048; // output samples of the unity-gain probe
+constexpr int kGainProbeExtra = 400;
+
+using Interpolator = juce::Interpolators::WindowedSinc; // 200 points
+
+bool cancelled (const KesLogicAudioFiles::CancelFlag& cancel)
+{
+    return cancel != nullptr && cancel->load();
+}
+
+bool repack (juce::AudioFormatReader& reader, juce::AudioFormatWriter& writer, const KesLogicAudioFiles::CancelFlag& cancel)
+{
+    const int channels = static_cast<int> (reader.numChannels);
+    juce::AudioBuffer<float> buffer (channels, kBlockFrames);
+    for (juce::int64 start = 0; start < reader.lengthInSamples; start += kBlockFrames)
+    {
+        if (cancelled (cancel))
+            return false;
+        const int frames = static_cast<int> (std::min<juce::int64> (kBlockFrames, reader.lengthInSamples - start));
+        if (! reader.read (&buffer, 0, frames, start, true, true))
+            return false;
+        if (! writer.writeFromAudioSampleBuffer (buffer, 0, frames))
+            return false;
+    }
+    return true;
+}
+
+bool resample (juce::AudioFormatReader& reader, juce::AudioFormatWriter& writer, double targetRate, const KesLogicAudioFiles::CancelFlag& cancel)
+{
+    const double ratio = reader.sampleRate / targetRate;
+    const auto outputLength = static_cast<juce::int64> (std::llround (targetRate * static_cast<double> (reader.lengthInSamples) / reader.sampleRate));
+    if (outputLength <= 0)
+        return true;
+    auto latency = static_cast<juce::int64> (std::llround (100.0 / ratio));
+
+    double gain = 1.0;
+    {
+        Interpolator probe;
+        std::vector<float> ones (static_cast<std::size_t> (std::ceil (kGainProbe * ratio)) + kGainProbeExtra, 1.0f);
+        std::vector<float> out (kGainProbe);
+        probe.process (ratio, ones.data(), out.data(), kGainProbe);
+        const double d = out[kGainProbe / 2];
+        if (d > 0.5 && d < 1.5)
+            gain = 1.0 / d;
+    }
+
+    const int channels = static_cast<int> (reader.numChannels);
+    std::vector<Interpolator> interpolators (static_cast<std::size_t> (channels));
+    std::vector<std::vector<float>> queues (static_cast<std::size_t> (channels));
+    const auto needed = static_cast<std::size_t> (std::ceil (kBlockFrames * ratio)) + 2;
+    juce::AudioBuffer<float> input (channels, kBlockFrames);
+    juce::AudioBuffer<float> output (channels, kBlockFrames);
+    juce::int64 readPosition = 0;
+    juce::int64 written = 0;
+    while (written < outputLength)
+    {
+        if (cancelled (cancel))
+            return false;
+        while (queues[0].size() < needed)
+        {
+            input.clear();
+            if (readPosition < reader.lengthInSamples)
+            {
+                const int frames = static_cast<int> (std::min<juce::int64> (kBlockFrames, reader.lengthInSamples - readPosition));
+                if (! reader.read (&input, 0, frames, readPosition, true, true))
+                    return false;
+            }
+            readPosition += kBlockFrames; // silence past the end
+            for (int c = 0; c < channels; ++c)
+                queues[static_cast<std::size_t> (c)].insert (queues[static_cast<std::size_t> (c)].end(), input.getReadPointer (c),
+                                                             input.getReadPointer (c) + kBlockFrames);
+        }
+        for (int c = 0; c < channels; ++c)
+        {
+            auto& queue = queues[static_cast<std::size_t> (c)];
+            const int used = interpolators[static_cast<std::size_t> (c)].process (ratio, queue.data(), output.getWritePointer (c), kBlockFrames);
+            queue.erase (queue.begin(), queue.begin() + used);
+        }
+        const int skip = static_cast<int> (std::min<juce::int64> (latency, kBlockFrames));
+        latency -= skip;
+        const int count = static_cast<int> (std::min<juce::int64> (kBlockFrames - skip, outputLength - written));
+        if (count <= 0)
+            continue;
+        output.applyGain (skip, count, static_cast<float> (gain));
+        juce::AudioBuffer<float> part (output.getArrayOfWritePointers(), channels, skip, count);
+        if (! writer.writeFromAudioSampleBuffer (part, 0, count))
+            return false;
+        written += count;
+    }
+    return true;
+}
+
+bool convert (const KesLogicAudioFiles::Info& source, const juce::File& target, double rate, juce::AudioFormatManager& formats,
+              const KesLogicAudioFiles::CancelFlag& cancel)
+{
+    auto reader = KesAudioReader::open (formats, source.file);
+    if (reader == nullptr || ! (reader->sampleRate > 0.0) || reader->numChannels < 1 || reader->lengthInSamples < 1 || ! (rate > 0.0))
+        return false;
+    target.deleteFile();
+    auto stream = std::make_unique<juce::FileOutputStream> (target, kWriteBufferBytes);
+    if (! stream->openedOk())
+        return false;
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (stream.get(), rate, reader->numChannels, kFloatBits, {}, 0));
+    if (writer == nullptr)
+        return false;
+    stream.release(); // the writer owns it now
+    const bool done = std::abs (reader->sampleRate - rate) < kRateTolerance ? repack (*reader, *writer, cancel) : resample (*reader, *writer, rate, cancel);
+    writer.reset();
+    return done;
+}
+} // namespace
+
+juce::String KesLogicAudioFiles::formatOf (const juce::File& file)
+{
+    const auto extension = file.getFileExtension().toLowerCase();
+    if (extension == ".wav" || extension == ".wave")
+        return "WAV";
+    if (extension == ".aif" || extension == ".aiff")
+        return "AIFF";
+    if (extension == ".caf")
+        return "CAF";
+    return extension;
+}
+
+bool KesLogicAudioFiles::readInfo (const juce::File& file, juce::AudioFormatManager& formats, Info& info)
+{
+    if (! file.existsAsFile())
+        return false;
+    auto reader = KesAudioReader::open (formats, file);
+    if (reader == nullptr)
+        return false;
+    Info read;
+    read.file = file;
+    read.name = file.getFileName();
+    read.format = formatOf (file);
+    read.bytes = file.getSize();
+    read.frames = reader->lengthInSamples;
+    read.sampleRate = reader->sampleRate;
+    read.channels = static_cast<int> (reader->numChannels);
+    read.bits = static_cast<int> (reader->bitsPerSample);
+    if (read.frames <= 0 || ! (read.sampleRate > 0.0) || read.channels < 1 || read.bits <= 0 || read.bytes <= 0)
+        return false;
+    info = read;
+    return true;
+}
+
+bool KesLogicAudioFiles::needsConversion (const Info& info, double projectRate)
+{
+    return (info.format != "WAV" && info.format != "AIFF" && info.format != "CAF") || std::abs (info.sampleRate - projectRate) >= kRateTolerance;
+}
+
+double KesLogicAudioFiles::projectRate (const std::vector<Info>& infos)
+{
+    for (const auto& info : infos)
+        if (info.sampleRate == 44100.0 || info.sampleRate == 48000.0)
+            return info.sampleRate;
+    for (const auto& info : infos)
+        if (info.sampleRate > 0.0)
+        {
+            const double families = info.sampleRate / 11025.0;
+            return families == std::floor (families) ? 44100.0 : 48000.0;
+        }
+    return 44100.0;
+}
+
+KesLogicAudioFiles::Info KesLogicAudioFiles::place (const Info& source, const juce::File& folder, double rate, juce::AudioFormatManager& formats,
+                                                    std::vector<Info>& placed, const CancelFlag& cancel)
+{
+    for (const auto& entry : placed)
+        if (entry.file == source.file)
+            return entry;
+
+    const bool copy = ! needsConversion (source, rate);
+    const auto stem = source.file.getFileNameWithoutExtension();
+    const auto extension = copy ? source.file.getFileExtension() : juce::String (".wav");
+    auto target = folder.getChildFile (stem + extension);
+    for (int n = 2; target.exists(); ++n)
+        target = folder.getChildFile (stem + " " + juce::String (n) + extension);
+
+    const bool done = copy ? source.file.copyFileTo (target) : convert (source, target, rate, formats, cancel);
+    Info info;
+    if (! done || ! readInfo (target, formats, info))
+    {
+        target.deleteFile();
+        return {};
+    }
+    info.file = source.file;
+    info.name = target.getFileName();
+    placed.push_back (info);
+    return info;
+}

@@ -1,0 +1,174 @@
+// Gallery sheets of the arrange screen: the whole view with the demo arrangement, with a measured
+// song and empty, then its parts in their states.
+#include "tests/gallery/KesGallery.h"
+#include "tests/support/ArrangeSong.h"
+#include "ui/arrange/KesArrangeView.h"
+#include "ui/assistant/KesRoleChip.h"
+
+namespace kestro::gallery
+{
+namespace
+{
+constexpr int kWidth = 1440;
+constexpr int kHeight = 900;
+
+void wholeViews (Gallery& gallery)
+{
+    {
+        Sheet sheet ("Arrange view: the demo arrangement");
+        KesArrangeView view;
+        view.setSize (kWidth, kHeight);
+        kestro::test::fillArrangeView (view, kestro::test::demoArrangeSong());
+        view.setPlayheadBar (45.5);
+        sheet.add ("demo arrangement, 1440 x 900", view);
+        gallery.save ("arrange-demo", sheet);
+    }
+    {
+        Sheet sheet ("Arrange view: a measured song");
+        KesArrangeView view;
+        view.setSize (kWidth, kHeight);
+        const auto song = kestro::test::syntheticArrangeSong (96, 12, 7);
+        kestro::test::fillArrangeView (view, song);
+        view.selectFinding (0);
+        view.setPlayheadBar (36.25);
+        view.setSoloedTrack (9);
+        sheet.add ("96 bars, 12 tracks, version 1 selected, first finding selected, vocal soloed", view);
+        sheet.newRow();
+        view.setDifferenceShown (true);
+        view.setViewRange (32, 17.0);
+        sheet.add ("difference shown, zoomed to bars 17-48", view);
+        gallery.save ("arrange-song", sheet);
+    }
+    {
+        Sheet sheet ("Arrange view: empty");
+        KesArrangeView view;
+        view.setSize (kWidth, kHeight);
+        view.setLoaded (false);
+        sheet.add ("no stems loaded", view);
+        gallery.save ("arrange-empty", sheet);
+    }
+}
+
+void parts (Gallery& gallery)
+{
+    const auto song = kestro::test::syntheticArrangeSong (64, 12, 11);
+    KesTimeAxis axis;
+    axis.visibleBars = 64;
+
+    Sheet sheet ("Arrange view: parts");
+    KesEnergyStrip energy;
+    energy.setSize (1100, 79);
+    energy.setAxis (axis);
+    energy.setCurve (song.energy);
+    energy.setTemplateCurve (song.templateEnergy);
+    energy.setRoleBars (song.roleBars);
+    energy.setHasChangedBars (true);
+    energy.setMarkedRange (33, 41);
+    for (int mode = 0; mode < 3; ++mode)
+    {
+        energy.setMode (mode, juce::dontSendNotification);
+        sheet.add (juce::StringArray{ "energy strip: energy", "texture", "roles" }[mode], energy);
+        sheet.newRow();
+    }
+
+    KesSectionRuler ruler;
+    ruler.setSize (1100, 51);
+    ruler.setAxis (axis);
+    ruler.setSections (song.sections);
+    std::vector<KesSectionRuler::FindingMarker> markers;
+    for (std::size_t i = 0; i < song.findings.size(); ++i)
+        markers.push_back ({ song.findings[i].headline, song.findings[i].firstBar, song.findings[i].endBar, static_cast<int> (i), song.findings[i].level });
+    ruler.setFindingMarkers (markers, 0);
+    ruler.setPlayheadBar (20.0);
+    ruler.setMovedSectionStarts ({ 17 });
+    ruler.setSaveAsTemplateShown (true);
+    ruler.setResetSectionsShown (true);
+    ruler.setTrackSortShown (true);
+    sheet.add ("section ruler: playhead in the buildup, dots, moved start, head buttons", ruler);
+    sheet.newRow();
+
+    KesDeltaStrip delta;
+    delta.setSize (1100, 30);
+    delta.setAxis (axis);
+    delta.setCounts (song.added, song.removed, 4);
+    sheet.add ("delta strip", delta);
+    sheet.newRow();
+
+    KesTrackArea area;
+    area.setSize (1100, 10);
+    auto tracks = song.tracks;
+    tracks.resize (10);
+    area.setTracks (tracks, song.sections, axis);
+    area.applyMute (2, true);
+    area.setMarkedRange (33, 41);
+    area.setChangedBars (song.changedBars);
+    area.setPlayheadBar (30.0);
+    area.setSize (1100, area.contentHeight());
+    sheet.add ("track area: hats muted, a roll and a sweep before the drop, chords changed", area);
+    gallery.save ("arrange-parts", sheet);
+
+    Sheet shelf ("Arrange view: shelf, findings and side panel");
+    KesVersionBar bar;
+    bar.setSize (1100, 68);
+    bar.setVersions (song.cards);
+    bar.setSelectedIndex (1, juce::dontSendNotification);
+    bar.setDifferenceAvailable (true);
+    bar.setDifferenceShown (true);
+    shelf.add ("version bar: version 1 selected, difference on", bar);
+    shelf.newRow();
+    KesMoreVersionsTile tile;
+    tile.setSize (336, 52);
+    shelf.add ("more-versions tile: unavailable", tile);
+    tile.setAnalysisAvailable (true);
+    shelf.add ("available", tile);
+    tile.setSimilarSpent (true);
+    tile.showNotice ("Nothing new with these settings");
+    shelf.add ("Similar spent, notice", tile);
+    shelf.newRow();
+
+    KesFindingBar findings;
+    findings.setSize (1100, 174);
+    std::vector<KesFindingList::Entry> entries;
+    for (const auto& f : song.findings)
+        entries.push_back ({ f.headline, f.barsText (song.bars).isEmpty() ? juce::String ("whole piece") : f.barsText (song.bars), f.level, false });
+    entries[1].done = true;
+    findings.setEntries (entries, 0, 2, song.findings[0].text);
+    findings.setNewestVersionAvailable (true);
+    shelf.add ("finding bar: first selected, second hidden", findings);
+    shelf.newRow();
+
+    KesSideDock dock;
+    dock.setSize (356, 760);
+    shelf.add ("side dock", dock);
+    dock.controls.setTransitionDetails (KesSideControls::rollDetails);
+    dock.resized();
+    shelf.add ("roll details open", dock);
+    dock.setCollapsed (true, false);
+    dock.setSize (30, 760);
+    shelf.add ("collapsed", dock);
+
+    KesTransportBar transport;
+    transport.setSize (1100, 48);
+    transport.setPlayhead ("0:31.6", "17.3", "Drop");
+    transport.setSoloTrack ("Lead vocal");
+    transport.setZoomLabel ("bars 17-48");
+    shelf.newRow();
+    shelf.add ("transport bar", transport);
+
+    KesRoleChip chip (KestrovaLookAndFeel::Role::Vocal, true);
+    chip.setSize (chip.getPreferredWidth(), 18);
+    shelf.newRow();
+    shelf.add ("role chip", chip);
+    shelf.addHovered ("hovered", chip, { 5, 5 });
+    auto picker = KesRoleChip::makePicker ([] (KestrovaLookAndFeel::Role) {});
+    shelf.add ("role picker", *picker);
+    gallery.save ("arrange-shelf", shelf);
+}
+} // namespace
+
+void addArrangeShots (Gallery& gallery)
+{
+    wholeViews (gallery);
+    parts (gallery);
+}
+} // namespace kestro::gallery
