@@ -126,11 +126,11 @@ void readPiece (const juce::File& file, const juce::AudioFormatReader& model, st
 void decodeInPieces (juce::AudioFormatReader& reader, const juce::File& file, const std::atomic<bool>* cancel, std::int64_t length,
                      KesAudioLoader::Decoded& decoded)
 {
-    for (auto& channel : decoded.channels)
-    {
-        channel.clear();
-        growTo (channel, static_cast<std::size_t> (length), cancel, file);
-    }
+    // The channels' memory is first touched side by side too.
+    KesWorkPool::forMachine().run (decoded.channels.size(), [&] (std::size_t c)
+                                   {
+                                       decoded.channels[c].clear();
+                                       growTo (decoded.channels[c], static_cast<std::size_t> (length), cancel, file); });
     const auto pieces = static_cast<std::size_t> ((length + kFramesPerPiece - 1) / kFramesPerPiece);
     std::vector<double> peaks (pieces, 0.0);
     KesWorkPool::forMachine().run (pieces, [&] (std::size_t piece)
