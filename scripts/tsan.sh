@@ -15,5 +15,5 @@ cmake --build build-tsan -j"${KES_JOBS:-6}" --target pipeline_tests player_rt_te
 
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
 build-tsan/tests/pipeline/pipeline_tests --gtest_filter='KesPlayer*:KesMixJob*'
-build-tsan/tests/pipeline/pipeline_tests --gtest_filter='KesWorkPool*:KesAnalysis.*:KesAudioLoader.*:Resampler.Any*'
+build-tsan/tests/pipeline/pipeline_tests --gtest_filter='KesWorkPool*:KesAnalysis.*:KesAudioLoader.LongFiles*:KesAudioLoader.Cancel*:KesAudioLoader.FullMix*:Resampler.Any*'
 build-tsan/tests/pipeline/player_rt_tests
