@@ -1,16 +1,25 @@
-// Load benchmark: writes a synthetic song of 12 stereo 24-bit WAV stems (44.1 kHz unless asked) into a temporary
-// folder, then, from a warm file cache and in a fresh process (so that the peak resident memory
-// is the load's own), times decoding with resampling, each analysis step and the total, and the
-// time a cancel mid-load takes to return.
+// Load benchmark: writes a synthetic song of 12 stereo 24-bit WAV stems (44.1 kHz unless asked) and
+// its finished mix into a temporary folder, then, from a warm file cache and in a fresh process
+// (so that the peak resident memory is the load's own), times the whole load and analysis of the
+// stems and of the mix beside sox decoding and resampling the same files to 22050 Hz mono (four
+// files at a time, as the loader's four workers), five runs of each in turn. It also prints each
+// analysis step, the resampler's multiply-adds per second beside the processor's peak, and the
+// slowest return after a cancel set at several points of the load.
 //
 // Usage: kes_load_bench [--rate <Hz>] [minutes...]      (default: 44100 Hz, 4 and 10 minutes)
 //        kes_load_bench --write <folder> <minutes> [<Hz>], then kes_load_bench --measure <folder> (for profiling)
+#include "pipeline/Decoder.h"
 #include "pipeline/KesAnalysis.h"
+#include "pipeline/KesAnalysisJob.h"
 #include "pipeline/KesAudioLoader.h"
+#include "readers/KesAudioFormats.h"
 #include "tests/support/AudioFiles.h"
 #include "tests/support/SongStems.h"
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <sys/resource.h>
 #include <thread>
@@ -20,6 +29,10 @@ namespace
 constexpr int kStems = 12;
 constexpr double kSecondsPerBar = 240.0 / 128.0;
 constexpr double kDefaultRate = 44100.0;
+constexpr int kRuns = 5; // of each side, in turn; the medians are compared
+constexpr int kSoxAtOnce = 4; // as many as the loader's workers
+constexpr int kResamplerTaps = 129;
+constexpr double kMixHeadroom = 0.9; // the mix's peak
 
 using Clock = std::chrono::steady_clock;
 
@@ -35,12 +48,25 @@ double peakResidentMegabytes()
     return static_cast<double> (usage.ru_maxrss) / 1024.0; // kilobytes on Linux
 }
 
+double median (std::vector<double> values)
+{
+    std::sort (values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+juce::File mixFolder (const juce::File& folder)
+{
+    return folder.getChildFile ("mix");
+}
+
 // Writes the stems in stereo at the rate (each 22050 Hz sample held until the next, both
-// channels alike: the decoding costs the same whatever the content).
+// channels alike: the decoding costs the same whatever the content), and their sum, scaled to
+// a peak of 0.9, as the finished mix in the folder "mix".
 bool writeSong (const juce::File& folder, double minutes, double rate)
 {
     const auto bars = static_cast<int> (minutes * 60.0 / kSecondsPerBar);
     auto song = kestro::test::electronicSongWithDownbeats (bars, kStems);
+    std::vector<double> mix;
     for (auto& stem : song.stems)
     {
         const auto length = static_cast<std::size_t> (static_cast<double> (stem.samples.size()) * rate / 22050.0);
@@ -48,14 +74,25 @@ bool writeSong (const juce::File& folder, double minutes, double rate)
         for (std::size_t k = 0; k < held.size(); ++k)
             held[k] = stem.samples[std::min (stem.samples.size() - 1, static_cast<std::size_t> (static_cast<double> (k) * 22050.0 / rate))];
         std::vector<float>().swap (stem.samples);
+        mix.resize (std::max (mix.size(), held.size()), 0.0);
+        for (std::size_t k = 0; k < held.size(); ++k)
+            mix[k] += static_cast<double> (held[k]);
         const auto file = folder.getChildFile (juce::String (stem.name) + ".wav");
         if (! kestro::test::writeAudioFile (file, { held, held }, { kestro::test::AudioFileKind::wav, rate, 24 }))
             return false;
     }
-    return true;
+    double peak = 0.0;
+    for (const double x : mix)
+        peak = std::max (peak, std::abs (x));
+    std::vector<float> mixed (mix.size());
+    for (std::size_t k = 0; k < mix.size(); ++k)
+        mixed[k] = static_cast<float> (peak > 0.0 ? mix[k] * kMixHeadroom / peak : 0.0);
+    return mixFolder (folder).createDirectory()
+           && kestro::test::writeAudioFile (mixFolder (folder).getChildFile ("Song mix.wav"), { mixed, mixed },
+                                            { kestro::test::AudioFileKind::wav, rate, 24 });
 }
 
-juce::StringArray stemFiles (const juce::File& folder)
+juce::StringArray wavFiles (const juce::File& folder)
 {
     juce::StringArray files;
     for (const auto& f : folder.findChildFiles (juce::File::findFiles, false, "*.wav"))
@@ -76,8 +113,186 @@ void warmFileCache (const juce::StringArray& files)
     }
 }
 
-// How long a load takes to return once its cancel flag is set, the flag set after delaySeconds.
-double cancelLatency (const juce::StringArray& files, double delaySeconds)
+bool soxIsInstalled()
+{
+    juce::ChildProcess sox;
+    return sox.start (juce::StringArray{ "sox", "--version" }) && sox.waitForProcessToFinish (10000) && sox.getExitCode() == 0;
+}
+
+// sox decodes and resamples every file to 22050 Hz mono at its very high quality, four files at
+// a time; the seconds it took, or -1 when a run failed.
+double soxSeconds (const juce::StringArray& files, const juce::File& outputFolder)
+{
+    outputFolder.createDirectory();
+    std::atomic<int> next{ 0 };
+    std::atomic<bool> failed{ false };
+    const auto start = Clock::now();
+    std::vector<std::thread> runners;
+    for (int r = 0; r < std::min (kSoxAtOnce, files.size()); ++r)
+        runners.emplace_back ([&]
+                              {
+                                  for (int i = next++; i < files.size(); i = next++)
+                                  {
+                                      const auto out = outputFolder.getChildFile (juce::File (files[i]).getFileName());
+                                      if (! kestro::test::runTool ({ "sox", files[i], "-r", "22050", "-c", "1", out.getFullPathName(), "rate", "-v" }))
+                                          failed = true;
+                                  } });
+    for (auto& r : runners)
+        r.join();
+    const double seconds = secondsSince (start);
+    outputFolder.deleteRecursively();
+    return failed ? -1.0 : seconds;
+}
+
+// The whole road a dropped folder or mix takes: decoding, then the analysis.
+double loadAndAnalyseSeconds (const juce::StringArray& files, KesAudioLoader::Mode mode)
+{
+    const auto start = Clock::now();
+    const auto result = KesAnalysisJob::load (files, "Bench song", {}, {}, kestro::Vocabulary::electronic, mode, 0.0);
+    const double seconds = secondsSince (start);
+    return result.loaded.error.isEmpty() && ! result.loaded.tracks.empty() ? seconds : -1.0;
+}
+
+// Five runs of the load and analysis and of sox, in turn; prints both medians and their ratio.
+bool compareWithSox (const char* what, const juce::StringArray& files, KesAudioLoader::Mode mode, const juce::File& soxOutput)
+{
+    std::vector<double> ours;
+    std::vector<double> sox;
+    for (int run = 0; run < kRuns; ++run)
+    {
+        ours.push_back (loadAndAnalyseSeconds (files, mode));
+        sox.push_back (soxSeconds (files, soxOutput));
+        if (ours.back() < 0.0 || sox.back() < 0.0)
+        {
+            std::printf ("  %s: a run failed (load %.3f s, sox %.3f s)\n", what, ours.back(), sox.back());
+            return false;
+        }
+    }
+    const auto list = [] (const std::vector<double>& v)
+    {
+        juce::String s;
+        for (const double x : v)
+            s << juce::String (x, 3) << " ";
+        return s.trimEnd();
+    };
+    std::printf ("  %s, %d runs each in turn:\n", what, kRuns);
+    std::printf ("    load and analysis     %8.3f s median   (%s)\n", median (ours), list (ours).toRawUTF8());
+    std::printf ("    sox decode+resample   %8.3f s median   (%s)\n", median (sox), list (sox).toRawUTF8());
+    std::printf ("    ratio                 %8.2f\n", median (ours) / median (sox));
+    return true;
+}
+
+// Multiply-adds per second of one thread on the processor's widest vector unit with every sum
+// independent and in registers: the most the resampler's sums could reach. Kept apart
+// (mul, then add) as the resampler's are; 0 where the widest unit is not one of these.
+template <int kWidth>
+struct Lanes;
+template <>
+struct Lanes<2>
+{
+    using type = double __attribute__ ((vector_size (16)));
+};
+template <>
+struct Lanes<4>
+{
+    using type = double __attribute__ ((vector_size (32)));
+};
+template <>
+struct Lanes<8>
+{
+    using type = double __attribute__ ((vector_size (64)));
+};
+
+template <int kWidth>
+__attribute__ ((always_inline)) inline double peakOf (long rounds)
+{
+    using V = typename Lanes<kWidth>::type; // (an alias template would drop the vector attribute)
+    constexpr int kSums = 12;
+    V acc[kSums] = {};
+    V x[kSums];
+    for (int g = 0; g < kSums; ++g)
+        x[g] = V{} + 1e-9 * (g + 1);
+    double w = 1.0;
+    const auto start = Clock::now();
+    for (long i = 0; i < rounds; ++i)
+    {
+        const V wv = V{} + w;
+#pragma GCC unroll 12
+        for (int g = 0; g < kSums; ++g)
+            acc[g] += wv * x[g];
+#if defined(__x86_64__)
+        asm volatile(""
+                     : "+x"(w)); // a fresh weight every round, as every tap has
+#endif
+    }
+    const double seconds = secondsSince (start);
+    double sink = 0.0;
+    for (int g = 0; g < kSums; ++g)
+        sink += acc[g][0];
+    volatile double kept = sink; // the sums are used
+    (void) kept;
+    return static_cast<double> (rounds) * kSums * kWidth / seconds;
+}
+
+#if defined(__x86_64__)
+__attribute__ ((target ("avx512f"))) double peakAvx512 (long rounds)
+{
+    return peakOf<8> (rounds);
+}
+__attribute__ ((target ("avx2"))) double peakAvx2 (long rounds)
+{
+    return peakOf<4> (rounds);
+}
+#endif
+
+double peakMultiplyAdds()
+{
+    constexpr long kRounds = 20'000'000;
+    double best = 0.0;
+    for (int attempt = 0; attempt < 3; ++attempt)
+    {
+#if defined(__x86_64__)
+        const auto units = decoder::widestVectorUnits();
+        if (units == decoder::VectorUnits::avx512)
+            best = std::max (best, peakAvx512 (kRounds));
+        else if (units == decoder::VectorUnits::avx2)
+            best = std::max (best, peakAvx2 (kRounds));
+        else
+#endif
+            best = std::max (best, peakOf<2> (kRounds));
+    }
+    return best;
+}
+
+// One channel of one stem resampled on one thread: its nominal multiply-adds (129 per output) per second.
+void resamplerRate (const juce::File& file)
+{
+    juce::AudioFormatManager manager;
+    KesAudioFormats::registerAll (manager);
+    const auto decoded = KesAudioLoader::readChannels (file, manager, nullptr, std::int64_t{ 1 } << 40);
+    // Handed to a sink that keeps nothing, as the loader's mix takes them: the time is the sums'.
+    double best = 1e9;
+    const auto outputs = decoder::resampledLength (decoded.channels.front().size(), decoded.sampleRate);
+    for (int attempt = 0; attempt < 3; ++attempt)
+    {
+        double kept = 0.0;
+        const auto start = Clock::now();
+        if (! decoder::resampleSincTo (decoded.channels.front(), decoded.sampleRate, nullptr, 0, outputs,
+                                       [&kept] (std::size_t, const double* values, std::size_t)
+                                       { kept += values[0]; }))
+            return;
+        best = std::min (best, secondsSince (start));
+    }
+    const double reached = static_cast<double> (outputs) * kResamplerTaps / best;
+    const double peak = peakMultiplyAdds();
+    std::printf ("  resampler, one channel on one thread: %.1f G multiply-adds/s; the processor's peak %.1f G/s (%.0f %%)\n",
+                 reached / 1e9, peak / 1e9, 100.0 * reached / peak);
+}
+
+// How long a load (or a load and analysis) takes to return once its cancel flag is set, the
+// flag set after delaySeconds; negative when it ended before the cancel. The analysis itself
+// runs to its end once started, so the whole road's figure includes what is left of it.
+double cancelLatency (const juce::StringArray& files, double delaySeconds, bool wholeRoad)
 {
     const auto cancel = std::make_shared<std::atomic<bool>> (false);
     Clock::time_point setAt;
@@ -86,64 +301,95 @@ double cancelLatency (const juce::StringArray& files, double delaySeconds)
                                std::this_thread::sleep_for (std::chrono::duration<double> (delaySeconds));
                                setAt = Clock::now();
                                cancel->store (true); });
-    const auto result = KesAudioLoader().load (files, {}, 0, cancel, KesAudioLoader::Mode::stems);
+    if (wholeRoad)
+        (void) KesAnalysisJob::load (files, "Bench song", {}, cancel, kestro::Vocabulary::electronic, KesAudioLoader::Mode::stems, 0.0);
+    else
+        (void) KesAudioLoader().load (files, {}, 0, cancel, KesAudioLoader::Mode::stems);
     const auto returnedAt = Clock::now();
     canceller.join();
-    if (! result.cancelled)
+    if (returnedAt < setAt)
         return -1.0;
     return std::chrono::duration<double> (returnedAt - setAt).count();
 }
 
 int measure (const juce::File& folder)
 {
-    const auto files = stemFiles (folder);
-    warmFileCache (files);
-
-    auto start = Clock::now();
-    const auto loaded = KesAudioLoader().load (files, {}, 0, {}, KesAudioLoader::Mode::stems);
-    const double decodeSeconds = secondsSince (start);
-    if (loaded.error.isNotEmpty())
+    const auto files = wavFiles (folder);
+    const auto mix = wavFiles (mixFolder (folder));
+    if (files.isEmpty() || mix.isEmpty())
     {
-        std::printf ("load failed: %s\n", loaded.error.toRawUTF8());
+        std::printf ("no stems or no mix in %s\n", folder.getFullPathName().toRawUTF8());
         return 1;
     }
+    warmFileCache (files);
+    warmFileCache (mix);
 
-    KesAnalysis::StepSeconds steps;
-    start = Clock::now();
-    const auto analysis = KesAnalysis::run (loaded.tracks, folder.getFileName().toStdString(), kestro::Vocabulary::electronic, true, &steps);
-    const double analysisSeconds = secondsSince (start);
-    const double rss = peakResidentMegabytes();
-
-    double audioSeconds = 0.0;
-    for (const auto& s : loaded.sources)
-        audioSeconds = std::max (audioSeconds, s.seconds);
-
-    std::printf ("  song: %d stems of %.1f s, %d bars at %.2f bpm, %zu sections\n", static_cast<int> (loaded.tracks.size()), audioSeconds,
-                 analysis.measurement.bars, analysis.bpm, analysis.sections.sections.size());
-    std::printf ("  decode and resample   %8.3f s\n", decodeSeconds);
-    std::printf ("  tempo                 %8.3f s\n", steps.tempo);
-    std::printf ("  loop probe            %8.3f s\n", steps.loopProbe);
-    std::printf ("  snap and choice       %8.3f s\n", steps.snapAndChoice);
-    std::printf ("  measurement           %8.3f s\n", steps.measurement);
-    std::printf ("  sections              %8.3f s\n", steps.sections);
-    std::printf ("  diagnosis             %8.3f s\n", steps.diagnosis);
-    std::printf ("  analysis together     %8.3f s\n", analysisSeconds);
-    std::printf ("  total                 %8.3f s\n", decodeSeconds + analysisSeconds);
-    std::printf ("  peak resident memory  %8.0f MB\n", rss);
-    // A cancel may come at any point of a file: set it at several moments and keep the slowest return.
-    double slowest = 0.0;
-    double slowestAt = 0.0;
-    for (const double at : { 0.05, 0.15, 0.3, 0.45, 0.6, 0.8, 1.0 })
+    // Each step once, for where the time goes.
     {
-        const double latency = cancelLatency (files, at); // negative when the load ended before the cancel
-        if (latency > slowest)
+        auto start = Clock::now();
+        const auto loaded = KesAudioLoader().load (files, {}, 0, {}, KesAudioLoader::Mode::stems);
+        const double decodeSeconds = secondsSince (start);
+        if (loaded.error.isNotEmpty())
         {
-            slowest = latency;
-            slowestAt = at;
+            std::printf ("load failed: %s\n", loaded.error.toRawUTF8());
+            return 1;
         }
+        KesAnalysis::StepSeconds steps;
+        start = Clock::now();
+        const auto analysis = KesAnalysis::run (loaded.tracks, folder.getFileName().toStdString(), kestro::Vocabulary::electronic, true, &steps);
+        const double analysisSeconds = secondsSince (start);
+
+        double audioSeconds = 0.0;
+        for (const auto& s : loaded.sources)
+            audioSeconds = std::max (audioSeconds, s.seconds);
+        std::printf ("  song: %d stems of %.1f s, %d bars at %.2f bpm, %zu sections\n", static_cast<int> (loaded.tracks.size()), audioSeconds,
+                     analysis.measurement.bars, analysis.bpm, analysis.sections.sections.size());
+        std::printf ("  decode and resample   %8.3f s\n", decodeSeconds);
+        std::printf ("  tempo                 %8.3f s\n", steps.tempo);
+        std::printf ("  loop probe            %8.3f s\n", steps.loopProbe);
+        std::printf ("  snap and choice       %8.3f s\n", steps.snapAndChoice);
+        std::printf ("  measurement           %8.3f s\n", steps.measurement);
+        std::printf ("  sections              %8.3f s\n", steps.sections);
+        std::printf ("  diagnosis             %8.3f s\n", steps.diagnosis);
+        std::printf ("  analysis together     %8.3f s\n", analysisSeconds);
+        std::printf ("  total                 %8.3f s\n", decodeSeconds + analysisSeconds);
+        // The figure of one load and analysis in a fresh process, before the runs below.
+        std::printf ("  peak resident memory  %8.0f MB\n", peakResidentMegabytes());
     }
-    std::printf ("  slowest cancel        %8.0f ms (set after %.2f s)\n", slowest * 1000.0, slowestAt);
+
+    const auto soxOutput = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("kestrova-sox-out", {}, false);
+    if (! compareWithSox ("stems", files, KesAudioLoader::Mode::stems, soxOutput))
+        return 1;
+    std::printf ("  peak resident memory over these runs %.0f MB\n", peakResidentMegabytes());
+    if (! compareWithSox ("finished mix", mix, KesAudioLoader::Mode::fullMix, soxOutput))
+        return 1;
+
+    resamplerRate (juce::File (files[0]));
+
+    // A cancel may come at any point of the road: set it at several moments and keep the slowest return.
+    for (const bool wholeRoad : { false, true })
+    {
+        double slowest = 0.0;
+        double slowestAt = 0.0;
+        for (const double at : { 0.02, 0.05, 0.1, 0.15, 0.2, 0.25, 0.3, 0.35, 0.4, 0.5, 0.6, 0.8 })
+        {
+            const double latency = cancelLatency (files, at, wholeRoad);
+            if (latency > slowest)
+            {
+                slowest = latency;
+                slowestAt = at;
+            }
+        }
+        std::printf ("  slowest cancel %s %4.0f ms (set after %.2f s)\n", wholeRoad ? "of load and analysis" : "of the load         ",
+                     slowest * 1000.0, slowestAt);
+    }
     return 0;
+}
+
+double loadAverage()
+{
+    double load[1] = {};
+    return getloadavg (load, 1) == 1 ? load[0] : -1.0;
 }
 } // namespace
 
@@ -156,6 +402,11 @@ int main (int argc, char* argv[])
         const juce::File folder (juce::String::fromUTF8 (argv[2]));
         const double rate = argc == 5 ? juce::String (argv[4]).getDoubleValue() : kDefaultRate;
         return folder.createDirectory() && writeSong (folder, juce::String (argv[3]).getDoubleValue(), rate) ? 0 : 1;
+    }
+    if (! soxIsInstalled())
+    {
+        std::printf ("sox is missing: the benchmark compares the load with it. Install it with scripts/setup.sh.\n");
+        return 1;
     }
 
     double rate = kDefaultRate;
@@ -177,7 +428,8 @@ int main (int argc, char* argv[])
         const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
                                 .getNonexistentChildFile ("kestrova-load-bench", {}, false);
         folder.createDirectory();
-        std::printf ("%g minutes, %d stereo 24-bit %g Hz WAV stems\n", m, kStems, rate);
+        std::printf ("%g minutes, %d stereo 24-bit %g Hz WAV stems and their mix; %u processors, load average %.2f\n", m, kStems, rate,
+                     std::thread::hardware_concurrency(), loadAverage());
         if (! writeSong (folder, m, rate))
         {
             std::printf ("  could not write the stems\n");
@@ -203,6 +455,7 @@ int main (int argc, char* argv[])
                 status = 1;
             }
         }
+        std::printf ("  load average afterwards %.2f\n", loadAverage());
         std::fflush (stdout);
         folder.deleteRecursively();
     }

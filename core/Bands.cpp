@@ -24,23 +24,26 @@ std::vector<float> filterBand (const Band& band, const std::vector<float>& sampl
     return out;
 }
 
-std::array<std::vector<float>, kBandCount> splitIntoBands (const std::vector<float>& samples)
+std::array<std::vector<float>, kBandCount> splitIntoBands (const std::vector<float>& samples, const ForEach& forEach)
 {
-    return { filterBand (kBands[0], samples), filterBand (kBands[1], samples), filterBand (kBands[2], samples) };
+    std::array<std::vector<float>, kBandCount> split;
+    forEachIndex (forEach, kBandCount, [&] (std::size_t a)
+                  { split[a] = filterBand (kBands[a], samples); });
+    return split;
 }
 
-std::vector<Track> bandTracks (const std::vector<float>& mix)
+std::vector<Track> bandTracks (const std::vector<float>& mix, const ForEach& forEach)
 {
-    auto split = splitIntoBands (mix);
+    auto split = splitIntoBands (mix, forEach);
+    std::array<double, kBandCount> peaks{};
+    forEachIndex (forEach, kBandCount, [&] (std::size_t a)
+                  {
+                      for (const float x : split[a])
+                          peaks[a] = std::max (peaks[a], static_cast<double> (std::abs (x))); });
     std::vector<Track> tracks;
     tracks.reserve (kBandCount);
     for (std::size_t a = 0; a < kBandCount; ++a)
-    {
-        double peak = 0.0;
-        for (const float x : split[a])
-            peak = std::max (peak, static_cast<double> (std::abs (x)));
-        tracks.push_back (buildTrack (kBands[a].name, a + 1, std::move (split[a]), peak));
-    }
+        tracks.push_back (buildTrack (kBands[a].name, a + 1, std::move (split[a]), peaks[a]));
     return tracks;
 }
 } // namespace kestro::bands

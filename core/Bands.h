@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/FilterSection.h"
+#include "core/Parallel.h"
 #include "core/Track.h"
 
 #include <array>
@@ -40,9 +41,9 @@ extern const std::array<Band, kBandCount> kBands;
 /** The samples through the band from a zero state; same length, non-finite samples taken as silence. */
 [[nodiscard]] std::vector<float> filterBand (const Band& band, const std::vector<float>& samples);
 
-/** The samples through each band of kBands, in band order. */
-[[nodiscard]] std::array<std::vector<float>, kBandCount> splitIntoBands (const std::vector<float>& samples);
+/** The samples through each band of kBands, in band order; the bands are filtered through forEach (in order here when empty). */
+[[nodiscard]] std::array<std::vector<float>, kBandCount> splitIntoBands (const std::vector<float>& samples, const ForEach& forEach = {});
 
 /** The three band tracks of one mix, named after their bands, numbered 1 to 3, each with its own band signal's peak. */
-[[nodiscard]] std::vector<Track> bandTracks (const std::vector<float>& mix);
+[[nodiscard]] std::vector<Track> bandTracks (const std::vector<float>& mix, const ForEach& forEach = {});
 } // namespace kestro::bands

@@ -57,11 +57,13 @@ double loopSeconds (const std::vector<Track>& tracks)
     return longest > 0 ? static_cast<double> (longest) / kSampleRate : 0.0;
 }
 
-std::vector<LevelProbe> levelProbe (const std::vector<Track>& tracks, double bpm, double offsetSeconds)
+std::vector<LevelProbe> levelProbe (const std::vector<Track>& tracks, double bpm, double offsetSeconds, const ForEach& forEach)
 {
-    std::vector<LevelProbe> out;
-    for (const auto* track : usedTracks (tracks))
-    {
+    const auto used = usedTracks (tracks);
+    std::vector<LevelProbe> out (used.size());
+    forEachIndex (forEach, used.size(), [&] (std::size_t u)
+                  {
+        const auto* track = used[u];
         const auto& x = track->samples;
         const auto bounds = measure::barBoundaries (static_cast<std::int64_t> (x.size()), bpm, offsetSeconds);
         std::vector<float> barRms;
@@ -87,7 +89,7 @@ std::vector<LevelProbe> levelProbe (const std::vector<Track>& tracks, double bpm
 
         const auto range = measure::robustRange (barRms);
         const double max = barRms.empty() ? 0.0 : jsMaxOf (barRms);
-        LevelProbe probe;
+        auto& probe = out[u];
         probe.role = track->role;
         probe.levelClasses.assign (barRms.size(), 0);
         if (! barRms.empty() && ! (max <= 0.0))
@@ -102,9 +104,7 @@ std::vector<LevelProbe> levelProbe (const std::vector<Track>& tracks, double bpm
                 probe.levelClasses[j] = level > 2.0 / 3.0 ? 3 : level > 1.0 / 3.0 ? 2
                                                                                   : 1;
             }
-        }
-        out.push_back (std::move (probe));
-    }
+        } });
     return out;
 }
 
@@ -143,7 +143,7 @@ GrooveCheck grooveRunsThrough (const std::vector<LevelProbe>& probes, GapRule ru
 }
 
 LoopRecommendation loopRecommendation (const std::vector<Track>& tracks, bool hasHypotheses, double referenceBpm,
-                                       bool stems, GapRule rule)
+                                       bool stems, GapRule rule, const ForEach& forEach)
 {
     LoopRecommendation out;
     if (! hasHypotheses)
@@ -157,7 +157,7 @@ LoopRecommendation loopRecommendation (const std::vector<Track>& tracks, bool ha
     out.referenceBpm = l.referenceBpm;
     out.percent = l.percent;
 
-    const auto check = grooveRunsThrough (levelProbe (tracks, l.bpm, 0.0), rule);
+    const auto check = grooveRunsThrough (levelProbe (tracks, l.bpm, 0.0, forEach), rule);
     out.grooveTracks = check.grooveTracks;
     out.grooveTracksPassing = check.passing;
     out.grooveRunsThrough = check.runsThrough;

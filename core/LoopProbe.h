@@ -3,6 +3,7 @@
 // rather than a song. Pure functions; any thread; results are new values the caller owns.
 #pragma once
 
+#include "core/Parallel.h"
 #include "core/Track.h"
 
 #include <cstdint>
@@ -47,12 +48,12 @@ struct LoopRecommendation
     bool grooveRunsThrough = false;
 };
 
-/** The loop decision for the tracks at a loop tempo near referenceBpm; all zero without hypotheses or loop tempo; recommended needs stems and at most 32 bars. */
+/** The loop decision for the tracks at a loop tempo near referenceBpm; all zero without hypotheses or loop tempo; recommended needs stems and at most 32 bars. The tracks are probed through forEach (in order here when empty). */
 [[nodiscard]] LoopRecommendation loopRecommendation (const std::vector<Track>& tracks, bool hasHypotheses, double referenceBpm,
-                                                     bool stems, GapRule rule);
+                                                     bool stems, GapRule rule, const ForEach& forEach = {});
 
-/** Level classes per complete bar of each used track (in order) at bpm, the grid starting offsetSeconds in. */
-[[nodiscard]] std::vector<LevelProbe> levelProbe (const std::vector<Track>& tracks, double bpm, double offsetSeconds);
+/** Level classes per complete bar of each used track (in order) at bpm, the grid starting offsetSeconds in; the tracks are probed through forEach. */
+[[nodiscard]] std::vector<LevelProbe> levelProbe (const std::vector<Track>& tracks, double bpm, double offsetSeconds, const ForEach& forEach = {});
 
 /** Whether every groove probe (kick, perc, bass, drums) sounds through all bars, or with a gap pattern the rule allows. */
 [[nodiscard]] GrooveCheck grooveRunsThrough (const std::vector<LevelProbe>& probes, GapRule rule);

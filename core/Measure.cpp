@@ -68,8 +68,12 @@ std::size_t floorIndex (double x)
     return static_cast<std::size_t> (std::floor (x));
 }
 
-// First pass: levels, envelope and features of every complete bar of one track.
-TrackMeasurement measureBars (const Track& track, double bpm, double offset, int pointsPerBar)
+// Bars measured together as one piece of work.
+constexpr std::size_t kBarsPerPiece = 8;
+
+// First pass: levels, envelope and features of every complete bar of one track. Each bar's
+// values depend on that bar alone, so groups of bars are measured side by side.
+TrackMeasurement measureBars (const Track& track, double bpm, double offset, int pointsPerBar, const ForEach& forEach)
 {
     TrackMeasurement m;
     m.pointsPerBar = pointsPerBar;
@@ -81,13 +85,13 @@ TrackMeasurement measureBars (const Track& track, double bpm, double offset, int
 
     const auto bars = static_cast<std::size_t> (n);
     const auto points = static_cast<std::size_t> (pointsPerBar);
-    m.barRms.reserve (bars);
-    m.envelope.reserve (bars * points);
-    m.lowShare.reserve (bars);
-    m.centroid.reserve (bars);
-    m.onsetSum.reserve (bars);
+    m.barRms.resize (bars);
+    m.envelope.resize (bars * points);
+    m.lowShare.resize (bars);
+    m.centroid.resize (bars);
+    m.onsetSum.resize (bars);
 
-    for (std::size_t j = 0; j < bars; ++j)
+    const auto measureBar = [&] (std::size_t j)
     {
         const std::int64_t s = boundaries[j];
         const std::int64_t e = boundaries[j + 1];
@@ -106,15 +110,19 @@ TrackMeasurement measureBars (const Track& track, double bpm, double offset, int
                 sum += sq;
                 largest = std::max (largest, sq);
             }
-            m.envelope.push_back (static_cast<float> (std::sqrt (largest)));
+            m.envelope[j * points + static_cast<std::size_t> (l)] = static_cast<float> (std::sqrt (largest));
         }
-        m.barRms.push_back (static_cast<float> (std::sqrt (sum / static_cast<double> (barLength))));
+        m.barRms[j] = static_cast<float> (std::sqrt (sum / static_cast<double> (barLength)));
 
         const auto features = barFeatures (samples, s, std::min (e, length));
-        m.lowShare.push_back (static_cast<float> (features.lowShare));
-        m.centroid.push_back (static_cast<float> (features.centroid));
-        m.onsetSum.push_back (static_cast<float> (features.onsetSum));
-    }
+        m.lowShare[j] = static_cast<float> (features.lowShare);
+        m.centroid[j] = static_cast<float> (features.centroid);
+        m.onsetSum[j] = static_cast<float> (features.onsetSum);
+    };
+    forEachIndex (forEach, (bars + kBarsPerPiece - 1) / kBarsPerPiece, [&] (std::size_t piece)
+                  {
+                      for (std::size_t j = piece * kBarsPerPiece; j < std::min (bars, (piece + 1) * kBarsPerPiece); ++j)
+                          measureBar (j); });
 
     for (const float point : m.envelope)
         m.peakPoint = std::max (m.peakPoint, static_cast<double> (point));
@@ -329,7 +337,7 @@ int longestRun (const std::vector<std::uint8_t>& bytes)
     return best;
 }
 
-Result measureTracks (const std::vector<Track>& tracks, double bpm, double offset)
+Result measureTracks (const std::vector<Track>& tracks, double bpm, double offset, const ForEach& forEach)
 {
     Result result;
     result.barSeconds = barSeconds (bpm);
@@ -341,25 +349,24 @@ Result measureTracks (const std::vector<Track>& tracks, double bpm, double offse
     const double gridBars = usableGrid (bpm, offset) ? jsRound (static_cast<double> (longest) / barSamples (bpm)) : 0.0;
     const int pointsPerBar = std::max (kMinPointsPerBar, static_cast<int> (std::ceil (kEnvelopePoints / std::max (gridBars, 1.0))));
 
-    result.measurements.reserve (tracks.size());
-    for (const auto& track : tracks)
-    {
-        result.measurements.push_back (measureBars (track, bpm, offset, pointsPerBar));
-        result.bars = std::max (result.bars, result.measurements.back().bars);
-    }
+    // Every track is measured on its own: the tracks side by side, each one's bars too.
+    result.measurements.resize (tracks.size());
+    forEachIndex (forEach, tracks.size(), [&] (std::size_t t)
+                  { result.measurements[t] = measureBars (tracks[t], bpm, offset, pointsPerBar, forEach); });
+    for (const auto& m : result.measurements)
+        result.bars = std::max (result.bars, m.bars);
 
     if (result.bars < kMinValidBars)
         return result;
     result.valid = 1;
     const auto songBars = static_cast<std::size_t> (result.bars);
-    for (std::size_t t = 0; t < tracks.size(); ++t)
-    {
-        auto& m = result.measurements[t];
-        measureSong (m, tracks[t], songBars);
-        auto sound = soundRole (tracks[t], m, result.barSeconds, offset, songBars);
-        m.soundRoleFlag = soundRoleContradicts (sound, tracks[t]);
-        m.soundRole = std::make_shared<const SoundRole> (std::move (sound));
-    }
+    forEachIndex (forEach, tracks.size(), [&] (std::size_t t)
+                  {
+                      auto& m = result.measurements[t];
+                      measureSong (m, tracks[t], songBars);
+                      auto sound = soundRole (tracks[t], m, result.barSeconds, offset, songBars, forEach);
+                      m.soundRoleFlag = soundRoleContradicts (sound, tracks[t]);
+                      m.soundRole = std::make_shared<const SoundRole> (std::move (sound)); });
     return result;
 }
 } // namespace kestro::measure

@@ -4,6 +4,7 @@
 // the sound-role record inside is shared, immutable data.
 #pragma once
 
+#include "core/Parallel.h"
 #include "core/SoundRole.h"
 
 #include <cstddef>
@@ -76,8 +77,8 @@ struct RobustRange
     double high = 1.0;
 };
 
-/** Every bar of every track at bpm with bar 0 at offset seconds (non-finite samples count as silence); an unusable grid (non-finite, bpm <= 0, bars under 512 samples, offset beyond an hour) gives no bars. */
-[[nodiscard]] Result measureTracks (const std::vector<Track>& tracks, double bpm, double offset);
+/** Every bar of every track at bpm with bar 0 at offset seconds (non-finite samples count as silence); an unusable grid (non-finite, bpm <= 0, bars under 512 samples, offset beyond an hour) gives no bars. Tracks and bars are measured through forEach (in order here when empty); the result is the same either way. */
+[[nodiscard]] Result measureTracks (const std::vector<Track>& tracks, double bpm, double offset, const ForEach& forEach = {});
 
 /** Sample indices of the bar starts of a track of length samples (the first always kept); empty for an unusable grid. */
 [[nodiscard]] std::vector<std::int64_t> barBoundaries (std::int64_t length, double bpm, double offset);

@@ -21,6 +21,7 @@ constexpr std::size_t kMaxPickedBars = 8;
 constexpr std::size_t kWindows = 64;
 constexpr std::size_t kWindow = 2048;
 constexpr std::size_t kHop = 1024;
+constexpr std::size_t kWindowsPerPiece = 16; // spectra worked out as one piece of work
 constexpr double kInverseWindow = 0.00048828125; // 1 / 2048
 // A loud window is an onset when it jumps by this factor and this much RMS over the one before.
 constexpr double kOnsetRatio = 1.8;
@@ -94,7 +95,8 @@ std::vector<std::int64_t> windowStarts (const std::vector<std::size_t>& bars, st
     return starts;
 }
 
-void addSpectrum (Sums& sums, std::vector<double>& re, std::vector<double>& im, const float* window)
+// The power of bins 1 .. kWindow / 2 - 1 of one Hann-windowed window (bin k at power[k - 1]).
+void windowPower (const float* window, std::vector<double>& re, std::vector<double>& im, double* power)
 {
     for (std::size_t k = 0; k < kWindow; ++k)
     {
@@ -103,9 +105,15 @@ void addSpectrum (Sums& sums, std::vector<double>& re, std::vector<double>& im, 
     }
     fft (re, im);
     for (std::size_t k = 1; k < kWindow / 2; ++k)
+        power[k - 1] = re[k] * re[k] + im[k] * im[k];
+}
+
+void addSpectrum (Sums& sums, const double* power)
+{
+    for (std::size_t k = 1; k < kWindow / 2; ++k)
     {
         const double f = static_cast<double> (k) * kSampleRate / static_cast<double> (kWindow);
-        const double p = re[k] * re[k] + im[k] * im[k];
+        const double p = power[k - 1];
         if (f < kSubHz)
             sums.sub += p;
         else if (f < kLowMidHz)
@@ -123,11 +131,12 @@ void addSpectrum (Sums& sums, std::vector<double>& re, std::vector<double>& im, 
     }
 }
 
-Sums listen (const std::vector<float>& samples, const std::vector<std::int64_t>& starts)
+// The loud windows' spectra are worked out side by side, then every sum is added up window
+// after window in order, as one pass over the windows would.
+Sums listen (const std::vector<float>& samples, const std::vector<std::int64_t>& starts, const ForEach& forEach)
 {
     Sums sums;
-    std::vector<double> re (kWindow);
-    std::vector<double> im (kWindow);
+    std::vector<std::size_t> loudWindows;
     double prev = 0.0;
     for (std::size_t i = 0; i < starts.size(); ++i)
     {
@@ -154,9 +163,20 @@ Sums listen (const std::vector<float>& samples, const std::vector<std::int64_t>&
         sums.rms += rms;
         sums.squares += rms * rms;
         sums.crest += peak / jsMax (rms, 1e-12);
-        addSpectrum (sums, re, im, window);
+        loudWindows.push_back (i);
         prev = rms;
     }
+
+    constexpr std::size_t kBins = kWindow / 2 - 1;
+    std::vector<double> powers (loudWindows.size() * kBins);
+    forEachIndex (forEach, (loudWindows.size() + kWindowsPerPiece - 1) / kWindowsPerPiece, [&] (std::size_t piece)
+                  {
+                      std::vector<double> re (kWindow);
+                      std::vector<double> im (kWindow);
+                      for (std::size_t w = piece * kWindowsPerPiece; w < std::min (loudWindows.size(), (piece + 1) * kWindowsPerPiece); ++w)
+                          windowPower (samples.data() + starts[loudWindows[w]], re, im, powers.data() + w * kBins); });
+    for (std::size_t w = 0; w < loudWindows.size(); ++w)
+        addSpectrum (sums, powers.data() + w * kBins);
     return sums;
 }
 
@@ -187,7 +207,8 @@ const RoleText& chooseRole (const SoundRole& r)
 }
 } // namespace
 
-SoundRole soundRole (const Track& track, const TrackMeasurement& measurement, double secondsPerBar, double offset, std::size_t songBars)
+SoundRole soundRole (const Track& track, const TrackMeasurement& measurement, double secondsPerBar, double offset, std::size_t songBars,
+                     const ForEach& forEach)
 {
     if (track.samples.empty() || track.silent)
         return {};
@@ -197,7 +218,7 @@ SoundRole soundRole (const Track& track, const TrackMeasurement& measurement, do
     const auto starts = windowStarts (bars, track.samples.size(), secondsPerBar, offset);
     if (starts.empty())
         return {};
-    const Sums sums = listen (track.samples, starts);
+    const Sums sums = listen (track.samples, starts, forEach);
     if (sums.loud == 0 || ! jsTruthy (sums.total))
         return {};
 

@@ -3,6 +3,8 @@
 // thread. The record is returned by value; the bar measurement keeps it as shared constant data.
 #pragma once
 
+#include "core/Parallel.h"
+
 #include <cstddef>
 #include <string>
 
@@ -35,8 +37,9 @@ struct SoundRole
     std::string reason; // English sentence for the chosen role
 };
 
-/** The sound role of track from its measured bars (bar RMS and active bars filled) at the grid of secondsPerBar and offset (seconds); the empty record when silent or nothing is loud. */
-[[nodiscard]] SoundRole soundRole (const Track& track, const TrackMeasurement& measurement, double secondsPerBar, double offset, std::size_t songBars);
+/** The sound role of track from its measured bars (bar RMS and active bars filled) at the grid of secondsPerBar and offset (seconds); the empty record when silent or nothing is loud. Its windows' spectra are worked out through forEach (in order here when empty). */
+[[nodiscard]] SoundRole soundRole (const Track& track, const TrackMeasurement& measurement, double secondsPerBar, double offset, std::size_t songBars,
+                                   const ForEach& forEach = {});
 
 /** True when the sound role clearly names "kick", "bass" or "perc" against a role that no name word chose (role not "off"). */
 [[nodiscard]] bool soundRoleContradicts (const SoundRole& sound, const Track& track);

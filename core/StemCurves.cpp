@@ -105,13 +105,13 @@ double clamp01 (double x)
 }
 } // namespace
 
-std::vector<StemCurves> buildStemCurves (const std::vector<const Track*>& tracks)
+std::vector<StemCurves> buildStemCurves (const std::vector<const Track*>& tracks, const ForEach& forEach)
 {
-    std::vector<StemCurves> out;
-    out.reserve (tracks.size());
-    for (const auto* track : tracks)
-    {
-        StemCurves c;
+    std::vector<StemCurves> out (tracks.size());
+    forEachIndex (forEach, tracks.size(), [&] (std::size_t t)
+                  {
+        const auto* track = tracks[t];
+        auto& c = out[t];
         c.track = track;
         const std::size_t frames = track != nullptr ? track->samples.size() / kTempoFrameSamples : 0;
         c.rms.resize (frames);
@@ -131,9 +131,7 @@ std::vector<StemCurves> buildStemCurves (const std::vector<const Track*>& tracks
         {
             const double d = static_cast<double> (c.rms[i]) - static_cast<double> (c.rms[i - 1]);
             c.onset[i] = d > 0.0 ? static_cast<float> (d) : 0.0f;
-        }
-        out.push_back (std::move (c));
-    }
+        } });
     return out;
 }
 

@@ -4,6 +4,7 @@
 // point at tracks, which must outlive them.
 #pragma once
 
+#include "core/Parallel.h"
 #include "core/Track.h"
 
 #include <array>
@@ -44,8 +45,8 @@ struct TrackMeasurement
 /** Frames of 256 samples per beat at 1 bpm (86.1328125 frames per second times 60). */
 inline constexpr double kFramesPerMinute = 5167.96875;
 
-/** RMS and onset curves of each track, in the given order; a track under 256 samples gets empty curves. */
-[[nodiscard]] std::vector<StemCurves> buildStemCurves (const std::vector<const Track*>& tracks);
+/** RMS and onset curves of each track, in the given order; a track under 256 samples gets empty curves. The tracks are taken through forEach (in order here when empty). */
+[[nodiscard]] std::vector<StemCurves> buildStemCurves (const std::vector<const Track*>& tracks, const ForEach& forEach = {});
 
 /** Sum of the onset curves of the kick stems (else the drums stems, else all); empty when under 200 frames. */
 [[nodiscard]] std::vector<float> combinedOnsetCurve (const std::vector<StemCurves>& stems);

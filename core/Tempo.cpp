@@ -4,6 +4,7 @@
 #include "core/Units.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -41,6 +42,11 @@ constexpr double kGridWindowsPerBar = 20.0;
 // hypothesis's bar-start window opens this many frames before the comb's start, or it misses
 // that frame and a slowly rising downbeat scores below a wrong tempo.
 constexpr double kCombReach = 1.0;
+
+// The grid search scores this many bar offsets at most side by side (a bar of a sensible length
+// has a few hundred), in pieces of this many.
+constexpr std::size_t kMostOffsetsAtOnce = 1 << 16;
+constexpr std::size_t kOffsetsPerPiece = 16;
 
 // Offsets within the last 2 % of a bar count as the bar start.
 constexpr double kBarEndShare = 0.02;
@@ -174,7 +180,7 @@ double gridQuality (const std::vector<float>& curve, double period, double offse
     return gridQualityWithTotal (curve, period, offset, curveTotal (curve));
 }
 
-FitAt bestGridFit (const std::vector<float>& curve, double period)
+FitAt bestGridFit (const std::vector<float>& curve, double period, const ForEach& forEach)
 {
     const double bar = 4.0 * period;
     if (! (bar > 0.0))
@@ -183,7 +189,21 @@ FitAt bestGridFit (const std::vector<float>& curve, double period)
         return { 0.0, 0.0 };
     const double total = curveTotal (curve);
     FitAt best{ -1.0, 0.0 };
-    for (double c = 0.0; c < bar; c += kHalfFrame)
+    // The offsets of the search, in order; a bar of a sensible length has a few hundred, which
+    // are scored side by side and then compared in order. A longer one is searched as it comes.
+    std::vector<double> offsets;
+    double c = 0.0;
+    for (; c < bar && offsets.size() < kMostOffsetsAtOnce; c += kHalfFrame)
+        offsets.push_back (c);
+    std::vector<double> qualities (offsets.size());
+    forEachIndex (forEach, (offsets.size() + kOffsetsPerPiece - 1) / kOffsetsPerPiece, [&] (std::size_t piece)
+                  {
+                      for (std::size_t k = piece * kOffsetsPerPiece; k < std::min (offsets.size(), (piece + 1) * kOffsetsPerPiece); ++k)
+                          qualities[k] = gridQualityWithTotal (curve, period, offsets[k], total); });
+    for (std::size_t k = 0; k < offsets.size(); ++k)
+        if (qualities[k] > best.quality)
+            best = { qualities[k], offsets[k] };
+    for (; c < bar; c += kHalfFrame)
     {
         const double q = gridQualityWithTotal (curve, period, c, total);
         if (q > best.quality)
@@ -256,26 +276,34 @@ std::vector<double> tempoCandidates (const std::vector<double>& bases)
     return out;
 }
 
-TempoCandidate refineTempo (const std::vector<float>& curve, double bpm)
+TempoCandidate refineTempo (const std::vector<float>& curve, double bpm, const ForEach& forEach)
 {
     const double p0 = kFramesPerMinute / bpm;
+    // The periods' responses side by side, then compared in order.
+    constexpr auto kPeriods = static_cast<std::size_t> (2 * kRefineSteps + 1);
+    std::array<double, kPeriods> periods {};
+    std::array<FitAt, kPeriods> responses {};
+    forEachIndex (forEach, kPeriods, [&] (std::size_t at)
+                  {
+                      const int k = static_cast<int> (at) - kRefineSteps;
+                      periods[at] = (static_cast<double> (k) * kRefineStep + 1.0) * p0;
+                      responses[at] = combScore (curve, periods[at], 0.0); });
     double bestResponse = -1.0, bestStart = 0.0, bestPeriod = p0;
-    for (int k = -kRefineSteps; k <= kRefineSteps; ++k)
+    for (std::size_t at = 0; at < kPeriods; ++at)
     {
-        const double p = (static_cast<double> (k) * kRefineStep + 1.0) * p0;
-        const auto r = combScore (curve, p, 0.0);
+        const auto& r = responses[at];
         if (r.quality > bestResponse)
         {
             bestResponse = r.quality;
             bestStart = r.offset;
-            bestPeriod = p;
+            bestPeriod = periods[at];
         }
     }
 
     TempoCandidate c;
     c.tempoRefined = kFramesPerMinute / bestPeriod;
     c.tempoRounded = jsRound (c.tempoRefined);
-    c.fitRefined = bestGridFit (curve, bestPeriod).quality;
+    c.fitRefined = bestGridFit (curve, bestPeriod, forEach).quality;
     c.bpm = c.tempoRefined;
     c.period = bestPeriod;
     c.phase = bestStart;
@@ -284,7 +312,7 @@ TempoCandidate refineTempo (const std::vector<float>& curve, double bpm)
     {
         const double pI = kFramesPerMinute / c.tempoRounded;
         const auto r = combScore (curve, pI, 0.0);
-        c.fitInteger = bestGridFit (curve, pI).quality;
+        c.fitInteger = bestGridFit (curve, pI, forEach).quality;
         c.integerTried = true;
         if (c.fitInteger >= c.fitRefined)
         {
@@ -298,10 +326,10 @@ TempoCandidate refineTempo (const std::vector<float>& curve, double bpm)
     return c;
 }
 
-std::vector<Hypothesis> detectTempo (const std::vector<Track>& tracks, std::vector<float>& onsetCurve)
+std::vector<Hypothesis> detectTempo (const std::vector<Track>& tracks, std::vector<float>& onsetCurve, const ForEach& forEach)
 {
     onsetCurve.clear();
-    const auto stems = buildStemCurves (usedTracks (tracks));
+    const auto stems = buildStemCurves (usedTracks (tracks), forEach);
     auto curve = combinedOnsetCurve (stems);
     if (curve.empty())
         return {};
@@ -313,11 +341,13 @@ std::vector<Hypothesis> detectTempo (const std::vector<Track>& tracks, std::vect
     for (int lag : lags)
         bases.push_back (kFramesPerMinute / static_cast<double> (lag));
 
+    // Each candidate tempo is refined and scored on its own; their hypotheses join in candidate order.
     const auto tempos = tempoCandidates (bases);
-    std::vector<Hypothesis> out;
-    for (std::size_t ci = 0; ci < tempos.size(); ++ci)
-    {
-        auto c = refineTempo (curve, tempos[ci]);
+    std::vector<std::vector<Hypothesis>> perCandidate (tempos.size());
+    forEachIndex (forEach, tempos.size(), [&] (std::size_t ci)
+                  {
+        auto& out = perCandidate[ci];
+        auto c = refineTempo (curve, tempos[ci], forEach);
         c.isBase = ci == 0;
 
         std::vector<TrackMeasurement> measurements;
@@ -375,8 +405,11 @@ std::vector<Hypothesis> detectTempo (const std::vector<Track>& tracks, std::vect
             h.integer_taken = c.integerTaken;
             h.evidence = evidence;
             out.push_back (std::move (h));
-        }
-    }
+        } });
+    std::vector<Hypothesis> out;
+    for (auto& hypotheses : perCandidate)
+        for (auto& h : hypotheses)
+            out.push_back (std::move (h));
 
     if (! out.empty())
     {

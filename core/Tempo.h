@@ -72,8 +72,11 @@ struct FitAt
     double offset = 0.0;
 };
 
+// The functions taking a ForEach run their independent pieces (stems, candidate tempos, periods,
+// offsets) through it, in order here when it is empty; the results are the same either way.
+
 /** Hypotheses for the used tracks, best first (empty when nothing is found); onsetCurve is replaced by the combined onset curve (empty when no tempo lag was found). */
-[[nodiscard]] std::vector<Hypothesis> detectTempo (const std::vector<Track>& tracks, std::vector<float>& onsetCurve);
+[[nodiscard]] std::vector<Hypothesis> detectTempo (const std::vector<Track>& tracks, std::vector<float>& onsetCurve, const ForEach& forEach = {});
 
 /** Up to three autocorrelation peak lags (frames) between lowLag and highLag, strongest first. */
 [[nodiscard]] std::vector<int> tempoBases (const std::vector<float>& curve, int lowLag, int highLag);
@@ -82,7 +85,7 @@ struct FitAt
 [[nodiscard]] std::vector<double> tempoCandidates (const std::vector<double>& bases);
 
 /** The tempo refined by a comb search within 3 %, preferring the integer tempo when its grid fits as well (isBase left false). */
-[[nodiscard]] TempoCandidate refineTempo (const std::vector<float>& curve, double bpm);
+[[nodiscard]] TempoCandidate refineTempo (const std::vector<float>& curve, double bpm, const ForEach& forEach = {});
 
 /** Mean comb response of the curve on the grid of period frames from start; 0 without comb points. */
 [[nodiscard]] double combAt (const std::vector<float>& curve, double period, double start);
@@ -94,7 +97,7 @@ struct FitAt
 [[nodiscard]] double gridQuality (const std::vector<float>& curve, double period, double offset);
 
 /** Best grid quality over bar offsets 0, 0.5, 1, ... frames and its offset; (-1, 0) for a period that is not above 0. */
-[[nodiscard]] FitAt bestGridFit (const std::vector<float>& curve, double period);
+[[nodiscard]] FitAt bestGridFit (const std::vector<float>& curve, double period, const ForEach& forEach = {});
 
 /** The offset, or 0 when it lies within the last 2 % of the bar. */
 [[nodiscard]] double barOneToZero (double offset, double bar);

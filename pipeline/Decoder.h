@@ -4,10 +4,21 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
+#include <functional>
 #include <vector>
 
 namespace decoder
 {
+/** The processor's vector units the resampler may use; each gives the same bits, the wider ones sooner. */
+enum class VectorUnits
+{
+    widest, // the widest the processor offers
+    sse2,
+    avx2,
+    avx512
+};
+
 /** Mono mix of the channels (each scaled by 1 / channel count, summed in channel order, stored as float after every channel); empty for no channels. */
 [[nodiscard]] std::vector<float> mixToMono (const std::vector<std::vector<double>>& channels);
 
@@ -16,4 +27,27 @@ namespace decoder
 
 /** The same for a channel held as floats, each sample taken as its exact double: the result is the one of the double channel. */
 [[nodiscard]] std::vector<double> resampleSinc (const std::vector<float>& input, double sourceRate, const std::atomic<bool>* cancel);
+
+/** The same on at most the given vector units (the widest the processor has, when it lacks those asked for). */
+[[nodiscard]] std::vector<double> resampleSinc (const std::vector<float>& input, double sourceRate, const std::atomic<bool>* cancel,
+                                                VectorUnits units);
+
+/** Receives resampled outputs first..first+count-1 (values valid during the call only). */
+using OutputSink = std::function<void (std::size_t first, const double* values, std::size_t count)>;
+
+/** The number of samples resampleSinc gives for inputLength samples at sourceRate Hz (0 for a rate that is not above 0). */
+[[nodiscard]] std::size_t resampledLength (std::size_t inputLength, double sourceRate);
+
+/** Outputs from..to-1 of resampleSinc (to clipped to resampledLength) handed to sink in order, a few thousand at a time, without holding them all; each output is the one resampleSinc gives. False (after any number of windows, which are then void) when cancelled or when the range holds no output sample. */
+[[nodiscard]] bool resampleSincTo (const std::vector<float>& input, double sourceRate, const std::atomic<bool>* cancel, std::size_t from,
+                                   std::size_t to, const OutputSink& sink);
+
+/** Adds count samples of one of channelCount channels to the mono mix as mixToMono does. */
+void addToMono (float* mono, const double* channel, std::size_t count, std::size_t channelCount);
+
+/** Largest absolute value of count samples, not-a-number samples passed over; 0 for none. */
+[[nodiscard]] double largestMagnitude (const float* samples, std::size_t count);
+
+/** The widest vector units of this processor (never widest itself). */
+[[nodiscard]] VectorUnits widestVectorUnits();
 } // namespace decoder

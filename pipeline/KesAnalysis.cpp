@@ -31,9 +31,10 @@ private:
 };
 
 // The steps both variants share once tempo and offset are fixed.
-void measureAndDiagnose (Result& result, const std::vector<kestro::Track>& tracks, kestro::Vocabulary vocabulary, Laps& laps)
+void measureAndDiagnose (Result& result, const std::vector<kestro::Track>& tracks, kestro::Vocabulary vocabulary, Laps& laps,
+                         const kestro::ForEach& forEach)
 {
-    result.measurement = kestro::measure::measureTracks (tracks, result.bpm, result.offset);
+    result.measurement = kestro::measure::measureTracks (tracks, result.bpm, result.offset, forEach);
     laps.lap (&StepSeconds::measurement);
     result.sections = kestro::sections::analyze (tracks, result.measurement, vocabulary);
     laps.lap (&StepSeconds::sections);
@@ -43,15 +44,16 @@ void measureAndDiagnose (Result& result, const std::vector<kestro::Track>& track
 } // namespace
 
 Result run (const std::vector<kestro::Track>& tracks, const std::string& name, kestro::Vocabulary vocabulary, bool allowLoop,
-            StepSeconds* times)
+            StepSeconds* times, const kestro::ForEach& forEach)
 {
     Laps laps (times);
     Result result;
-    result.hypotheses = kestro::tempo::detectTempo (tracks, result.onset);
+    result.hypotheses = kestro::tempo::detectTempo (tracks, result.onset, forEach);
     laps.lap (&StepSeconds::tempo);
 
     const bool hasTempo = ! result.hypotheses.empty();
-    result.loop = kestro::sections::loopRecommendation (tracks, hasTempo, hasTempo ? result.hypotheses.front().bpm : 0.0, allowLoop, kGapRule);
+    result.loop = kestro::sections::loopRecommendation (tracks, hasTempo, hasTempo ? result.hypotheses.front().bpm : 0.0, allowLoop, kGapRule,
+                                                        forEach);
     laps.lap (&StepSeconds::loopProbe);
 
     kestro::NameCheck check; // only of interest while the decision is made
@@ -61,12 +63,12 @@ Result run (const std::vector<kestro::Track>& tracks, const std::string& name, k
     result.offset = choice.offsetSeconds;
     laps.lap (&StepSeconds::snapAndChoice);
 
-    measureAndDiagnose (result, tracks, vocabulary, laps);
+    measureAndDiagnose (result, tracks, vocabulary, laps, forEach);
     return result;
 }
 
 Result runWithGrid (const std::vector<kestro::Track>& tracks, const std::string& /*name*/, double bpm, double offset,
-                    kestro::Vocabulary vocabulary, bool allowLoop, StepSeconds* times)
+                    kestro::Vocabulary vocabulary, bool allowLoop, StepSeconds* times, const kestro::ForEach& forEach)
 {
     Laps laps (times);
     Result result;
@@ -75,15 +77,15 @@ Result runWithGrid (const std::vector<kestro::Track>& tracks, const std::string&
     given.offset = offset;
     given.is_base = true;
     result.hypotheses.push_back (given);
-    result.onset = kestro::tempo::combinedOnsetCurve (kestro::tempo::buildStemCurves (kestro::usedTracks (tracks)));
+    result.onset = kestro::tempo::combinedOnsetCurve (kestro::tempo::buildStemCurves (kestro::usedTracks (tracks), forEach));
     laps.lap (&StepSeconds::tempo);
 
-    result.loop = kestro::sections::loopRecommendation (tracks, true, bpm, allowLoop, kGapRule);
+    result.loop = kestro::sections::loopRecommendation (tracks, true, bpm, allowLoop, kGapRule, forEach);
     laps.lap (&StepSeconds::loopProbe);
 
     result.bpm = bpm;
     result.offset = offset;
-    measureAndDiagnose (result, tracks, vocabulary, laps);
+    measureAndDiagnose (result, tracks, vocabulary, laps, forEach);
     return result;
 }
 } // namespace KesAnalysis

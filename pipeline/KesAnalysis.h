@@ -11,6 +11,7 @@
 #include "core/Tempo.h"
 #include "core/Track.h"
 #include "core/Vocabulary.h"
+#include "pipeline/KesWorkPool.h"
 
 #include <string>
 #include <vector>
@@ -42,11 +43,12 @@ struct StepSeconds
     double diagnosis = 0.0;
 };
 
-/** Detects tempo and grid itself; name is the UTF-8 song name read for tempo words; allowLoop lets the loop probe mark a loop; times may be null. Standard exceptions of the core pass through. */
+/** Detects tempo and grid itself; name is the UTF-8 song name read for tempo words; allowLoop lets the loop probe mark a loop; times may be null; the per-track work runs through forEach (the machine's pool unless given; the result is the same with any). Standard exceptions of the core pass through. */
 [[nodiscard]] Result run (const std::vector<kestro::Track>& tracks, const std::string& name, kestro::Vocabulary vocabulary,
-                          bool allowLoop, StepSeconds* times = nullptr);
+                          bool allowLoop, StepSeconds* times = nullptr, const kestro::ForEach& forEach = KesWorkPool::forMachine().forEach());
 
-/** Measures on the given grid (bpm > 0, offset in seconds) without tempo detection or name-tempo decision; times may be null. */
+/** Measures on the given grid (bpm > 0, offset in seconds) without tempo detection or name-tempo decision; times may be null; forEach as for run. */
 [[nodiscard]] Result runWithGrid (const std::vector<kestro::Track>& tracks, const std::string& name, double bpm, double offset,
-                                  kestro::Vocabulary vocabulary, bool allowLoop, StepSeconds* times = nullptr);
+                                  kestro::Vocabulary vocabulary, bool allowLoop, StepSeconds* times = nullptr,
+                                  const kestro::ForEach& forEach = KesWorkPool::forMachine().forEach());
 } // namespace KesAnalysis

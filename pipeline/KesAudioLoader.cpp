@@ -2,14 +2,17 @@
 
 #include "core/Bands.h"
 #include "pipeline/Decoder.h"
+#include "pipeline/KesWorkPool.h"
 #include "readers/AudioLimits.h"
 #include "readers/KesAudioFormats.h"
 #include "readers/KesAudioReader.h"
 #include "storage/KesUtf8.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <mutex>
 #include <new>
@@ -21,28 +24,150 @@ namespace
 constexpr int kDefaultWorkers = 4;
 constexpr std::int64_t kMaxSamples = std::int64_t{ 1 } << 31;
 constexpr int kReadChunkSamples = 1 << 16;
+constexpr double kTargetRate = 22050.0;
+constexpr std::int64_t kFramesPerPiece = std::int64_t{ 1 } << 20; // frames one reader of a long file reads, about 24 s
+// Outputs resampled as one piece of work: long enough that the pieces of a channel are few;
+// a rate with many kernels builds its kernels once per piece, so its pieces are longer.
+constexpr std::size_t kStretchOutputs = std::size_t{ 1 } << 19; // about 24 s
+constexpr std::size_t kStretchOutputsManyKernels = std::size_t{ 1 } << 21;
 
 std::runtime_error failure (const char* what, const juce::File& file)
 {
     return std::runtime_error ((juce::String (what) + file.getFileName()).toStdString());
 }
 
-// Reads the whole file in chunks straight into the channels.
-KesAudioLoader::Decoded decode (juce::AudioFormatReader& reader, const juce::File& file, const std::atomic<bool>* cancel, std::int64_t maxFrames)
+// Reads the whole file in chunks straight into the channels of decoded, whose memory is kept
+// from an earlier file where it is large enough.
+// Gives the memory of large buffers back on a thread of its own: that costs about as much as
+// touching it for the first time, and a cancelled load need not wait for it. (Not for a load
+// that goes on: giving memory back holds up the threads that touch new memory meanwhile.)
+// Without a thread the buffers are freed here.
+template <typename Owned>
+void releaseInBackground (Owned&& owned)
+{
+    if (owned.empty())
+        return;
+    try
+    {
+        std::thread ([held = std::move (owned)]() mutable
+                     { held = {}; })
+            .detach();
+    }
+    catch (const std::exception&)
+    {
+        // The buffers went with the thread that could not start.
+    }
+}
+
+// Runs its action when it goes out of scope.
+struct ReleasedLater
+{
+    std::function<void()> action;
+    ~ReleasedLater()
+    {
+        if (action)
+            action();
+    }
+};
+
+// Grows samples (with zeros) to length a stretch at a time inside reserved room: touching new
+// memory for the first time is slow, and a cancel is seen between stretches.
+void growTo (std::vector<float>& samples, std::size_t length, const std::atomic<bool>* cancel, const juce::File& file)
+{
+    samples.reserve (length);
+    while (samples.size() < length)
+    {
+        if (cancel != nullptr && cancel->load (std::memory_order_relaxed))
+            throw failure ("cancelled while decoding ", file);
+        samples.resize (std::min (length, samples.size() + static_cast<std::size_t> (kReadChunkSamples) * 16));
+    }
+}
+
+// Whether several readers may read the frames of the file in pieces at once: uncompressed
+// samples in a WAV or AIFF container, where a reader seeks to any frame exactly. (The readers
+// report compressed kinds as 16 bits; those files are far smaller than their frames.)
+bool readableInPieces (const juce::AudioFormatReader& reader, std::int64_t fileBytes, std::int64_t length)
+{
+    const auto format = reader.getFormatName();
+    if (format != "WAV file" && format != "AIFF file")
+        return false;
+    if (reader.bitsPerSample >= 24)
+        return true;
+    return reader.bitsPerSample == 16 && fileBytes >= length * static_cast<std::int64_t> (reader.numChannels) * 2;
+}
+
+// Frames from..to-1 of every channel read by a reader of the piece's own, chunk by chunk; the
+// largest magnitude read goes to peak. Throws as decode does.
+void readPiece (const juce::File& file, const juce::AudioFormatReader& model, std::int64_t from, std::int64_t to, const std::atomic<bool>* cancel,
+                std::vector<std::vector<float>>& channels, double& peak)
+{
+    juce::AudioFormatManager manager;
+    KesAudioFormats::registerAll (manager);
+    auto reader = KesAudioReader::open (manager, file);
+    if (reader == nullptr || reader->numChannels != model.numChannels || reader->lengthInSamples != model.lengthInSamples
+        || reader->sampleRate != model.sampleRate)
+        throw failure ("could not read ", file);
+    std::vector<float*> destinations (channels.size());
+    for (std::int64_t start = from; start < to; start += kReadChunkSamples)
+    {
+        if (cancel != nullptr && cancel->load (std::memory_order_relaxed))
+            throw failure ("cancelled while decoding ", file);
+        const auto count = static_cast<int> (std::min<std::int64_t> (to - start, kReadChunkSamples));
+        for (std::size_t c = 0; c < channels.size(); ++c)
+            destinations[c] = channels[c].data() + start;
+        if (! reader->read (destinations.data(), static_cast<int> (destinations.size()), start, count))
+            throw failure ("could not read ", file);
+        for (const float* chunk : destinations)
+            peak = std::max (peak, decoder::largestMagnitude (chunk, static_cast<std::size_t> (count)));
+    }
+}
+
+// A long uncompressed file read in pieces side by side on the work pool; the frames and the peak
+// (a largest value, whatever the order) are those of one reading from the start.
+void decodeInPieces (juce::AudioFormatReader& reader, const juce::File& file, const std::atomic<bool>* cancel, std::int64_t length,
+                     KesAudioLoader::Decoded& decoded)
+{
+    // The channels' memory is first touched side by side too.
+    KesWorkPool::forMachine().run (decoded.channels.size(), [&] (std::size_t c)
+                                   {
+                                       decoded.channels[c].clear();
+                                       growTo (decoded.channels[c], static_cast<std::size_t> (length), cancel, file); });
+    const auto pieces = static_cast<std::size_t> ((length + kFramesPerPiece - 1) / kFramesPerPiece);
+    std::vector<double> peaks (pieces, 0.0);
+    KesWorkPool::forMachine().run (pieces, [&] (std::size_t piece)
+                                   {
+                                       const auto from = static_cast<std::int64_t> (piece) * kFramesPerPiece;
+                                       readPiece (file, reader, from, std::min (length, from + kFramesPerPiece), cancel, decoded.channels, peaks[piece]); });
+    for (const double p : peaks)
+        decoded.peak = std::max (decoded.peak, p);
+}
+
+void decode (juce::AudioFormatReader& reader, const juce::File& file, const std::atomic<bool>* cancel, std::int64_t maxFrames,
+             bool mayReadInPieces, KesAudioLoader::Decoded& decoded)
 {
     const auto channelCount = static_cast<int> (reader.numChannels);
     const auto length = std::min<std::int64_t> (std::max<std::int64_t> (reader.lengthInSamples, 0), std::max<std::int64_t> (maxFrames, 0));
 
-    KesAudioLoader::Decoded decoded;
     decoded.sampleRate = reader.sampleRate;
+    decoded.peak = 0.0;
+    decoded.cutShort = false;
     try
     {
-        // The channels grow chunk by chunk inside their reserved room, so that the memory is
+        if (mayReadInPieces && length >= 2 * kFramesPerPiece && readableInPieces (reader, file.getSize(), length))
+        {
+            decoded.channels.resize (static_cast<std::size_t> (channelCount));
+            decodeInPieces (reader, file, cancel, length, decoded);
+            return;
+        }
+        // The channels grow chunk by chunk inside their reserved room, so that new memory is
         // first touched as it is read and a cancel is seen between chunks, not after a fill
         // of the whole length.
         decoded.channels.resize (static_cast<std::size_t> (channelCount));
         for (auto& channel : decoded.channels)
+        {
+            channel.clear();
             channel.reserve (static_cast<std::size_t> (length));
+        }
         std::vector<float*> destinations (static_cast<std::size_t> (channelCount));
         for (std::int64_t start = 0; start < length; start += kReadChunkSamples)
         {
@@ -59,15 +184,13 @@ KesAudioLoader::Decoded decode (juce::AudioFormatReader& reader, const juce::Fil
             if (! reader.read (destinations.data(), channelCount, start, count))
                 throw failure ("could not read ", file);
             for (const float* chunk : destinations)
-                for (int k = 0; k < count; ++k)
-                    decoded.peak = std::max (decoded.peak, static_cast<double> (std::abs (chunk[k])));
+                decoded.peak = std::max (decoded.peak, decoder::largestMagnitude (chunk, static_cast<std::size_t> (count)));
         }
     }
     catch (const std::bad_alloc&)
     {
         throw failure ("could not read ", file);
     }
-    return decoded;
 }
 
 void logLine (const juce::String& event, const juce::String& details)
@@ -78,6 +201,14 @@ void logLine (const juce::String& event, const juce::String& details)
 
 KesAudioLoader::Decoded KesAudioLoader::readChannels (const juce::File& file, juce::AudioFormatManager& formatManager,
                                                       const std::atomic<bool>* cancel, std::int64_t maxFrames)
+{
+    Decoded decoded;
+    readInto (file, formatManager, cancel, maxFrames, decoded);
+    return decoded;
+}
+
+void KesAudioLoader::readInto (const juce::File& file, juce::AudioFormatManager& formatManager, const std::atomic<bool>* cancel,
+                               std::int64_t maxFrames, Decoded& decoded)
 {
     // Chunk sizes that overrun the file are refused before any reader parses them: libsndfile
     // too loops on a label sub-chunk of negative size. Only sample data cut short by the end of
@@ -98,15 +229,23 @@ KesAudioLoader::Decoded KesAudioLoader::readChannels (const juce::File& file, ju
     if (headers.cutShort)
         if (const auto message = audioLimits::checkCutShort (*reader, headers.heldBytes, file.getFileName()); message.isNotEmpty())
             throw std::runtime_error (message.toStdString());
-    auto decoded = decode (*reader, file, cancel, maxFrames);
+    // A file cut short is read from the start only, as far as it goes.
+    decode (*reader, file, cancel, maxFrames, ! headers.cutShort, decoded);
     decoded.cutShort = headers.cutShort;
-    return decoded;
 }
 
 kestro::Track KesAudioLoader::loadOne (const juce::File& file, unsigned index, juce::AudioFormatManager& formatManager,
                                        Source& source, const std::atomic<bool>* cancel)
 {
-    auto decoded = readChannels (file, formatManager, cancel, std::numeric_limits<std::int64_t>::max());
+    Scratch scratch;
+    return loadOne (file, index, formatManager, source, cancel, scratch);
+}
+
+kestro::Track KesAudioLoader::loadOne (const juce::File& file, unsigned index, juce::AudioFormatManager& formatManager,
+                                       Source& source, const std::atomic<bool>* cancel, Scratch& scratch)
+{
+    auto& decoded = scratch.decoded;
+    readInto (file, formatManager, cancel, std::numeric_limits<std::int64_t>::max(), decoded);
     if (decoded.cutShort)
         logLine ("cut short", file.getFileName() + " ends inside its sample data; loaded the samples it holds");
     source.path = file.getFullPathName();
@@ -114,23 +253,35 @@ kestro::Track KesAudioLoader::loadOne (const juce::File& file, unsigned index, j
     source.channels = static_cast<int> (decoded.channels.size());
     source.seconds = static_cast<double> (decoded.channels.front().size()) / decoded.sampleRate;
 
-    std::vector<std::vector<double>> resampled;
-    resampled.reserve (decoded.channels.size());
-    for (auto& channel : decoded.channels)
+    // The mono mix adds the channels one after the other in channel order, sample by sample, so
+    // each stretch of outputs can be resampled and mixed on its own, channel after channel, and
+    // the stretches side by side on the work pool: the same floats as mixing whole resampled
+    // channels, without holding them.
+    std::size_t longest = 0;
+    bool tooShort = false;
+    for (const auto& channel : decoded.channels)
     {
-        auto out = decoder::resampleSinc (channel, decoded.sampleRate, cancel);
-        if (out.empty() && ! channel.empty())
-        {
-            // An empty result means either a cancel or a channel too short for one output sample.
-            if (cancel != nullptr && cancel->load())
-                throw failure ("cancelled while decoding ", file);
-            throw failure ("audio file is too short to decode: ", file);
-        }
-        resampled.push_back (std::move (out));
-        std::vector<float>().swap (channel);
+        const auto outputs = decoder::resampledLength (channel.size(), decoded.sampleRate);
+        longest = std::max (longest, outputs);
+        tooShort = tooShort || (outputs == 0 && ! channel.empty());
     }
-
-    auto mono = decoder::mixToMono (resampled);
+    if (tooShort)
+        throw failure ("audio file is too short to decode: ", file);
+    std::vector<float> mono;
+    growTo (mono, longest, cancel, file);
+    const auto channelCount = decoded.channels.size();
+    const decoder::OutputSink addToMix = [&mono, channelCount] (std::size_t first, const double* values, std::size_t count)
+    { decoder::addToMono (mono.data() + first, values, count, channelCount); };
+    const std::size_t stretch = decoded.sampleRate == 2.0 * kTargetRate ? kStretchOutputs : kStretchOutputsManyKernels;
+    std::atomic<bool> stopped{ false };
+    KesWorkPool::forMachine().run ((longest + stretch - 1) / stretch, [&] (std::size_t piece)
+                                   {
+                                       for (const auto& channel : decoded.channels)
+                                           if (! channel.empty() && ! decoder::resampleSincTo (channel, decoded.sampleRate, cancel, piece * stretch, (piece + 1) * stretch, addToMix))
+                                               stopped = true; });
+    // With every channel long enough, a stretch stops early only when cancelled.
+    if (stopped || (cancel != nullptr && cancel->load()))
+        throw failure ("cancelled while decoding ", file);
     return kestro::buildTrack (file.getFileName().toStdString(), index, std::move (mono), decoded.peak);
 }
 
@@ -138,7 +289,7 @@ bool KesAudioLoader::ergaenzeAnalyseSpuren (Result& result, Mode mode)
 {
     if (mode == Mode::fullMix && ! result.tracks.empty())
     {
-        result.analysisTracks = kestro::bands::bandTracks (result.tracks.front().samples);
+        result.analysisTracks = kestro::bands::bandTracks (result.tracks.front().samples, KesWorkPool::forMachine().forEach());
         result.analysisSources.assign (result.analysisTracks.size(), 0);
     }
 
@@ -209,6 +360,13 @@ KesAudioLoader::Result KesAudioLoader::load (const juce::StringArray& files, con
         {
             juce::AudioFormatManager manager;
             KesAudioFormats::registerAll (manager);
+            Scratch scratch;
+            // After a cancel the worker's room goes back in the background, so that the load returns at once.
+            const ReleasedLater releaseRoom{ [&scratch, &isCancelled]
+                                             {
+                                                 if (isCancelled())
+                                                     releaseInBackground (std::move (scratch.decoded.channels));
+                                             } };
             for (;;)
             {
                 if (isCancelled())
@@ -224,7 +382,9 @@ KesAudioLoader::Result KesAudioLoader::load (const juce::StringArray& files, con
                 {
                     if (! file.existsAsFile())
                         throw std::runtime_error (("missing " + file.getFullPathName()).toStdString());
-                    trackSlots[slot] = loadOne (file, static_cast<unsigned> (i + 1), manager, sourceSlots[slot], cancelFlag);
+                    trackSlots[slot] = loadOne (file, static_cast<unsigned> (i + 1), manager, sourceSlots[slot], cancelFlag, scratch);
+                    if (nextIndex.load() >= n)
+                        scratch = Scratch(); // no further file will reuse the room
                     const int done = ++finished;
                     counted = true;
                     if (progress)
@@ -271,6 +431,7 @@ KesAudioLoader::Result KesAudioLoader::load (const juce::StringArray& files, con
     if (isCancelled())
     {
         result.cancelled = true;
+        releaseInBackground (std::move (trackSlots)); // a cancelled load returns at once
         if (progress)
             progress (n, n, {});
         return result;

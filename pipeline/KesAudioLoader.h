@@ -73,5 +73,17 @@ public:
     [[nodiscard]] static bool ergaenzeAnalyseSpuren (Result& result, Mode mode);
 
 private:
+    // Buffers one worker keeps from file to file, so that their memory is touched once per load
+    // rather than once per file.
+    struct Scratch
+    {
+        Decoded decoded;
+    };
+
+    static kestro::Track loadOne (const juce::File& file, unsigned index, juce::AudioFormatManager& formatManager, Source& source,
+                                  const std::atomic<bool>* cancel, Scratch& scratch);
+    static void readInto (const juce::File& file, juce::AudioFormatManager& formatManager, const std::atomic<bool>* cancel,
+                          std::int64_t maxFrames, Decoded& decoded);
+
     JUCE_DECLARE_NON_COPYABLE (KesAudioLoader)
 };

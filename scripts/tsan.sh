@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the player's tests with ThreadSanitizer (the framework included) and runs them: the audio
 # callback on the null device's thread against swaps, seeks, level and click changes from the
-# test thread. Any report fails the run. Not part of CI: the instrumented build takes minutes.
+# test thread; then the work pool, the loader's workers and the analysis on many threads. Any
+# report fails the run. Not part of CI: the instrumented build takes minutes.
 #   bash scripts/tsan.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -14,4 +15,5 @@ cmake --build build-tsan -j"${KES_JOBS:-6}" --target pipeline_tests player_rt_te
 
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
 build-tsan/tests/pipeline/pipeline_tests --gtest_filter='KesPlayer*:KesMixJob*'
+build-tsan/tests/pipeline/pipeline_tests --gtest_filter='KesWorkPool*:KesAnalysis.*:KesAudioLoader.LongFiles*:KesAudioLoader.Cancel*:KesAudioLoader.FullMix*:Resampler.Any*'
 build-tsan/tests/pipeline/player_rt_tests

@@ -136,6 +136,18 @@ TEST (Resampler, MatchesThePlainRuleBitForBit)
             ASSERT_EQ (fromFloats.size(), fromWidened.size());
             for (std::size_t i = 0; i < fromFloats.size(); ++i)
                 ASSERT_EQ (std::bit_cast<std::uint64_t> (fromFloats[i]), std::bit_cast<std::uint64_t> (fromWidened[i])) << "output " << i;
+
+            // Every vector unit this processor has gives the same bits.
+            for (const auto units : { decoder::VectorUnits::sse2, decoder::VectorUnits::avx2, decoder::VectorUnits::avx512 })
+            {
+                if (static_cast<int> (units) > static_cast<int> (decoder::widestVectorUnits()))
+                    continue;
+                SCOPED_TRACE (testing::Message() << "vector units " << static_cast<int> (units));
+                const auto narrow = decoder::resampleSinc (asFloats, rate, nullptr, units);
+                ASSERT_EQ (narrow.size(), fromFloats.size());
+                for (std::size_t i = 0; i < narrow.size(); ++i)
+                    ASSERT_EQ (std::bit_cast<std::uint64_t> (narrow[i]), std::bit_cast<std::uint64_t> (fromFloats[i])) << "output " << i;
+            }
         }
     }
 }
@@ -149,14 +161,59 @@ TEST (Resampler, LongInputsMatchThePlainRuleWhereverPhasesDrift)
     for (const double rate : { 48000.0, 32000.0, 37800.0, 11025.0 })
     {
         SCOPED_TRACE (rate);
+        // Samples a float holds exactly, so that the float road of every vector unit is checked too.
         std::vector<double> input (static_cast<std::size_t> (rate * 30.0) + 17);
         for (auto& x : input)
-            x = noise (random);
+            x = static_cast<float> (noise (random));
         const auto fast = decoder::resampleSinc (input, rate, nullptr);
         const auto plain = plainResample (input, rate);
         ASSERT_EQ (fast.size(), plain.size());
         for (std::size_t i = 0; i < fast.size(); ++i)
             ASSERT_EQ (std::bit_cast<std::uint64_t> (fast[i]), std::bit_cast<std::uint64_t> (plain[i])) << "output " << i;
+
+        const std::vector<float> asFloats (input.begin(), input.end());
+        for (const auto units : { decoder::VectorUnits::sse2, decoder::VectorUnits::avx2, decoder::VectorUnits::avx512 })
+        {
+            if (static_cast<int> (units) > static_cast<int> (decoder::widestVectorUnits()))
+                continue;
+            SCOPED_TRACE (testing::Message() << "vector units " << static_cast<int> (units));
+            const auto narrow = decoder::resampleSinc (asFloats, rate, nullptr, units);
+            ASSERT_EQ (narrow.size(), plain.size());
+            for (std::size_t i = 0; i < narrow.size(); ++i)
+                ASSERT_EQ (std::bit_cast<std::uint64_t> (narrow[i]), std::bit_cast<std::uint64_t> (plain[i])) << "output " << i;
+        }
+    }
+}
+
+// Stretches of outputs computed on their own, as the loader's pieces of work are, give the
+// outputs of the whole signal, on each road: one kernel, repeating phases, any other rate.
+TEST (Resampler, AnyStretchOfOutputsIsThatOfTheWholeSignal)
+{
+    std::mt19937 random (17); // fixed seed
+    std::uniform_real_distribution<float> noise (-1.0f, 1.0f);
+    std::vector<float> input (100000);
+    for (auto& x : input)
+        x = noise (random);
+    for (const double rate : { 44100.0, 48000.0, 44100.5, 22050.0 })
+    {
+        SCOPED_TRACE (rate);
+        const auto whole = decoder::resampleSinc (input, rate, nullptr);
+        ASSERT_EQ (decoder::resampledLength (input.size(), rate), whole.size());
+        std::vector<double> pieced (whole.size(), -7.0);
+        const std::size_t cuts[] = { 0, 1, 63, 4097, 20000, 33333, whole.size() - 70, whole.size() };
+        for (std::size_t c = 0; c + 1 < std::size (cuts); ++c)
+        {
+            std::size_t next = cuts[c];
+            ASSERT_TRUE (decoder::resampleSincTo (input, rate, nullptr, cuts[c], cuts[c + 1], [&] (std::size_t first, const double* values, std::size_t count)
+                                                  {
+                                                      EXPECT_EQ (first, next); // in order, without gaps
+                                                      std::copy (values, values + count, pieced.begin() + static_cast<std::ptrdiff_t> (first));
+                                                      next = first + count; }));
+            EXPECT_EQ (next, cuts[c + 1]);
+        }
+        for (std::size_t i = 0; i < whole.size(); ++i)
+            ASSERT_EQ (std::bit_cast<std::uint64_t> (pieced[i]), std::bit_cast<std::uint64_t> (whole[i])) << "output " << i;
+        EXPECT_FALSE (decoder::resampleSincTo (input, rate, nullptr, whole.size(), whole.size() + 5, [] (std::size_t, const double*, std::size_t) {}));
     }
 }
 

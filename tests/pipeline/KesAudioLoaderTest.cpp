@@ -1,5 +1,6 @@
 #include "pipeline/KesAudioLoader.h"
 
+#include "pipeline/Decoder.h"
 #include "pipeline/KesAudioFolderFiles.h"
 
 #include "tests/support/AudioFiles.h"
@@ -9,11 +10,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
 #include <mutex>
 #include <numbers>
+#include <random>
 #include <set>
 #include <thread>
 #include <unistd.h>
@@ -396,6 +399,59 @@ TEST (KesAudioLoader, OppositeChannelsCancelButKeepTheirPeak)
     EXPECT_EQ (result.tracks[0].peak, static_cast<double> (peak));
 }
 
+// A long uncompressed file is read in pieces by several readers and resampled in stretches side
+// by side; its track is still, bit for bit, one reading from the start, each channel resampled
+// whole and the channels mixed in order.
+TEST (KesAudioLoader, LongFilesReadInPiecesGiveTheTrackOfOneReading)
+{
+    struct Case
+    {
+        AudioFileKind kind;
+        double rate;
+        int bits;
+        int channels;
+    };
+    const Case cases[] = {
+        { AudioFileKind::wav, 44100.0, 24, 2 }, // one kernel
+        { AudioFileKind::wav, 48000.0, 16, 2 }, // many kernels
+        { AudioFileKind::aiff, 44100.0, 16, 3 },
+    };
+    constexpr double kSeconds = 50.0; // beyond two pieces of a reader
+    TempFolder temp;
+    std::mt19937 random (11); // fixed seed
+    std::uniform_real_distribution<float> noise (-0.8f, 0.8f);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << c.rate << " Hz, " << c.bits << " bits, " << c.channels << " channels");
+        std::vector<kestro::test::Signal> channels (static_cast<std::size_t> (c.channels), kestro::test::Signal (static_cast<std::size_t> (c.rate * kSeconds)));
+        for (auto& channel : channels)
+            for (auto& x : channel)
+                x = noise (random);
+        const auto file = temp.file ("Long noise " + juce::String (c.rate) + (c.kind == AudioFileKind::aiff ? ".aiff" : ".wav"));
+        ASSERT_TRUE (kestro::test::writeAudioFile (file, channels, { c.kind, c.rate, c.bits }));
+
+        const auto read = kestro::test::readAudioFile (file);
+        ASSERT_TRUE (read.ok);
+        std::vector<std::vector<double>> resampled;
+        double peak = 0.0;
+        for (const auto& channel : read.channels)
+        {
+            resampled.push_back (decoder::resampleSinc (channel, c.rate, nullptr));
+            for (const float x : channel)
+                peak = std::max (peak, static_cast<double> (std::abs (x)));
+        }
+        const auto expected = decoder::mixToMono (resampled);
+
+        const auto result = load ({ file });
+        ASSERT_EQ (result.tracks.size(), 1u);
+        EXPECT_EQ (result.tracks[0].peak, peak);
+        const auto& mono = result.tracks[0].samples;
+        ASSERT_EQ (mono.size(), expected.size());
+        for (std::size_t k = 0; k < mono.size(); ++k)
+            ASSERT_EQ (std::bit_cast<std::uint32_t> (mono[k]), std::bit_cast<std::uint32_t> (expected[k])) << "sample " << k;
+    }
+}
+
 TEST (KesAudioLoader, WholeLoadErrors)
 {
     TempFolder temp;
@@ -559,9 +615,13 @@ TEST (KesAudioLoader, CancelDuringDecodingReturnsPromptlyWithNothing)
     ProgressLog log;
     const auto cancel = std::make_shared<std::atomic<bool>> (false);
     std::chrono::steady_clock::time_point cancelledAt;
+    // Set once the first file is done, while the later ones still decode (a fixed delay would
+    // come after the end on a fast machine).
     std::thread canceller ([&]
                            {
-                               std::this_thread::sleep_for (std::chrono::milliseconds (300));
+                               const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds (30);
+                               while (log.all().empty() && std::chrono::steady_clock::now() < giveUp)
+                                   std::this_thread::sleep_for (std::chrono::milliseconds (1));
                                cancelledAt = std::chrono::steady_clock::now();
                                cancel->store (true); });
     const auto result = load (files, KesAudioLoader::Mode::stems, log.callback(), cancel);

@@ -126,7 +126,7 @@ TEST (NormalStart, QuittingDuringALoadCancelsItAndEndsAtOnce)
 {
     TempFolder folder;
     const auto song = folder.file ("long song");
-    ASSERT_TRUE (kestro::test::writeSongStems (song, 256, 8));
+    ASSERT_TRUE (kestro::test::writeSongStems (song, 512, 8));
     const auto home = folder.file ("home");
 
     // How long the whole load takes when nobody stops it.
@@ -155,7 +155,8 @@ TEST (NormalStart, QuittingDuringALoadCancelsItAndEndsAtOnce)
     ASSERT_GE (started, 0);
     ASSERT_GE (ended, started);
     EXPECT_LT (ended - started, 1000) << "a load of " << loadMs << " ms was not cut short";
-    EXPECT_GT (loadMs, 1000) << "the song is too short to show the cancel";
+    // The quit shows the cancel only when the whole load would have taken far longer.
+    EXPECT_GT (loadMs, 2 * (ended - started)) << "the song is too short to show the cancel";
 }
 
 TEST (NormalStart, ABoxOnTheDesktopOpensAndTheProgramGoesOn)
