@@ -37,6 +37,7 @@ struct AnsweringBoxes : KesWindowBoxes
     bool askAnswer = false;
     int notesAnswer = 1;
     bool stopTasks = false; // press Cancel before the task's worker starts
+    bool stopAfterRun = false; // press Cancel once the work is done, before its finish is shown
     juce::StringArray taskTitles;
     std::shared_ptr<KesPlainProgress> lastProgress;
     int tasksRunning = 0;
@@ -80,8 +81,24 @@ struct AnsweringBoxes : KesWindowBoxes
         lastProgress = std::make_shared<KesPlainProgress>();
         if (stopTasks)
             lastProgress->requestStop();
+        if (stopAfterRun)
+            task = std::make_shared<LateCancel> (std::move (task), lastProgress);
         KesWindowTasks::runPlain (std::move (task), lastProgress);
     }
+
+    struct LateCancel : KesWindowTask
+    {
+        LateCancel (std::shared_ptr<KesWindowTask> t, std::shared_ptr<KesPlainProgress> p) : inner (std::move (t)), progress (std::move (p)) {}
+        void started (Progress& shown) override { inner->started (shown); }
+        void run (Progress& shown) override
+        {
+            inner->run (shown);
+            progress->requestStop();
+        }
+        void finished (bool cancelPressed) override { inner->finished (cancelPressed); }
+        std::shared_ptr<KesWindowTask> inner;
+        std::shared_ptr<KesPlainProgress> progress;
+    };
     void reveal (const juce::File& file) override { revealed.push_back (file); }
     void copyText (const juce::String& text) override { copied.add (text); }
 
@@ -286,6 +303,18 @@ TEST (KestrovaWindowExports, TheFullMixReplacesAnEarlierFileOnlyWhenWhole)
     EXPECT_TRUE (lines.contains ("Export | target " + target.getFullPathName()));
     EXPECT_TRUE (hasLineStarting (lines, "Export | completed | tracks ")) << lines.joinIntoString ("\n");
     EXPECT_TRUE (lines.joinIntoString ("\n").contains (" | missing 0 | peak ")) << "every used track renders";
+
+    // Cancel pressed after the target was replaced: still a success.
+    target.replaceWithText ("earlier");
+    w.boxes->stopAfterRun = true;
+    w.boxes->files.push_back (target);
+    w.window->writeExport (5);
+    ASSERT_TRUE (w.waitForBoxes (3));
+    EXPECT_EQ (w.boxes->shown[2].title, "Rendered audio written");
+    EXPECT_EQ (target.loadFileAsString().substring (0, 4), "RIFF");
+    w.boxes->stopAfterRun = false;
+    w.boxes->shown.pop_back();
+    w.boxes->taskTitles.remove (w.boxes->taskTitles.size() - 1);
 
     // The proposed name carries the version label; a cancelled dialog renders nothing.
     EXPECT_EQ (w.boxes->dialogStarts.back().getFileName(), "song - new arrangement Version 1.wav");
@@ -559,4 +588,27 @@ TEST (KestrovaWindowExports, TheTemplatesGuideMidiIsReusedWhileUnchanged)
     old.setLastModificationTime (juce::Time::getCurrentTime() - juce::RelativeTime::hours (2));
     EXPECT_EQ (w.window->midiForSelectedTemplate (id), first);
     EXPECT_FALSE (old.exists());
+}
+
+TEST (KestrovaWindowExports, DialogsStartInDownloadsThenDocumentsAndBesideAnExistingLogicPackage)
+{
+    LoadedWindow w;
+    w.window->showVersion (0);
+    const juce::String home = std::getenv ("HOME") != nullptr ? std::getenv ("HOME") : "";
+    setenv ("HOME", w.folder.file ("home").getFullPathName().toRawUTF8(), 1);
+    w.folder.file ("home").createDirectory();
+
+    const auto documents = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
+    EXPECT_EQ (w.window->exportStartFile ("a.txt"), documents.getChildFile ("a.txt")) << "without Downloads";
+    const auto downloads = w.folder.file ("home/Downloads");
+    downloads.createDirectory();
+    EXPECT_EQ (w.window->exportStartFile ("a.txt"), downloads.getChildFile ("a.txt"));
+
+    // A Logic package of the default name is a folder: the dialog starts in the folder that holds it.
+    w.window->writeProjectPackage (3);
+    EXPECT_EQ (w.boxes->dialogStarts.back(), downloads.getChildFile ("song - Original.logicx"));
+    downloads.getChildFile ("song - Original.logicx").createDirectory();
+    w.window->writeProjectPackage (3);
+    EXPECT_EQ (w.boxes->dialogStarts.back(), downloads);
+    setenv ("HOME", home.toRawUTF8(), 1);
 }
