@@ -18,7 +18,8 @@ void KesDesktopBoxes::okOrShowFile (const juce::String& title, const juce::Strin
     auto* alert = new juce::AlertWindow (title, text, juce::MessageBoxIconType::InfoIcon);
     alert->addButton (TRANS ("OK"), 1, juce::KeyPress (juce::KeyPress::returnKey));
     alert->addButton (TRANS ("Show file"), 2);
-    alert->enterModalState (true, juce::ModalCallbackFunction::create ([answer = std::move (answer)] (int result) { answer (result); }),
+    alert->enterModalState (true, juce::ModalCallbackFunction::create ([answer = std::move (answer)] (int result)
+                                                                       { answer (result); }),
                             true);
 }
 
@@ -34,7 +35,8 @@ void KesDesktopBoxes::menu (const std::vector<KesAppPresentation::ExportMenuItem
     auto options = juce::PopupMenu::Options();
     if (target != nullptr)
         options = options.withTargetComponent (target);
-    popup.showMenuAsync (options, [answer = std::move (answer)] (int result) { answer (result); });
+    popup.showMenuAsync (options, [answer = std::move (answer)] (int result)
+                         { answer (result); });
 }
 
 void KesDesktopBoxes::chooseSave (const juce::String& title, const juce::File& start, const juce::String& pattern, FileAnswer answer)
@@ -42,7 +44,8 @@ void KesDesktopBoxes::chooseSave (const juce::String& title, const juce::File& s
     activeChooser = std::make_unique<juce::FileChooser> (title, start, pattern, true, false);
     activeChooser->launchAsync (juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
                                     | juce::FileBrowserComponent::warnAboutOverwriting,
-                                [answer = std::move (answer)] (const juce::FileChooser& chooser) { answer (chooser.getResult()); });
+                                [answer = std::move (answer)] (const juce::FileChooser& chooser)
+                                { answer (chooser.getResult()); });
 }
 
 void KesDesktopBoxes::chooseOpen (const juce::String& title, const juce::String& pattern, FileAnswer answer)
@@ -50,7 +53,8 @@ void KesDesktopBoxes::chooseOpen (const juce::String& title, const juce::String&
     activeChooser = std::make_unique<juce::FileChooser> (title, juce::File(), pattern, true, false);
     activeChooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles
                                     | juce::FileBrowserComponent::canSelectDirectories,
-                                [answer = std::move (answer)] (const juce::FileChooser& chooser) { answer (chooser.getResult()); });
+                                [answer = std::move (answer)] (const juce::FileChooser& chooser)
+                                { answer (chooser.getResult()); });
 }
 
 void KesDesktopBoxes::runTask (const juce::String& title, std::shared_ptr<KesWindowTask> task)

@@ -24,7 +24,11 @@ class AudioExportTask : public KesWindowTask, private juce::Timer
 public:
     AudioExportTask (juce::WeakReference<KestrovaWindow> w, std::shared_ptr<const KesWindowAudioExport::Snapshot> s,
                      const juce::File& t, bool z)
-        : window (std::move (w)), snapshot (std::move (s)), target (t), temporary (t), zip (z)
+        : window (std::move (w))
+        , snapshot (std::move (s))
+        , target (t)
+        , temporary (t)
+        , zip (z)
     {
     }
 

@@ -10,7 +10,9 @@ class PlainWorker : public juce::Thread
 {
 public:
     PlainWorker (std::shared_ptr<KesWindowTask> t, std::shared_ptr<KesPlainProgress> p)
-        : juce::Thread ("Kestrova export"), task (std::move (t)), progress (std::move (p))
+        : juce::Thread ("Kestrova export")
+        , task (std::move (t))
+        , progress (std::move (p))
     {
     }
 
@@ -36,7 +38,8 @@ class WindowWorker : public juce::ThreadWithProgressWindow, private KesWindowTas
 {
 public:
     WindowWorker (std::shared_ptr<KesWindowTask> t, const juce::String& title, juce::Component* centreOn)
-        : juce::ThreadWithProgressWindow (title, true, true, kStopTimeoutMs, TRANS ("Cancel"), centreOn), task (std::move (t))
+        : juce::ThreadWithProgressWindow (title, true, true, kStopTimeoutMs, TRANS ("Cancel"), centreOn)
+        , task (std::move (t))
     {
     }
 

@@ -63,11 +63,21 @@ void KestrovaWindow::chooseExport (juce::Component* exportButton)
                          return;
                      switch (id)
                      {
-                         case 1: self->writeProjectPackage (0); break;
-                         case 6: self->writeProjectPackage (1); break;
-                         case 7: self->writeProjectPackage (2); break;
-                         case 8: self->writeProjectPackage (3); break;
-                         default: self->writeExport (id); break;
+                         case 1:
+                             self->writeProjectPackage (0);
+                             break;
+                         case 6:
+                             self->writeProjectPackage (1);
+                             break;
+                         case 7:
+                             self->writeProjectPackage (2);
+                             break;
+                         case 8:
+                             self->writeProjectPackage (3);
+                             break;
+                         default:
+                             self->writeExport (id);
+                             break;
                      }
                  });
 }

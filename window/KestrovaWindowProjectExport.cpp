@@ -33,10 +33,14 @@ juce::String dialogTitle (int format)
 {
     switch (format)
     {
-        case 1: return TRANS ("Save the REAPER project");
-        case 2: return TRANS ("Save the Ableton Live Set");
-        case 3: return TRANS ("Save the Logic Pro project");
-        default: return TRANS ("Save the DAW project");
+        case 1:
+            return TRANS ("Save the REAPER project");
+        case 2:
+            return TRANS ("Save the Ableton Live Set");
+        case 3:
+            return TRANS ("Save the Logic Pro project");
+        default:
+            return TRANS ("Save the DAW project");
     }
 }
 
@@ -44,10 +48,14 @@ juce::String successTitle (int format)
 {
     switch (format)
     {
-        case 1: return TRANS ("REAPER project written");
-        case 2: return TRANS ("Ableton Live Set written");
-        case 3: return TRANS ("Logic Pro project written");
-        default: return TRANS ("DAWproject file written");
+        case 1:
+            return TRANS ("REAPER project written");
+        case 2:
+            return TRANS ("Ableton Live Set written");
+        case 3:
+            return TRANS ("Logic Pro project written");
+        default:
+            return TRANS ("DAWproject file written");
     }
 }
 
@@ -55,10 +63,14 @@ juce::String failureTitle (int format)
 {
     switch (format)
     {
-        case 1: return TRANS ("Could not write the REAPER project");
-        case 2: return TRANS ("Could not write the Ableton Live Set");
-        case 3: return TRANS ("Could not write the Logic Pro project");
-        default: return TRANS ("Could not write the DAWproject file");
+        case 1:
+            return TRANS ("Could not write the REAPER project");
+        case 2:
+            return TRANS ("Could not write the Ableton Live Set");
+        case 3:
+            return TRANS ("Could not write the Logic Pro project");
+        default:
+            return TRANS ("Could not write the DAWproject file");
     }
 }
 
@@ -67,7 +79,11 @@ class ProjectExportTask : public KesWindowTask
 public:
     ProjectExportTask (juce::WeakReference<KestrovaWindow> w, std::shared_ptr<const KesWindowAudioExport::Snapshot> s, juce::String name,
                        const juce::File& t, int f)
-        : window (std::move (w)), snapshot (std::move (s)), projectName (std::move (name)), target (t), format (f)
+        : window (std::move (w))
+        , snapshot (std::move (s))
+        , projectName (std::move (name))
+        , target (t)
+        , format (f)
     {
     }
 

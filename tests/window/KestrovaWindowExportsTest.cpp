@@ -88,7 +88,11 @@ struct AnsweringBoxes : KesWindowBoxes
 
     struct LateCancel : KesWindowTask
     {
-        LateCancel (std::shared_ptr<KesWindowTask> t, std::shared_ptr<KesPlainProgress> p) : inner (std::move (t)), progress (std::move (p)) {}
+        LateCancel (std::shared_ptr<KesWindowTask> t, std::shared_ptr<KesPlainProgress> p)
+            : inner (std::move (t))
+            , progress (std::move (p))
+        {
+        }
         void started (Progress& shown) override { inner->started (shown); }
         void run (Progress& shown) override
         {
@@ -145,7 +149,8 @@ struct LoadedWindow
         }
         start.reportPath = folder.file ("r.json").getFullPathName();
         window = std::make_unique<KestrovaWindow> (start, KesPaths{ folder.file ("data") });
-        EXPECT_TRUE (pumpUntil ([this] { return window->quitWasRequested(); }));
+        EXPECT_TRUE (pumpUntil ([this]
+                                { return window->quitWasRequested(); }));
         auto answering = std::make_unique<AnsweringBoxes>();
         boxes = answering.get();
         window->setBoxes (std::move (answering));
@@ -155,7 +160,8 @@ struct LoadedWindow
     // Waits until the box count reaches n (a task's finish shows its box last).
     bool waitForBoxes (std::size_t n)
     {
-        return pumpUntil ([this, n] { return boxes->shown.size() >= n; });
+        return pumpUntil ([this, n]
+                          { return boxes->shown.size() >= n; });
     }
 
     [[nodiscard]] juce::StringArray filesIn (const juce::String& name) const
@@ -411,7 +417,8 @@ TEST (KestrovaWindowExports, ProjectsTakeTheirFormatsExtensionAndSayWhereTheStem
     w.boxes->stopTasks = true;
     w.boxes->files.push_back (w.folder.file ("out/b.rpp"));
     w.window->writeProjectPackage (1);
-    ASSERT_TRUE (pumpUntil ([&] { return w.log.lines().contains ("Export | reaper | cancelled | " + w.folder.file ("out/b.rpp").getFullPathName()); }));
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return w.log.lines().contains ("Export | reaper | cancelled | " + w.folder.file ("out/b.rpp").getFullPathName()); }));
     juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
     EXPECT_EQ (w.boxes->shown.size(), boxesBefore);
     EXPECT_EQ (w.folder.file ("out/b.rpp").loadFileAsString(), earlier);
@@ -529,7 +536,8 @@ TEST (KestrovaWindowExports, StemPathsAreShownAndCopiedAndTheHeaderComesBack)
     EXPECT_EQ (w.boxes->copied, juce::StringArray (w.folder.file ("song").getFullPathName()));
     EXPECT_EQ (w.window->shownViews().songTitle, "Path copied");
     EXPECT_TRUE (w.log.lines().contains ("Load | copy stem path | " + w.folder.file ("song").getFullPathName()));
-    EXPECT_TRUE (pumpUntil ([&] { return w.window->shownViews().songTitle == "song"; }));
+    EXPECT_TRUE (pumpUntil ([&]
+                            { return w.window->shownViews().songTitle == "song"; }));
 
     const auto first = w.folder.file ("song/Bass.wav");
     w.window->showStemFolder();
@@ -565,7 +573,8 @@ TEST (KestrovaWindowExports, TheOpenDialogLoadsWhatWasChosenAsADropWould)
     w.boxes->files.push_back (w.folder.file ("song"));
     w.window->chooseFolder();
     EXPECT_TRUE (w.window->isLoading());
-    pumpUntil ([&] { return ! w.window->isLoading(); });
+    pumpUntil ([&]
+               { return ! w.window->isLoading(); });
 }
 
 TEST (KestrovaWindowExports, TheTemplatesGuideMidiIsReusedWhileUnchanged)

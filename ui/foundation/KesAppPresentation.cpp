@@ -158,10 +158,12 @@ juce::String KesAppPresentation::audioExportReport (const juce::File& target, co
     text << TRANS ("ZIP entries:") << " " << report.zipEntries << "\n";
     text << TRANS ("Peak:") << " " << juce::String (report.peak, 3);
     if (report.missingTracks.isEmpty())
-        text << "\n" << TRANS ("Missing tracks: none");
+        text << "\n"
+             << TRANS ("Missing tracks: none");
     else
     {
-        text << "\n" << TRANS ("Missing tracks:");
+        text << "\n"
+             << TRANS ("Missing tracks:");
         for (int i = 0; i < report.missingTracks.size(); ++i)
         {
             text << "\n- " << report.missingTracks[i];
@@ -171,8 +173,10 @@ juce::String KesAppPresentation::audioExportReport (const juce::File& target, co
     }
     const auto clipping = clippingText (report.peak);
     if (clipping.isNotEmpty())
-        text << "\n" << clipping;
+        text << "\n"
+             << clipping;
     if (report.message.isNotEmpty())
-        text << "\n\n" << TRANS ("Error:") << " " << report.message;
+        text << "\n\n"
+             << TRANS ("Error:") << " " << report.message;
     return text;
 }
