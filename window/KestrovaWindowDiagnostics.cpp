@@ -3,8 +3,8 @@
 #include "window/KestrovaWindow.h"
 
 #include "export/KesMidiTemplateExport.h"
-#include "storage/KesAppVersion.h"
 #include "storage/KesDiagnostics.h"
+#include "ui/foundation/KesAboutText.h"
 #include "ui/foundation/KesAppPresentation.h"
 #include "ui/foundation/KesCoreBridge.h"
 
@@ -26,7 +26,11 @@ void KestrovaWindow::generateDiagnostics()
 
 void KestrovaWindow::writeDiagnostics()
 {
-    const auto result = KesDiagnostics::write (KesDiagnostics::downloadsDirectory(), dataPaths, database.get(), true, {});
+    // The system report carries the same program lines as the about window.
+    std::vector<KesDiagnostics::AboutLine> about;
+    for (const auto& line : KesAboutText::lines())
+        about.push_back ({ line.label, line.value });
+    const auto result = KesDiagnostics::write (KesDiagnostics::downloadsDirectory(), dataPaths, database.get(), true, std::move (about));
     if (! result.ok)
     {
         juce::Logger::writeToLog ("Report | failed | " + result.error);
