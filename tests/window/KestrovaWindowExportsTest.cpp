@@ -621,3 +621,18 @@ TEST (KestrovaWindowExports, DialogsStartInDownloadsThenDocumentsAndBesideAnExis
     EXPECT_EQ (w.boxes->dialogStarts.back(), downloads);
     setenv ("HOME", home.toRawUTF8(), 1);
 }
+
+TEST (KestrovaWindowExports, AWindowClosedDuringAnExportGetsOnlyTheLogLine)
+{
+    LoadedWindow w;
+    w.window->showVersion (1);
+    const auto target = w.folder.file ("out/mix.wav");
+    w.boxes->files.push_back (target);
+    w.window->writeExport (5);
+    w.boxes = nullptr;
+    w.window.reset();
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return hasLineStarting (w.log.lines(), "Export | completed | "); }))
+        << w.log.lines().joinIntoString ("\n");
+    EXPECT_EQ (target.loadFileAsString().substring (0, 4), "RIFF") << "the snapshot outlives the window";
+}
