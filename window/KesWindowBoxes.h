@@ -3,7 +3,13 @@
 // ever needs a display. Message thread only; texts arrive translated.
 #pragma once
 
+#include "ui/foundation/KesAppPresentation.h"
+#include "window/KesWindowTask.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <memory>
 
 class KesWindowBoxes
 {
@@ -12,6 +18,58 @@ public:
 
     /** A warning with one default button. */
     virtual void warning (const juce::String& title, const juce::String& text) = 0;
+
+    // Export and file dialogs. Headless, the defaults answer as a dismissed dialog would and log
+    // what was shown; tests give their own answers.
+    using FileAnswer = std::function<void (const juce::File&)>; // the empty file when cancelled
+    using ChoiceAnswer = std::function<void (int)>;
+
+    /** An information box with one default button. */
+    virtual void information (const juce::String& title, const juce::String& text)
+    {
+        juce::Logger::writeToLog ("Box | " + title + " | " + text.replace ("\n", " / "));
+    }
+    /** A question with two buttons; answer gets true for the first. */
+    virtual void ask (const juce::String& title, const juce::String& text, const juce::String& yes, const juce::String& no,
+                      std::function<void (bool)> answer)
+    {
+        juce::ignoreUnused (title, text, yes, no);
+        answer (false);
+    }
+    /** A box with "OK" (1) and "Show file" (2). */
+    virtual void okOrShowFile (const juce::String& title, const juce::String& text, ChoiceAnswer answer)
+    {
+        information (title, text);
+        answer (1);
+    }
+    /** The export menu attached to target (may be null); answer gets the chosen id, 0 when dismissed. */
+    virtual void menu (const std::vector<KesAppPresentation::ExportMenuItem>& items, juce::Component* target, ChoiceAnswer answer)
+    {
+        juce::ignoreUnused (items, target);
+        answer (0);
+    }
+    /** A save dialog with the overwrite warning. */
+    virtual void chooseSave (const juce::String& title, const juce::File& start, const juce::String& pattern, FileAnswer answer)
+    {
+        juce::ignoreUnused (title, start, pattern);
+        answer ({});
+    }
+    /** An open dialog for files and folders. */
+    virtual void chooseOpen (const juce::String& title, const juce::String& pattern, FileAnswer answer)
+    {
+        juce::ignoreUnused (title, pattern);
+        answer ({});
+    }
+    /** Runs task behind a progress window titled title. */
+    virtual void runTask (const juce::String& title, std::shared_ptr<KesWindowTask> task)
+    {
+        juce::ignoreUnused (title);
+        KesWindowTasks::runPlain (std::move (task), std::make_shared<KesPlainProgress>());
+    }
+    /** Shows file in the system file manager. */
+    virtual void reveal (const juce::File& file) { file.revealToUser(); }
+    /** Puts text on the system clipboard. */
+    virtual void copyText (const juce::String& text) { juce::SystemClipboard::copyTextToClipboard (text); }
 };
 
 /** Boxes on the desktop: asynchronous warning windows. */
@@ -22,6 +80,21 @@ public:
     {
         juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, title, text);
     }
+    void information (const juce::String& title, const juce::String& text) override;
+    void ask (const juce::String& title, const juce::String& text, const juce::String& yes, const juce::String& no,
+              std::function<void (bool)> answer) override;
+    void okOrShowFile (const juce::String& title, const juce::String& text, ChoiceAnswer answer) override;
+    void menu (const std::vector<KesAppPresentation::ExportMenuItem>& items, juce::Component* target, ChoiceAnswer answer) override;
+    void chooseSave (const juce::String& title, const juce::File& start, const juce::String& pattern, FileAnswer answer) override;
+    void chooseOpen (const juce::String& title, const juce::String& pattern, FileAnswer answer) override;
+    void runTask (const juce::String& title, std::shared_ptr<KesWindowTask> task) override;
+
+    /** Where progress windows are centred; may be null. */
+    juce::Component* centre = nullptr;
+
+private:
+    // One file chooser at a time: a new one replaces (and destroys) the previous one.
+    std::unique_ptr<juce::FileChooser> activeChooser;
 };
 
 /** Boxes as log lines: "Box | " + title + " | " + text. */

@@ -13,6 +13,8 @@
 #include "core/ProposalTypes.h"
 #include "core/Templates.h"
 #include "core/Vocabulary.h"
+#include "export/KesDawProject.h"
+#include "export/KesExportLayout.h"
 #include "pipeline/KesAnalysis.h"
 #include "pipeline/KesAudioLoader.h"
 #include "pipeline/KesCachedLoad.h"
@@ -186,6 +188,32 @@ public:
     /** "Kestrova  —  " + text: the window's title. */
     [[nodiscard]] static juce::String titleWith (const juce::String& text);
 
+    // Exports and small file workflows (KestrovaWindowExports.cpp, KestrovaWindowProjectExport.cpp,
+    // KestrovaWindowDiagnostics.cpp). The Export button calls chooseExport with itself as target.
+    void chooseExport (juce::Component* exportButton = nullptr);
+    /** 2 plan text, 3 plan CSV, 4 track zip, 5 full mix. */
+    void writeExport (int id);
+    [[nodiscard]] juce::File exportStartFile (const juce::String& name) const;
+    void rememberExportFolder (const juce::File& chosen);
+    [[nodiscard]] static const kestro::proposal::Result& emptyProposal();
+    /** 0 DAWproject, 1 REAPER, 2 Ableton Live, 3 Logic; anything else is 0. */
+    void writeProjectPackage (int format);
+    void writeDawProject (int format) { writeProjectPackage (format); }
+    void finishDawProject (int format, const KesDawProject::Report& report, const juce::File& target, const juce::String& projectName,
+                           const juce::File& fxFolder, int transitionFiles, juce::int64 bytes);
+    [[nodiscard]] KesExportLayout::Input dawExportInput() const;
+    void generateDiagnostics();
+    void writeDiagnostics();
+    void showStemFolder();
+    [[nodiscard]] juce::String stemPathForClipboard() const;
+    void copyStemPath();
+    void chooseFolder();
+    /** The guide MIDI file of a template for the template manager's drag grip; empty when there is none. */
+    juce::File midiForSelectedTemplate (const juce::String& templateId);
+    /** Replaces how boxes, dialogs and progress windows are shown (tests answer them). */
+    void setBoxes (std::unique_ptr<KesWindowBoxes> replacement) { boxes = std::move (replacement); }
+    [[nodiscard]] KesWindowBoxes& windowBoxes() const noexcept { return *boxes; }
+
 private:
     // Bounds for JSON read from outside (session files, stored session states, a render manifest):
     // far above anything the program writes, low enough that the parser's recursion stays safe.
@@ -271,6 +299,11 @@ private:
     void appendAllFxCheck (juce::DynamicObject& report);
     void writeRenderedMix (const kestro::proposal::Result& proposal);
     void applyReportVocabulary();
+
+    // Exports (KestrovaWindowExports.cpp).
+    [[nodiscard]] juce::String shownLabel() const;
+    [[nodiscard]] juce::String projectName() const;
+    void openChosenPath (const juce::String& path);
 
     // Content.
     juce::String windowTitle;

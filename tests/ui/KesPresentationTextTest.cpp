@@ -192,3 +192,30 @@ TEST (KesPresentationText, ExportStartFolderFallsBackToDownloadsThenDocuments)
         ::unsetenv ("HOME");
 }
 } // namespace
+
+TEST (KesPresentationText, AudioExportReportListsMissingTracksClippingAndTheError)
+{
+    const juce::File target ("/music/out/mix.wav");
+    KesAudioRender::Report clean;
+    clean.ok = true;
+    clean.exportedTracks = 3;
+    clean.peak = 0.5f;
+    EXPECT_EQ (KesAppPresentation::audioExportReport (target, clean),
+               "Target:\n/music/out/mix.wav\n\nTracks in the export: 3\nZIP entries: 0\nPeak: 0.500\nMissing tracks: none");
+
+    KesAudioRender::Report troubled;
+    troubled.exportedTracks = 1;
+    troubled.zipEntries = 1;
+    troubled.peak = 2.0f;
+    troubled.missingTracks = { "Vox", "Pad" };
+    troubled.missingReasons = { "other rate", "" };
+    troubled.message = "Disk full.";
+    EXPECT_EQ (KesAppPresentation::audioExportReport (target, troubled),
+               juce::String (juce::CharPointer_UTF8 ("Target:\n/music/out/mix.wav\n\nTracks in the export: 1\nZIP entries: 1\nPeak: 2.000\n"
+                                                     "Missing tracks:\n- Vox \xe2\x80\x94 other rate\n- Pad\n"))
+                   + KesAppPresentation::clippingText (2.0f) + "\n\nError: Disk full.");
+
+    // Fewer reasons than tracks do not reach outside the list.
+    troubled.missingReasons.clear();
+    EXPECT_TRUE (KesAppPresentation::audioExportReport (target, troubled).contains ("- Vox\n- Pad\n"));
+}

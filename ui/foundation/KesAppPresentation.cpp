@@ -150,3 +150,33 @@ juce::String KesAppPresentation::folderTimeText (std::int64_t lastOpenedMs, cons
         return juce::translate ("yesterday");
     return juce::translate ("NUM days ago").replace ("NUM", juce::String (days));
 }
+
+juce::String KesAppPresentation::audioExportReport (const juce::File& target, const KesAudioRender::Report& report)
+{
+    juce::String text = TRANS ("Target:") + "\n" + target.getFullPathName() + "\n\n";
+    text << TRANS ("Tracks in the export:") << " " << report.exportedTracks << "\n";
+    text << TRANS ("ZIP entries:") << " " << report.zipEntries << "\n";
+    text << TRANS ("Peak:") << " " << juce::String (report.peak, 3);
+    if (report.missingTracks.isEmpty())
+        text << "\n"
+             << TRANS ("Missing tracks: none");
+    else
+    {
+        text << "\n"
+             << TRANS ("Missing tracks:");
+        for (int i = 0; i < report.missingTracks.size(); ++i)
+        {
+            text << "\n- " << report.missingTracks[i];
+            if (report.missingReasons[i].isNotEmpty())
+                text << juce::String (juce::CharPointer_UTF8 (" \xe2\x80\x94 ")) << report.missingReasons[i];
+        }
+    }
+    const auto clipping = clippingText (report.peak);
+    if (clipping.isNotEmpty())
+        text << "\n"
+             << clipping;
+    if (report.message.isNotEmpty())
+        text << "\n\n"
+             << TRANS ("Error:") << " " << report.message;
+    return text;
+}

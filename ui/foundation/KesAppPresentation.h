@@ -4,6 +4,7 @@
 // thread (translations and the file system).
 #pragma once
 
+#include "pipeline/KesAudioRender.h"
 #include "ui/arrange/KesArrangeView.h"
 
 #include <juce_core/juce_core.h>
@@ -48,6 +49,9 @@ struct KesAppPresentation
     /** True when there is a path and each one is one of ownFiles or lies in (or is) one of ownFolders. */
     [[nodiscard]] static bool comesFromThisApp (const juce::StringArray& paths, const juce::StringArray& ownFiles,
                                                 const juce::StringArray& ownFolders);
+
+    /** The result text of an audio export: target, counts, peak, missing tracks, clipping and error. */
+    [[nodiscard]] static juce::String audioExportReport (const juce::File& target, const KesAudioRender::Report& report);
 
     /** "never loaded", "today, HH:MM", "yesterday" or "NUM days ago", by local calendar days. */
     [[nodiscard]] static juce::String folderTimeText (std::int64_t lastOpenedMs, const juce::Time& now);

@@ -1,0 +1,63 @@
+#include "window/KesWindowBoxes.h"
+
+void KesDesktopBoxes::information (const juce::String& title, const juce::String& text)
+{
+    juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::InfoIcon, title, text);
+}
+
+void KesDesktopBoxes::ask (const juce::String& title, const juce::String& text, const juce::String& yes, const juce::String& no,
+                           std::function<void (bool)> answer)
+{
+    juce::AlertWindow::showOkCancelBox (juce::MessageBoxIconType::QuestionIcon, title, text, yes, no, nullptr,
+                                        juce::ModalCallbackFunction::create ([answer = std::move (answer)] (int result)
+                                                                             { answer (result != 0); }));
+}
+
+void KesDesktopBoxes::okOrShowFile (const juce::String& title, const juce::String& text, ChoiceAnswer answer)
+{
+    auto* alert = new juce::AlertWindow (title, text, juce::MessageBoxIconType::InfoIcon);
+    alert->addButton (TRANS ("OK"), 1, juce::KeyPress (juce::KeyPress::returnKey));
+    alert->addButton (TRANS ("Show file"), 2);
+    alert->enterModalState (true, juce::ModalCallbackFunction::create ([answer = std::move (answer)] (int result)
+                                                                       { answer (result); }),
+                            true);
+}
+
+void KesDesktopBoxes::menu (const std::vector<KesAppPresentation::ExportMenuItem>& items, juce::Component* target, ChoiceAnswer answer)
+{
+    juce::PopupMenu popup;
+    for (const auto& item : items)
+    {
+        if (item.separatorBefore)
+            popup.addSeparator();
+        popup.addItem (item.id, item.label, item.enabled);
+    }
+    auto options = juce::PopupMenu::Options();
+    if (target != nullptr)
+        options = options.withTargetComponent (target);
+    popup.showMenuAsync (options, [answer = std::move (answer)] (int result)
+                         { answer (result); });
+}
+
+void KesDesktopBoxes::chooseSave (const juce::String& title, const juce::File& start, const juce::String& pattern, FileAnswer answer)
+{
+    activeChooser = std::make_unique<juce::FileChooser> (title, start, pattern, true, false);
+    activeChooser->launchAsync (juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
+                                    | juce::FileBrowserComponent::warnAboutOverwriting,
+                                [answer = std::move (answer)] (const juce::FileChooser& chooser)
+                                { answer (chooser.getResult()); });
+}
+
+void KesDesktopBoxes::chooseOpen (const juce::String& title, const juce::String& pattern, FileAnswer answer)
+{
+    activeChooser = std::make_unique<juce::FileChooser> (title, juce::File(), pattern, true, false);
+    activeChooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles
+                                    | juce::FileBrowserComponent::canSelectDirectories,
+                                [answer = std::move (answer)] (const juce::FileChooser& chooser)
+                                { answer (chooser.getResult()); });
+}
+
+void KesDesktopBoxes::runTask (const juce::String& title, std::shared_ptr<KesWindowTask> task)
+{
+    KesWindowTasks::runWithWindow (std::move (task), title, centre);
+}

@@ -1,0 +1,133 @@
+// The export menu, the plan exports and the start of the rendered-audio exports. Every export writes
+// the version that is shown: the shown card's built proposal, or the song as measured ("Original").
+#include "window/KestrovaWindow.h"
+
+#include "export/KesExport.h"
+#include "ui/foundation/KesAppPresentation.h"
+#include "window/KesWindowAudioExport.h"
+
+namespace
+{
+const juce::String kLastFolderKey = "export.lastFolder";
+
+// Plan files are 8-bit text with CR LF line breaks and no byte-order mark.
+bool writeCrLfText (const juce::File& file, const juce::String& text)
+{
+    const auto normalised = text.replace ("\r\n", "\n").replace ("\n", "\r\n");
+    return file.replaceWithText (normalised, false, false, nullptr);
+}
+} // namespace
+
+const kestro::proposal::Result& KestrovaWindow::emptyProposal()
+{
+    static const kestro::proposal::Result empty;
+    return empty;
+}
+
+juce::String KestrovaWindow::shownLabel() const
+{
+    return shownProposal() != nullptr ? versions[static_cast<std::size_t> (shownVersion - 1)].label : juce::String ("Original");
+}
+
+juce::String KestrovaWindow::projectName() const
+{
+    return songName.isNotEmpty() ? songName : juce::String ("Arrangement");
+}
+
+juce::File KestrovaWindow::exportStartFile (const juce::String& name) const
+{
+    const auto last = database != nullptr && database->isOpen() ? database->getConfig (kLastFolderKey) : juce::String();
+    return KesAppPresentation::exportStartFolder (last).getChildFile (name);
+}
+
+void KestrovaWindow::rememberExportFolder (const juce::File& chosen)
+{
+    if (database == nullptr || ! database->isOpen() || chosen == juce::File())
+        return;
+    const auto folder = chosen.getParentDirectory();
+    if (folder.isDirectory())
+        database->setConfig (kLastFolderKey, folder.getFullPathName());
+}
+
+void KestrovaWindow::chooseExport (juce::Component* exportButton)
+{
+    if (decoded.tracks.empty() || ! isComplete (analysis))
+    {
+        boxes->warning (TRANS ("Nothing to export"), TRANS ("Load a stem folder first. There is no arrangement yet."));
+        return;
+    }
+    boxes->menu (KesAppPresentation::exportMenuItems(), exportButton,
+                 [self = juce::WeakReference<KestrovaWindow> (this)] (int id)
+                 {
+                     if (id <= 0 || self == nullptr)
+                         return;
+                     switch (id)
+                     {
+                         case 1:
+                             self->writeProjectPackage (0);
+                             break;
+                         case 6:
+                             self->writeProjectPackage (1);
+                             break;
+                         case 7:
+                             self->writeProjectPackage (2);
+                             break;
+                         case 8:
+                             self->writeProjectPackage (3);
+                             break;
+                         default:
+                             self->writeExport (id);
+                             break;
+                     }
+                 });
+}
+
+void KestrovaWindow::writeExport (int id)
+{
+    const auto* proposal = shownProposal();
+    const auto label = shownLabel();
+    auto self = juce::WeakReference<KestrovaWindow> (this);
+
+    if (id == 2 || id == 3)
+    {
+        const auto description = proposal != nullptr ? versions[static_cast<std::size_t> (shownVersion - 1)].templateName : juce::String();
+        const auto& plan = proposal != nullptr ? *proposal : emptyProposal();
+        auto text = id == 3 ? KesExport::asCsv (analysis, plan)
+                            : KesExport::asText (songName.isNotEmpty() ? songName : juce::String ("stems"), label, description, analysis, plan);
+        const auto name = juce::File::createLegalFileName ((songName.isNotEmpty() ? songName : juce::String ("arrangement")) + " - " + label
+                                                           + (id == 3 ? ".csv" : ".txt"));
+        boxes->chooseSave (TRANS ("Save the arrangement plan"), exportStartFile (name), {},
+                           [self, text = std::move (text)] (const juce::File& chosen)
+                           {
+                               if (self == nullptr || chosen == juce::File())
+                                   return;
+                               self->rememberExportFolder (chosen);
+                               if (! writeCrLfText (chosen, text))
+                                   self->boxes->warning (TRANS ("Could not write the file"), chosen.getFullPathName());
+                           });
+        return;
+    }
+    if (id != 4 && id != 5)
+        return;
+
+    auto gestures = std::make_shared<kestro::gestures::Gestures> (proposal != nullptr ? gesturesFor (*proposal) : kestro::gestures::Gestures{});
+    const std::vector<KesSwellRender::FinishedClip> noSwells; // finished swells are not kept by the window yet
+    auto snapshot = KesWindowAudioExport::snapshot ({ &decoded.tracks, &decoded.sources, &analysis, proposal, gestures.get(), &noSwells });
+    const bool zip = id == 4;
+    const auto name = zip ? KesAppPresentation::suggestedTrackZipName (songName) : KesAppPresentation::suggestedFullMixName (songName, label);
+    juce::Logger::writeToLog (zip ? "Export | chosen rendered audio track ZIP" : "Export | chosen rendered audio full mix");
+    boxes->chooseSave (zip ? TRANS ("Save one rendered WAV per track") : TRANS ("Save the rendered full mix"), exportStartFile (name), {},
+                       [self, snapshot, zip] (const juce::File& chosen)
+                       {
+                           if (self == nullptr)
+                               return;
+                           if (chosen == juce::File())
+                           {
+                               juce::Logger::writeToLog ("Export | cancelled before rendering");
+                               return;
+                           }
+                           juce::Logger::writeToLog ("Export | target " + chosen.getFullPathName());
+                           self->rememberExportFolder (chosen);
+                           KesWindowAudioExport::launch (self, *self->boxes, snapshot, chosen, zip);
+                       });
+}
