@@ -64,7 +64,7 @@ int main (int argc, char** argv)
             track.regions.push_back ({ uuid, kLoopBeats, 0.0, at, 1.0, 0.0, 0.0, false });
         session.tracks.push_back (track);
     }
-    std::atomic<bool> cancel { false };
+    std::atomic<bool> cancel{ false };
     const auto start = std::chrono::steady_clock::now();
     const auto result = KesLcRender::render (session, located, root, cancel, nullptr);
     const double seconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();

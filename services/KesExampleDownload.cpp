@@ -14,8 +14,10 @@ void logDownload (const juce::String& text)
 } // namespace
 
 KesExampleDownload::KesExampleDownload (juce::File examplesFolder, KesExamples::Example exampleToFetch, juce::String serverBase)
-    : juce::Thread ("Kestrova example download"), folder (std::move (examplesFolder)), example (std::move (exampleToFetch)),
-      base (KesDownloadServer::folderOf (serverBase.isEmpty() ? KesDownloadServer::base() : serverBase))
+    : juce::Thread ("Kestrova example download")
+    , folder (std::move (examplesFolder))
+    , example (std::move (exampleToFetch))
+    , base (KesDownloadServer::folderOf (serverBase.isEmpty() ? KesDownloadServer::base() : serverBase))
 {
 }
 

@@ -48,9 +48,9 @@ private:
     KesExamples::Example example;
     juce::String base;
     KesWebFetch fetcher;
-    std::atomic<juce::int64> received { 0 };
-    std::atomic<int> fileNumber { 0 };
-    std::atomic<int> state { running };
+    std::atomic<juce::int64> received{ 0 };
+    std::atomic<int> fileNumber{ 0 };
+    std::atomic<int> state{ running };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KesExampleDownload)
 };

@@ -18,7 +18,8 @@ juce::String withNum (const juce::String& translated, int n)
 
 juce::String labelFor (const juce::String& kind)
 {
-    return kind == "loops" ? TRANS ("Example loops") : kind == "stems" ? TRANS ("Example stems") : TRANS ("Example full track");
+    return kind == "loops" ? TRANS ("Example loops") : kind == "stems" ? TRANS ("Example stems")
+                                                                       : TRANS ("Example full track");
 }
 
 /** The file names of an example: its id and a number for each audio file. */
@@ -32,7 +33,7 @@ juce::StringArray fileNames (const KesExamplesCatalogue::Entry& e)
 
 Example build (const KesExamplesCatalogue::Entry& e)
 {
-    juce::StringArray facts { e.name };
+    juce::StringArray facts{ e.name };
     if (juce::String (e.kind) == "loops")
         facts.addArray ({ withNum (TRANS ("NUM loops"), e.count), e.tempo, withNum (TRANS ("NUM bars"), e.bars) });
     else if (juce::String (e.kind) == "stems")
@@ -44,13 +45,15 @@ Example build (const KesExamplesCatalogue::Entry& e)
 
 int iconFor (const juce::String& kind)
 {
-    return kind == "loops" ? 1 : kind == "fulltrack" ? 2 : 0;
+    return kind == "loops" ? 1 : kind == "fulltrack" ? 2
+                                                     : 0;
 }
 } // namespace
 
 const std::vector<Example>& catalogue()
 {
-    static const std::vector<Example> examples = [] {
+    static const std::vector<Example> examples = []
+    {
         std::vector<Example> all;
         for (const auto& e : KesExamplesCatalogue::kEntries)
             all.push_back (build (e));
@@ -115,10 +118,11 @@ std::vector<Tile> tiles (const juce::File& examplesFolder, const std::vector<int
     for (size_t i = 0; i < all.size(); ++i)
     {
         const auto& e = all[i];
-        Tile t { e.label, e.facts, {}, sizeText (e.totalBytes), 0, iconFor (e.kind), 0.0 };
+        Tile t{ e.label, e.facts, {}, sizeText (e.totalBytes), 0, iconFor (e.kind), 0.0 };
         const int stored = i < storedStates.size() ? storedStates[i] : 0;
         const int count = e.files.size();
-        const auto partFraction = [&] {
+        const auto partFraction = [&]
+        {
             return count > 0 ? static_cast<double> (count - missingFiles (partFolderFor (examplesFolder, e), e).size()) / count : 0.0;
         };
         if (! e.available)

@@ -29,7 +29,7 @@ struct Tile
     juce::String hoverLine;
     juce::String sizeText;
     int state = 0; // 0 not downloaded, 1 downloading, 2 paused, 3 connection lost, 4 no connection, 5 on disk, 6 unavailable
-    int icon = 0;  // 0 stems, 1 loops, 2 full track
+    int icon = 0; // 0 stems, 1 loops, 2 full track
     double progress = 0.0;
 };
 

@@ -8,9 +8,9 @@ struct Entry
     const char* kind;
     const char* id;
     const char* name;
-    int count;          // loops or tracks shown in the facts line (0: none)
-    const char* tempo;  // "120 BPM" or empty
-    int bars;           // 0: none
+    int count; // loops or tracks shown in the facts line (0: none)
+    const char* tempo; // "120 BPM" or empty
+    int bars; // 0: none
     const char* length; // "5:46" or empty
     int files;
     long long totalBytes;

@@ -10,7 +10,8 @@ juce::String bullets (const juce::StringArray& items)
 {
     juce::String text;
     for (const auto& item : items)
-        text << "\n" << juce::String::fromUTF8 ("\xe2\x80\xa2") << " " << item;
+        text << "\n"
+             << juce::String::fromUTF8 ("\xe2\x80\xa2") << " " << item;
     return text;
 }
 } // namespace
@@ -37,10 +38,10 @@ KesLcRender::Result run (const juce::File& sessionFile, const juce::File& loopFo
         result.error = kCancelled;
         return result;
     }
-    return KesLcRender::render (session, located, dataFolder, cancel, [&done, &total] (int d, int t) {
+    return KesLcRender::render (session, located, dataFolder, cancel, [&done, &total] (int d, int t)
+                                {
         done = d;
-        total = t;
-    });
+        total = t; });
 }
 
 Progress progressFor (const juce::File& sessionFile, bool reopening, int done, int total)
@@ -61,8 +62,7 @@ Box missingBox (const KesLcRender::Result& result)
 {
     const auto message = juce::String (result.missing.size()) + TRANS (" of the session loops were not found:") + bullets (result.missing) + "\n\n"
                          + result.summary + bullets (result.notes);
-    return { TRANS ("Some Loopcloud sounds are missing"), message,
-             { { TRANS ("Choose loop folder"), 2 }, { TRANS ("Continue with N loops").replace ("N", juce::String (result.loopCount)), 1 }, { TRANS ("Cancel"), 0 } } };
+    return { TRANS ("Some Loopcloud sounds are missing"), message, { { TRANS ("Choose loop folder"), 2 }, { TRANS ("Continue with N loops").replace ("N", juce::String (result.loopCount)), 1 }, { TRANS ("Cancel"), 0 } } };
 }
 
 Box notesBox (const KesLcRender::Result& result)
@@ -72,8 +72,7 @@ Box notesBox (const KesLcRender::Result& result)
 
 Box otherFolderBox (const juce::File& folder)
 {
-    return { TRANS ("No Loopcloud sounds found"), TRANS ("None of the session's loops are in this folder:") + "\n" + folder.getFullPathName(),
-             { { TRANS ("Choose loop folder"), 1 }, { TRANS ("Cancel"), 0 } } };
+    return { TRANS ("No Loopcloud sounds found"), TRANS ("None of the session's loops are in this folder:") + "\n" + folder.getFullPathName(), { { TRANS ("Choose loop folder"), 1 }, { TRANS ("Cancel"), 0 } } };
 }
 
 Box failedBox (const juce::String& error)
@@ -85,10 +84,10 @@ void finish (const KesLcRender::Result& result, bool reopening, Host& host)
 {
     if (result.chooseAgain != juce::File())
     {
-        host.ask (otherFolderBox (result.chooseAgain), [&host] (int value) {
+        host.ask (otherFolderBox (result.chooseAgain), [&host] (int value)
+                  {
             if (value == 1)
-                host.chooseLoopFolder();
-        });
+                host.chooseLoopFolder(); });
         return;
     }
     if (result.error.isNotEmpty())
@@ -107,15 +106,16 @@ void finish (const KesLcRender::Result& result, bool reopening, Host& host)
     }
     if (! result.missing.isEmpty())
     {
-        host.ask (missingBox (result), [&host, folder] (int value) {
+        host.ask (missingBox (result), [&host, folder] (int value)
+                  {
             if (value == 2)
                 host.chooseLoopFolder();
             else if (value == 1)
-                host.loadRendered (folder);
-        });
+                host.loadRendered (folder); });
         return;
     }
     // Closing the notes box in any way loads the folder.
-    host.ask (notesBox (result), [&host, folder] (int) { host.loadRendered (folder); });
+    host.ask (notesBox (result), [&host, folder] (int)
+              { host.loadRendered (folder); });
 }
 } // namespace KesLcImport

@@ -235,7 +235,8 @@ Result render (const KesLcSession::Data& session, const KesLcLocate::Result& loc
     const auto sessionName = sessionFile.getFileNameWithoutExtension();
     result.summary = sessionName + " | " + juce::String (session.tracks.size()) + " tracks | " + juce::String (session.sources.size())
                      + " loops | " + oneDecimal (session.tempo) + " BPM | " + session.key + " | " + juce::String (result.bars) + " bars";
-    auto fail = [&result] (const juce::String& error) {
+    auto fail = [&result] (const juce::String& error)
+    {
         result.error = error;
         result.folder = juce::File();
         return result;
@@ -267,7 +268,8 @@ Result render (const KesLcSession::Data& session, const KesLcLocate::Result& loc
     const auto temporary = sessions.getChildFile ("." + folderName + ".tmp-" + juce::Uuid().toString());
     if (! temporary.createDirectory().wasOk() || ! temporary.isDirectory())
         return fail ("Could not create a temporary render folder.");
-    auto cancelled = [&] {
+    auto cancelled = [&]
+    {
         removeTemporary (temporary);
         return fail ("Import cancelled.");
     };
@@ -277,7 +279,7 @@ Result render (const KesLcSession::Data& session, const KesLcLocate::Result& loc
     {
         if (cancel.load())
             return cancelled();
-        Loop loop { match.uuid, match.file.getFileName(), match.bpm, 0.0, {} };
+        Loop loop{ match.uuid, match.file.getFileName(), match.bpm, 0.0, {} };
         const auto reason = decodeInto (match.file, loop);
         if (reason.isNotEmpty())
         {

@@ -48,8 +48,8 @@ private:
 
     juce::CriticalSection lock;
     std::unique_ptr<juce::WebInputStream> stream;
-    std::atomic<bool> stopped { false };
-    std::atomic<bool> anyData { false };
+    std::atomic<bool> stopped{ false };
+    std::atomic<bool> anyData{ false };
 
     JUCE_DECLARE_NON_COPYABLE (KesWebFetch)
 };

@@ -14,8 +14,10 @@ constexpr int kDownloadStopMs = 5000;
 } // namespace
 
 UpdateCheck::UpdateCheck (juce::String runningVersion, std::function<void (Result)> callback, juce::String serverBase)
-    : juce::Thread ("Kestrova-UpdateCheck"), running (std::move (runningVersion)), base (serverBase.isEmpty() ? KesDownloadServer::base() : std::move (serverBase)),
-      onResult (std::move (callback))
+    : juce::Thread ("Kestrova-UpdateCheck")
+    , running (std::move (runningVersion))
+    , base (serverBase.isEmpty() ? KesDownloadServer::base() : std::move (serverBase))
+    , onResult (std::move (callback))
 {
     startThread();
 }
@@ -44,7 +46,7 @@ UpdateCheck::Result UpdateCheck::fetch (KesWebFetch& fetcher, const juce::String
 {
     const juce::URL url (KesDownloadServer::folderOf (serverBase) + "version.json?t=" + juce::String (juce::Time::currentTimeMillis()));
     const auto body = fetcher.toMemory (url, { kCheckTimeoutMs, kCheckPiece }, kMaxAnswerBytes);
-    auto result = body.ok ? readAnswer (body.data.toString(), current) : Result {};
+    auto result = body.ok ? readAnswer (body.data.toString(), current) : Result{};
     if (result.status == 0 && ! fetcher.cancelled())
         juce::Logger::writeToLog ("Start | update check failed");
     return result;
@@ -56,14 +58,16 @@ void UpdateCheck::run()
     if (threadShouldExit() || fetcher.cancelled())
         return;
     auto flag = alive;
-    juce::MessageManager::callAsync ([flag, callback = onResult, result] {
+    juce::MessageManager::callAsync ([flag, callback = onResult, result]
+                                     {
         if (flag->load() && callback)
-            callback (result);
-    });
+            callback (result); });
 }
 
 UpdateDownload::UpdateDownload (juce::URL installerUrl, juce::File targetFile)
-    : juce::Thread ("Kestrova-UpdateDownload"), url (std::move (installerUrl)), target (std::move (targetFile))
+    : juce::Thread ("Kestrova-UpdateDownload")
+    , url (std::move (installerUrl))
+    , target (std::move (targetFile))
 {
     startThread (juce::Thread::Priority::background);
 }

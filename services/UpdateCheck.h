@@ -73,7 +73,7 @@ private:
     juce::URL url;
     juce::File target;
     juce::File finished;
-    std::atomic<double> fraction { -1.0 };
+    std::atomic<double> fraction{ -1.0 };
     KesWebFetch fetcher;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (UpdateDownload)

@@ -56,14 +56,14 @@ public:
         std::int64_t id = 0;
         juce::String folderPath;
         juce::String displayName;
-        std::int64_t dateAdded = 0;  // milliseconds since 1970
+        std::int64_t dateAdded = 0; // milliseconds since 1970
         std::int64_t lastOpened = 0; // milliseconds since 1970, 0 when never set
         int trackCount = 0;
         int bars = 0;
         double bpm = 0.0;
         juce::String dawExportPath;
         juce::String sessionState; // the session-state JSON
-        bool exists = false;       // the path names a folder on disk at the time of reading
+        bool exists = false; // the path names a folder on disk at the time of reading
     };
 
     /** One row of track_cache as read for eviction. */

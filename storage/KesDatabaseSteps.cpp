@@ -25,7 +25,8 @@ bool KesDatabase::migrate()
 
     for (int i = v; i != kSchemaVersion; ++i)
     {
-        if (! inTransaction ([this, i] { return stepUp (i) && writeUserVersion (i + 1); }))
+        if (! inTransaction ([this, i]
+                             { return stepUp (i) && writeUserVersion (i + 1); }))
         {
             if (lastError.isEmpty())
                 lastError = "Treppenschritt " + juce::String (i) + " nach " + juce::String (i + 1) + " fehlgeschlagen";

@@ -16,15 +16,21 @@ Active& active()
     return state;
 }
 
-juce::String utf8 (const char* text) { return juce::String::fromUTF8 (text); }
+juce::String utf8 (const char* text)
+{
+    return juce::String::fromUTF8 (text);
+}
 
 const char* shapeWord (kestro::proposal::SectionShape shape)
 {
     switch (shape)
     {
-        case kestro::proposal::SectionShape::Rising: return "rising";
-        case kestro::proposal::SectionShape::Falling: return "falling";
-        case kestro::proposal::SectionShape::Flat: break;
+        case kestro::proposal::SectionShape::Rising:
+            return "rising";
+        case kestro::proposal::SectionShape::Falling:
+            return "falling";
+        case kestro::proposal::SectionShape::Flat:
+            break;
     }
     return "flat";
 }
@@ -36,9 +42,15 @@ void KesSectionWords::setActive (std::vector<Word> words, kestro::Vocabulary voc
     active().vocabulary = vocabulary;
 }
 
-bool KesSectionWords::isActive() { return ! active().words.empty(); }
+bool KesSectionWords::isActive()
+{
+    return ! active().words.empty();
+}
 
-juce::String KesSectionWords::display (const std::string& coreWord) { return display (coreWord, active().words); }
+juce::String KesSectionWords::display (const std::string& coreWord)
+{
+    return display (coreWord, active().words);
+}
 
 juce::String KesSectionWords::display (const std::string& coreWord, const std::vector<Word>& words)
 {
@@ -50,7 +62,10 @@ juce::String KesSectionWords::display (const std::string& coreWord, const std::v
     return juce::String::fromUTF8 (coreWord.data(), static_cast<int> (coreWord.size()));
 }
 
-KesSectionWords::Choices KesSectionWords::choices (kestro::Vocabulary vocabulary) { return choices (vocabulary, active().words); }
+KesSectionWords::Choices KesSectionWords::choices (kestro::Vocabulary vocabulary)
+{
+    return choices (vocabulary, active().words);
+}
 
 KesSectionWords::Choices KesSectionWords::choices (kestro::Vocabulary vocabulary, const std::vector<Word>& words)
 {

@@ -14,7 +14,10 @@ namespace
 {
 const juce::String kUserPrefix ("user:");
 
-bool continuation (unsigned char c) { return (c & 0xC0) == 0x80; }
+bool continuation (unsigned char c)
+{
+    return (c & 0xC0) == 0x80;
+}
 
 // Column n as strictly valid UTF-8: a stored row may hold any bytes (a blob, a cut sequence, a NUL);
 // every byte that does not start a well-formed character becomes U+FFFD.
@@ -87,9 +90,12 @@ const char* shapeText (SectionShape shape)
 {
     switch (shape)
     {
-        case SectionShape::Rising: return "rising";
-        case SectionShape::Falling: return "falling";
-        case SectionShape::Flat: break;
+        case SectionShape::Rising:
+            return "rising";
+        case SectionShape::Falling:
+            return "falling";
+        case SectionShape::Flat:
+            break;
     }
     return "flat";
 }
@@ -103,7 +109,10 @@ SectionShape shapeFromText (const std::string& text)
     return SectionShape::Flat;
 }
 
-juce::String fromStd (const std::string& s) { return juce::String::fromUTF8 (s.data(), static_cast<int> (s.size())); }
+juce::String fromStd (const std::string& s)
+{
+    return juce::String::fromUTF8 (s.data(), static_cast<int> (s.size()));
+}
 
 void logOutcome (const juce::String& line, bool changed)
 {
@@ -236,7 +245,7 @@ std::int64_t KesTemplateStore::add (const juce::String& name, const Template& tm
         return 0;
     std::int64_t row = 0;
     const bool ok = db.inTransaction ([&]
-    {
+                                      {
         KesDatabase::Statement q (connection(), "INSERT INTO templates (name, bpm, bars_total, source_path, source_name, made_at, "
                                                 "energy_measured, genre) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
         if (! q.bind (1, name) || ! q.bind (2, tmpl.bpm) || ! q.bind (3, static_cast<std::int64_t> (tmpl.barsTotal))
@@ -244,8 +253,7 @@ std::int64_t KesTemplateStore::add (const juce::String& name, const Template& tm
             || ! q.bind (7, static_cast<std::int64_t> (energyMeasured ? 1 : 0)) || ! q.bind (8, genre) || q.step() != SQLITE_DONE)
             return false;
         row = sqlite3_last_insert_rowid (connection());
-        return writeSections (row, tmpl.sections);
-    });
+        return writeSections (row, tmpl.sections); });
     return ok ? row : 0;
 }
 
@@ -278,7 +286,7 @@ bool KesTemplateStore::update (std::int64_t row, const juce::String& name, const
     if (! connected() || row <= 0 || name.isEmpty())
         return false;
     return db.inTransaction ([&]
-    {
+                             {
         KesDatabase::Statement set (connection(), "UPDATE templates SET name = ?1, bpm = ?2, bars_total = ?3 WHERE id = ?4");
         if (! set.bind (1, name) || ! set.bind (2, tmpl.bpm) || ! set.bind (3, static_cast<std::int64_t> (tmpl.barsTotal))
             || ! set.bind (4, row) || set.step() != SQLITE_DONE || changes() == 0)
@@ -286,8 +294,7 @@ bool KesTemplateStore::update (std::int64_t row, const juce::String& name, const
         KesDatabase::Statement clear (connection(), "DELETE FROM template_sections WHERE template_id = ?1");
         if (! clear.bind (1, row) || clear.step() != SQLITE_DONE)
             return false;
-        return writeSections (row, tmpl.sections);
-    });
+        return writeSections (row, tmpl.sections); });
 }
 
 std::int64_t KesTemplateStore::duplicate (std::int64_t row)

@@ -538,6 +538,5 @@ TEST_F (TrackCacheTest, StartOpensTheDataFoldersCacheAndSweepsOnce)
 
     (void) cache::starte (paths, &ledger);
     EXPECT_EQ (logger.lines().size(), 1); // a sweep that removed nothing writes no line
-
 }
 } // namespace

@@ -1,5 +1,5 @@
-#include "services/KesExampleDownload.h"
 #include "services/KesExamples.h"
+#include "services/KesExampleDownload.h"
 
 #include "tests/support/LocalHttpServer.h"
 #include "tests/support/TempFolder.h"
@@ -22,8 +22,8 @@ TEST (KesExamples, SizeTextsAddressesAndCatalogue)
         juce::int64 bytes;
         const char* text;
     };
-    for (const auto& c : { Case { 0, "-" }, Case { -5, "-" }, Case { 1, "< 1 MB" }, Case { 999999, "< 1 MB" }, Case { 1000000, "1 MB" },
-                           Case { 6423680, "6 MB" }, Case { 289487724, "289 MB" }, Case { 96067472, "96 MB" } })
+    for (const auto& c : { Case{ 0, "-" }, Case{ -5, "-" }, Case{ 1, "< 1 MB" }, Case{ 999999, "< 1 MB" }, Case{ 1000000, "1 MB" },
+                           Case{ 6423680, "6 MB" }, Case{ 289487724, "289 MB" }, Case{ 96067472, "96 MB" } })
         EXPECT_EQ (KesExamples::sizeText (c.bytes), c.text) << c.bytes;
 
     const auto& all = KesExamples::catalogue();
@@ -37,7 +37,7 @@ TEST (KesExamples, SizeTextsAddressesAndCatalogue)
     EXPECT_EQ (KesExamples::byId ("stems-sorvinel")->label, "Example stems");
     EXPECT_FALSE (KesExamples::byId ("nope").has_value());
 
-    KesExamples::Example e { "stems", "x", "", "my id", { "a b.wav" }, 10, true };
+    KesExamples::Example e{ "stems", "x", "", "my id", { "a b.wav" }, 10, true };
     EXPECT_EQ (KesExamples::urlFor ("http://h/downloads/kestrova", e, "a b.wav"), "http://h/downloads/kestrova/my%20id/a%20b.wav");
     EXPECT_EQ (KesExamples::urlFor ("http://h/d/", e, "../x"), "http://h/d/my%20id/..%2Fx");
     EXPECT_EQ (KesExamples::partFolderFor (juce::File ("/tmp/ex"), e).getFileName(), ".my id.part");
@@ -96,15 +96,16 @@ struct ExampleServer
     std::mutex lock;
     std::vector<std::string> asked;
     std::string cut;
-    LocalHttpServer server { [this] (const std::string& path) {
-        const std::lock_guard<std::mutex> guard (lock);
-        asked.push_back (path);
-        const auto name = path.substr (path.rfind ('/') + 1);
-        LocalHttpServer::Reply reply { 200, "data of " + name };
-        if (name == cut)
-            reply.announcedLength = static_cast<long long> (reply.body.size() + 100);
-        return reply;
-    } };
+    LocalHttpServer server{ [this] (const std::string& path)
+                            {
+                                const std::lock_guard<std::mutex> guard (lock);
+                                asked.push_back (path);
+                                const auto name = path.substr (path.rfind ('/') + 1);
+                                LocalHttpServer::Reply reply{ 200, "data of " + name };
+                                if (name == cut)
+                                    reply.announcedLength = static_cast<long long> (reply.body.size() + 100);
+                                return reply;
+                            } };
 };
 
 KesExampleDownload::Snapshot runToEnd (KesExampleDownload& download)
@@ -119,7 +120,7 @@ KesExampleDownload::Snapshot runToEnd (KesExampleDownload& download)
 TEST (KesExampleDownload, ResumesByWholeFilesAfterACutAndKeepsTheOldFolderOnFailure)
 {
     kestro::test::TempFolder temp;
-    const KesExamples::Example e { "stems", "Test", "", "test-ex", { "a.wav", "b.wav", "c.wav" }, 60, true };
+    const KesExamples::Example e{ "stems", "Test", "", "test-ex", { "a.wav", "b.wav", "c.wav" }, 60, true };
     const auto final = KesExamples::folderFor (temp.folder(), e);
     ASSERT_TRUE (final.getChildFile ("old.wav").create().wasOk());
     ExampleServer serve;
@@ -157,14 +158,15 @@ TEST (KesExampleDownload, ResumesByWholeFilesAfterACutAndKeepsTheOldFolderOnFail
 TEST (KesExampleDownload, ANeverReachedServerFailsWithNoDataAndACancelStopsAStall)
 {
     kestro::test::TempFolder temp;
-    const KesExamples::Example e { "stems", "Test", "", "test-ex", { "a.wav" }, 10, true };
+    const KesExamples::Example e{ "stems", "Test", "", "test-ex", { "a.wav" }, 10, true };
     {
         KesExampleDownload download (temp.folder(), e, "http://127.0.0.1:1");
         const auto s = runToEnd (download);
         EXPECT_EQ (s.state, KesExampleDownload::failed);
         EXPECT_TRUE (s.noData);
     }
-    LocalHttpServer stall ([] (const std::string&) { return LocalHttpServer::Reply { 200, std::string (100, 'x'), -1, true }; });
+    LocalHttpServer stall ([] (const std::string&)
+                           { return LocalHttpServer::Reply{ 200, std::string (100, 'x'), -1, true }; });
     KesExampleDownload download (temp.folder(), e, stall.base());
     download.start();
     std::this_thread::sleep_for (std::chrono::milliseconds (200));

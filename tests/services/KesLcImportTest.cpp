@@ -64,15 +64,60 @@ TEST (KesLcImport, EachResultAndAnswerTakesItsRoad)
     };
     const std::vector<Case> cases = {
         { "clean", [] (auto&) {}, false, {}, "", { "load Song 120.0bpm-ABCDEF12" } },
-        { "missing, continue", [] (auto& r) { r.missing = { "A" }; }, false, { 1 }, "Some Loopcloud sounds are missing", { "load Song 120.0bpm-ABCDEF12" } },
-        { "missing, choose", [] (auto& r) { r.missing = { "A" }; }, false, { 2 }, "Some Loopcloud sounds are missing", { "choose" } },
-        { "missing, cancel", [] (auto& r) { r.missing = { "A" }; }, false, { 0 }, "Some Loopcloud sounds are missing", {} },
-        { "notes, closed", [] (auto& r) { r.notes = { "n" }; }, false, { 0 }, "Loopcloud rendering notes", { "load Song 120.0bpm-ABCDEF12" } },
-        { "cancelled", [] (auto& r) { r.folder = juce::File(); r.error = "Import cancelled."; }, false, {}, "", {} },
-        { "cancelled reopening", [] (auto& r) { r.folder = juce::File(); r.error = "Import cancelled."; }, true, {}, "", { "assistant" } },
-        { "failed", [] (auto& r) { r.folder = juce::File(); r.error = "No Loopcloud sounds could be rendered."; }, false, { 1 }, "Loopcloud import failed", {} },
-        { "elsewhere, choose", [] (auto& r) { r.folder = juce::File(); r.chooseAgain = juce::File ("/loops"); r.error = "No session loops were found in the selected folder."; }, false, { 1 }, "No Loopcloud sounds found", { "choose" } },
-        { "elsewhere, cancel", [] (auto& r) { r.folder = juce::File(); r.chooseAgain = juce::File ("/loops"); r.error = "x"; }, false, { 0 }, "No Loopcloud sounds found", {} },
+        { "missing, continue", [] (auto& r)
+          { r.missing = { "A" }; },
+          false,
+          { 1 },
+          "Some Loopcloud sounds are missing",
+          { "load Song 120.0bpm-ABCDEF12" } },
+        { "missing, choose", [] (auto& r)
+          { r.missing = { "A" }; },
+          false,
+          { 2 },
+          "Some Loopcloud sounds are missing",
+          { "choose" } },
+        { "missing, cancel", [] (auto& r)
+          { r.missing = { "A" }; },
+          false,
+          { 0 },
+          "Some Loopcloud sounds are missing",
+          {} },
+        { "notes, closed", [] (auto& r)
+          { r.notes = { "n" }; },
+          false,
+          { 0 },
+          "Loopcloud rendering notes",
+          { "load Song 120.0bpm-ABCDEF12" } },
+        { "cancelled", [] (auto& r)
+          { r.folder = juce::File(); r.error = "Import cancelled."; },
+          false,
+          {},
+          "",
+          {} },
+        { "cancelled reopening", [] (auto& r)
+          { r.folder = juce::File(); r.error = "Import cancelled."; },
+          true,
+          {},
+          "",
+          { "assistant" } },
+        { "failed", [] (auto& r)
+          { r.folder = juce::File(); r.error = "No Loopcloud sounds could be rendered."; },
+          false,
+          { 1 },
+          "Loopcloud import failed",
+          {} },
+        { "elsewhere, choose", [] (auto& r)
+          { r.folder = juce::File(); r.chooseAgain = juce::File ("/loops"); r.error = "No session loops were found in the selected folder."; },
+          false,
+          { 1 },
+          "No Loopcloud sounds found",
+          { "choose" } },
+        { "elsewhere, cancel", [] (auto& r)
+          { r.folder = juce::File(); r.chooseAgain = juce::File ("/loops"); r.error = "x"; },
+          false,
+          { 0 },
+          "No Loopcloud sounds found",
+          {} },
     };
     for (const auto& c : cases)
     {
@@ -107,8 +152,8 @@ TEST (KesLcImport, ProgressTexts)
 TEST (KesLcImport, TheWorkerReportsAParseError)
 {
     kestro::test::TempFolder temp;
-    std::atomic<bool> cancel { false };
-    std::atomic<int> done { 0 }, total { 0 };
+    std::atomic<bool> cancel{ false };
+    std::atomic<int> done{ 0 }, total{ 0 };
     const auto r = KesLcImport::run (temp.file ("none.lcsession"), temp.folder(), temp.folder(), cancel, done, total);
     EXPECT_EQ (r.error, "Choose a .lcsession file.");
     EXPECT_EQ (r.folder, juce::File());

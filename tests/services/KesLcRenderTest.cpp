@@ -110,7 +110,7 @@ Fixture makeSession (const juce::File& root, const std::vector<LoopSpec>& loops)
     {
         const auto file = root.getChildFile ("loops").getChildFile (spec.name + ".wav");
         EXPECT_TRUE (file.getParentDirectory().createDirectory());
-        EXPECT_TRUE (kestro::test::writeAudioFile (file, { spec.signal, spec.signal }, AudioFileSpec { kestro::test::AudioFileKind::wav, spec.rate, 24 }));
+        EXPECT_TRUE (kestro::test::writeAudioFile (file, { spec.signal, spec.signal }, AudioFileSpec{ kestro::test::AudioFileKind::wav, spec.rate, 24 }));
         const auto uuid = "uuid-" + spec.name;
         f.session.sources.push_back ({ uuid, spec.name, {}, spec.bpm });
         KesLcSession::Track track;
@@ -130,7 +130,7 @@ Fixture makeSession (const juce::File& root, const std::vector<LoopSpec>& loops)
 
 KesLcRender::Result renderNow (const Fixture& f, const juce::File& target)
 {
-    std::atomic<bool> cancel { false };
+    std::atomic<bool> cancel{ false };
     return KesLcRender::render (f.session, f.located, target, cancel, nullptr);
 }
 
@@ -223,7 +223,7 @@ TEST_F (KesLcRenderMix, SineKeepsItsPitchOrMovesByTheTranspose)
         const char* name;
         double expected;
     };
-    for (const auto& c : { Case { "Sine 44k", 440.0 }, Case { "Sine up", 440.0 * std::pow (2.0, 3.0 / 12.0) } })
+    for (const auto& c : { Case{ "Sine 44k", 440.0 }, Case{ "Sine up", 440.0 * std::pow (2.0, 3.0 / 12.0) } })
     {
         SCOPED_TRACE (c.name);
         const auto d = stem (c.name);
@@ -275,9 +275,9 @@ TEST (KesLcRender, WholeBarsRoundsUpToEightAndRefusesLengthsBeyondTheLimit)
         double loopEnd;
         int expected;
     };
-    for (const auto& c : { Case { 120.0, 18.0, 8 }, Case { 120.0, 36.0, 16 }, Case { 120.0, 4.0, 8 }, Case { 0.0, 4.0, 0 },
-                           Case { 120.0, 1.0e300, 0 }, Case { 120.0, INFINITY, 0 }, Case { 120.0, 2000.0, 504 }, Case { 120.0, 40000.0, 0 },
-                           Case { 1.0e-300, 4.0, 0 } })
+    for (const auto& c : { Case{ 120.0, 18.0, 8 }, Case{ 120.0, 36.0, 16 }, Case{ 120.0, 4.0, 8 }, Case{ 0.0, 4.0, 0 },
+                           Case{ 120.0, 1.0e300, 0 }, Case{ 120.0, INFINITY, 0 }, Case{ 120.0, 2000.0, 504 }, Case{ 120.0, 40000.0, 0 },
+                           Case{ 1.0e-300, 4.0, 0 } })
     {
         SCOPED_TRACE (testing::Message() << c.tempo << " " << c.loopEnd);
         KesLcSession::Data session;
@@ -296,8 +296,8 @@ TEST (KesLcRender, StretchRatioAllowedOnlyForFinitePositiveBoundedRatios)
         double a, b;
         bool ok;
     };
-    for (const auto& c : { Case { 120, 100, true }, Case { 512, 1, true }, Case { 513, 1, false }, Case { 1, 512, true }, Case { 1, 513, false },
-                           Case { 0, 1, false }, Case { 1, 0, false }, Case { -1, 1, false }, Case { NAN, 1, false }, Case { 1, INFINITY, false } })
+    for (const auto& c : { Case{ 120, 100, true }, Case{ 512, 1, true }, Case{ 513, 1, false }, Case{ 1, 512, true }, Case{ 1, 513, false },
+                           Case{ 0, 1, false }, Case{ 1, 0, false }, Case{ -1, 1, false }, Case{ NAN, 1, false }, Case{ 1, INFINITY, false } })
     {
         SCOPED_TRACE (testing::Message() << c.a << "/" << c.b);
         EXPECT_EQ (KesLcRender::stretchRatioAllowed (c.a, c.b), c.ok);
@@ -349,9 +349,10 @@ TEST (KesLcRender, ACancelFromAnotherThreadLeavesNoTemporaryFolder)
     auto f = makeSession (temp.folder(), loops);
     for (auto& t : f.session.tracks)
         t.loopEnd = 4 * 64; // 64 bars of output to give the cancel time
-    std::atomic<bool> cancel { false };
+    std::atomic<bool> cancel{ false };
     KesLcRender::Result r;
-    std::thread worker ([&] { r = KesLcRender::render (f.session, f.located, temp.folder(), cancel, nullptr); });
+    std::thread worker ([&]
+                        { r = KesLcRender::render (f.session, f.located, temp.folder(), cancel, nullptr); });
     const auto sessions = temp.folder().getChildFile ("LoopcloudSessions");
     const auto deadline = juce::Time::getMillisecondCounter() + 20000;
     while (sessions.getNumberOfChildFiles (juce::File::findDirectories, ".*tmp-*") == 0 && juce::Time::getMillisecondCounter() < deadline)

@@ -22,9 +22,9 @@ TEST (VersionCompare, ReadableAndNewerFollowTheNumericFields)
         const char* current;
         bool newer;
     };
-    for (const auto& c : { Case { "1.10", "1.9", true }, Case { "2.0", "2.0.0", false }, Case { "v1.2.1", "1.2", true }, Case { "1.2.x", "1.0", false },
-                           Case { "1..2", "1.0", false }, Case { " V3 ", "2.9.9.9", true }, Case { "1.0", "1.0.1", false }, Case { "2", "v10", false },
-                           Case { "1.0.0.0.1", "1.0", false }, Case { "1234567", "1", false }, Case { "999999", "1", true } })
+    for (const auto& c : { Case{ "1.10", "1.9", true }, Case{ "2.0", "2.0.0", false }, Case{ "v1.2.1", "1.2", true }, Case{ "1.2.x", "1.0", false },
+                           Case{ "1..2", "1.0", false }, Case{ " V3 ", "2.9.9.9", true }, Case{ "1.0", "1.0.1", false }, Case{ "2", "v10", false },
+                           Case{ "1.0.0.0.1", "1.0", false }, Case{ "1234567", "1", false }, Case{ "999999", "1", true } })
     {
         SCOPED_TRACE (testing::Message() << c.candidate << " vs " << c.current);
         EXPECT_EQ (VersionCompare::isNewer (c.candidate, c.current), c.newer);
@@ -34,9 +34,9 @@ TEST (VersionCompare, ReadableAndNewerFollowTheNumericFields)
         const char* text;
         bool ok;
     };
-    for (const auto& c : { Readable { "1", true }, Readable { "v1.2.3.4", true }, Readable { "1.2.3.4.5", false }, Readable { "1.1234567", false },
-                           Readable { ".1", false }, Readable { "1.", false }, Readable { "", false }, Readable { "v", false }, Readable { "vv1", false },
-                           Readable { "1.-2", false }, Readable { "123456.0", true } })
+    for (const auto& c : { Readable{ "1", true }, Readable{ "v1.2.3.4", true }, Readable{ "1.2.3.4.5", false }, Readable{ "1.1234567", false },
+                           Readable{ ".1", false }, Readable{ "1.", false }, Readable{ "", false }, Readable{ "v", false }, Readable{ "vv1", false },
+                           Readable{ "1.-2", false }, Readable{ "123456.0", true } })
     {
         SCOPED_TRACE (c.text);
         EXPECT_EQ (VersionCompare::readable (c.text), c.ok);
@@ -51,14 +51,14 @@ TEST (UpdateCheck, ReadsTheVersionDocument)
         int status;
         const char* version;
     };
-    for (const auto& c : { Case { R"({"version":" 2.1 ","download":" https://example.com/get "})", 2, "2.1" },
-                           Case { R"({"version":"1.0","download":"HTTPS://example.com","other":1})", 1, "1.0" },
-                           Case { R"({"version":"2.1","download":"http://example.com"})", 0, "" },
-                           Case { R"({"version":"2.1","download":"https://exa mple.com"})", 0, "" },
-                           Case { R"({"version":"2.1","download":"https://a\nb"})", 0, "" },
-                           Case { R"({"version":2.1,"download":"https://example.com"})", 0, "" },
-                           Case { R"({"version":"2.x","download":"https://example.com"})", 0, "" },
-                           Case { R"({"version":"2.1"})", 0, "" }, Case { R"(["2.1"])", 0, "" }, Case { "not json", 0, "" } })
+    for (const auto& c : { Case{ R"({"version":" 2.1 ","download":" https://example.com/get "})", 2, "2.1" },
+                           Case{ R"({"version":"1.0","download":"HTTPS://example.com","other":1})", 1, "1.0" },
+                           Case{ R"({"version":"2.1","download":"http://example.com"})", 0, "" },
+                           Case{ R"({"version":"2.1","download":"https://exa mple.com"})", 0, "" },
+                           Case{ R"({"version":"2.1","download":"https://a\nb"})", 0, "" },
+                           Case{ R"({"version":2.1,"download":"https://example.com"})", 0, "" },
+                           Case{ R"({"version":"2.x","download":"https://example.com"})", 0, "" },
+                           Case{ R"({"version":"2.1"})", 0, "" }, Case{ R"(["2.1"])", 0, "" }, Case{ "not json", 0, "" } })
     {
         SCOPED_TRACE (c.text);
         const auto r = UpdateCheck::readAnswer (c.text, "1.0");
@@ -87,10 +87,10 @@ TEST (UpdateCheck, FetchesFromTheServerAndRefusesOversizedOrCutAnswers)
     {
         SCOPED_TRACE (c.what);
         std::string askedPath;
-        LocalHttpServer server ([&] (const std::string& path) {
+        LocalHttpServer server ([&] (const std::string& path)
+                                {
             askedPath = path;
-            return c.reply;
-        });
+            return c.reply; });
         ASSERT_FALSE (server.base().empty());
         KesWebFetch fetcher;
         const auto r = UpdateCheck::fetch (fetcher, server.base(), "1.0");
@@ -101,10 +101,12 @@ TEST (UpdateCheck, FetchesFromTheServerAndRefusesOversizedOrCutAnswers)
 
 TEST (UpdateCheck, ACancelInterruptsAStalledServerWithinASecond)
 {
-    LocalHttpServer server ([] (const std::string&) { return LocalHttpServer::Reply { 200, std::string (1000, 'x'), -1, true }; });
+    LocalHttpServer server ([] (const std::string&)
+                            { return LocalHttpServer::Reply{ 200, std::string (1000, 'x'), -1, true }; });
     KesWebFetch fetcher;
-    UpdateCheck::Result r { 5, {}, {} };
-    std::thread worker ([&] { r = UpdateCheck::fetch (fetcher, server.base(), "1.0"); });
+    UpdateCheck::Result r{ 5, {}, {} };
+    std::thread worker ([&]
+                        { r = UpdateCheck::fetch (fetcher, server.base(), "1.0"); });
     std::this_thread::sleep_for (std::chrono::milliseconds (200));
     const auto start = Clock::now();
     fetcher.cancel();
@@ -152,7 +154,8 @@ TEST (UpdateDownload, WritesTheInstallerOrLeavesNoFileAndNoPartFile)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
-        LocalHttpServer server ([&] (const std::string&) { return c.reply; });
+        LocalHttpServer server ([&] (const std::string&)
+                                { return c.reply; });
         kestro::test::TempFolder temp;
         const auto target = temp.file ("Kestrova_V2.1_macOS.dmg");
         UpdateDownload download (juce::URL (server.base() + "/downloads/kestrova/Kestrova_V2.1_macOS.dmg"), target);
@@ -170,7 +173,8 @@ TEST (UpdateDownload, WritesTheInstallerOrLeavesNoFileAndNoPartFile)
 
 TEST (UpdateDownload, DestroyingItStopsAStalledDownloadWithinASecondAndLeavesNoPartFile)
 {
-    LocalHttpServer server ([] (const std::string&) { return LocalHttpServer::Reply { 200, std::string (1000, 'x'), -1, true }; });
+    LocalHttpServer server ([] (const std::string&)
+                            { return LocalHttpServer::Reply{ 200, std::string (1000, 'x'), -1, true }; });
     kestro::test::TempFolder temp;
     const auto target = temp.file ("Kestrova_V2.1_macOS.dmg");
     auto download = std::make_unique<UpdateDownload> (juce::URL (server.base() + "/x"), target);

@@ -47,7 +47,7 @@ public:
 // The schema of each older version, written out here on its own: delta i brings version i to i + 1.
 const std::vector<std::vector<const char*>>& schemaDeltas()
 {
-    static const std::vector<std::vector<const char*>> deltas {
+    static const std::vector<std::vector<const char*>> deltas{
         { "CREATE TABLE stem_folders (id INTEGER PRIMARY KEY AUTOINCREMENT, folder_path TEXT UNIQUE NOT NULL, display_name TEXT NOT NULL, "
           "date_added INTEGER NOT NULL, last_opened INTEGER, track_count INTEGER DEFAULT 0, bars INTEGER DEFAULT 0, bpm REAL DEFAULT 0, daw_export_path TEXT)",
           "CREATE TABLE analyses (id INTEGER PRIMARY KEY AUTOINCREMENT, folder_id INTEGER UNIQUE NOT NULL REFERENCES stem_folders(id) ON DELETE CASCADE, "
@@ -99,7 +99,7 @@ void buildVersion (const juce::File& f, int version)
 // The columns of version 11, as the program must leave every table.
 const std::map<juce::String, std::vector<juce::String>>& finalColumns()
 {
-    static const std::map<juce::String, std::vector<juce::String>> columns {
+    static const std::map<juce::String, std::vector<juce::String>> columns{
         { "stem_folders", { "id", "folder_path", "display_name", "date_added", "last_opened", "track_count", "bars", "bpm", "daw_export_path", "session_state" } },
         { "analyses", { "id", "folder_id", "made_at", "bpm", "bars", "offset_seconds", "section_count", "finding_count", "report_json" } },
         { "app_config", { "key", "value" } },
@@ -188,7 +188,7 @@ TEST_F (KesDatabaseTest, MigratesEveryOlderVersionKeepingRowsAndABackup)
         EXPECT_EQ (db.getStepsRun(), 11 - v);
         db.close();
         expectFinalSchema (f);
-        EXPECT_EQ (Raw (f).column ("SELECT display_name FROM stem_folders"), std::vector<juce::String> { "a" });
+        EXPECT_EQ (Raw (f).column ("SELECT display_name FROM stem_folders"), std::vector<juce::String>{ "a" });
 
         const auto backup = KesDatabase::backupFile (f, v);
         EXPECT_EQ (backup.getFileName(), "Kestrova.db.vor-fassung-" + juce::String (v) + ".backup");
@@ -212,7 +212,7 @@ TEST_F (KesDatabaseTest, Step3TurnsSectionWordsIntoKeys)
     ASSERT_TRUE (db.open (dbFile())) << db.getLastError();
     db.close();
     EXPECT_EQ (Raw (dbFile()).column ("SELECT name FROM template_sections ORDER BY position"),
-               (std::vector<juce::String> { "altintro", "drop", "drop", "verse", "Mystery", "DROP" }));
+               (std::vector<juce::String>{ "altintro", "drop", "drop", "verse", "Mystery", "DROP" }));
 }
 
 TEST_F (KesDatabaseTest, Step6DropsOrphanedAndDuplicateGenreWords)
@@ -229,7 +229,7 @@ TEST_F (KesDatabaseTest, Step6DropsOrphanedAndDuplicateGenreWords)
     EXPECT_EQ (db.getRowsRemoved(), 3);
     db.close();
     EXPECT_EQ (Raw (dbFile()).column ("SELECT position || ':' || key || ':' || word FROM custom_genre_words ORDER BY position"),
-               (std::vector<juce::String> { "2:intro:Boom", "3:verse:First" }));
+               (std::vector<juce::String>{ "2:intro:Boom", "3:verse:First" }));
     EXPECT_TRUE (log.lines.contains ("Database | version 7 removed 3 duplicate or orphaned row(s) from custom_genre_words before the constraint was applied"));
 }
 
@@ -247,7 +247,7 @@ TEST_F (KesDatabaseTest, Step7DropsDuplicateSectionsAndKeepsTheIdCounter)
     EXPECT_EQ (db.getRowsRemoved(), 2);
     db.close();
     Raw raw (dbFile());
-    EXPECT_EQ (raw.column ("SELECT id || ':' || name FROM template_sections ORDER BY id"), (std::vector<juce::String> { "1:intro", "2:drop" }));
+    EXPECT_EQ (raw.column ("SELECT id || ':' || name FROM template_sections ORDER BY id"), (std::vector<juce::String>{ "1:intro", "2:drop" }));
     EXPECT_EQ (raw.integer ("SELECT seq FROM sqlite_sequence WHERE name='template_sections'"), 4);
     raw.exec ("INSERT INTO template_sections (template_id, position, name, bars) VALUES (1, 2, 'outro', 8)");
     EXPECT_EQ (raw.integer ("SELECT MAX(id) FROM template_sections"), 5);
@@ -278,8 +278,8 @@ TEST_F (KesDatabaseTest, Step8TurnsSecondsIntoMilliseconds)
     db.close();
     Raw raw (dbFile());
     EXPECT_EQ (raw.column ("SELECT made_at || ':' || last_used FROM templates ORDER BY id"),
-               (std::vector<juce::String> { "1700000000000:1700000001000", "1700000000000:1700000000002", "1700000000000:0" }));
-    EXPECT_EQ (raw.column ("SELECT made_at FROM custom_genres ORDER BY id"), (std::vector<juce::String> { "1700000000000", "1700000000000" }));
+               (std::vector<juce::String>{ "1700000000000:1700000001000", "1700000000000:1700000000002", "1700000000000:0" }));
+    EXPECT_EQ (raw.column ("SELECT made_at FROM custom_genres ORDER BY id"), (std::vector<juce::String>{ "1700000000000", "1700000000000" }));
 }
 
 TEST_F (KesDatabaseTest, AFailedStepStaysAtTheVersionBeforeItAndTheNextOpenResumes)
@@ -321,23 +321,30 @@ TEST_F (KesDatabaseTest, RefusesDamagedForeignAndNewerFilesWithoutTouchingThem)
         std::function<void (const juce::File&)> make;
         const char* errorStart;
     };
-    const std::vector<Case> cases {
-        { "text file", [] (const juce::File& f) { f.getParentDirectory().createDirectory(); f.replaceWithText ("this is a shopping list, not a database\n"); },
+    const std::vector<Case> cases{
+        { "text file", [] (const juce::File& f)
+          { f.getParentDirectory().createDirectory(); f.replaceWithText ("this is a shopping list, not a database\n"); },
           "PRAGMA journal_mode=WAL: file is not a database" },
-        { "newer version", [] (const juce::File& f) { buildVersion (f, 11); Raw (f).exec ("PRAGMA user_version = 12"); },
+        { "newer version", [] (const juce::File& f)
+          { buildVersion (f, 11); Raw (f).exec ("PRAGMA user_version = 12"); },
           "Diese Datei stammt aus einer neueren Fassung (12 statt 11)" },
-        { "truncated", [&] (const juce::File& f) { currentFile (f, 400); const auto size = f.getSize();
+        { "truncated", [&] (const juce::File& f)
+          { currentFile (f, 400); const auto size = f.getSize();
                            juce::MemoryBlock block; f.loadFileAsData (block); block.setSize (static_cast<size_t> (size / 2)); f.replaceWithData (block.getData(), block.getSize()); },
           "PRAGMA journal_mode=WAL: database disk image is malformed" },
-        { "garbled page", [&] (const juce::File& f) { currentFile (f, 400); juce::MemoryBlock block; f.loadFileAsData (block);
+        { "garbled page", [&] (const juce::File& f)
+          { currentFile (f, 400); juce::MemoryBlock block; f.loadFileAsData (block);
                               for (size_t i = 4096 * 8; i < 4096 * 8 + 64; ++i) block[i] = static_cast<char> (0x5a);
                               f.replaceWithData (block.getData(), block.getSize()); },
           "Die Datei ist beschaedigt: " },
-        { "missing index", [] (const juce::File& f) { buildVersion (f, 11); Raw (f).exec ("DROP INDEX idx_track_cache_last_used"); },
+        { "missing index", [] (const juce::File& f)
+          { buildVersion (f, 11); Raw (f).exec ("DROP INDEX idx_track_cache_last_used"); },
           "Das Schema in der Datei ist nicht vollstaendig" },
-        { "dangling foreign key", [] (const juce::File& f) { buildVersion (f, 11); Raw (f).exec ("INSERT INTO analyses (folder_id, made_at) VALUES (42, 1)"); },
+        { "dangling foreign key", [] (const juce::File& f)
+          { buildVersion (f, 11); Raw (f).exec ("INSERT INTO analyses (folder_id, made_at) VALUES (42, 1)"); },
           "Verwaiste Zeilen in analyses" },
-        { "version 0 with a table", [] (const juce::File& f) { buildVersion (f, 0); Raw (f).exec ("CREATE TABLE stem_folders (x)"); },
+        { "version 0 with a table", [] (const juce::File& f)
+          { buildVersion (f, 0); Raw (f).exec ("CREATE TABLE stem_folders (x)"); },
           "CREATE TABLE stem_folders (id INTEGER PRIMARY KEY AUTOINCREM: table stem_folders already exists" },
     };
     for (const auto& c : cases)
@@ -409,9 +416,11 @@ TEST_F (KesDatabaseTest, ATransactionThatFailsLeavesNothingBehind)
 {
     KesDatabase db;
     ASSERT_TRUE (db.open (dbFile()));
-    EXPECT_FALSE (db.inTransaction ([&] { return db.execute ("INSERT INTO app_config (key, value) VALUES ('a', '1')") && db.execute ("bogus"); }));
+    EXPECT_FALSE (db.inTransaction ([&]
+                                    { return db.execute ("INSERT INTO app_config (key, value) VALUES ('a', '1')") && db.execute ("bogus"); }));
     EXPECT_TRUE (db.getLastError().startsWith ("bogus: ")) << db.getLastError();
-    EXPECT_TRUE (db.inTransaction ([&] { return db.execute ("INSERT INTO app_config (key, value) VALUES ('b', '2')"); }));
+    EXPECT_TRUE (db.inTransaction ([&]
+                                   { return db.execute ("INSERT INTO app_config (key, value) VALUES ('b', '2')"); }));
     KesDatabase::Statement q (db.getConnection(), "SELECT group_concat(key) FROM app_config");
     ASSERT_EQ (q.step(), SQLITE_ROW);
     EXPECT_EQ (q.text (0), "b");
@@ -422,13 +431,13 @@ TEST_F (KesDatabaseTest, ACommitThatFailsRollsBackAndLeavesNoTransactionOpen)
     KesDatabase db;
     ASSERT_TRUE (db.open (dbFile()));
     // A deferred foreign-key violation passes every statement and only fails at COMMIT.
-    EXPECT_FALSE (db.inTransaction ([&] {
-        return db.execute ("PRAGMA defer_foreign_keys=ON")
-               && db.execute ("INSERT INTO analyses (folder_id, made_at) VALUES (4711, 1)");
-    }));
+    EXPECT_FALSE (db.inTransaction ([&]
+                                    { return db.execute ("PRAGMA defer_foreign_keys=ON")
+                                             && db.execute ("INSERT INTO analyses (folder_id, made_at) VALUES (4711, 1)"); }));
     EXPECT_TRUE (db.getLastError().startsWith ("COMMIT: ")) << db.getLastError();
     EXPECT_NE (sqlite3_get_autocommit (db.getConnection()), 0);
-    EXPECT_TRUE (db.inTransaction ([&] { return db.execute ("INSERT INTO app_config (key, value) VALUES ('c', '3')"); }));
+    EXPECT_TRUE (db.inTransaction ([&]
+                                   { return db.execute ("INSERT INTO app_config (key, value) VALUES ('c', '3')"); }));
     KesDatabase::Statement q (db.getConnection(), "SELECT (SELECT COUNT(*) FROM analyses), (SELECT group_concat(key) FROM app_config)");
     ASSERT_EQ (q.step(), SQLITE_ROW);
     EXPECT_EQ (q.text (0), "0");

@@ -30,14 +30,15 @@ void sendAll (int socket, const std::string& data)
 } // namespace
 
 LocalHttpServer::LocalHttpServer (std::function<Reply (const std::string&)> handler, int maxRequests)
-    : onRequest (std::move (handler)), limit (maxRequests)
+    : onRequest (std::move (handler))
+    , limit (maxRequests)
 {
     listener = ::socket (AF_INET, SOCK_STREAM, 0);
     if (listener < 0)
         return;
     const int yes = 1;
     ::setsockopt (listener, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof (yes));
-    sockaddr_in address {};
+    sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl (INADDR_LOOPBACK); // loopback only
     address.sin_port = 0;
@@ -50,7 +51,8 @@ LocalHttpServer::LocalHttpServer (std::function<Reply (const std::string&)> hand
     socklen_t length = sizeof (address);
     ::getsockname (listener, reinterpret_cast<sockaddr*> (&address), &length);
     port = ntohs (address.sin_port);
-    worker = std::thread ([this] { serve(); });
+    worker = std::thread ([this]
+                          { serve(); });
 }
 
 LocalHttpServer::~LocalHttpServer()
@@ -71,7 +73,7 @@ void LocalHttpServer::serve()
 {
     while (! stopping.load() && served.load() < limit)
     {
-        pollfd p { listener, POLLIN, 0 };
+        pollfd p{ listener, POLLIN, 0 };
         if (::poll (&p, 1, kPollMs) <= 0)
             continue;
         const int client = ::accept (listener, nullptr, nullptr);
@@ -89,7 +91,7 @@ void LocalHttpServer::answer (int client)
     char buffer[1024];
     while (request.find ("\r\n\r\n") == std::string::npos && request.size() < kMaxRequestBytes && ! stopping.load())
     {
-        pollfd p { client, POLLIN, 0 };
+        pollfd p{ client, POLLIN, 0 };
         if (::poll (&p, 1, kPollMs) <= 0)
             continue;
         const auto n = ::recv (client, buffer, sizeof (buffer), 0);

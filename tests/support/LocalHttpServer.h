@@ -17,7 +17,7 @@ public:
         int status = 200;
         std::string body;
         long long announcedLength = -1; // the Content-Length sent; -1 sends the body's size
-        bool stall = false;             // sends the headers and part of the body, then waits until stopped
+        bool stall = false; // sends the headers and part of the body, then waits until stopped
     };
 
     /** Answers each request's path (with its query) by handler; at most maxRequests are served. */
@@ -37,8 +37,8 @@ private:
     int limit = 0;
     int listener = -1;
     int port = 0;
-    std::atomic<bool> stopping { false };
-    std::atomic<int> served { 0 };
+    std::atomic<bool> stopping{ false };
+    std::atomic<int> served{ 0 };
     std::thread worker;
 };
 } // namespace kestro::test
