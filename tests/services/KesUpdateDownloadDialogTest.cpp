@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace
 {
 using kestro::test::LocalHttpServer;
@@ -88,5 +90,42 @@ TEST (KesUpdateDownloadDialog, EscapeStopsAStalledDownloadWithinASecondAndLeaves
     EXPECT_TRUE (seen.pages.isEmpty());
     EXPECT_TRUE (seen.revealed.isEmpty());
     EXPECT_EQ (temp.folder().getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 0);
+}
+} // namespace
+
+namespace
+{
+TEST (UpdateCheckThread, CallsBackOnTheMessageThreadAndNotAfterItIsDestroyed)
+{
+    LocalHttpServer server ([] (const std::string&)
+                            { return LocalHttpServer::Reply{ 200, R"({"version":"9.1","download":"https://example.com/get"})" }; });
+    std::optional<UpdateCheck::Result> got;
+    bool onMessageThread = false;
+    UpdateCheck check (
+        "1.0", [&] (UpdateCheck::Result r)
+        {
+        onMessageThread = juce::MessageManager::getInstance()->isThisTheMessageThread();
+        got = r; },
+        server.base());
+    ASSERT_TRUE (kestro::test::pumpUntil ([&]
+                                          { return got.has_value(); },
+                                          10000));
+    EXPECT_TRUE (onMessageThread);
+    EXPECT_EQ (got->status, 2);
+    EXPECT_EQ (got->version, "9.1");
+
+    LocalHttpServer stall ([] (const std::string&)
+                           { return LocalHttpServer::Reply{ 200, std::string (100, ' '), -1, true }; });
+    bool called = false;
+    auto stalled = std::make_unique<UpdateCheck> (
+        "1.0", [&] (UpdateCheck::Result)
+        { called = true; },
+        stall.base());
+    kestro::test::pumpMessages (200);
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+    stalled.reset();
+    EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - start, 1000.0);
+    kestro::test::pumpMessages (100);
+    EXPECT_FALSE (called);
 }
 } // namespace
