@@ -118,4 +118,14 @@ void finish (const KesLcRender::Result& result, bool reopening, Host& host)
     host.ask (notesBox (result), [&host, folder] (int)
               { host.loadRendered (folder); });
 }
+
+juce::String finishWithoutAsking (const KesLcRender::Result& result, const std::function<void (const juce::File&)>& load)
+{
+    for (const auto& name : result.missing)
+        juce::Logger::writeToLog ("Load | Loopcloud loop missing | " + name);
+    if (result.error.isNotEmpty())
+        return result.error;
+    load (result.folder);
+    return {};
+}
 } // namespace KesLcImport

@@ -58,4 +58,8 @@ struct Progress
 /** Takes a finished result down its road: asks again for a folder, shows the error (a cancel stays silent),
     asks about missing loops or notes, or loads the rendered folder. */
 void finish (const KesLcRender::Result& result, bool reopening, Host& host);
+
+/** Report mode's road, which asks nothing: logs each missing loop ("Load | Loopcloud loop missing | NAME") and loads
+    the rendered folder; returns the error text (empty when loaded), the folder-to-choose-again case included. */
+[[nodiscard]] juce::String finishWithoutAsking (const KesLcRender::Result& result, const std::function<void (const juce::File&)>& load);
 } // namespace KesLcImport

@@ -1,5 +1,6 @@
 #include "services/KesLcImport.h"
 
+#include "tests/support/CapturingLogger.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -134,6 +135,25 @@ TEST (KesLcImport, EachResultAndAnswerTakesItsRoad)
         }
         EXPECT_EQ (host.calls, c.calls);
     }
+}
+
+TEST (KesLcImport, ReportModeLogsMissingLoopsLoadsAndOtherwiseGivesTheError)
+{
+    auto r = rendered();
+    r.missing = { "A", "B" };
+    juce::StringArray loaded;
+    const auto load = [&loaded] (const juce::File& f)
+    { loaded.add (f.getFileName()); };
+    kestro::test::CapturingLogger log;
+    EXPECT_EQ (KesLcImport::finishWithoutAsking (r, load), "");
+    EXPECT_EQ (loaded, juce::StringArray ({ "Song 120.0bpm-ABCDEF12" }));
+    EXPECT_TRUE (log.lines().contains ("Load | Loopcloud loop missing | A"));
+    EXPECT_TRUE (log.lines().contains ("Load | Loopcloud loop missing | B"));
+
+    r.folder = juce::File();
+    r.error = "No Loopcloud sounds could be rendered.";
+    EXPECT_EQ (KesLcImport::finishWithoutAsking (r, load), "No Loopcloud sounds could be rendered.");
+    EXPECT_EQ (loaded.size(), 1);
 }
 
 TEST (KesLcImport, ProgressTexts)
