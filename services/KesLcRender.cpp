@@ -13,6 +13,7 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <thread>
 
 namespace KesLcRender
 {
@@ -32,6 +33,8 @@ constexpr int kMaxBaseLength = 100;
 constexpr int kRenderVersion = 2;
 constexpr int kManifestDecimals = 15;
 constexpr int kFolderDigestChars = 8;
+// Tracks render side by side on at most this many threads (the stretcher is the costly part).
+constexpr size_t kMaxWorkers = 4;
 
 struct Loop
 {
@@ -117,6 +120,53 @@ void renderPlacement (const Loop& loop, double ratio, double transpose, int star
                 out.addSample (c, to, static_cast<float> (chunk.getSample (c, i) * g));
         }
         done += n;
+    }
+}
+
+struct TrackJob
+{
+    const KesLcSession::Track* track = nullptr;
+    std::vector<std::pair<const KesLcSession::Region*, const Loop*>> parts;
+};
+
+double ratioOf (const KesLcSession::Data& session, const KesLcSession::Track& track, const Loop& loop)
+{
+    return loop.bpm == 0.0 ? 1.0 : session.tempo / loop.bpm * track.tempoMultiplier;
+}
+
+/** Renders every placement of one track's regions into a fresh buffer of the output length. */
+void renderTrack (const KesLcSession::Data& session, const TrackJob& job, int outputFrames, juce::AudioBuffer<float>& buffer, const std::atomic<bool>& cancel)
+{
+    const auto& track = *job.track;
+    buffer.setSize (kChannels, outputFrames);
+    buffer.clear();
+    const double trackGain = std::pow (10.0, track.volume / 20.0);
+    const double loopBeats = track.loopEnd - track.loopStart;
+    const int loopFrames = std::max (1, static_cast<int> (std::lround (framesOfBeats (loopBeats, session.tempo))));
+    for (const auto& [region, loop] : job.parts)
+    {
+        const double ratio = ratioOf (session, track, *loop);
+        const double playBeats = std::min (region->length, loopBeats - region->playbackPosition);
+        const double frames = framesOfBeats (playBeats, session.tempo);
+        // A placement shorter than one output frame (or not finite) plays nothing and builds no stretcher.
+        if (! std::isfinite (frames) || frames < 1.0)
+            continue;
+        const int playFrames = static_cast<int> (std::min (std::lround (frames), static_cast<long> (outputFrames)));
+        const double loopBpm = loop->bpm == 0.0 ? session.tempo : loop->bpm;
+        const double offsetFrames = region->startOffset * kSecondsPerMinute / loopBpm * loop->rate;
+        const int inputStart = std::isfinite (offsetFrames) ? static_cast<int> (std::clamp (std::lround (offsetFrames), 0L, static_cast<long> (loop->audio.getNumSamples()))) : 0;
+        const double gain = trackGain * region->volume;
+        const int fadeIn = static_cast<int> (std::clamp (std::lround (region->fadeInSeconds * kOutputRate), 0L, static_cast<long> (playFrames)));
+        const int fadeOut = static_cast<int> (std::clamp (std::lround (region->fadeOutSeconds * kOutputRate), 0L, static_cast<long> (playFrames)));
+        const double firstStart = framesOfBeats (region->playbackPosition, session.tempo);
+        if (! std::isfinite (firstStart) || firstStart < 0.0 || firstStart >= outputFrames)
+            continue;
+        for (auto start = static_cast<juce::int64> (std::lround (firstStart)); start < outputFrames; start += loopFrames)
+        {
+            if (cancel.load())
+                return;
+            renderPlacement (*loop, ratio, track.transpose, static_cast<int> (start), playFrames, gain, fadeIn, fadeOut, inputStart, buffer, cancel);
+        }
     }
 }
 
@@ -293,13 +343,15 @@ Result render (const KesLcSession::Data& session, const KesLcLocate::Result& loc
     const auto outputFrames = static_cast<int> (std::lround (framesOfBeats (result.bars * kBeatsPerBar, session.tempo)));
     const int total = static_cast<int> (session.tracks.size()) + 1;
     int done = 0;
-    std::vector<juce::AudioBuffer<float>> buffers;
+    // First, in track order, which tracks render (and the notes of those skipped); then the tracks render
+    // side by side on a few threads, each into its own buffer.
+    std::vector<TrackJob> jobs;
     juce::StringArray trackNames;
     for (const auto& track : session.tracks)
     {
         if (cancel.load())
             return cancelled();
-        std::vector<std::pair<const KesLcSession::Region*, const Loop*>> parts;
+        TrackJob job{ &track, {} };
         bool ratioRefused = false;
         for (const auto& region : track.regions)
         {
@@ -307,12 +359,12 @@ Result render (const KesLcSession::Data& session, const KesLcLocate::Result& loc
             if (found == loops.end())
                 continue;
             const auto& loop = found->second;
-            const double ratio = loop.bpm == 0.0 ? 1.0 : session.tempo / loop.bpm * track.tempoMultiplier;
+            const double ratio = ratioOf (session, track, loop);
             if (! std::isfinite (loop.rate) || loop.rate <= 0.0 || ! std::isfinite (ratio) || ratio <= 0.0 || ! stretchRatioAllowed (ratio, 1.0))
                 ratioRefused = true;
-            parts.emplace_back (&region, &loop);
+            job.parts.emplace_back (&region, &loop);
         }
-        if (parts.empty())
+        if (job.parts.empty())
             continue;
         if (ratioRefused)
         {
@@ -321,39 +373,25 @@ Result render (const KesLcSession::Data& session, const KesLcLocate::Result& loc
             logLoad (note);
             continue;
         }
-        juce::AudioBuffer<float> buffer (kChannels, outputFrames);
-        buffer.clear();
-        const double trackGain = std::pow (10.0, track.volume / 20.0);
-        const double loopBeats = track.loopEnd - track.loopStart;
-        const int loopFrames = std::max (1, static_cast<int> (std::lround (framesOfBeats (loopBeats, session.tempo))));
-        for (const auto& [region, loop] : parts)
-        {
-            const double ratio = loop->bpm == 0.0 ? 1.0 : session.tempo / loop->bpm * track.tempoMultiplier;
-            const double playBeats = std::min (region->length, loopBeats - region->playbackPosition);
-            const double frames = framesOfBeats (playBeats, session.tempo);
-            // A placement shorter than one output frame (or not finite) plays nothing and builds no stretcher.
-            if (! std::isfinite (frames) || frames < 1.0)
-                continue;
-            const int playFrames = static_cast<int> (std::min (std::lround (frames), static_cast<long> (outputFrames)));
-            const double loopBpm = loop->bpm == 0.0 ? session.tempo : loop->bpm;
-            const double offsetFrames = region->startOffset * kSecondsPerMinute / loopBpm * loop->rate;
-            const int inputStart = std::isfinite (offsetFrames) ? static_cast<int> (std::clamp (std::lround (offsetFrames), 0L, static_cast<long> (loop->audio.getNumSamples()))) : 0;
-            const double gain = trackGain * region->volume;
-            const int fadeIn = static_cast<int> (std::clamp (std::lround (region->fadeInSeconds * kOutputRate), 0L, static_cast<long> (playFrames)));
-            const int fadeOut = static_cast<int> (std::clamp (std::lround (region->fadeOutSeconds * kOutputRate), 0L, static_cast<long> (playFrames)));
-            const double firstStart = framesOfBeats (region->playbackPosition, session.tempo);
-            if (! std::isfinite (firstStart) || firstStart < 0.0 || firstStart >= outputFrames)
-                continue;
-            for (auto start = static_cast<juce::int64> (std::lround (firstStart)); start < outputFrames; start += loopFrames)
-            {
-                if (cancel.load())
-                    return cancelled();
-                renderPlacement (*loop, ratio, track.transpose, static_cast<int> (start), playFrames, gain, fadeIn, fadeOut, inputStart, buffer, cancel);
-            }
-        }
-        buffers.push_back (std::move (buffer));
+        jobs.push_back (std::move (job));
         trackNames.add (track.name);
     }
+    std::vector<juce::AudioBuffer<float>> buffers (jobs.size());
+    std::atomic<size_t> next{ 0 };
+    const auto work = [&]
+    {
+        for (size_t i = next++; i < jobs.size() && ! cancel.load(); i = next++)
+            renderTrack (session, jobs[i], outputFrames, buffers[i], cancel);
+    };
+    const auto helpers = std::min<size_t> (jobs.size(), std::clamp<size_t> (std::thread::hardware_concurrency(), 1, kMaxWorkers)) - (jobs.empty() ? 0 : 1);
+    std::vector<std::thread> threads;
+    for (size_t t = 0; t < helpers; ++t)
+        threads.emplace_back (work);
+    work();
+    for (auto& t : threads)
+        t.join();
+    if (cancel.load())
+        return cancelled();
     if (buffers.empty())
     {
         removeTemporary (temporary);
