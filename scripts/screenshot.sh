@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Starts the real program on a virtual X server with a fresh temporary home and data folder, loads
-# FOLDER, waits until the arrange screen is filled (its log line), shows that screen and saves a
-# picture of the whole X screen, which holds only the program's window:
+# FOLDER, waits until the arrange screen is filled (its log line), clicks the header's arrangement tab
+# as a user would and saves a picture of the whole X screen, which holds only the program's window:
 #     bash scripts/screenshot.sh FOLDER OUT.png
 set -euo pipefail
 if [ $# -ne 2 ]; then
@@ -29,7 +29,7 @@ export KES_SHOT_WAIT="${KES_SHOT_WAIT:-120}"
 xvfb-run -a -s "-screen 0 1600x1000x24" bash -c '
     set -u
     log="$KES_SHOT_HOME/Library/Application Support/Kestrova/logs/kestrova.log"
-    HOME="$KES_SHOT_HOME" KESTROVA_START_SCREEN=arrange "$KES_SHOT_PROGRAM" "$KES_SHOT_INPUT" >/dev/null 2>&1 &
+    HOME="$KES_SHOT_HOME" "$KES_SHOT_PROGRAM" "$KES_SHOT_INPUT" >/dev/null 2>&1 &
     program=$!
     started=$(date +%s)
     until grep -q "Screens | arrange filled" "$log" 2>/dev/null; do
@@ -37,7 +37,11 @@ xvfb-run -a -s "-screen 0 1600x1000x24" bash -c '
         if [ $(( $(date +%s) - started )) -ge "$KES_SHOT_WAIT" ]; then echo "no filled arrange screen after ${KES_SHOT_WAIT} s" >&2; kill -INT "$program"; exit 1; fi
         sleep 0.2
     done
-    sleep 1.5
+    sleep 1
+    # The arrangement tab sits in the header, left of the song title; the click goes to the frame.
+    window=$(xdotool search --sync --name "Kestrova" | head -n 1)
+    xdotool mousemove --window "$window" 400 20 click 1 mousemove 0 0
+    sleep 1
     import -window root "$KES_SHOT_OUT"
     status=$?
     kill -INT "$program"
