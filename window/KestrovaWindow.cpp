@@ -76,7 +76,7 @@ KestrovaWindow::~KestrovaWindow()
     frame.reset();
     mainView.reset();
     if (lookAndFeel != nullptr)
-        juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+        juce::LookAndFeel::setDefaultLookAndFeel (previousLook);
     // The members go in reverse order; the load future, declared last, waits for its task first.
 }
 

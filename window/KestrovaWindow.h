@@ -372,6 +372,7 @@ private:
 
     ShownViews views;
     std::unique_ptr<KestrovaLookAndFeel> lookAndFeel;
+    juce::LookAndFeel* previousLook = nullptr; // the default before ours, given back at the end
     std::unique_ptr<KesMainView> mainView;
     std::unique_ptr<Frame> frame;
 

@@ -180,6 +180,7 @@ void KestrovaWindow::placeOnDesktop()
 {
     // The look goes in first, so every component built after it paints in it.
     lookAndFeel = std::make_unique<KestrovaLookAndFeel>();
+    previousLook = &juce::LookAndFeel::getDefaultLookAndFeel();
     juce::LookAndFeel::setDefaultLookAndFeel (lookAndFeel.get());
     mainView = std::make_unique<KesMainView>();
     mainView->setSize (kDefaultWidth, kDefaultHeight);
