@@ -28,31 +28,41 @@ KesMainView::KesMainView()
     , assistant (std::make_unique<KesAssistantView>())
     , busy (std::make_unique<KesBusyOverlay>())
 {
-    header->screenTabs().onChange = [this] (int index) { setScreen (index == kArrangeTab ? arrangeScreen : assistantScreen); };
-    header->scaleDropdown().onChange = [this] (int) {
+    header->screenTabs().onChange = [this] (int index)
+    { setScreen (index == kArrangeTab ? arrangeScreen : assistantScreen); };
+    header->scaleDropdown().onChange = [this] (int)
+    {
         if (onScaleChanged)
             onScaleChanged (getScale());
     };
-    header->onWordmarkClicked = [this] {
+    header->onWordmarkClicked = [this]
+    {
         if (onWordmarkClicked)
             onWordmarkClicked();
     };
-    arrange->onDifferenceShownChanged = [this] (bool shown) {
+    arrange->onDifferenceShownChanged = [this] (bool shown)
+    {
         if (onDifferenceShownChanged)
             onDifferenceShownChanged (shown);
     };
-    arrange->onExportRequested = [this] {
+    arrange->onExportRequested = [this]
+    {
         if (onExportRequested)
             onExportRequested();
     };
-    arrange->onManageTemplates = [this] {
+    arrange->onManageTemplates = [this]
+    {
         if (onManageTemplates)
             onManageTemplates();
     };
-    arrange->onLoadStems = [this] { setScreen (assistantScreen); };
-    assistant->onBuild = [this] { setScreen (arrangeScreen); };
-    assistant->onSkip = [this] { setScreen (arrangeScreen); };
-    assistant->onStepChanged = [this] (int) {
+    arrange->onLoadStems = [this]
+    { setScreen (assistantScreen); };
+    assistant->onBuild = [this]
+    { setScreen (arrangeScreen); };
+    assistant->onSkip = [this]
+    { setScreen (arrangeScreen); };
+    assistant->onStepChanged = [this] (int)
+    {
         if (screen == assistantScreen)
             header->setHintText (assistantHint());
     };

@@ -57,6 +57,7 @@ void KestrovaWindow::showDemoOnArrangeScreen()
     arrange.setRoleBars (KesCoreBridge::roleBars (DemoArrangement::features(), kRoleBarThreshold));
     arrange.setEnergyCurves (songEnergy, {});
     arrange.setFindings (views.findings);
+    arrange.selectFinding (views.selectedFinding);
     arrange.setEmptyMessage (views.emptyText);
     arrange.setTargetBars (views.targetBars);
     arrange.setLoaded (false);
@@ -225,6 +226,7 @@ void KestrovaWindow::fillArrangeScreen (bool keepTarget)
     {
         arrange->setEnergyCurves (songEnergy, {});
         arrange->setFindings (views.findings);
+        arrange->selectFinding (views.selectedFinding);
         arrange->setEmptyMessage ({});
         arrange->setLoaded (views.arrangeLoaded);
         mainView->headerBar().setSongTitle (songName);

@@ -21,7 +21,8 @@ juce::String onOff (bool on)
 void KestrovaWindow::wireMainView()
 {
     auto& tabs = mainView->headerBar().screenTabs();
-    tabs.onChange = [this] (int index) { setScreen (index == 1 ? 0 : 1); };
+    tabs.onChange = [this] (int index)
+    { setScreen (index == 1 ? 0 : 1); };
     wireLoadAndSections();
     wirePlayback();
     wireArrangeOptions();
@@ -41,37 +42,45 @@ void KestrovaWindow::wireLoadAndSections()
     auto& assistant = main.assistantView();
     auto& arrange = main.arrangeView();
 
-    main.onFilesDropped = [this] (const juce::StringArray& paths) {
+    main.onFilesDropped = [this] (const juce::StringArray& paths)
+    {
         logUser ("files dropped on window | " + juce::String (paths.size()) + " path(s)");
         loadDropped (paths);
     };
-    assistant.onFilesDropped = [this] (const juce::StringArray& paths) {
+    assistant.onFilesDropped = [this] (const juce::StringArray& paths)
+    {
         logUser ("files dropped | " + juce::String (paths.size()) + " path(s)");
         loadDropped (paths);
     };
-    assistant.onCancelLoad = [this] {
+    assistant.onCancelLoad = [this]
+    {
         logUser ("cancel load");
         if (loadCancel != nullptr)
             loadCancel->exchange (true);
         mainView->assistantView().setLoadCancelRequested (true);
     };
-    assistant.onSkip = [this] {
+    assistant.onSkip = [this]
+    {
         logUser ("skip");
         setScreen (0);
     };
-    assistant.onBuild = [this] {
+    assistant.onBuild = [this]
+    {
         logUser ("build");
         setScreen (0);
     };
-    assistant.onRoleChanged = [this] (int track, KestrovaLookAndFeel::Role role) {
+    assistant.onRoleChanged = [this] (int track, KestrovaLookAndFeel::Role role)
+    {
         logUser ("role changed | " + juce::String (track) + " | " + juce::String (static_cast<int> (role)));
         changeRole (track, role);
     };
-    assistant.onTempoChanged = [this] (double bpm) {
+    assistant.onTempoChanged = [this] (double bpm)
+    {
         logUser ("tempo changed | " + juce::String (bpm, 2));
         beginReanalysis (true, bpm, analysis.offset, -1);
     };
-    arrange.onLoadStems = [this] { setScreen (1); };
+    arrange.onLoadStems = [this]
+    { setScreen (1); };
 }
 
 void KestrovaWindow::wirePlayback()
@@ -79,21 +88,25 @@ void KestrovaWindow::wirePlayback()
     auto& assistant = mainView->assistantView();
     auto& arrange = mainView->arrangeView();
 
-    const auto setMute = [this] (int track, bool on) {
+    const auto setMute = [this] (int track, bool on)
+    {
         if (! decoded.analysisTracks.empty() || track < 0 || track >= static_cast<int> (muted.size()))
             return;
         muted[static_cast<std::size_t> (track)] = on;
         updatePlayerMix();
     };
-    assistant.onMuteChanged = [setMute] (int track, bool on) {
+    assistant.onMuteChanged = [setMute] (int track, bool on)
+    {
         logUser ("track mute changed | " + juce::String (track) + " | " + onOff (on));
         setMute (track, on);
     };
-    arrange.onMuteChanged = [setMute] (int track, bool on) {
+    arrange.onMuteChanged = [setMute] (int track, bool on)
+    {
         logUser ("mute changed | " + juce::String (track) + " | " + onOff (on));
         setMute (track, on);
     };
-    assistant.onSoloClicked = [this] (int track) {
+    assistant.onSoloClicked = [this] (int track)
+    {
         logUser ("track solo changed | " + juce::String (track));
         if (! decoded.analysisTracks.empty())
             return;
@@ -102,7 +115,8 @@ void KestrovaWindow::wirePlayback()
             soloed[static_cast<std::size_t> (track)] = true;
         updatePlayerMix();
     };
-    arrange.onSoloChanged = [this] (const std::vector<bool>& flags) {
+    arrange.onSoloChanged = [this] (const std::vector<bool>& flags)
+    {
         juce::StringArray set;
         for (std::size_t i = 0; i < flags.size(); ++i)
             if (flags[i])
@@ -114,7 +128,8 @@ void KestrovaWindow::wirePlayback()
         soloed.resize (muted.size(), false);
         updatePlayerMix();
     };
-    arrange.onPlayToggled = [this] (bool on) {
+    arrange.onPlayToggled = [this] (bool on)
+    {
         logUser ("play toggled | " + onOff (on));
         if (player.lengthSeconds() <= 0.0)
         {
@@ -123,21 +138,25 @@ void KestrovaWindow::wirePlayback()
         }
         player.setPlaying (on);
     };
-    arrange.onSeekToBar = [this] (double bar) {
+    arrange.onSeekToBar = [this] (double bar)
+    {
         logUser ("seek | " + juce::String (bar, 2));
         if (analysis.measurement.barSeconds > 0.0)
             player.seekSeconds ((bar - 1.0) * analysis.measurement.barSeconds + analysis.offset);
     };
-    arrange.onJumpToStart = [this] {
+    arrange.onJumpToStart = [this]
+    {
         logUser ("to start");
         if (analysis.measurement.barSeconds > 0.0)
             player.seekSeconds (analysis.offset);
     };
-    arrange.onPreviewLevelChanged = [this] (double dB) {
+    arrange.onPreviewLevelChanged = [this] (double dB)
+    {
         logUser ("volume changed | " + juce::String (dB, 2));
         player.setGainDecibels (dB);
     };
-    assistant.onClickToggled = [this] (bool on) {
+    assistant.onClickToggled = [this] (bool on)
+    {
         logUser ("click toggled | " + onOff (on));
         applyClick (on);
     };
@@ -147,47 +166,56 @@ void KestrovaWindow::wireArrangeOptions()
 {
     auto& arrange = mainView->arrangeView();
 
-    arrange.onStartOver = [this] {
+    arrange.onStartOver = [this]
+    {
         logUser ("start over");
         buildVariations();
         scheduleSessionStateSave();
     };
-    arrange.onVersionChosen = [this] (int card) {
+    arrange.onVersionChosen = [this] (int card)
+    {
         logUser ("version chosen | " + juce::String (card));
         showVersion (card);
         scheduleSessionStateSave();
     };
-    arrange.onMayMoveChanged = [this] (bool on) {
+    arrange.onMayMoveChanged = [this] (bool on)
+    {
         logUser ("may move changed | " + onOff (on));
         chooseMayMove (on);
         scheduleSessionStateSave();
     };
-    arrange.onRebuildChanged = [this] (int mode) {
+    arrange.onRebuildChanged = [this] (int mode)
+    {
         logUser ("rebuild changed | " + juce::String (mode != 0 ? "rebuild" : "fix problems"));
         chooseRebuild (mode);
         scheduleSessionStateSave();
     };
-    arrange.onGestureRollChanged = [this] (bool on) {
+    arrange.onGestureRollChanged = [this] (bool on)
+    {
         logUser ("gesture roll changed | " + onOff (on));
         chooseGestureRoll (on);
         scheduleSessionStateSave();
     };
-    arrange.onReverseSwellChanged = [this] (bool on) {
+    arrange.onReverseSwellChanged = [this] (bool on)
+    {
         logUser ("reverse swell changed | " + onOff (on));
         chooseReverseSwell (on);
         scheduleSessionStateSave();
     };
-    arrange.onReverseSwellCutFromChanged = [this] (int choice) {
+    arrange.onReverseSwellCutFromChanged = [this] (int choice)
+    {
         logUser ("reverse swell source changed | " + juce::String (choice));
         chooseReverseSwellCutFrom (choice);
         scheduleSessionStateSave();
     };
-    arrange.onGestureRollPiecesChanged = [this] (int pieces) {
+    arrange.onGestureRollPiecesChanged = [this] (int pieces)
+    {
         logUser ("gesture roll pieces changed | " + juce::String (pieces));
         chooseGestureRollPieces (pieces);
         scheduleSessionStateSave();
     };
-    arrange.onGestureSweepChanged = [this] (bool on) {
+    arrange.onGestureSweepChanged = [this] (bool on)
+    {
         logUser ("gesture sweep changed | " + onOff (on));
         chooseGestureSweep (on);
         scheduleSessionStateSave();

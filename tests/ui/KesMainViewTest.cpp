@@ -30,7 +30,8 @@ protected:
         ASSERT_TRUE (folder.file ("notes.txt").replaceWithText ("x"));
         ASSERT_TRUE (folder.file ("Mix.flac").replaceWithText ("x"));
         view.setSize (kWidth, kHeight);
-        view.onFilesDropped = [this] (const juce::StringArray& paths) { dropped.push_back (paths); };
+        view.onFilesDropped = [this] (const juce::StringArray& paths)
+        { dropped.push_back (paths); };
     }
 
     juce::StringArray pathsOf (const std::vector<juce::String>& relative) const
@@ -88,7 +89,8 @@ TEST_F (MainViewDrops, RefusedWhileBusyForOwnFilesAndWithoutAReceiver)
     EXPECT_EQ (dropped.size(), 1u);
 
     dropped.clear();
-    view.isOwnDrop = [] (const juce::StringArray&) { return true; };
+    view.isOwnDrop = [] (const juce::StringArray&)
+    { return true; };
     EXPECT_FALSE (view.acceptsDrop (paths));
     view.filesDropped (paths, 1, 1);
     EXPECT_TRUE (dropped.empty());
@@ -120,7 +122,8 @@ TEST (MainView, StartsOnTheAssistantAndTheTabsSwitchScreens)
 
     // Switching by the setter selects the tab without calling the tab's callback.
     int tabCalls = 0;
-    tabs.onChange = [&tabCalls] (int) { ++tabCalls; };
+    tabs.onChange = [&tabCalls] (int)
+    { ++tabCalls; };
     view.setScreen (KesMainView::arrangeScreen);
     EXPECT_EQ (tabs.getSelectedIndex(), 1);
     EXPECT_EQ (tabCalls, 0);
@@ -174,7 +177,8 @@ TEST (MainView, ScaleIsTheHeaderPercentOrOneWhenItIsNoPositiveNumber)
     scale.setItems (items);
     scale.setSelectedIndex (items.size() - 1, juce::dontSendNotification);
     double told = 0.0;
-    view.onScaleChanged = [&told] (double s) { told = s; };
+    view.onScaleChanged = [&told] (double s)
+    { told = s; };
     for (int i = 0; i < static_cast<int> (cases.size()); ++i)
     {
         SCOPED_TRACE (cases[static_cast<std::size_t> (i)].first);
