@@ -63,4 +63,5 @@ void addLookAndFeelShots (Gallery&);
 void addWidgetShots (Gallery&);
 void addArrangeShots (Gallery&);
 void addAssistantShots (Gallery&);
+void addMainViewShots (Gallery&);
 } // namespace kestro::gallery
