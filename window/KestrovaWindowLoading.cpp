@@ -509,6 +509,8 @@ void KestrovaWindow::applyLoaded (KesAnalysisJob::Result result)
             object->setProperty ("selectedVersionIndex", shownVersion);
         views.axis.firstBar = std::max (1, storedSession.firstBar);
         views.axis.visibleBars = std::max (1, storedSession.visibleBars);
+        if (mainView != nullptr)
+            mainView->arrangeView().setViewRange (views.axis.visibleBars, views.axis.firstBar);
         storedSessionFound = false;
         scheduleSessionStateSave();
     }

@@ -20,9 +20,6 @@ juce::String onOff (bool on)
 
 void KestrovaWindow::wireMainView()
 {
-    auto& tabs = mainView->headerBar().screenTabs();
-    tabs.onChange = [this] (int index)
-    { setScreen (index == 1 ? 0 : 1); };
     wireLoadAndSections();
     wirePlayback();
     wireArrangeOptions();

@@ -201,3 +201,20 @@ TEST_F (LoadedWindow, AFolderDroppedOnTheWindowLoadsAfterItsUserLine)
     EXPECT_GE (dropped, 0);
     EXPECT_GT (loaded, dropped) << all.joinIntoString ("\n");
 }
+
+TEST_F (LoadedWindow, TheSessionStateTakesTheScreenAndScrollTheViewsShow)
+{
+    auto& main = *window->getMainView();
+    auto& tabs = main.headerBar().screenTabs();
+    ASSERT_TRUE (tabs.onChange);
+    tabs.onChange (1);
+    main.arrangeView().setViewRange (16, 9.0);
+    auto state = window->captureSessionState();
+    EXPECT_EQ (state.screen, "arrange");
+    EXPECT_EQ (state.firstBar, 9);
+    EXPECT_EQ (state.visibleBars, 16);
+
+    tabs.onChange (0);
+    state = window->captureSessionState();
+    EXPECT_EQ (state.screen, "assistant");
+}
