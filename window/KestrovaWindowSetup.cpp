@@ -291,4 +291,11 @@ void KestrovaWindow::refreshRecentFolders()
         entry.available = folder.exists;
         views.recentFolders.push_back (entry);
     }
+    if (mainView != nullptr)
+    {
+        std::vector<KesRecentFolders::Entry> shown;
+        for (const auto& entry : views.recentFolders)
+            shown.push_back ({ entry.title, entry.detail, entry.available });
+        mainView->assistantView().setRecentFolders (std::move (shown));
+    }
 }

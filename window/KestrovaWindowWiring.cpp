@@ -27,10 +27,16 @@ void KestrovaWindow::wireMainView()
 
 void KestrovaWindow::loadDropped (const juce::StringArray& paths)
 {
-    const auto normalised = KesAppPresentation::normaliseStemInput (paths);
-    if (normalised.isEmpty())
+    // A Loopcloud session takes the start road, which says the import is not available.
+    if (paths.size() == 1 && juce::File (paths[0]).getFileExtension().substring (1).equalsIgnoreCase ("lcsession"))
+    {
+        KesStartValues start;
+        start.startInput = paths[0];
+        startFirstLoad (start);
         return;
-    beginLoad (normalised, KesAudioLoader::Mode::stems);
+    }
+    beginLoad (KesAppPresentation::normaliseStemInput (paths),
+               KesAppPresentation::looksLikeFullMix (paths) ? KesAudioLoader::Mode::fullMix : KesAudioLoader::Mode::stems);
 }
 
 void KestrovaWindow::wireLoadAndSections()
@@ -39,6 +45,16 @@ void KestrovaWindow::wireLoadAndSections()
     auto& assistant = main.assistantView();
     auto& arrange = main.arrangeView();
 
+    // The program's own drag-out files and the loaded sources dropped back are refused.
+    main.isOwnDrop = [this] (const juce::StringArray& paths)
+    {
+        juce::StringArray sources;
+        for (const auto& source : decoded.sources)
+            sources.add (source.path);
+        return KesAppPresentation::comesFromThisApp (paths, sources,
+                                                     { dataPaths.root.getChildFile ("arrangement_drag_cache").getFullPathName(),
+                                                       dataPaths.root.getChildFile ("midi_drag_cache").getFullPathName() });
+    };
     main.onFilesDropped = [this] (const juce::StringArray& paths)
     {
         logUser ("files dropped on window | " + juce::String (paths.size()) + " path(s)");
@@ -48,6 +64,34 @@ void KestrovaWindow::wireLoadAndSections()
     {
         logUser ("files dropped | " + juce::String (paths.size()) + " path(s)");
         loadDropped (paths);
+    };
+    assistant.onPathCorrected = [this]
+    {
+        logUser ("path corrected");
+        if (! lastLoadPaths.isEmpty())
+            beginLoad (lastLoadPaths, lastLoadMode == KesAudioLoader::Mode::fullMix ? KesAudioLoader::Mode::stems : KesAudioLoader::Mode::fullMix);
+    };
+    assistant.onRecentFolderChosen = [this] (int index)
+    {
+        logUser ("recent folder chosen | " + juce::String (index));
+        if (index < 0 || index >= static_cast<int> (recentFolders.size()))
+            return;
+        const auto& entry = recentFolders[static_cast<std::size_t> (index)];
+        KesSessionState state;
+        const bool valid = KesSessionState::fromJson (juce::JSON::parse (entry.sessionState), state);
+        // A folder that is gone does nothing when its state is known; without one the load reports it.
+        if (valid && ! juce::File (entry.folderPath).isDirectory())
+            return;
+        reopening = valid;
+        beginLoad (KesAppPresentation::normaliseStemInput ({ entry.folderPath }), KesAudioLoader::Mode::stems);
+    };
+    assistant.onRecentFolderForgotten = [this] (int index)
+    {
+        logUser ("recent folder forgotten | " + juce::String (index));
+        if (database == nullptr || index < 0 || index >= static_cast<int> (recentFolders.size()))
+            return;
+        (void) database->forgetFolder (recentFolders[static_cast<std::size_t> (index)].id);
+        refreshRecentFolders();
     };
     assistant.onCancelLoad = [this]
     {
@@ -75,6 +119,13 @@ void KestrovaWindow::wireLoadAndSections()
     {
         logUser ("tempo changed | " + juce::String (bpm, 2));
         beginReanalysis (true, bpm, analysis.offset, -1);
+    };
+    assistant.onDownbeatChosen = [this] (int beat)
+    {
+        logUser ("downbeat chosen | " + juce::String (beat));
+        if (analysis.bpm <= 0.0)
+            return;
+        beginReanalysis (true, analysis.bpm, beat * 60.0 / analysis.bpm + analysis.offset, beat);
     };
     arrange.onLoadStems = [this]
     { setScreen (1); };

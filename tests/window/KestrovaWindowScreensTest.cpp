@@ -218,3 +218,39 @@ TEST_F (LoadedWindow, TheSessionStateTakesTheScreenAndScrollTheViewsShow)
     state = window->captureSessionState();
     EXPECT_EQ (state.screen, "assistant");
 }
+
+TEST_F (LoadedWindow, LoadFamilyActionsLogFirstAndOwnFilesDroppedBackAreRefused)
+{
+    auto& main = *window->getMainView();
+    auto& assistant = main.assistantView();
+    const int before = log.lines().size();
+
+    // A loaded source file dropped back on the window is the program's own: no line, no load.
+    const auto source = folder.file ("song").findChildFiles (juce::File::findFiles, false, "*.wav");
+    ASSERT_FALSE (source.isEmpty());
+    EXPECT_FALSE (main.acceptsDrop ({ source[0].getFullPathName() }));
+    main.filesDropped ({ source[0].getFullPathName() }, 5, 5);
+    EXPECT_FALSE (window->isLoading());
+
+    assistant.onRecentFolderForgotten (99);
+    assistant.onRecentFolderChosen (-1);
+    assistant.onCancelLoad();
+    assistant.onRoleChanged (0, KestrovaLookAndFeel::Role::Bass);
+    assistant.onTempoChanged (126.5);
+    EXPECT_TRUE (kestro::test::pumpUntil ([this]
+                                          { return ! window->isLoading(); },
+                                          kLoadTimeoutMs));
+
+    juce::StringArray after;
+    const auto all = log.lines();
+    for (int i = before; i < all.size(); ++i)
+        after.add (all[i]);
+    const juce::StringArray expected{
+        "User | recent folder forgotten | 99",
+        "User | recent folder chosen | -1",
+        "User | cancel load",
+        "User | role changed | 0 | " + juce::String (static_cast<int> (KestrovaLookAndFeel::Role::Bass)),
+        "User | tempo changed | 126.50",
+    };
+    EXPECT_EQ (userLines (after).joinIntoString ("\n"), expected.joinIntoString ("\n"));
+}
