@@ -1,5 +1,7 @@
 #include "pipeline/KesAnalysisJob.h"
 
+#include "storage/KesUtf8.h"
+
 #include <exception>
 
 namespace KesAnalysisJob
@@ -13,7 +15,7 @@ const std::vector<kestro::Track>& tracksToAnalyse (const KesAudioLoader::Result&
 
 juce::String failureText (const std::exception& e)
 {
-    return "Analysis failed: " + juce::String::fromUTF8 (e.what());
+    return "Analysis failed: " + KesUtf8::toString (e.what());
 }
 
 bool isSet (const KesAudioLoader::CancelFlag& cancel)

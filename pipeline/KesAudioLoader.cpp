@@ -5,6 +5,7 @@
 #include "readers/AudioLimits.h"
 #include "readers/KesAudioFormats.h"
 #include "readers/KesAudioReader.h"
+#include "storage/KesUtf8.h"
 
 #include <algorithm>
 #include <cmath>
@@ -231,7 +232,7 @@ KesAudioLoader::Result KesAudioLoader::load (const juce::StringArray& files, con
                 }
                 catch (const std::exception& e)
                 {
-                    messageSlots[slot] = juce::String::fromUTF8 (e.what());
+                    messageSlots[slot] = KesUtf8::toString (e.what());
                     if (messageSlots[slot].isEmpty())
                         messageSlots[slot] = "could not decode " + file.getFileName();
                     if (! counted)
@@ -243,7 +244,7 @@ KesAudioLoader::Result KesAudioLoader::load (const juce::StringArray& files, con
         {
             const std::scoped_lock lock (fatalLock);
             if (fatal.isEmpty())
-                fatal = juce::String::fromUTF8 (e.what());
+                fatal = KesUtf8::toString (e.what());
         }
         catch (...)
         {

@@ -1,5 +1,7 @@
 #include "pipeline/KesTrackCache.h"
 
+#include "storage/KesJson.h"
+
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -16,6 +18,10 @@ const char* const kUnfinishedMark = ".teil-";
 constexpr int kWriteBufferBytes = 16384;
 constexpr std::int64_t kBytesPerSample = 4;
 constexpr int kMaxFingerprintDigits = 16; // a 64-bit hash in hexadecimal
+// A header is an object holding a list of objects, a few hundred bytes per track; anything deeper
+// or far larger is a damaged entry, read as a miss.
+constexpr int kMaxKopfNesting = 8;
+constexpr juce::int64 kMaxKopfBytes = 1024 * 1024;
 
 // Folder names come only from fingerprints, and a fingerprint is a hash in lowercase hex. Anything
 // else (a damaged ledger row, a caller's text) could name "..", the cache folder itself or a path
@@ -175,7 +181,7 @@ std::optional<KesAudioLoader::Result> lies (const Access& access, const juce::St
         return std::nullopt;
 
     juce::var kopf;
-    if (juce::JSON::parse (kopfFile.loadFileAsString(), kopf).failed())
+    if (KesJson::parseFile (kopfFile, kMaxKopfBytes, kMaxKopfNesting, kopf).failed())
         return std::nullopt;
     if (integerOf (kopf.getProperty ("fassung", -1)).value_or (-1) != kFassung)
         return std::nullopt;

@@ -7,7 +7,7 @@ packages=(
     build-essential cmake ninja-build ccache pkg-config git
     juce-modules-source
     libflac-dev libvorbis-dev libogg-dev libmpg123-dev libsndfile1-dev
-    libsqlite3-dev librubberband-dev
+    libsqlite3-dev librubberband-dev libexpat1-dev
     libgtest-dev libgmock-dev
     xvfb xauth fonts-dejavu-core
     libx11-dev libxext-dev libxrandr-dev libxinerama-dev libxcursor-dev libxcomposite-dev libxrender-dev

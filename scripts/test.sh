@@ -18,7 +18,10 @@ fi
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKES_WERROR="$werror"
 cmake --build build -j"$jobs"
-ctest --test-dir build --output-on-failure --no-tests=error -j"$jobs"
+# Tests that open windows bring a private virtual X server each; the rest must not find one of those by
+# chance (the framework falls back to display :0 when DISPLAY is unset, and a GUI test's server there
+# vanishes when that test ends), so they are pointed at a display that does not exist.
+DISPLAY=:65000 ctest --test-dir build --output-on-failure --no-tests=error -j"$jobs"
 
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKES_CORE_ONLY=ON -DKES_SANITIZE=ON -DKES_WERROR="$werror"
 cmake --build build-asan -j"$jobs"

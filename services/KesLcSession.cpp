@@ -1,5 +1,9 @@
 #include "services/KesLcSession.h"
 
+#include "storage/KesUtf8.h"
+
+#include <expat.h>
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -12,8 +16,12 @@ namespace
 {
 // A real session is a few hundred kilobytes; anything far larger is not one, and is not read into memory.
 constexpr juce::int64 kMaxSessionBytes = 32 * 1024 * 1024;
-// The XML parser and the collectors recurse once per level; a session nests a handful of levels.
+// The collectors recurse once per level; a session nests a handful of levels.
 constexpr int kMaxElementDepth = 256;
+// A session holds a few thousand elements; the bound keeps a file of empty tags from filling memory.
+constexpr int kMaxElements = 200000;
+// Reading a session takes milliseconds; a file that takes longer is not one.
+constexpr juce::uint32 kMaxParseMilliseconds = 5000;
 constexpr int kHashLength = 64;
 constexpr double kMinTempo = 40.0;
 constexpr double kMaxTempo = 300.0;
@@ -27,6 +35,8 @@ const char* const kBadTempo = "The session tempo must be between 40 and 300 BPM.
 const char* const kBadSourceBpm = "A Loopcloud source has an invalid BPM.";
 const char* const kNoTracks = "The session contains no usable loop tracks.";
 const char* const kBadTrack = "A Loopcloud track has an invalid tempo or loop-marker range.";
+const char* const kBadHash = "A Loopcloud source has an invalid hash.";
+const char* const kBadName = "A Loopcloud track has no usable name.";
 const char* const kZeroUuid = "00000000-0000-0000-0000-000000000000";
 
 Data failure (const juce::String& error)
@@ -36,82 +46,87 @@ Data failure (const juce::String& error)
     return data;
 }
 
-// True when the text stays within the nesting bound, declares no DTD (whose entities the parser would
-// expand without limit, or recursively) and is not cut off: every construct ends and every opened element
-// is closed. The parser accepts some truncated documents, which would read as a session with parts missing.
-// Only markup outside comments, CDATA and instructions is counted.
-bool withinParserLimits (std::string_view text)
+// The document as elements, or nullptr when it is not well-formed XML, declares a DTD or passes
+// a bound. Text, comments, CDATA and processing instructions are skipped by the parser itself.
+class Reader
 {
-    int depth = 0;
-    size_t i = 0;
-    bool cutOff = false;
-
-    const auto skipPast = [&] (std::string_view end, size_t from)
+public:
+    std::unique_ptr<Element> read (const void* bytes, std::size_t size, const char* encoding)
     {
-        const auto at = text.find (end, from);
-        cutOff = cutOff || at == std::string_view::npos;
-        i = at == std::string_view::npos ? text.size() : at + end.size();
-    };
-
-    while ((i = text.find ('<', i)) != std::string_view::npos)
-    {
-        const auto rest = text.substr (i);
-
-        if (rest.starts_with ("<!--"))
-            skipPast ("-->", i + 4);
-        else if (rest.starts_with ("<![CDATA["))
-            skipPast ("]]>", i + 9);
-        else if (rest.starts_with ("<!"))
-            return false;
-        else if (rest.starts_with ("<?"))
-            skipPast ("?>", i + 2);
-        else if (rest.starts_with ("</"))
-        {
-            if (--depth < 0)
-                return false;
-
-            skipPast (">", i + 2);
-        }
-        else
-        {
-            size_t j = i + 1;
-            char quote = 0;
-
-            for (; j < text.size(); ++j)
-            {
-                const char c = text[j];
-
-                if (quote != 0)
-                {
-                    if (c == quote)
-                        quote = 0;
-                }
-                else if (c == '"' || c == '\'')
-                    quote = c;
-                else if (c == '>')
-                    break;
-            }
-
-            if (j >= text.size())
-                return false;
-
-            if (text[j - 1] != '/' && ++depth > kMaxElementDepth)
-                return false;
-
-            i = j + 1;
-        }
+        if (size > static_cast<std::size_t> (kMaxSessionBytes))
+            return nullptr;
+        parser = XML_ParserCreate (encoding);
+        if (parser == nullptr)
+            return nullptr;
+        XML_SetUserData (parser, this);
+        XML_SetElementHandler (parser, &Reader::onStart, &Reader::onEnd);
+        XML_SetStartDoctypeDeclHandler (parser, &Reader::onDoctype);
+        XML_SetParamEntityParsing (parser, XML_PARAM_ENTITY_PARSING_NEVER);
+        deadline = juce::Time::getMillisecondCounter() + kMaxParseMilliseconds;
+        // One call with the whole text: expat then reads every token once.
+        const bool parsed = XML_Parse (parser, static_cast<const char*> (bytes), static_cast<int> (size), XML_TRUE) == XML_STATUS_OK;
+        XML_ParserFree (parser);
+        parser = nullptr;
+        return parsed && ! refused && open.empty() ? std::move (root) : nullptr;
     }
 
-    return depth == 0 && ! cutOff;
-}
+private:
+    static void XMLCALL onStart (void* user, const XML_Char* name, const XML_Char** attributes)
+    {
+        auto& self = *static_cast<Reader*> (user);
+        if (std::cmp_greater_equal (self.open.size(), kMaxElementDepth) || ++self.elements > kMaxElements
+            || juce::Time::getMillisecondCounter() > self.deadline)
+        {
+            self.refuse();
+            return;
+        }
+        auto element = std::make_unique<Element>();
+        element->tag = KesUtf8::toString (name);
+        for (int i = 0; attributes[i] != nullptr && attributes[i + 1] != nullptr; i += 2)
+            element->attributes.emplace_back (KesUtf8::toString (attributes[i]), KesUtf8::toString (attributes[i + 1]));
+        auto* raw = element.get();
+        if (self.open.empty())
+            self.root = std::move (element);
+        else
+            self.open.back()->children.push_back (std::move (element));
+        self.open.push_back (raw);
+    }
+
+    static void XMLCALL onEnd (void* user, const XML_Char*)
+    {
+        auto& self = *static_cast<Reader*> (user);
+        if (! self.open.empty())
+            self.open.pop_back();
+    }
+
+    // A DTD could declare entities that expand without limit or name outside files: none is read.
+    static void XMLCALL onDoctype (void* user, const XML_Char*, const XML_Char*, const XML_Char*, int)
+    {
+        static_cast<Reader*> (user)->refuse();
+    }
+
+    void refuse()
+    {
+        refused = true;
+        XML_StopParser (parser, XML_FALSE);
+    }
+
+    XML_Parser parser = nullptr;
+    std::unique_ptr<Element> root;
+    std::vector<Element*> open;
+    int elements = 0;
+    bool refused = false;
+    juce::uint32 deadline = 0;
+};
 
 // The attribute as a finite number, else the fallback (absent, not a number, out of range, inf or nan).
-double number (const juce::XmlElement& element, const char* name, double fallback)
+double number (const Element& element, const char* name, double fallback)
 {
-    if (! element.hasAttribute (name))
+    const auto* attribute = element.attribute (name);
+    if (attribute == nullptr)
         return fallback;
 
-    auto text = element.getStringAttribute (name).trim().toStdString();
+    auto text = attribute->trim().toStdString();
 
     if (! text.empty() && text.front() == '+')
         text.erase (0, 1);
@@ -126,9 +141,19 @@ double number (const juce::XmlElement& element, const char* name, double fallbac
     return value;
 }
 
-double childNumber (const juce::XmlElement& track, const char* child, const char* name, double fallback)
+// As the framework reads a boolean attribute: true when its first non-blank character is 1, t or y.
+bool flag (const Element& element, const char* name)
 {
-    const auto* element = track.getChildByName (child);
+    const auto* attribute = element.attribute (name);
+    if (attribute == nullptr)
+        return false;
+    const auto first = *attribute->getCharPointer().findEndOfWhitespace();
+    return first == '1' || first == 't' || first == 'y' || first == 'T' || first == 'Y';
+}
+
+double childNumber (const Element& track, const char* child, const char* name, double fallback)
+{
+    const auto* element = track.child (child);
     return element != nullptr ? number (*element, name, fallback) : fallback;
 }
 
@@ -150,17 +175,17 @@ juce::String trackNameFromSource (const juce::String& sourceName)
     return lastDot > 0 ? fileName.substring (0, lastDot) : fileName;
 }
 
-Region readRegion (const juce::XmlElement& element)
+Region readRegion (const Element& element)
 {
     Region region;
-    region.sourceUuid = element.getStringAttribute ("sourceUuid");
+    region.sourceUuid = element.text ("sourceUuid");
     region.length = number (element, "length", 0.0);
     region.startOffset = std::max (0.0, number (element, "startOffset", 0.0));
     region.playbackPosition = std::max (0.0, number (element, "playbackPosition", 0.0));
     region.volume = std::max (0.0, number (element, "volume", 1.0));
     region.fadeInSeconds = std::max (0.0, number (element, "fadeInSeconds", 0.0));
     region.fadeOutSeconds = std::max (0.0, number (element, "fadeOutSeconds", 0.0));
-    region.muted = element.getBoolAttribute ("muted", false);
+    region.muted = flag (element, "muted");
     return region;
 }
 
@@ -169,14 +194,15 @@ bool regionCounts (const Region& region)
     return region.length > 0.0 && region.sourceUuid.isNotEmpty() && region.sourceUuid != kZeroUuid && ! region.muted;
 }
 
-Track readTrack (const juce::XmlElement& element)
+Track readTrack (const Element& element)
 {
     Track track;
 
-    if (const auto* sequence = element.getChildByName ("sequence"))
-        for (const auto* child : sequence->getChildWithTagNameIterator ("region"))
-            if (auto region = readRegion (*child); regionCounts (region))
-                track.regions.push_back (std::move (region));
+    if (const auto* sequence = element.child ("sequence"))
+        for (const auto& child : sequence->children)
+            if (child->hasTag ("region"))
+                if (auto region = readRegion (*child); regionCounts (region))
+                    track.regions.push_back (std::move (region));
 
     track.loopStart = childNumber (element, "loopMarkers", "start", 0.0);
     track.loopEnd = childNumber (element, "loopMarkers", "end", 0.0);
@@ -184,18 +210,31 @@ Track readTrack (const juce::XmlElement& element)
     track.transpose = childNumber (element, "transpose", "value", 0.0);
     track.volume = childNumber (element, "volume", "value", 0.0);
     track.tempoMultiplier = childNumber (element, "tempo", "multiplier", 1.0);
-    track.mute = element.getBoolAttribute ("mute", false);
+    track.mute = flag (element, "mute");
 
-    if (const auto* effects = element.getChildByName ("effects"))
+    if (const auto* effects = element.child ("effects"))
         track.hasActiveEffects = hasActiveEffect (*effects);
 
     return track;
 }
 
-const juce::XmlElement* sessionElement (const juce::XmlElement& document)
+const Element* sessionElement (const Element& document)
 {
-    return document.hasTagName ("editorSession") ? &document : document.getChildByName ("editorSession");
+    return document.hasTag ("editorSession") ? &document : document.child ("editorSession");
 }
+
+// A name becomes file and track names: it must hold something and no control character.
+bool usableName (const juce::String& name)
+{
+    if (name.trim().isEmpty())
+        return false;
+    for (auto p = name.getCharPointer(); ! p.isEmpty(); ++p)
+        if (const auto c = *p; c < 0x20 || (c >= 0x7F && c < 0xA0))
+            return false;
+    return true;
+}
+
+Data parseDocument (std::unique_ptr<Element> document, const juce::String& path);
 
 bool referenced (const Source& source, const std::vector<Track>& tracks)
 {
@@ -208,38 +247,65 @@ bool referenced (const Source& source, const std::vector<Track>& tracks)
 }
 } // namespace
 
-void collectSources (const juce::XmlElement& element, std::vector<Source>& sources)
+bool Element::hasTag (const char* name) const
 {
-    if (element.hasTagName ("CloudItemLite"))
+    return tag.equalsIgnoreCase (name);
+}
+
+const juce::String* Element::attribute (const char* name) const
+{
+    for (const auto& [key, value] : attributes)
+        if (key == name)
+            return &value;
+    return nullptr;
+}
+
+juce::String Element::text (const char* name) const
+{
+    const auto* value = attribute (name);
+    return value != nullptr ? *value : juce::String();
+}
+
+const Element* Element::child (const char* name) const
+{
+    for (const auto& c : children)
+        if (c->hasTag (name))
+            return c.get();
+    return nullptr;
+}
+
+void collectSources (const Element& element, std::vector<Source>& sources)
+{
+    if (element.hasTag ("CloudItemLite"))
     {
         Source source;
-        source.uuid = element.getStringAttribute ("uuid");
-        source.name = element.getStringAttribute ("name");
-        source.hash = normalisedHash (element.getStringAttribute ("hash"));
+        source.uuid = element.text ("uuid");
+        source.name = element.text ("name");
+        source.hash = normalisedHash (element.text ("hash"));
         source.bpm = number (element, "bpm", 0.0);
         sources.push_back (std::move (source));
     }
 
-    for (const auto* child : element.getChildIterator())
+    for (const auto& child : element.children)
         collectSources (*child, sources);
 }
 
-void collectTracks (const juce::XmlElement& element, std::vector<Track>& tracks)
+void collectTracks (const Element& element, std::vector<Track>& tracks)
 {
-    if (element.hasTagName ("editorTrack"))
+    if (element.hasTag ("editorTrack"))
         if (auto track = readTrack (element); ! track.mute && ! track.regions.empty() && track.loopEnd > track.loopStart)
             tracks.push_back (std::move (track));
 
-    for (const auto* child : element.getChildIterator())
+    for (const auto& child : element.children)
         collectTracks (*child, tracks);
 }
 
-bool hasActiveEffect (const juce::XmlElement& element)
+bool hasActiveEffect (const Element& element)
 {
-    if (element.hasAttribute ("_muted") && element.getStringAttribute ("_muted") != "1")
+    if (const auto* muted = element.attribute ("_muted"); muted != nullptr && *muted != "1")
         return true;
 
-    for (const auto* child : element.getChildIterator())
+    for (const auto& child : element.children)
         if (hasActiveEffect (*child))
             return true;
 
@@ -254,20 +320,24 @@ Data parse (const juce::File& file)
     if (file.getSize() > kMaxSessionBytes)
         return failure (kNotXml);
 
-    return parseXml (file.loadFileAsString(), file.getFullPathName());
+    // The bytes as they are: the parser reads the document's own byte-order mark and encoding.
+    juce::FileInputStream in (file);
+    juce::MemoryBlock bytes;
+    if (! in.openedOk() || in.readIntoMemoryBlock (bytes, static_cast<ssize_t> (kMaxSessionBytes + 1)) > static_cast<std::size_t> (kMaxSessionBytes))
+        return failure (kNotXml);
+
+    return parseDocument (Reader().read (bytes.getData(), bytes.getSize(), nullptr), file.getFullPathName());
 }
 
 Data parseXml (const juce::String& text, const juce::String& path)
 {
-    const std::string_view raw (text.toRawUTF8(), text.getNumBytesAsUTF8());
+    return parseDocument (Reader().read (text.toRawUTF8(), text.getNumBytesAsUTF8(), "UTF-8"), path);
+}
 
-    if (std::cmp_greater (raw.size(), kMaxSessionBytes) || ! withinParserLimits (raw))
-        return failure (kNotXml);
-
-    // Built from the text alone, the parser has no source to resolve external files against.
-    juce::XmlDocument parser (text);
-    const auto document = parser.getDocumentElement();
-
+namespace
+{
+Data parseDocument (std::unique_ptr<Element> document, const juce::String& path)
+{
     if (document == nullptr)
         return failure (kNotXml);
 
@@ -303,12 +373,21 @@ Data parseXml (const juce::String& text, const juce::String& path)
         if (source.bpm < 0.0 || source.bpm > kMaxSourceBpm)
             return failure (kBadSourceBpm);
 
+    // The digest is compared with files on disk; anything but hexadecimal is no digest.
+    for (const auto& source : sources)
+        if (! source.hash.containsOnly ("0123456789abcdef"))
+            return failure (kBadHash);
+
     if (tracks.empty())
         return failure (kNoTracks);
 
     for (const auto& track : tracks)
         if (! (std::isfinite (track.tempoMultiplier) && track.tempoMultiplier > 0.0) || ! std::isfinite (track.loopEnd - track.loopStart))
             return failure (kBadTrack);
+
+    for (const auto& track : tracks)
+        if (! usableName (track.name))
+            return failure (kBadName);
 
     Data data;
 
@@ -325,10 +404,11 @@ Data parseXml (const juce::String& text, const juce::String& path)
     }
 
     data.tempo = tempo;
-    data.key = session->getStringAttribute ("key");
+    data.key = session->text ("key");
     data.sessionFile = path;
     data.tracks = std::move (tracks);
     data.sources = std::move (sources);
     return data;
 }
+} // namespace
 } // namespace KesLcSession

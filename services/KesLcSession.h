@@ -1,9 +1,14 @@
 // Reads a Loopcloud session file (.lcsession, XML) into plain value records for the sample location and
 // the render. Any thread (the import runs it on its worker); reads only, keeps no state.
-// The file is outside input: its size and element nesting are bounded before parsing, and no DTD is read.
+// The file is outside input: it is read by expat (made for hostile input) with no DTD, entity or
+// external reference allowed, within bounds of size, element nesting, element count and time.
 #pragma once
 
 #include <juce_core/juce_core.h>
+
+#include <memory>
+#include <utility>
+#include <vector>
 
 namespace KesLcSession
 {
@@ -56,6 +61,23 @@ struct Data
     juce::String error;
 };
 
+/** One element of the parsed document: its tag, attributes in document order and child elements (text is not kept). */
+struct Element
+{
+    juce::String tag;
+    std::vector<std::pair<juce::String, juce::String>> attributes;
+    std::vector<std::unique_ptr<Element>> children;
+
+    /** True when the tag is the name, compared without regard to case. */
+    [[nodiscard]] bool hasTag (const char* name) const;
+    /** The attribute's value, or nullptr when absent (names compared exactly). */
+    [[nodiscard]] const juce::String* attribute (const char* name) const;
+    /** The attribute's value, empty when absent. */
+    [[nodiscard]] juce::String text (const char* name) const;
+    /** The first child with the tag, or nullptr. */
+    [[nodiscard]] const Element* child (const char* name) const;
+};
+
 /** Reads a .lcsession file; a missing file or another extension gives the error "Choose a .lcsession file.". */
 [[nodiscard]] Data parse (const juce::File& file);
 
@@ -63,11 +85,11 @@ struct Data
 [[nodiscard]] Data parseXml (const juce::String& text, const juce::String& path);
 
 /** Appends every `CloudItemLite` at or below `element`, depth first in document order. */
-void collectSources (const juce::XmlElement& element, std::vector<Source>& sources);
+void collectSources (const Element& element, std::vector<Source>& sources);
 
 /** Appends every usable `editorTrack` at or below `element`, depth first in document order (names left empty). */
-void collectTracks (const juce::XmlElement& element, std::vector<Track>& tracks);
+void collectTracks (const Element& element, std::vector<Track>& tracks);
 
 /** True when `element` or any element below it has a "_muted" attribute whose value is not exactly "1". */
-[[nodiscard]] bool hasActiveEffect (const juce::XmlElement& element);
+[[nodiscard]] bool hasActiveEffect (const Element& element);
 } // namespace KesLcSession

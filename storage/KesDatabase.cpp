@@ -1,14 +1,28 @@
 #include "storage/KesDatabase.h"
 
+#include "storage/KesUtf8.h"
+
+#include <array>
+#include <cstring>
+
 namespace
 {
 constexpr int kErrorSqlChars = 60; // how much of a failing statement lastError quotes
 constexpr int kLabelWidth = 13;
 constexpr int kTableNameWidth = 22;
 
-juce::String fromUtf8 (const unsigned char* text)
+// The text encoding field of an SQLite file header (1 is UTF-8); 0 when the file holds no header.
+std::uint32_t headerTextEncoding (const juce::File& file)
 {
-    return text == nullptr ? juce::String() : juce::String::fromUTF8 (reinterpret_cast<const char*> (text));
+    constexpr int kHeaderBytes = 100;
+    constexpr int kEncodingOffset = 56;
+    juce::FileInputStream in (file);
+    std::array<std::uint8_t, kHeaderBytes> header {};
+    if (! in.openedOk() || in.read (header.data(), kHeaderBytes) != kHeaderBytes
+        || std::memcmp (header.data(), "SQLite format 3", 16) != 0)
+        return 0;
+    return static_cast<std::uint32_t> (header[kEncodingOffset]) << 24 | static_cast<std::uint32_t> (header[kEncodingOffset + 1]) << 16
+           | static_cast<std::uint32_t> (header[kEncodingOffset + 2]) << 8 | header[kEncodingOffset + 3];
 }
 
 juce::String label (const char* name)
@@ -55,7 +69,11 @@ int KesDatabase::Statement::step()
 
 juce::String KesDatabase::Statement::text (int n) const
 {
-    return stmt == nullptr ? juce::String() : fromUtf8 (sqlite3_column_text (stmt, n));
+    if (stmt == nullptr)
+        return {};
+    // The text first, then its length: asking for the text may convert the value and change its size.
+    const auto* bytes = sqlite3_column_text (stmt, n);
+    return KesUtf8::toString (bytes, static_cast<std::size_t> (sqlite3_column_bytes (stmt, n)));
 }
 
 std::int64_t KesDatabase::Statement::integer (int n) const
@@ -114,7 +132,7 @@ bool KesDatabase::open (const juce::File& dbFile)
                                     SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK)
     {
-        lastError = "sqlite_open: " + (handle != nullptr ? juce::String::fromUTF8 (sqlite3_errmsg (handle)) : juce::String ("unbekannt"));
+        lastError = "sqlite_open: " + (handle != nullptr ? KesUtf8::toString (sqlite3_errmsg (handle)) : juce::String ("unbekannt"));
         if (handle != nullptr)
             sqlite3_close_v2 (handle);
         return false;
@@ -129,13 +147,53 @@ bool KesDatabase::open (const juce::File& dbFile)
         return false;
     };
 
-    for (const char* pragma : { "PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL", "PRAGMA busy_timeout=30000",
-                                "PRAGMA foreign_keys=ON", "PRAGMA temp_store=MEMORY" })
+    // SQL may not change the schema tables behind SQLite's back, and functions named in the
+    // file's schema never run with the program's rights.
+    sqlite3_db_config (connection, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    sqlite3_db_config (connection, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    // A refused file stays as it was: closing must not fold a write-ahead log into it.
+    sqlite3_db_config (connection, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+
+    // Every check that can refuse the file runs before anything writes to it; query_only makes
+    // SQLite itself refuse a write until then.
+    for (const char* pragma : { "PRAGMA query_only=ON", "PRAGMA busy_timeout=30000", "PRAGMA foreign_keys=ON", "PRAGMA temp_store=MEMORY" })
         if (! execute (pragma))
             return fail ("Verbindung einstellen");
 
+    const int version = schemaVersion();
+    if (version < 0)
+    {
+        lastError = "user_version nicht lesbar: " + KesUtf8::toString (sqlite3_errmsg (connection));
+        return fail (nullptr);
+    }
+    if (version > kSchemaVersion)
+    {
+        lastError = "Diese Datei stammt aus einer neueren Fassung (" + juce::String (version) + " statt " + juce::String (kSchemaVersion) + ")";
+        return fail (nullptr);
+    }
+    // Before any check that can take long: a foreign constraint, trigger or view would run in it.
+    if (! schemaMatchesVersion (version))
+        return fail (nullptr);
+    // The program writes UTF-8 files, and SQLite cannot alter the tables of a file in another
+    // encoding; it trusts the header's field only once the file has pages, so the field is read here.
+    if (const auto encoding = headerTextEncoding (file); encoding != 0 && encoding != 1)
+    {
+        lastError = "Die Datei hat eine fremde Textkodierung (" + juce::String (encoding) + ")";
+        return fail (nullptr);
+    }
     if (! integrityCheckOk())
         return fail ("Unversehrtheit");
+    if (! foreignKeyCheckBeforeMigration (version))
+        return fail (nullptr);
+
+    // Accepted: from here on the file may change, and the backup is taken of it as it was.
+    if (! execute ("PRAGMA query_only=OFF") || ! backupBeforeMigration (version))
+        return fail ("Treppe");
+    for (const char* pragma : { "PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL" })
+        if (! execute (pragma))
+            return fail ("Verbindung einstellen");
+    sqlite3_db_config (connection, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+
     if (! migrate())
         return fail ("Treppe");
     if (! schemaSanityCheck())
@@ -167,8 +225,8 @@ bool KesDatabase::execute (const char* sql)
     char* message = nullptr;
     if (sqlite3_exec (connection, sql, nullptr, nullptr, &message) == SQLITE_OK)
         return true;
-    lastError = juce::String::fromUTF8 (sql).substring (0, kErrorSqlChars) + ": "
-                + (message != nullptr ? juce::String::fromUTF8 (message) : juce::String ("?"));
+    lastError = KesUtf8::toString (sql).substring (0, kErrorSqlChars) + ": "
+                + (message != nullptr ? KesUtf8::toString (message) : juce::String ("?"));
     sqlite3_free (message);
     return false;
 }
@@ -214,18 +272,18 @@ bool KesDatabase::inTransaction (const std::function<bool()>& body)
 bool KesDatabase::hasTable (const char* name)
 {
     Statement q (connection, "SELECT 1 FROM sqlite_master WHERE type='table' AND name=?1");
-    return q.bind (1, juce::String::fromUTF8 (name)) && q.step() == SQLITE_ROW;
+    return q.bind (1, juce::String (name)) && q.step() == SQLITE_ROW;
 }
 
 bool KesDatabase::hasIndex (const char* name)
 {
     Statement q (connection, "SELECT 1 FROM sqlite_master WHERE type='index' AND name=?1");
-    return q.bind (1, juce::String::fromUTF8 (name)) && q.step() == SQLITE_ROW;
+    return q.bind (1, juce::String (name)) && q.step() == SQLITE_ROW;
 }
 
 void KesDatabase::setSqliteError()
 {
-    lastError = connection != nullptr ? juce::String::fromUTF8 (sqlite3_errmsg (connection)) : juce::String ("?");
+    lastError = connection != nullptr ? KesUtf8::toString (sqlite3_errmsg (connection)) : juce::String ("?");
 }
 
 juce::String KesDatabase::describe()

@@ -1,5 +1,6 @@
 // The one connection to the library database "db/Kestrova.db": opening configures, checks and
-// migrates the file to schema version 11. Message thread only (the connection has no mutex).
+// migrates the file to schema version 11; a file refused by a check is left byte for byte as it was.
+// Message thread only (the connection has no mutex).
 // Nothing throws: every failure is a false or empty result and one German text in lastError.
 #pragma once
 
@@ -111,6 +112,11 @@ public:
     [[nodiscard]] bool integrityCheckOk();
     [[nodiscard]] bool foreignKeyCheckOk();
     [[nodiscard]] bool schemaSanityCheck();
+    /** True when the file's tables, indexes, triggers and views are exactly those the program's own
+        steps give a file of this version (texts compared without double quotes and with runs of white space as one blank). */
+    [[nodiscard]] bool schemaMatchesVersion (int version);
+    /** The foreign-key check of a file about to be migrated: dangling rows that a pending repair step removes are allowed. */
+    [[nodiscard]] bool foreignKeyCheckBeforeMigration (int version);
 
     // The remembered stem folders (stem_folders); times are now in milliseconds since 1970.
     /** Adds the folder (or moves the time it was last opened) and gives its row id; 0 on failure. */
@@ -171,6 +177,7 @@ private:
     bool repairTemplateSections();
     bool secondsToMilliseconds();
     void setSqliteError();
+    bool foreignKeyCheck (int skipTablesRepairedFrom);
 
     sqlite3* connection = nullptr;
     juce::File file;

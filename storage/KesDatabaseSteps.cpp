@@ -1,5 +1,5 @@
-// The migration stair of the library file: a backup before the first step, then one transaction
-// per step that commits the schema change together with the new user_version.
+// The migration stair of the library file: one transaction per step that commits the schema
+// change together with the new user_version (open takes the backup before the first step).
 #include "storage/KesDatabase.h"
 
 #include "core/Vocabulary.h"
@@ -20,9 +20,7 @@ bool KesDatabase::migrate()
         lastError = "Diese Datei stammt aus einer neueren Fassung (" + juce::String (v) + " statt " + juce::String (kSchemaVersion) + ")";
         return false;
     }
-    if (! backupBeforeMigration (v))
-        return false;
-
+    // open has taken the backup before it switched the file to write-ahead logging.
     for (int i = v; i != kSchemaVersion; ++i)
     {
         if (! inTransaction ([this, i] { return stepUp (i) && writeUserVersion (i + 1); }))

@@ -1,5 +1,7 @@
 #include "storage/KesSectionWords.h"
 
+#include "storage/KesUtf8.h"
+
 #include "core/Templates.h"
 
 namespace
@@ -47,7 +49,7 @@ juce::String KesSectionWords::display (const std::string& coreWord, const std::v
             for (const auto& w : words)
                 if (w.key == utf8 (key))
                     return w.word;
-    return juce::String::fromUTF8 (coreWord.data(), static_cast<int> (coreWord.size()));
+    return KesUtf8::toString (coreWord.data(), coreWord.size());
 }
 
 KesSectionWords::Choices KesSectionWords::choices (kestro::Vocabulary vocabulary) { return choices (vocabulary, active().words); }

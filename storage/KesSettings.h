@@ -5,6 +5,7 @@
 // each getter's rule clamps, snaps or replaces the value; a damaged file is set aside and defaults used.
 #pragma once
 
+#include "storage/KesJson.h"
 #include "storage/KesPaths.h"
 
 #include <juce_core/juce_core.h>
@@ -44,9 +45,8 @@ public:
         if (! file.existsAsFile())
             return new juce::DynamicObject();
 
-        const auto text = file.loadFileAsString();
         juce::var parsed;
-        if (nestingDepth (text) <= kMaxNesting && juce::JSON::parse (text, parsed).wasOk() && parsed.getDynamicObject() != nullptr)
+        if (KesJson::parseFile (file, kMaxFileBytes, kMaxNesting, parsed).wasOk() && parsed.getDynamicObject() != nullptr)
             return parsed;
 
         auto aside = file.getSiblingFile (file.getFileName() + ".kaputt-" + juce::String (juce::Time::currentTimeMillis()));
@@ -228,6 +228,7 @@ private:
     // The framework's parser recurses once per nested array or object; deeper files are treated
     // as damaged so a hostile file cannot exhaust the stack.
     static constexpr int kMaxNesting = 64;
+    static constexpr juce::int64 kMaxFileBytes = 4 * 1024 * 1024; // far above any settings file the program writes
 
     juce::File dataFolder;
 
@@ -270,33 +271,6 @@ private:
     [[nodiscard]] static juce::String sanitiseSort (const juce::String& order)
     {
         return order == "role" ? order : juce::String ("name");
-    }
-
-    // Deepest bracket nesting outside strings; a quick scan before the recursive parse.
-    [[nodiscard]] static int nestingDepth (const juce::String& text)
-    {
-        int depth = 0, deepest = 0;
-        bool inString = false, escaped = false;
-        for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
-        {
-            const auto c = *p;
-            if (inString)
-            {
-                if (escaped)
-                    escaped = false;
-                else if (c == '\\')
-                    escaped = true;
-                else if (c == '"')
-                    inString = false;
-            }
-            else if (c == '"')
-                inString = true;
-            else if (c == '[' || c == '{')
-                deepest = std::max (deepest, ++depth);
-            else if (c == ']' || c == '}')
-                --depth;
-        }
-        return deepest;
     }
 
     // Multi-line JSON, CR LF line ends, UTF-8 without a byte-order mark, moved over the file only

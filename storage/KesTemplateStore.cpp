@@ -1,6 +1,7 @@
 #include "storage/KesTemplateStore.h"
 
 #include "core/Vocabulary.h"
+#include "storage/KesUtf8.h"
 
 #include <algorithm>
 #include <limits>
@@ -14,66 +15,19 @@ namespace
 {
 const juce::String kUserPrefix ("user:");
 
-bool continuation (unsigned char c) { return (c & 0xC0) == 0x80; }
-
-// Column n as strictly valid UTF-8: a stored row may hold any bytes (a blob, a cut sequence, a NUL);
-// every byte that does not start a well-formed character becomes U+FFFD.
+// Column n as strictly valid UTF-8: a stored row may hold any bytes (a blob, a cut sequence, a NUL).
 std::string columnUtf8 (sqlite3_stmt* stmt, int n)
 {
     const auto* p = sqlite3_column_text (stmt, n);
-    const int size = sqlite3_column_bytes (stmt, n);
-    std::string out;
     if (p == nullptr)
-        return out;
-    out.reserve (static_cast<std::size_t> (size));
-    for (int i = 0; i < size;)
-    {
-        const unsigned char c = p[i];
-        int len = 0;
-        unsigned char lo = 0x80, hi = 0xBF; // range of the second byte
-        if (c >= 0x01 && c < 0x80)
-            len = 1;
-        else if (c >= 0xC2 && c <= 0xDF)
-            len = 2;
-        else if (c >= 0xE0 && c <= 0xEF)
-        {
-            len = 3;
-            if (c == 0xE0)
-                lo = 0xA0; // no overlong forms
-            if (c == 0xED)
-                hi = 0x9F; // no surrogates
-        }
-        else if (c >= 0xF0 && c <= 0xF4)
-        {
-            len = 4;
-            if (c == 0xF0)
-                lo = 0x90;
-            if (c == 0xF4)
-                hi = 0x8F; // nothing above U+10FFFF
-        }
-        bool ok = len > 0 && i + len <= size;
-        if (ok && len > 1)
-            ok = p[i + 1] >= lo && p[i + 1] <= hi;
-        for (int k = 2; ok && k < len; ++k)
-            ok = continuation (p[i + k]);
-        if (ok)
-        {
-            out.append (reinterpret_cast<const char*> (p + i), static_cast<std::size_t> (len));
-            i += len;
-        }
-        else
-        {
-            out += "\xEF\xBF\xBD";
-            ++i;
-        }
-    }
-    return out;
+        return {};
+    return KesUtf8::valid ({ reinterpret_cast<const char*> (p), static_cast<std::size_t> (sqlite3_column_bytes (stmt, n)) });
 }
 
 juce::String columnText (sqlite3_stmt* stmt, int n)
 {
-    const auto s = columnUtf8 (stmt, n);
-    return juce::String::fromUTF8 (s.data(), static_cast<int> (s.size()));
+    const auto* p = sqlite3_column_text (stmt, n);
+    return KesUtf8::toString (p, p == nullptr ? 0 : static_cast<std::size_t> (sqlite3_column_bytes (stmt, n)));
 }
 
 std::int32_t columnInt32 (sqlite3_stmt* stmt, int n)
@@ -103,7 +57,7 @@ SectionShape shapeFromText (const std::string& text)
     return SectionShape::Flat;
 }
 
-juce::String fromStd (const std::string& s) { return juce::String::fromUTF8 (s.data(), static_cast<int> (s.size())); }
+juce::String fromStd (const std::string& s) { return KesUtf8::toString (s.data(), s.size()); }
 
 void logOutcome (const juce::String& line, bool changed)
 {

@@ -190,6 +190,11 @@ public:
     [[nodiscard]] static juce::String titleWith (const juce::String& text);
 
 private:
+    // Bounds for JSON read from outside (session files, stored session states, a render manifest):
+    // far above anything the program writes, low enough that the parser's recursion stays safe.
+    static constexpr int kMaxOutsideJsonNesting = 64;
+    static constexpr juce::int64 kMaxOutsideJsonBytes = 4 * 1024 * 1024;
+
     // Setup (KestrovaWindowSetup.cpp).
     void setUpReportOptions (const KesStartValues& start);
     void setUpStorage();
@@ -258,6 +263,24 @@ private:
     void appendStateAfterActions (juce::DynamicObject& report, bool usable, bool checks);
     [[nodiscard]] juce::var versionReport (int index);
     [[nodiscard]] int applyReportGestures();
+    // Scripted actions on the arrange screen's views (KestrovaWindowReportActions.cpp).
+    [[nodiscard]] bool applyReportGestureOverride();
+    [[nodiscard]] juce::var applyReportBoundaryDrag();
+    [[nodiscard]] juce::var applyReportTemplateEditorClosed();
+    [[nodiscard]] juce::var applyReportSaveTemplate();
+    [[nodiscard]] juce::var shelfSnapshotForReport() const;
+    [[nodiscard]] juce::String touchedBadgesFromView() const;
+    [[nodiscard]] juce::String touchedKindsFromView() const;
+    [[nodiscard]] juce::String touchedMutedFromView() const;
+    void appendOverrideBlock (juce::DynamicObject& report);
+    // Self-checks (KestrovaWindowSelfChecks.cpp).
+    [[nodiscard]] const KesArrangeView* arrangeViewForChecks() const;
+    [[nodiscard]] bool checkFixtureHasShelf() const;
+    void appendLengthEditCheck (juce::DynamicObject& report);
+    void appendShelfChecks (juce::DynamicObject& report);
+    void appendDiceCheck (juce::DynamicObject& report);
+    void appendDeleteCheck (juce::DynamicObject& report);
+    void appendAllFxCheck (juce::DynamicObject& report);
     void writeRenderedMix (const kestro::proposal::Result& proposal);
     void applyReportVocabulary();
 

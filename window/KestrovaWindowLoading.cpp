@@ -7,6 +7,7 @@
 #include "core/Measure.h"
 #include "pipeline/KesProposal.h"
 #include "storage/KesDatabaseLedger.h"
+#include "storage/KesJson.h"
 #include "ui/foundation/KesCoreBridge.h"
 
 #include <iostream>
@@ -101,8 +102,9 @@ void KestrovaWindow::beginLoad (const juce::StringArray& paths, KesAudioLoader::
         const auto manifest = parent.getChildFile ("kestro-loopcloud.json");
         if (sameParent && manifest.existsAsFile())
         {
-            const auto parsed = juce::JSON::parse (manifest.loadFileAsString());
-            if (auto* object = parsed.getDynamicObject())
+            // The manifest lies beside the stems and may be damaged: read it bounded, never straight into the parser.
+            juce::var parsed;
+            if (auto* object = KesJson::parseFile (manifest, kMaxOutsideJsonBytes, kMaxOutsideJsonNesting, parsed).wasOk() ? parsed.getDynamicObject() : nullptr)
             {
                 const double bpm = object->hasProperty ("bpm") ? static_cast<double> (object->getProperty ("bpm")) : 0.0;
                 if (bpm >= 40.0 && bpm <= 300.0 && object->getProperty ("session").toString().isNotEmpty())
@@ -136,7 +138,8 @@ void KestrovaWindow::beginLoad (const juce::StringArray& paths, KesAudioLoader::
         {
             const auto text = database->getSessionState (folderId);
             KesSessionState state;
-            if (text.isNotEmpty() && KesSessionState::fromJson (juce::JSON::parse (text), state))
+            juce::var parsed;
+            if (text.isNotEmpty() && KesJson::parse (text, kMaxOutsideJsonNesting, parsed).wasOk() && KesSessionState::fromJson (parsed, state))
             {
                 storedSession = state;
                 storedSessionFound = true;

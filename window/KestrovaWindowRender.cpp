@@ -2,6 +2,8 @@
 // files beside it. Every step is reported in the log; a failed step never changes the report.
 #include "window/KestrovaWindow.h"
 
+#include "export/KesAbletonSet.h"
+#include "export/KesProjectPackage.h"
 #include "export/KesReaperProject.h"
 #include "pipeline/KesAudioRender.h"
 
@@ -57,13 +59,37 @@ void KestrovaWindow::writeRenderedMix (const kestro::proposal::Result& proposal)
     exportInput.analysis = &analysis;
     exportInput.proposal = &proposal;
 
-    // The Ableton Live writer has not joined the program yet; its step says so instead of passing silently.
-    juce::Logger::writeToLog ("Render | ableton | failed the Ableton Live writer is not available in this build | clips 0");
-    const auto reaper = KesReaperProject::write (exportInput, juce::File (target.getFullPathName() + ".rpp"));
+    const auto beside = [&target] (const char* ending) { return juce::File (target.getFullPathName() + ending); };
+    const auto ableton = KesAbletonSet::write (exportInput, beside (".als"));
+    juce::Logger::writeToLog ("Render | ableton | " + (ableton.ok ? juce::String ("ok") : "failed " + ableton.message) + " | clips " + juce::String (ableton.clips));
+    const auto reaper = KesReaperProject::write (exportInput, beside (".rpp"));
     juce::Logger::writeToLog ("Render | reaper | " + (reaper.ok ? juce::String ("ok") : "failed " + reaper.message) + " | clips " + juce::String (reaper.clips));
 
-    if (juce::SystemStats::getEnvironmentVariable ("KESTRO_PROJECT_PACKAGE", {}).isNotEmpty())
-        for (const char* format : { "ableton", "reaper", "dawproject", "logic" })
-            juce::Logger::writeToLog ("Render | project package | " + juce::String (format)
-                                      + " | failed the project package writer is not available in this build | clips 0 | windows 0 | bytes 0 | ");
+    if (juce::SystemStats::getEnvironmentVariable ("KESTRO_PROJECT_PACKAGE", {}).isEmpty())
+        return;
+    KesTransitionPrint::Input packageInput;
+    packageInput.tracks = &decoded.tracks;
+    packageInput.sources = &decoded.sources;
+    packageInput.analysis = &analysis;
+    packageInput.proposal = &proposal;
+    packageInput.gestures = &gestures;
+    packageInput.name = "report";
+    using Format = KesProjectPackage::Format;
+    struct Package
+    {
+        Format format;
+        const char* ending;
+        const char* word;
+    };
+    for (const auto& package : { Package{ Format::ableton, ".fx.als", "ableton" }, Package{ Format::reaper, ".fx.rpp", "reaper" },
+                                 Package{ Format::dawProject, ".fx.dawproject", "dawproject" }, Package{ Format::logic, ".fx.logicx", "logic" } })
+    {
+        const auto written = KesProjectPackage::write (package.format, packageInput, beside (package.ending), nullptr, {});
+        // The package's folder: the transition files' folder where they have one, else the package itself (Logic).
+        const auto folder = written.fxFolder != juce::File() ? written.fxFolder : beside (package.ending);
+        juce::Logger::writeToLog ("Render | project package | " + juce::String (package.word) + " | "
+                                  + (written.ok ? juce::String ("ok") : "failed " + written.message) + " | clips " + juce::String (written.clips)
+                                  + " | windows " + juce::String (written.transitionFiles) + " | bytes " + juce::String (written.bytes) + " | "
+                                  + folder.getFullPathName());
+    }
 }

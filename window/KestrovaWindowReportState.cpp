@@ -70,17 +70,16 @@ void KestrovaWindow::appendStateAfterActions (juce::DynamicObject& report, bool 
         report.setProperty ("after_rebuild_selected_version", shownVersion);
         report.setProperty ("after_rebuild_plays_proposal", shownProposal() != nullptr);
 
+        if (! versions.empty() && shownProposal() == nullptr)
+            showVersion (1);
+        report.setProperty ("touched_measured_version", shownVersion);
+        report.setProperty ("touched_before", touchedBadgesFromView());
         report.setProperty ("gestures_applied", applyReportGestures());
-
-        // Options whose actions read views that are not built yet: said, never passed over silently.
-        const auto notYet = [] (const juce::String& option, const juce::String& value)
-        {
-            if (value.isNotEmpty())
-                juce::Logger::writeToLog ("Report | ignored | " + option + " " + value + " | the track rows and ruler it acts on are not built yet");
-        };
-        notYet ("--gesture-override", gestureOverrideText);
-        notYet ("--drag-boundary", dragBoundary);
-        notYet ("--editor-closed", editorClosed);
+        report.setProperty ("touched_after", touchedBadgesFromView());
+        appendOverrideBlock (report);
+        report.setProperty ("touched_after_override", touchedBadgesFromView());
+        report.setProperty ("touched_kinds_after_override", touchedKindsFromView());
+        report.setProperty ("touched_muted_after_override", touchedMutedFromView());
 
         juce::StringArray sweepLanes;
         const auto used = kestro::usedTrackIndices (decoded.tracks);
@@ -112,6 +111,15 @@ void KestrovaWindow::appendStateAfterActions (juce::DynamicObject& report, bool 
             levels.add (juce::var (item));
         }
         report.setProperty ("gesture_roll_levels", levels);
+    }
+    if (usable && holdsTracks)
+        report.setProperty ("template_save", applyReportSaveTemplate());
+    if (acting)
+    {
+        if (dragBoundary.isNotEmpty())
+            report.setProperty ("boundary_drag", applyReportBoundaryDrag());
+        if (editorClosed.isNotEmpty())
+            report.setProperty ("editor_closed", applyReportTemplateEditorClosed());
 
         report.setProperty ("target_bars_initial", probedTarget);
         report.setProperty ("version_count", static_cast<int> (versions.size()));
@@ -139,6 +147,29 @@ void KestrovaWindow::appendStateAfterActions (juce::DynamicObject& report, bool 
         report.setProperty ("version_candidates", static_cast<int> (versionCandidates));
         report.setProperty ("more_tile_similar_spent", false);
     }
+}
+
+void KestrovaWindow::appendOverrideBlock (juce::DynamicObject& report)
+{
+    if (! playWhileOverride || gestureOverrideText.isEmpty())
+    {
+        report.setProperty ("gesture_override_applied", applyReportGestureOverride());
+        return;
+    }
+    // The override is made while the mix plays, so the report shows whether the swap kept the cursor.
+    player.seekSeconds (std::min (0.5 * player.lengthSeconds(), 0.25));
+    player.setPlaying (true);
+    report.setProperty ("position_before", player.positionSeconds());
+    report.setProperty ("gesture_override_applied", applyReportGestureOverride());
+    report.setProperty ("position_after_swap", player.positionSeconds());
+    report.setProperty ("swap_mode", lastSwapMode);
+    if (versions.size() < 2)
+        return;
+    report.setProperty ("version_switch_before", player.positionSeconds());
+    showVersion (shownVersion == 1 ? 2 : 1);
+    report.setProperty ("version_switch_playing", player.isPlaying());
+    report.setProperty ("version_switch_after", player.positionSeconds());
+    report.setProperty ("version_switch_mode", lastSwapMode);
 }
 
 juce::var KestrovaWindow::versionReport (int index)

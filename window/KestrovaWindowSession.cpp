@@ -3,6 +3,7 @@
 #include "window/KestrovaWindow.h"
 
 #include "storage/KesCustomGenres.h"
+#include "storage/KesJson.h"
 #include "ui/foundation/KesCoreBridge.h"
 
 #include <iostream>
@@ -176,7 +177,7 @@ bool KestrovaWindow::loadReportSessionIfRequested()
     if (file.existsAsFile())
     {
         juce::var parsed;
-        if (juce::JSON::parse (file.loadFileAsString(), parsed).wasOk() && KesSessionState::fromJson (parsed, state))
+        if (KesJson::parseFile (file, kMaxOutsideJsonBytes, kMaxOutsideJsonNesting, parsed).wasOk() && KesSessionState::fromJson (parsed, state))
         {
             storedSession = state;
             storedSessionFound = true;

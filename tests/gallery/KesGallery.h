@@ -63,5 +63,6 @@ void addLookAndFeelShots (Gallery&);
 void addWidgetShots (Gallery&);
 void addArrangeShots (Gallery&);
 void addAssistantShots (Gallery&);
+void addOverlayShots (Gallery&);
 void addMainViewShots (Gallery&);
 } // namespace kestro::gallery

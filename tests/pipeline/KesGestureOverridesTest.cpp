@@ -1,4 +1,5 @@
 #include "pipeline/KesGestureOverrides.h"
+#include "storage/KesJson.h"
 
 #include <gtest/gtest.h>
 
@@ -184,6 +185,30 @@ TEST (KesGestureOverrides, FromJsonRejectsTheWholeArrayAndKeepsTheList)
     EXPECT_FALSE (KesGestureOverrides::fromJson (juce::Array<juce::var>{ juce::var (nan.get()) }, overrides));
     EXPECT_FALSE (KesGestureOverrides::fromJson (juce::var(), overrides));
     EXPECT_EQ (overrides.entries(), before);
+}
+
+// The stored text is outside input, read through the bounded parser: 2^64 + 17 must not wrap
+// around to drop 17, an exponent beyond 32 bits reads as infinity, and the texts that once
+// overflowed the parser are refused whole.
+TEST (KesGestureOverrides, StoredTextWithNumbersBeyond64BitsIsRefusedWhole)
+{
+    juce::StringArray texts{ R"([{"drop":18446744073709551633,"track":"Bass.wav","kind":"filter"}])",
+                             R"([{"drop":17,"track":"Bass.wav","kind":"filter","peak":1e4294967296}])" };
+    for (const auto& fixture : juce::File (KES_AUDIO_FIXTURES "/gesture_overrides").findChildFiles (juce::File::findFiles, false, "*.json"))
+        texts.add (fixture.loadFileAsString());
+    ASSERT_GE (texts.size(), 3);
+
+    KesGestureOverrides overrides;
+    ASSERT_TRUE (overrides.toggleTrack (5, "Kick.wav", "roll", true, 0.25, 1.0));
+    const auto before = overrides.entries();
+    for (const auto& text : texts)
+    {
+        SCOPED_TRACE (text.substring (0, 120));
+        juce::var parsed;
+        (void) KesJson::parse (text, 64, parsed); // a refused text leaves nothing to read
+        EXPECT_FALSE (KesGestureOverrides::fromJson (parsed, overrides));
+        EXPECT_EQ (overrides.entries(), before);
+    }
 }
 
 TEST (KesGestureOverrides, ToggleTrackSetsOrAddsAndRefusesInvalidKeys)

@@ -295,6 +295,15 @@ TEST_F (TrackCacheTest, IncompleteLoadsOrClosedCachesWriteNothing)
     }
 }
 
+// 2^64 + n in decimal.
+juce::String beyond64Bits (std::size_t n)
+{
+    juce::BigInteger value;
+    value.setBit (64);
+    value += juce::BigInteger (static_cast<juce::int64> (n));
+    return value.toString (10);
+}
+
 TEST_F (TrackCacheTest, DamagedEntriesAreMisses)
 {
     const Song song (temp.file ("song"));
@@ -330,6 +339,10 @@ TEST_F (TrackCacheTest, DamagedEntriesAreMisses)
         { "samples 2^29", original.replace ("\"samples\": " + samples2, "\"samples\": 536870912") },
         { "samples negative", original.replace ("\"samples\": " + samples2, "\"samples\": -4") },
         { "samples fractional", original.replace ("\"samples\": " + samples2, "\"samples\": 3.5") },
+        // 2^64 + the count wraps to the right count in the framework's parser; it must not.
+        { "samples beyond 64 bits", original.replace ("\"samples\": " + samples2, "\"samples\": " + beyond64Bits (song.loaded.tracks[1].samples.size())) },
+        // The framework's recursive parser would run out of stack here.
+        { "nested 60,000 deep", "{\"fassung\": 2, \"x\": " + juce::String::repeatedString ("[", 60000) },
         { "datei escaping the entry", original.replace ("\"datei\": \"02.f32\"", "\"datei\": \"../outside.f32\"") },
         { "datei absolute", original.replace ("\"datei\": \"02.f32\"", "\"datei\": " + juce::JSON::toString (outside.getFullPathName())) },
         { "datei of another track", original.replace ("\"datei\": \"02.f32\"", "\"datei\": \"01.f32\"") },
@@ -361,6 +374,15 @@ TEST_F (TrackCacheTest, DamagedEntriesAreMisses)
         ASSERT_TRUE (secondTrack.replaceWithData (secondBytes.getData(), secondBytes.getSize()));
         ASSERT_TRUE (cache::lies (access, fingerprint, song.files).has_value());
     }
+
+    // Headers found to break the parser (each holds our fingerprint and the fuzz target's tracks).
+    for (const auto& fixture : juce::File (KES_AUDIO_FIXTURES "/kopf").findChildFiles (juce::File::findFiles, false, "*.json"))
+    {
+        SCOPED_TRACE (fixture.getFileName());
+        ASSERT_TRUE (fixture.copyFileTo (kopf));
+        EXPECT_FALSE (cache::lies (access, fingerprint, song.files).has_value());
+    }
+    ASSERT_TRUE (kopf.replaceWithText (original));
 
     // Requests that cannot match, and fingerprints that are no fingerprints.
     EXPECT_FALSE (cache::lies (access, fingerprint, juce::StringArray (song.files[0])).has_value());

@@ -183,6 +183,12 @@ TEST (KesLcSession, DamagedFilesGiveTheirErrorAndAnEmptyRecord)
         { "no tracks", session ({}), "The session contains no usable loop tracks." },
         { "zero multiplier", session (track (region (kKickUuid), "<loopMarkers start='0' end='4'/><tempo multiplier='0'/>")), "A Loopcloud track has an invalid tempo or loop-marker range." },
         { "negative multiplier", session (track (region (kKickUuid), "<loopMarkers start='0' end='4'/><tempo multiplier='-2'/>")), "A Loopcloud track has an invalid tempo or loop-marker range." },
+        { "track without a source", session (track (region ("44444444-dddd-4000-8000-000000000004"))), "A Loopcloud track has no usable name." },
+        { "name with a tab", session (good, "tempo='120'", "<CloudItemLite uuid='" + kKickUuid + "' name='Kick&#9;01.wav'/>"), "A Loopcloud track has no usable name." },
+        { "name with a line break", session (good, "tempo='120'", "<CloudItemLite uuid='" + kKickUuid + "' name='a&#10;b.wav'/>"), "A Loopcloud track has no usable name." },
+        { "blank name", session (good, "tempo='120'", "<CloudItemLite uuid='" + kKickUuid + "' name='  .wav'/>"), "A Loopcloud track has no usable name." },
+        { "hash not hex", session (good, "tempo='120'", "<CloudItemLite uuid='" + kKickUuid + "' name='k' hash='12g4'/>"), "A Loopcloud source has an invalid hash." },
+        { "hash with blanks", session (good, "tempo='120'", "<CloudItemLite uuid='" + kKickUuid + "' name='k' hash=' ab'/>"), "A Loopcloud source has an invalid hash." },
         { "loop length overflows", session (track (region (kKickUuid), "<loopMarkers start='-1.7e308' end='1.7e308'/>")), "A Loopcloud track has an invalid tempo or loop-marker range." },
     };
 
@@ -198,6 +204,47 @@ TEST (KesLcSession, DamagedFilesGiveTheirErrorAndAnEmptyRecord)
         EXPECT_TRUE (data.sources.empty());
         EXPECT_TRUE (data.warnings.isEmpty());
     }
+}
+
+// Documents that broke the framework's XML parser or the pre-check before it: a processing
+// instruction followed by text (an endless loop), stray quotes that hid markup from the pre-check
+// (a heap over-read, a stack overflow past the nesting bound) and deep nesting.
+TEST (KesLcSession, DocumentsThatBrokeTheParserAreRefusedQuickly)
+{
+    const juce::File folder (KES_SERVICES_FIXTURES "/lcsession");
+    auto files = folder.findChildFiles (juce::File::findFiles, false, "*.lcsession");
+    ASSERT_GE (files.size(), 4);
+
+    kestro::test::TempFolder temp;
+    const auto huge = temp.file ("stray-quote-3mb.lcsession");
+    ASSERT_TRUE (huge.replaceWithText ("<editorSession tempo='120' \"" + juce::String::repeatedString ("<a>", 1000000)));
+    files.add (huge);
+
+    for (const auto& file : files)
+    {
+        SCOPED_TRACE (file.getFileName());
+        const auto start = juce::Time::getMillisecondCounterHiRes();
+        const auto data = KesLcSession::parse (file);
+        EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - start, 1000.0);
+        EXPECT_EQ (data.error, "The Loopcloud session is not valid XML.");
+        EXPECT_TRUE (data.tracks.empty());
+    }
+}
+
+TEST (KesLcSession, BoundsOfNestingAndSizeHoldExactly)
+{
+    const auto nested = [] (int levels)
+    {
+        return "<editorSession tempo='120'>" + library() + juce::String::repeatedString ("<a>", levels - 1) + track (region (kKickUuid))
+               + juce::String::repeatedString ("</a>", levels - 1) + "</editorSession>";
+    };
+    // Depth 256 is the most: the session, the a elements, then editorTrack, sequence and region.
+    EXPECT_EQ (parseXml (nested (256 - 3), {}).error, "");
+    EXPECT_EQ (parseXml (nested (256 - 2), {}).error, "The Loopcloud session is not valid XML.");
+
+    // Text the reader never keeps costs nothing but its bytes.
+    const auto padded = session (track (region (kKickUuid))).replace ("<tracks>", "<tracks>" + juce::String::repeatedString ("x", 1 << 20));
+    EXPECT_EQ (parseXml (padded, {}).error, "");
 }
 
 TEST (KesLcSession, TempoBoundsAndLenientNumbers)

@@ -265,6 +265,25 @@ TEST_F (KesDatabaseRecordsTest, ConfigValuesRoundTripOverwriteAndReadEmptyWhenMi
     EXPECT_EQ (db.getConfig (gainKey), "");
 }
 
+// A damaged or foreign file can hold any bytes in a text column: a cut sequence, a stray
+// continuation byte, a NUL. They read as U+FFFD, never past the end of the column.
+TEST_F (KesDatabaseRecordsTest, InvalidUtf8InRowsReadsAsReplacementCharacters)
+{
+    ASSERT_TRUE (db.execute ("INSERT INTO app_config (key, value) VALUES ('cut', CAST (X'41E697' AS TEXT)), "
+                             "('nul', CAST (X'610062' AS TEXT)), ('stray', CAST (X'80C3A4FF' AS TEXT))"));
+    ASSERT_TRUE (db.execute ("INSERT INTO stem_folders (folder_path, display_name, date_added) "
+                             "VALUES (CAST (X'2FFF2F' AS TEXT), CAST (X'F09F8E' AS TEXT), 1)"));
+    const juce::String r = juce::String::fromUTF8 ("\xef\xbf\xbd");
+    EXPECT_EQ (db.getConfig ("cut"), "A" + r + r);
+    EXPECT_EQ (db.getConfig ("nul"), "a" + r + "b");
+    EXPECT_EQ (db.getConfig ("stray"), r + juce::String::fromUTF8 ("\xc3\xa4") + r);
+    const auto folders = db.recentFolders (10);
+    ASSERT_EQ (folders.size(), 1u);
+    EXPECT_EQ (folders[0].folderPath, "/" + r + "/");
+    EXPECT_EQ (folders[0].displayName, r + r + r);
+    EXPECT_FALSE (folders[0].exists);
+}
+
 TEST_F (KesDatabaseRecordsTest, RecordsSurviveReopeningTheFile)
 {
     const auto id = db.rememberFolder (makeFolder ("Stems"));

@@ -85,11 +85,11 @@ const std::vector<std::vector<const char*>>& schemaDeltas()
     return deltas;
 }
 
-// Writes a file at an older version (WAL mode, like the program's own files).
-void buildVersion (const juce::File& f, int version)
+// Writes a file at an older version, by default in WAL mode like the program's own files.
+void buildVersion (const juce::File& f, int version, const char* journalMode = "WAL")
 {
     Raw raw (f);
-    raw.exec ("PRAGMA journal_mode=WAL");
+    raw.exec (("PRAGMA journal_mode=" + juce::String (journalMode)).toRawUTF8());
     for (int i = 0; i < version; ++i)
         for (const char* sql : schemaDeltas()[static_cast<size_t> (i)])
             raw.exec (sql);
@@ -282,23 +282,45 @@ TEST_F (KesDatabaseTest, Step8TurnsSecondsIntoMilliseconds)
     EXPECT_EQ (raw.column ("SELECT made_at FROM custom_genres ORDER BY id"), (std::vector<juce::String> { "1700000000000", "1700000000000" }));
 }
 
-TEST_F (KesDatabaseTest, AFailedStepStaysAtTheVersionBeforeItAndTheNextOpenResumes)
+// A step can only fail on a file whose schema is the program's own for its version (a full disk,
+// a lost lock); a file of another shape is refused before any step runs.
+TEST_F (KesDatabaseTest, AFileWithAColumnOfItsOwnIsRefusedBeforeAnyStepAndOpensOnceItIsGone)
 {
     buildVersion (dbFile(), 3);
-    Raw (dbFile()).exec ("ALTER TABLE template_sections ADD COLUMN shape TEXT"); // makes step 4 fail
+    Raw (dbFile()).exec ("ALTER TABLE template_sections ADD COLUMN shape TEXT");
 
     KesDatabase db;
     EXPECT_FALSE (db.open (dbFile()));
     EXPECT_FALSE (db.isOpen());
-    EXPECT_TRUE (db.getLastError().startsWith ("ALTER TABLE template_sections ADD COLUMN shape TEXT DEFAULT : duplicate column name: shape"))
-        << db.getLastError();
-    EXPECT_EQ (Raw (dbFile()).integer ("PRAGMA user_version"), 4); // step 3 committed, step 4 rolled back
+    EXPECT_EQ (db.getLastError(), "Das Schema in der Datei passt nicht zu Fassung 3: fremd ist table template_sections");
+    EXPECT_EQ (Raw (dbFile()).integer ("PRAGMA user_version"), 3);
+    EXPECT_TRUE (backups().isEmpty());
 
     Raw (dbFile()).exec ("ALTER TABLE template_sections DROP COLUMN shape");
     ASSERT_TRUE (db.open (dbFile())) << db.getLastError();
-    EXPECT_EQ (db.getStepsRun(), 7);
-    EXPECT_TRUE (KesDatabase::backupFile (dbFile(), 3).existsAsFile());
-    EXPECT_TRUE (KesDatabase::backupFile (dbFile(), 4).existsAsFile());
+    EXPECT_EQ (db.getStepsRun(), 8);
+    EXPECT_EQ (backups(), juce::StringArray ("Kestrova.db.vor-fassung-3.backup"));
+}
+
+// The backup is a copy of the file as it was, taken before the file is switched to write-ahead logging.
+TEST_F (KesDatabaseTest, ARollbackJournalFileIsBackedUpAsItWasBeforeItIsMigrated)
+{
+    buildVersion (dbFile(), 6, "DELETE");
+    Raw (dbFile()).exec ("INSERT INTO custom_genres (name, borrowed, made_at) VALUES ('g', 'pop', 1700000000)");
+    juce::MemoryBlock before;
+    ASSERT_TRUE (dbFile().loadFileAsData (before));
+    constexpr size_t kWriteVersionByte = 18; // 1 for a rollback journal, 2 for write-ahead logging
+    ASSERT_EQ (static_cast<int> (before[kWriteVersionByte]), 1);
+
+    KesDatabase db;
+    ASSERT_TRUE (db.open (dbFile())) << db.getLastError();
+    db.close();
+    juce::MemoryBlock backup, after;
+    ASSERT_TRUE (KesDatabase::backupFile (dbFile(), 6).loadFileAsData (backup));
+    ASSERT_TRUE (dbFile().loadFileAsData (after));
+    EXPECT_EQ (static_cast<int> (backup[kWriteVersionByte]), 1);
+    EXPECT_EQ (static_cast<int> (after[kWriteVersionByte]), 2);
+    EXPECT_EQ (Raw (KesDatabase::backupFile (dbFile(), 6)).integer ("SELECT made_at FROM custom_genres"), 1700000000);
 }
 
 // Damaged and foreign files are refused and left exactly as they were.
@@ -323,22 +345,52 @@ TEST_F (KesDatabaseTest, RefusesDamagedForeignAndNewerFilesWithoutTouchingThem)
     };
     const std::vector<Case> cases {
         { "text file", [] (const juce::File& f) { f.getParentDirectory().createDirectory(); f.replaceWithText ("this is a shopping list, not a database\n"); },
-          "PRAGMA journal_mode=WAL: file is not a database" },
+          "user_version nicht lesbar: file is not a database" },
         { "newer version", [] (const juce::File& f) { buildVersion (f, 11); Raw (f).exec ("PRAGMA user_version = 12"); },
           "Diese Datei stammt aus einer neueren Fassung (12 statt 11)" },
         { "truncated", [&] (const juce::File& f) { currentFile (f, 400); const auto size = f.getSize();
                            juce::MemoryBlock block; f.loadFileAsData (block); block.setSize (static_cast<size_t> (size / 2)); f.replaceWithData (block.getData(), block.getSize()); },
-          "PRAGMA journal_mode=WAL: database disk image is malformed" },
+          "user_version nicht lesbar: database disk image is malformed" },
         { "garbled page", [&] (const juce::File& f) { currentFile (f, 400); juce::MemoryBlock block; f.loadFileAsData (block);
                               for (size_t i = 4096 * 8; i < 4096 * 8 + 64; ++i) block[i] = static_cast<char> (0x5a);
                               f.replaceWithData (block.getData(), block.getSize()); },
           "Die Datei ist beschaedigt: " },
         { "missing index", [] (const juce::File& f) { buildVersion (f, 11); Raw (f).exec ("DROP INDEX idx_track_cache_last_used"); },
-          "Das Schema in der Datei ist nicht vollstaendig" },
+          "Das Schema in der Datei ist nicht vollstaendig: es fehlt index idx_track_cache_last_used" },
         { "dangling foreign key", [] (const juce::File& f) { buildVersion (f, 11); Raw (f).exec ("INSERT INTO analyses (folder_id, made_at) VALUES (42, 1)"); },
           "Verwaiste Zeilen in analyses" },
         { "version 0 with a table", [] (const juce::File& f) { buildVersion (f, 0); Raw (f).exec ("CREATE TABLE stem_folders (x)"); },
-          "CREATE TABLE stem_folders (id INTEGER PRIMARY KEY AUTOINCREM: table stem_folders already exists" },
+          "Das Schema in der Datei passt nicht zu Fassung 0: fremd ist table stem_folders" },
+        // Files in rollback-journal mode: switching them to write-ahead logging would rewrite their header.
+        { "newer version, rollback journal", [] (const juce::File& f) { buildVersion (f, 11, "DELETE"); Raw (f).exec ("PRAGMA user_version = 12"); },
+          "Diese Datei stammt aus einer neueren Fassung (12 statt 11)" },
+        { "truncated, rollback journal", [] (const juce::File& f) { buildVersion (f, 11, "DELETE");
+                                             { Raw raw (f); raw.exec ("BEGIN");
+                                               for (int i = 0; i < 400; ++i)
+                                                   raw.exec (("INSERT INTO app_config (key, value) VALUES ('k" + juce::String (i) + "', '" + juce::String::repeatedString ("x", 200) + "')").toRawUTF8());
+                                               raw.exec ("COMMIT"); }
+                                             juce::MemoryBlock block; f.loadFileAsData (block); block.setSize (block.getSize() / 2 + 100);
+                                             f.replaceWithData (block.getData(), block.getSize()); },
+          "" },
+        { "cut inside the header, rollback journal", [] (const juce::File& f) { buildVersion (f, 11, "DELETE");
+                                                         juce::MemoryBlock block; f.loadFileAsData (block); block.setSize (60);
+                                                         f.replaceWithData (block.getData(), block.getSize()); },
+          "" },
+        { "version 5 with a foreign key to nowhere", [] (const juce::File& f) { buildVersion (f, 5, "DELETE"); Raw (f).exec ("INSERT INTO analyses (folder_id, made_at) VALUES (42, 1)"); },
+          "Verwaiste Zeilen in analyses" },
+        { "UTF-16 text", [] (const juce::File& f) { { Raw raw (f); raw.exec ("PRAGMA encoding = 'UTF-16le'"); raw.exec ("PRAGMA user_version = 0");
+                                                  raw.exec ("CREATE TABLE t (x)"); raw.exec ("DROP TABLE t"); } },
+          "Die Datei hat eine fremde Textkodierung (2)" },
+        // Foreign schema objects are refused before the integrity check could run them.
+        { "foreign trigger", [] (const juce::File& f) { buildVersion (f, 11); Raw (f).exec ("CREATE TRIGGER t AFTER INSERT ON app_config BEGIN DELETE FROM stem_folders; END"); },
+          "Das Schema in der Datei passt nicht zu Fassung 11: fremd ist trigger t" },
+        { "foreign view", [] (const juce::File& f) { buildVersion (f, 11); Raw (f).exec ("CREATE VIEW v AS SELECT * FROM stem_folders"); },
+          "Das Schema in der Datei passt nicht zu Fassung 11: fremd ist view v" },
+        { "costly check constraint", [] (const juce::File& f) { buildVersion (f, 11);
+                                         Raw raw (f);
+                                         raw.exec ("CREATE TABLE slow (x INTEGER CHECK (length (hex (zeroblob (x))) >= 0))");
+                                         raw.exec ("INSERT INTO slow VALUES (1000)"); },
+          "Das Schema in der Datei passt nicht zu Fassung 11: fremd ist table slow" },
     };
     for (const auto& c : cases)
     {
@@ -353,6 +405,7 @@ TEST_F (KesDatabaseTest, RefusesDamagedForeignAndNewerFilesWithoutTouchingThem)
         EXPECT_FALSE (db.open (f));
         EXPECT_FALSE (db.isOpen());
         EXPECT_TRUE (db.getLastError().startsWith (c.errorStart)) << db.getLastError();
+        EXPECT_TRUE (db.getLastError().isNotEmpty());
         EXPECT_EQ (db.describe(), "Datenbank: NICHT OFFEN\nGrund: " + db.getLastError() + "\n");
 
         juce::MemoryBlock after;
@@ -361,14 +414,69 @@ TEST_F (KesDatabaseTest, RefusesDamagedForeignAndNewerFilesWithoutTouchingThem)
     }
 }
 
-TEST_F (KesDatabaseTest, AVersion0FileWithATableIsBackedUpBeforeTheStepFails)
+TEST_F (KesDatabaseTest, AVersion0FileWithATableIsRefusedWithoutABackup)
 {
     buildVersion (dbFile(), 0);
     Raw (dbFile()).exec ("CREATE TABLE stem_folders (x)");
     KesDatabase db;
     EXPECT_FALSE (db.open (dbFile()));
-    EXPECT_EQ (backups(), juce::StringArray ("Kestrova.db.vor-fassung-0.backup"));
+    EXPECT_TRUE (backups().isEmpty());
     EXPECT_EQ (Raw (dbFile()).integer ("PRAGMA user_version"), 0);
+}
+
+// SQLite quotes the file's own bytes in its messages; they reach lastError as valid text.
+TEST_F (KesDatabaseTest, AnErrorMessageQuotingInvalidUtf8IsReadAsReplacementCharacters)
+{
+    buildVersion (dbFile(), 11);
+    {
+        Raw raw (dbFile());
+        raw.exec ("PRAGMA writable_schema = ON");
+        raw.exec ("INSERT INTO sqlite_master (type, name, tbl_name, rootpage, sql) "
+                  "VALUES ('table', CAST (X'41FFE697' AS TEXT), 'x', 0, 'CREATE TABLE (((')");
+    }
+    KesDatabase db;
+    EXPECT_FALSE (db.open (dbFile()));
+    const auto& error = db.getLastError();
+    EXPECT_TRUE (error.contains (juce::String::fromUTF8 ("(A\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd)"))) << error;
+    EXPECT_TRUE (juce::CharPointer_UTF8::isValidString (error.toRawUTF8(), std::numeric_limits<int>::max()));
+}
+
+// Files found to break the checks: each is refused at once and left byte for byte as it was.
+TEST_F (KesDatabaseTest, FilesThatOnceBrokeTheChecksAreRefusedQuicklyAndLeftAsTheyWere)
+{
+    const auto fixtures = juce::File (KES_STORAGE_FIXTURES "/database").findChildFiles (juce::File::findFiles, false, "*.db");
+    ASSERT_GE (fixtures.size(), 5);
+    for (const auto& fixture : fixtures)
+    {
+        SCOPED_TRACE (fixture.getFileName());
+        TempFolder folder;
+        const auto f = KesDatabase::libraryFile (folder.folder());
+        ASSERT_TRUE (f.getParentDirectory().createDirectory().wasOk() && fixture.copyFileTo (f));
+        juce::MemoryBlock before;
+        ASSERT_TRUE (f.loadFileAsData (before));
+
+        KesDatabase db;
+        const auto start = juce::Time::getMillisecondCounterHiRes();
+        EXPECT_FALSE (db.open (f));
+        EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - start, 1000.0);
+        EXPECT_TRUE (db.getLastError().isNotEmpty());
+        EXPECT_TRUE (juce::CharPointer_UTF8::isValidString (db.getLastError().toRawUTF8(), std::numeric_limits<int>::max()));
+        juce::MemoryBlock after;
+        ASSERT_TRUE (f.loadFileAsData (after));
+        EXPECT_TRUE (before == after) << "the file was changed";
+        EXPECT_TRUE (f.getParentDirectory().findChildFiles (juce::File::findFiles, false, "*.backup").isEmpty());
+    }
+}
+
+// Defensive mode: no SQL text, ours or a damaged row's, can rewrite the schema behind SQLite's back.
+TEST_F (KesDatabaseTest, TheConnectionRefusesToWriteTheSchemaTable)
+{
+    KesDatabase db;
+    ASSERT_TRUE (db.open (dbFile())) << db.getLastError();
+    EXPECT_TRUE (db.execute ("PRAGMA writable_schema = ON"));
+    EXPECT_FALSE (db.execute ("UPDATE sqlite_master SET sql = 'CREATE TABLE x (y)' WHERE name = 'app_config'"));
+    EXPECT_TRUE (db.schemaSanityCheck());
+    EXPECT_TRUE (db.setConfig ("k", "v")); // and ordinary writes work once the file is accepted
 }
 
 TEST_F (KesDatabaseTest, FailsWhenTheFolderCannotBeMade)

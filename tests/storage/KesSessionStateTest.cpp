@@ -1,5 +1,7 @@
 #include "storage/KesSessionState.h"
 
+#include "storage/KesJson.h"
+
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -157,6 +159,26 @@ TEST (KesSessionState, HugeIntegerValuesAreRejected)
     object->setProperty ("targetBars", juce::var (juce::int64 (96)));
     ASSERT_TRUE (KesSessionState::fromJson (value, out));
     EXPECT_EQ (out.targetBars, 96);
+}
+
+// The stored text is outside input, read through the bounded parser: 2^64 + 96 must not wrap
+// around to 96 bars, and the texts that once overflowed the parser are refused whole.
+TEST (KesSessionState, StoredTextWithNumbersBeyond64BitsIsRefusedWhole)
+{
+    juce::StringArray texts { R"({"path": "/x", "targetBars": 18446744073709551712})",
+                              R"({"path": "/x", "firstBar": -18446744073709551615})" };
+    for (const auto& fixture : juce::File (KES_STORAGE_FIXTURES "/session_state").findChildFiles (juce::File::findFiles, false, "*.json"))
+        texts.add (fixture.loadFileAsString());
+    ASSERT_GE (texts.size(), 3);
+    for (const auto& text : texts)
+    {
+        SCOPED_TRACE (text);
+        juce::var parsed;
+        (void) KesJson::parse (text, 64, parsed); // a refused text leaves nothing to read
+        auto out = sentinel();
+        EXPECT_FALSE (KesSessionState::fromJson (parsed, out));
+        EXPECT_EQ (textOf (out), textOf (sentinel()));
+    }
 }
 
 juce::var recipe (const char* json)

@@ -286,6 +286,11 @@ TEST_F (SettingsTest, ReadRulesConvertClampAndReplaceStoredValues)
         { "trackHeadWidth", "-1e300", head, 1 },
         { "trackHeadWidth", "9223372036854775807", head, 4096 },
         { "trackHeadWidth", "\"99999999999999999999\"", head, 4096 },
+        // Whole numbers beyond 64 bits read as large doubles, never wrapped around to the other end.
+        { "trackHeadWidth", "99999999999999999999", head, 4096 },
+        { "trackHeadWidth", "-99999999999999999999", head, 1 },
+        { "trackHeadWidth", "18446744073709551617", head, 4096 },
+        { "trackCacheLimitGb", "9223372036854775808", limit, 32 },
         { "sideDockWidth", "4294967297", dock, 4096 },
         { "trackCacheLimitGb", "7", limit, 4 },
         { "trackCacheLimitGb", "33", limit, 32 },
@@ -343,6 +348,10 @@ TEST_F (SettingsTest, ADamagedFileIsSetAsideLoggedAndReadAsDefaults)
         "not json at all",
         juce::String::repeatedString ("[", 200000), // nesting deep enough to exhaust a recursive parser
         juce::String::repeatedString ("{\"a\":", 100) + "1" + juce::String::repeatedString ("}", 100),
+        // A double quote inside a single-quoted string must not hide the brackets after it.
+        "{\"a\": ['\"', " + juce::String::repeatedString ("[", 60000),
+        "{\"a\": '\\'" + juce::String::repeatedString ("[", 60000),
+        "{\"a\": \"" + juce::String::repeatedString ("x", 4 * 1024 * 1024) + "\"}", // far larger than any settings file
     };
     for (const auto& text : damaged)
     {
@@ -367,6 +376,33 @@ TEST_F (SettingsTest, ADamagedFileIsSetAsideLoggedAndReadAsDefaults)
         EXPECT_EQ (keysOnDisk(), juce::StringArray ("tourSeen"));
         EXPECT_TRUE (settings.getTourSeen());
     }
+}
+
+// Files found to break the reader: each is set aside whole and read as defaults.
+TEST_F (SettingsTest, FilesThatOnceBrokeTheReaderAreSetAside)
+{
+    const auto fixtures = juce::File (KES_STORAGE_FIXTURES "/settings").findChildFiles (juce::File::findFiles, false, "*.json");
+    ASSERT_FALSE (fixtures.isEmpty());
+    for (const auto& fixture : fixtures)
+    {
+        SCOPED_TRACE (fixture.getFileName());
+        ASSERT_TRUE (settings.getDataFolder().deleteRecursively() && settings.getDataFolder().createDirectory());
+        ASSERT_TRUE (fixture.copyFileTo (file()));
+        CapturingLogger logger;
+        EXPECT_EQ (settings.getTrackHeadWidth(), 312);
+        EXPECT_FALSE (file().existsAsFile());
+        ASSERT_EQ (folderNames().size(), 1);
+        EXPECT_TRUE (folderNames()[0].startsWith ("settings.json.kaputt-"));
+    }
+}
+
+TEST_F (SettingsTest, InvalidUtf8InAValueReadsAsReplacementCharacters)
+{
+    const char bytes[] = "{\"windowState\": \"a\xff\xc3(b\", \"trackHeadWidth\": 400}";
+    ASSERT_TRUE (file().replaceWithData (bytes, sizeof (bytes) - 1));
+    EXPECT_EQ (settings.getWindowState(), juce::String::fromUTF8 ("a\xef\xbf\xbd\xef\xbf\xbd(b"));
+    EXPECT_EQ (settings.getTrackHeadWidth(), 400);
+    EXPECT_TRUE (file().existsAsFile());
 }
 
 TEST_F (SettingsTest, AFailedRewriteLeavesTheOldFileAsItWas)

@@ -3,8 +3,13 @@
 // fails, and that no run reaches for the X display.
 #include "tests/window/KestrovaProcess.h"
 
+#include "core/Templates.h"
+#include "storage/KesDatabase.h"
+#include "storage/KesTemplateStore.h"
+
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 
 namespace
@@ -70,6 +75,11 @@ const std::vector<std::pair<const char*, char>> kTopKeys{
     { "gridcheck_onsets", 'i' },
     { "gridcheck_first_bar", 'i' },
     { "restored_session", 'o' },
+    { "length_edit_checks", 'a' },
+    { "dice_checks", 'a' },
+    { "dice_log", 's' },
+    { "delete_checks", 'a' },
+    { "allfx_checks", 'a' },
     { "loads_done", 'i' },
     { "current_shown_seed", 'l' },
     { "current_shown_depth", 's' },
@@ -107,7 +117,7 @@ const std::vector<std::pair<const char*, char>> kTopKeys{
     { "gesture_roll_levels", 'a' },
     { "template_save", 'o' },
     { "boundary_drag", 'o' },
-    { "editor_closed", 'o' },
+    { "editor_closed", 'a' },
     { "target_bars_initial", 'i' },
     { "version_count", 'i' },
     { "daw_export_tracks", 'i' },
@@ -159,11 +169,10 @@ const std::vector<std::pair<const char*, char>> kVersionKeys{
 
 // Keys written only under conditions a plain stem run does not meet, and keys that read views or
 // actions the program does not have yet.
-const juce::StringArray kConditional{ "proposal_lanes", "bar_print", "restored_session", "first_song", "first_shown_seed", "first_shown_depth", "position_before",
+const juce::StringArray kConditional{ "proposal_lanes", "bar_print", "restored_session", "length_edit_checks", "dice_checks", "dice_log",
+                                      "delete_checks", "allfx_checks", "first_song", "first_shown_seed", "first_shown_depth", "position_before",
                                       "position_after_swap", "swap_mode", "version_switch_before", "version_switch_playing",
-                                      "version_switch_after", "version_switch_mode", "template_save", "boundary_drag", "editor_closed",
-                                      "touched_measured_version", "touched_before", "touched_after", "gesture_override_applied",
-                                      "touched_after_override", "touched_kinds_after_override", "touched_muted_after_override",
+                                      "version_switch_after", "version_switch_mode", "boundary_drag", "editor_closed",
                                       // the version keys below read views that are not built yet
                                       "wave_vs_audio", "boundaries_editable", "ruler_moved_starts", "ruler_locked_hint", "ruler_notice",
                                       "ruler_notice_full", "card_order", "card_result", "card_difference_scale", "card_difference_most_more" };
@@ -239,7 +248,7 @@ protected:
         shared->run = kestro::test::runKestrova ({ shared->folder.file ("Night Drive").getFullPathName(), "--report",
                                                    shared->folder.file ("out/report.json").getFullPathName(), "--render",
                                                    shared->folder.file ("out/mix.wav").getFullPathName() },
-                                                 shared->folder.file ("home"));
+                                                 shared->folder.file ("home"), Display::none, 120000, { "KESTRO_PROJECT_PACKAGE=1" });
         shared->report = readReport (shared->folder.file ("out/report.json"), &shared->text);
     }
 
@@ -320,14 +329,39 @@ TEST_F (ReportMode, StemFolderIsMeasuredAndBuilt)
     EXPECT_FALSE (r.getDynamicObject()->hasProperty ("first_song"));
 }
 
-TEST_F (ReportMode, RenderWritesTheMixAndTheReaperProjectBesideIt)
+TEST_F (ReportMode, RenderWritesTheMixTheProjectsAndThePackagesBesideIt)
 {
     EXPECT_GT (shared->folder.file ("out/mix.wav").getSize(), 44);
     EXPECT_TRUE (shared->folder.file ("out/mix.wav.rpp").loadFileAsString().startsWith ("<REAPER_PROJECT"));
-    EXPECT_TRUE (shared->run.log.contains ("Render | ok | tracks " + juce::String (kStems) + " | missing 0"));
-    EXPECT_TRUE (shared->run.log.contains ("Render | reaper | ok"));
-    // The Live writer is not part of the program yet; the render says so.
-    EXPECT_TRUE (shared->run.log.contains ("Render | ableton | failed"));
+    EXPECT_TRUE (shared->folder.file ("out/mix.wav.als").getSize() > 0);
+    juce::MemoryBlock head;
+    ASSERT_TRUE (shared->folder.file ("out/mix.wav.als").loadFileAsData (head));
+    ASSERT_GT (head.getSize(), 2u);
+    EXPECT_EQ (static_cast<unsigned char> (head[0]), 0x1f) << "a Live set is gzip-compressed";
+    EXPECT_EQ (static_cast<unsigned char> (head[1]), 0x8b);
+    const auto& log = shared->run.log;
+    EXPECT_TRUE (log.contains ("Render | ok | tracks " + juce::String (kStems) + " | missing 0"));
+    EXPECT_TRUE (log.contains ("Render | sections | "));
+    EXPECT_TRUE (log.contains ("Render | ableton | ok | clips "));
+    EXPECT_TRUE (log.contains ("Render | reaper | ok | clips "));
+    // The ableton line comes before the reaper line.
+    EXPECT_LT (log.indexOf ("Render | ableton | "), log.indexOf ("Render | reaper | "));
+
+    struct Package
+    {
+        const char* word;
+        const char* file;
+    };
+    int previous = -1;
+    for (const auto& p : { Package{ "ableton", "out/mix.wav.fx.als" }, Package{ "reaper", "out/mix.wav.fx.rpp" },
+                           Package{ "dawproject", "out/mix.wav.fx.dawproject" }, Package{ "logic", "out/mix.wav.fx.logicx" } })
+    {
+        SCOPED_TRACE (p.word);
+        EXPECT_TRUE (shared->folder.file (p.file).exists());
+        const int at = log.indexOf ("Render | project package | " + juce::String (p.word) + " | ok | clips ");
+        EXPECT_GT (at, previous) << log;
+        previous = at;
+    }
 }
 
 TEST_F (ReportMode, RunsWithoutEverLoadingTheXLibrary)
@@ -360,8 +394,8 @@ TEST (ReportModeRuns, ThenFullMixLoadsASecondPieceAndKeepsTheFirst)
     ASSERT_TRUE (kestro::test::writeSongMix (folder.file ("second mix.wav"), kBars, kStems));
     const auto run = kestro::test::runKestrova ({ folder.file ("first").getFullPathName(), "--then-full-mix",
                                                   folder.file ("second mix.wav").getFullPathName(), "--report",
-                                                  folder.file ("r.json").getFullPathName() },
-                                                folder.file ("home"));
+                                                  folder.file ("r.json").getFullPathName(), "--render", folder.file ("mix.wav").getFullPathName() },
+                                                folder.file ("home"), Display::none, 120000, { "KESTRO_CHECK_LENGTH_EDIT=1" });
     ASSERT_TRUE (run.finished);
     EXPECT_EQ (run.exitCode, 0) << run.output;
     const auto report = readReport (folder.file ("r.json"));
@@ -377,6 +411,14 @@ TEST (ReportModeRuns, ThenFullMixLoadsASecondPieceAndKeepsTheFirst)
     EXPECT_EQ ((int) report["arrange_rows"], 0);
     EXPECT_FALSE ((bool) report["arrange_tab_enabled"]);
     EXPECT_TRUE (run.log.contains ("Report | second piece | "));
+    // No report proposal: the render logs its one failure and writes nothing.
+    EXPECT_TRUE (run.log.contains ("Render | failed | no proposal | " + folder.file ("mix.wav").getFullPathName()));
+    EXPECT_FALSE (run.log.contains ("Render | ableton"));
+    EXPECT_FALSE (folder.file ("mix.wav").exists());
+    // A piece with no shelf fails the checks' fixture, and the family ends with that one entry.
+    ASSERT_EQ (report["length_edit_checks"].size(), 1);
+    EXPECT_EQ (report["length_edit_checks"][0]["name"].toString(), "fixture has a built shelf");
+    EXPECT_FALSE ((bool) report["length_edit_checks"][0]["passed"]);
 }
 
 TEST (ReportModeRuns, InputThatCannotBeLoadedStillEndsInAReport)
@@ -427,6 +469,8 @@ TEST (ReportModeRuns, CommandLineFaultsEndWithStatusOne)
     TempFolder folder;
     ASSERT_TRUE (kestro::test::writeSongStems (folder.file ("song"), kBars, kStems));
     ASSERT_TRUE (folder.file ("plain-file").replaceWithText ("x"));
+    // A session file nested far deeper than any the program writes: refused, not fed to the parser's recursion.
+    ASSERT_TRUE (folder.file ("deep.json").replaceWithText (juce::String::repeatedString ("[", 200000)));
     const auto song = folder.file ("song").getFullPathName();
     const auto report = folder.file ("r.json").getFullPathName();
 
@@ -440,6 +484,7 @@ TEST (ReportModeRuns, CommandLineFaultsEndWithStatusOne)
         { "unknown breakdown thinning", { "--thin-breakdowns", "kaum", song, "--report", report }, "Kestrova: unbekannter --thin-breakdowns-Wert 'kaum'" },
         { "unknown template", { "--template", "polka", song, "--report", report }, "Kestrova: unbekannte --template-Kennung 'polka'" },
         { "missing session file", { "--restore-session", folder.file ("none.json").getFullPathName(), song, "--report", report }, "Kestrova: invalid --restore-session file '" },
+        { "deeply nested session file", { "--restore-session", folder.file ("deep.json").getFullPathName(), song, "--report", report }, "Kestrova: invalid --restore-session file '" },
         { "report cannot be written", { song, "--report", folder.file ("plain-file/r.json").getFullPathName() }, "log:Report | failed | could not write" },
     };
     for (const auto& c : cases)
@@ -461,7 +506,8 @@ TEST (ReportModeRuns, ScriptedOptionsAreAppliedAndUnusableTokensLogged)
     TempFolder folder;
     ASSERT_TRUE (kestro::test::writeSongStems (folder.file ("song"), kBars, kStems));
     const auto run = kestro::test::runKestrova ({ "--gestures", "roll,pieces33,pieces0,Pieces32,bogus,,", "--no-move", "--rebuild",
-                                                  folder.file ("song").getFullPathName(), "--report", folder.file ("r.json").getFullPathName() },
+                                                  folder.file ("song").getFullPathName(), "--report", folder.file ("r.json").getFullPathName(),
+                                                  "--render", folder.file ("mix.wav").getFullPathName() },
                                                 folder.file ("home"));
     ASSERT_EQ (run.exitCode, 0) << run.output;
     const auto report = readReport (folder.file ("r.json"));
@@ -474,6 +520,186 @@ TEST (ReportModeRuns, ScriptedOptionsAreAppliedAndUnusableTokensLogged)
     EXPECT_TRUE (run.log.contains ("Report | gestures | roll,pieces33,pieces0,Pieces32,bogus,, | 2 applied"));
     EXPECT_TRUE (run.log.contains ("Report | mayMove | false"));
     EXPECT_TRUE (run.log.contains ("Report | rebuild | true"));
+    // Without the package variable the render writes the two project files and no package.
+    EXPECT_TRUE (folder.file ("mix.wav.als").exists());
+    EXPECT_FALSE (folder.file ("mix.wav.fx.als").exists());
+    EXPECT_FALSE (run.log.contains ("Render | project package"));
+}
+
+TEST (ReportModeRuns, ViewActionsSayTheirViewIsMissingAndTheOverrideIsMadeWhilePlaying)
+{
+    TempFolder folder;
+    ASSERT_TRUE (kestro::test::writeSongStems (folder.file ("song"), kBars, kStems));
+    const juce::String override ("track=Stem 1.wav,kind=roll,on=off");
+    const auto run = kestro::test::runKestrova ({ "--drag-boundary", "1:+4/guard", "--editor-closed", "shelf,again", "--gesture-override", override,
+                                                  "--play-while-override", folder.file ("song").getFullPathName(), "--report",
+                                                  folder.file ("r.json").getFullPathName() },
+                                                folder.file ("home"));
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+    const auto report = readReport (folder.file ("r.json"));
+    expectKeysInOrder (report, kTopKeys, "report");
+    const bool twoCards = (int) report["version_count"] >= 2;
+
+    // The override is made while the mix plays; the card switch is probed only with two cards or more.
+    EXPECT_NEAR ((double) report["position_before"], 0.25, 0.05);
+    EXPECT_FALSE ((bool) report["gesture_override_applied"]);
+    EXPECT_TRUE (run.log.contains ("Report | ignored | --gesture-override " + override + " | "));
+    EXPECT_TRUE (report["swap_mode"].isString());
+    EXPECT_TRUE (report["position_after_swap"].isDouble());
+    for (const char* key : { "version_switch_before", "version_switch_playing", "version_switch_after", "version_switch_mode" })
+        EXPECT_EQ (report.getDynamicObject()->hasProperty (key), twoCards) << key;
+    EXPECT_GE ((int) report["touched_measured_version"], 1);
+    EXPECT_EQ (report["touched_before"].toString(), "");
+
+    // The drag is read and checked against the card; the ruler that would take it is missing.
+    const auto& drag = report["boundary_drag"];
+    EXPECT_EQ (drag["key"].toString(), "1:+4/guard");
+    EXPECT_FALSE ((bool) drag["applied"]);
+    EXPECT_EQ ((int) drag["boundary"], 1);
+    EXPECT_EQ ((int) drag["new_start"], (int) drag["old_start"] + 4);
+    EXPECT_EQ (drag["before"].size(), (int) report["version_count"]);
+    EXPECT_EQ ((int) drag["selected_before"], 1);
+    EXPECT_EQ (drag["reason"].toString(), "ruler has no callback");
+    EXPECT_FALSE (drag.getDynamicObject()->hasProperty ("guard"));
+
+    ASSERT_EQ (report["editor_closed"].size(), 1);
+    EXPECT_EQ (report["editor_closed"][0]["reason"].toString(), "no close callback");
+    EXPECT_EQ (report["template_save"].getDynamicObject()->getProperties().size(), 0);
+}
+
+TEST (ReportModeRuns, BoundaryDragsThatCannotBeMadeSayWhy)
+{
+    TempFolder folder;
+    ASSERT_TRUE (kestro::test::writeSongStems (folder.file ("song"), kBars, kStems));
+    struct Case
+    {
+        const char* spec;
+        const char* reason;
+    };
+    for (const auto& c : { Case{ "3:0", "unreadable" }, Case{ "2:+99999999999@1", "unreadable" }, Case{ "2:+8@99/save", "no such card" },
+                           Case{ "0:+4", "boundary outside the plan of the card" } })
+    {
+        SCOPED_TRACE (c.spec);
+        const auto run = kestro::test::runKestrova ({ "--drag-boundary", c.spec, folder.file ("song").getFullPathName(), "--report",
+                                                      folder.file ("r.json").getFullPathName() },
+                                                    folder.file ("home"));
+        ASSERT_EQ (run.exitCode, 0) << run.output;
+        const auto drag = readReport (folder.file ("r.json"))["boundary_drag"];
+        EXPECT_EQ (drag["key"].toString(), c.spec);
+        EXPECT_FALSE ((bool) drag["applied"]);
+        EXPECT_EQ (drag["reason"].toString(), c.reason);
+        EXPECT_EQ (run.log.contains ("Report | ignored | --drag-boundary " + juce::String (c.spec) + " is not <boundary>:<bars>[@<card>]"),
+                   juce::String (c.reason) == "unreadable");
+    }
+}
+
+TEST (ReportModeRuns, SelfCheckFamiliesAloneAndTogetherWriteTheirKeys)
+{
+    TempFolder folder;
+    ASSERT_TRUE (kestro::test::writeSongStems (folder.file ("song"), kBars, kStems));
+    // Each family starts with its fixture and its wiring; the arrange view's callbacks are not part of
+    // the window yet, so the wiring row fails and the family ends there.
+    struct Family
+    {
+        const char* variable;
+        const char* key;
+        juce::StringArray names;
+    };
+    const std::vector<Family> families{
+        { "KESTRO_CHECK_LENGTH_EDIT", "length_edit_checks", { "fixture has a built shelf", "target callback is wired" } },
+        { "KESTRO_CHECK_DICE", "dice_checks", { "fixture has a built shelf", "both dice callbacks are wired" } },
+        { "KESTRO_CHECK_DELETE", "delete_checks",
+          { "fixture has a shelf of at least three cards", "delete and start-over callbacks are wired" } },
+        { "KESTRO_CHECK_ALLFX", "allfx_checks", { "fixture has a built shelf", "the all-transition-fx callback is wired" } },
+    };
+    const auto expectFamily = [] (const juce::var& report, const Family& family, bool on, bool fixture)
+    {
+        SCOPED_TRACE (family.key);
+        ASSERT_EQ (report.getDynamicObject()->hasProperty (family.key), on);
+        if (! on)
+            return;
+        const auto& results = report[family.key];
+        ASSERT_EQ (results.size(), family.names.size());
+        for (int i = 0; i < family.names.size(); ++i)
+            EXPECT_EQ (results[i]["name"].toString(), family.names[i]);
+        EXPECT_EQ ((bool) results[0]["passed"], fixture);
+        EXPECT_FALSE ((bool) results[1]["passed"]);
+    };
+
+    for (std::size_t alone = 0; alone <= families.size(); ++alone)
+    {
+        const bool all = alone == families.size();
+        SCOPED_TRACE (all ? "all together" : families[alone].variable);
+        juce::StringArray environment;
+        for (std::size_t f = 0; f < families.size(); ++f)
+            if (all || f == alone)
+                environment.add (juce::String (families[f].variable) + "=1");
+        const auto run = kestro::test::runKestrova ({ folder.file ("song").getFullPathName(), "--report", folder.file ("r.json").getFullPathName() },
+                                                    folder.file ("home"), Display::none, 120000, environment);
+        ASSERT_EQ (run.exitCode, 0) << run.output;
+        const auto report = readReport (folder.file ("r.json"));
+        expectKeysInOrder (report, kTopKeys, "report");
+        const int cards = report["version_count"];
+        ASSERT_GE (cards, 1) << "the fixture song builds a shelf";
+        for (std::size_t f = 0; f < families.size(); ++f)
+            expectFamily (report, families[f], all || f == alone, families[f].key != juce::String ("delete_checks") || cards >= 3);
+        EXPECT_FALSE (report.getDynamicObject()->hasProperty ("dice_log"));
+        EXPECT_TRUE (run.log.contains ("Report | written | "));
+    }
+}
+
+// Keys that cannot repeat between runs: wall-clock times and accumulating counts.
+const juce::StringArray kUnrepeatable{ "mix_build_ms", "cache_bytes" };
+
+// The report as text with the unrepeatable keys masked and the run's own folders named by a word.
+juce::String maskedReport (const juce::var& value, const juce::StringArray& folders)
+{
+    std::function<juce::var (const juce::var&)> mask = [&] (const juce::var& v) -> juce::var
+    {
+        if (auto* object = v.getDynamicObject())
+        {
+            auto* copy = new juce::DynamicObject();
+            for (const auto& property : object->getProperties())
+                copy->setProperty (property.name, kUnrepeatable.contains (property.name.toString()) ? juce::var ("masked") : mask (property.value));
+            return juce::var (copy);
+        }
+        if (const auto* list = v.getArray())
+        {
+            juce::Array<juce::var> copy;
+            for (const auto& item : *list)
+                copy.add (mask (item));
+            return copy;
+        }
+        if (v.isString())
+        {
+            auto text = v.toString();
+            for (int i = 0; i < folders.size(); ++i)
+                text = text.replace (folders[i], "<folder " + juce::String (i % 2) + ">");
+            return text;
+        }
+        return v;
+    };
+    return juce::JSON::toString (mask (value), true, 15);
+}
+
+TEST (ReportModeRuns, TwoRunsOnTheSameInputGiveTheSameReport)
+{
+    TempFolder folder;
+    ASSERT_TRUE (kestro::test::writeSongStems (folder.file ("song"), kBars, kStems));
+    juce::StringArray texts;
+    for (const char* run : { "one", "two" })
+    {
+        SCOPED_TRACE (run);
+        const auto out = folder.file (run);
+        const auto result = kestro::test::runKestrova ({ folder.file ("song").getFullPathName(), "--report", out.getChildFile ("r.json").getFullPathName(),
+                                                         "--drag-boundary", "1:+4@1/save", "--gestures", "roll,sweep", "--gesture-override",
+                                                         "track=x.wav,kind=roll", "--play-while-override" },
+                                                       out.getChildFile ("home"), Display::none, 120000,
+                                                       { "KESTRO_CHECK_LENGTH_EDIT=1", "KESTRO_CHECK_DICE=1", "KESTRO_CHECK_DELETE=1", "KESTRO_CHECK_ALLFX=1" });
+        ASSERT_EQ (result.exitCode, 0) << result.output;
+        texts.add (maskedReport (readReport (out.getChildFile ("r.json")), { out.getChildFile ("home").getFullPathName(), out.getFullPathName() }));
+    }
+    EXPECT_EQ (texts[0], texts[1]);
 }
 
 TEST (ReportModeRuns, RestoredSessionIsAppliedAndReported)
@@ -517,4 +743,38 @@ TEST (ReportModeRuns, TrackCacheServesTheSecondRun)
     EXPECT_TRUE (folder.file ("cache/buch.db").existsAsFile());
     // The measurement is the same whether the tracks were decoded or read back.
     EXPECT_EQ (juce::JSON::toString (firstReport["section_list"], true), juce::JSON::toString (secondReport["section_list"], true));
+}
+
+TEST (ReportModeRuns, ScriptedSavesLeaveTheTemplateStoreWithItsRows)
+{
+    TempFolder folder;
+    ASSERT_TRUE (kestro::test::writeSongStems (folder.file ("song"), kBars, kStems));
+    const auto storedNames = [&]
+    {
+        KesDatabase database;
+        juce::StringArray names;
+        if (! database.open (folder.file ("cache/buch.db")))
+            return names;
+        KesTemplateStore store (database);
+        for (const auto& entry : store.all())
+            names.add (juce::String (entry.row) + " " + juce::String::fromUTF8 (entry.tmpl.name.c_str()));
+        return names;
+    };
+    {
+        KesDatabase database;
+        ASSERT_TRUE (database.open (folder.file ("cache/buch.db")));
+        KesTemplateStore store (database);
+        ASSERT_GT (store.add ("Mine", kestro::proposal::templateWithId ("techno"), {}, {}, true, "electronic"), 0);
+    }
+    const auto before = storedNames();
+    ASSERT_EQ (before.size(), 1);
+    ASSERT_TRUE (before[0].endsWith (" Mine"));
+    const auto run = kestro::test::runKestrova ({ "--track-cache", folder.file ("cache").getFullPathName(), "--drag-boundary", "1:+4@1/save",
+                                                  folder.file ("song").getFullPathName(), "--report", folder.file ("r.json").getFullPathName() },
+                                                folder.file ("home"));
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+    const auto report = readReport (folder.file ("r.json"));
+    EXPECT_TRUE ((bool) report["cache_used"]);
+    EXPECT_TRUE (report.getDynamicObject()->hasProperty ("template_save"));
+    EXPECT_EQ (storedNames(), before);
 }
