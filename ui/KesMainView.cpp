@@ -26,6 +26,7 @@ KesMainView::KesMainView()
     : header (std::make_unique<KesHeaderBar>())
     , arrange (std::make_unique<KesArrangeView>())
     , assistant (std::make_unique<KesAssistantView>())
+    , settings (std::make_unique<KesSettingsWindow>())
     , busy (std::make_unique<KesBusyOverlay>())
 {
     header->screenTabs().onChange = [this] (int index)
@@ -35,6 +36,10 @@ KesMainView::KesMainView()
         if (onScaleChanged)
             onScaleChanged (getScale());
     };
+    header->onSettingsClicked = [this]
+    { settings->setOpen (true, true); };
+    settings->onCloseRequested = [this]
+    { settings->setOpen (false, true); };
     header->onWordmarkClicked = [this]
     {
         if (onWordmarkClicked)
@@ -70,7 +75,9 @@ KesMainView::KesMainView()
     addAndMakeVisible (*header);
     addAndMakeVisible (*arrange);
     addChildComponent (*assistant);
+    addAndMakeVisible (*settings);
     addChildComponent (*busy);
+    settings->setOpen (false, false);
 
     tooltips = std::make_unique<juce::TooltipWindow> (this, kTooltipDelayMs);
     setWantsKeyboardFocus (true);
@@ -81,6 +88,7 @@ KesMainView::~KesMainView()
 {
     tooltips.reset();
     busy.reset();
+    settings.reset();
     assistant.reset();
     arrange.reset();
     header.reset();
@@ -168,6 +176,13 @@ void KesMainView::paintOverChildren (juce::Graphics& g)
 
 bool KesMainView::keyPressed (const juce::KeyPress& key)
 {
+    if (key == juce::KeyPress (',', juce::ModifierKeys::commandModifier, 0))
+    {
+        settings->setOpen (true, true);
+        return true;
+    }
+    if (settings->isOpen())
+        return settings->keyPressed (key);
     return screen == arrangeScreen ? arrange->keyPressed (key) : assistant->keyPressed (key);
 }
 
@@ -177,6 +192,7 @@ void KesMainView::resized()
     header->setBounds (area.removeFromTop (std::min (area.getHeight(), kHeaderHeight)));
     arrange->setBounds (area);
     assistant->setBounds (area);
+    settings->setBounds (getLocalBounds());
     busy->setBounds (getLocalBounds());
 }
 

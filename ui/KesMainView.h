@@ -1,5 +1,5 @@
 // The main window's content: the header bar along the top, below it the arrange screen or the
-// assistant, and the busy box over everything. It switches screens, routes keys, takes file drops
+// assistant, the settings window over them and the busy box over everything. It switches screens, routes keys, takes file drops
 // anywhere on the window and passes its children's actions on through callback members; it holds no
 // application state (the window sets the callbacks and drives the children through their setters).
 // Message thread only.
@@ -9,6 +9,7 @@
 #include "ui/assistant/KesAssistantView.h"
 #include "ui/foundation/KesBusyOverlay.h"
 #include "ui/foundation/KesHeaderBar.h"
+#include "ui/overlays/KesSettingsWindow.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -62,6 +63,7 @@ public:
     [[nodiscard]] KesArrangeView& arrangeView() noexcept { return *arrange; }
     [[nodiscard]] KesAssistantView& assistantView() noexcept { return *assistant; }
     [[nodiscard]] KesBusyOverlay& busyOverlay() noexcept { return *busy; }
+    [[nodiscard]] KesSettingsWindow& settingsWindow() noexcept { return *settings; }
 
     void paint (juce::Graphics&) override;
     void paintOverChildren (juce::Graphics&) override;
@@ -79,6 +81,7 @@ private:
     std::unique_ptr<KesHeaderBar> header;
     std::unique_ptr<KesArrangeView> arrange;
     std::unique_ptr<KesAssistantView> assistant;
+    std::unique_ptr<KesSettingsWindow> settings;
     std::unique_ptr<KesBusyOverlay> busy;
     std::unique_ptr<juce::TooltipWindow> tooltips;
 

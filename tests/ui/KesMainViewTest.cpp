@@ -187,3 +187,32 @@ TEST (MainView, ScaleIsTheHeaderPercentOrOneWhenItIsNoPositiveNumber)
         EXPECT_DOUBLE_EQ (told, cases[static_cast<std::size_t> (i)].second);
     }
 }
+
+TEST (MainView, TheSettingsWindowOpensFromTheGearAndCommandCommaAndTakesTheKeys)
+{
+    KesMainView view;
+    view.setSize (kWidth, kHeight);
+    auto& settings = view.settingsWindow();
+    EXPECT_FALSE (settings.isOpen());
+    EXPECT_EQ (settings.getBounds(), view.getLocalBounds());
+
+    ASSERT_TRUE (view.headerBar().onSettingsClicked);
+    view.headerBar().onSettingsClicked();
+    EXPECT_TRUE (settings.isOpen());
+    settings.onCloseRequested();
+    EXPECT_FALSE (settings.isOpen());
+
+    EXPECT_TRUE (view.keyPressed (juce::KeyPress (',', juce::ModifierKeys::commandModifier, 0)));
+    EXPECT_TRUE (settings.isOpen());
+
+    // With the settings open, Space goes to them and not to the arrange screen's play button.
+    view.setScreen (KesMainView::arrangeScreen);
+    int plays = 0;
+    view.arrangeView().onPlayToggled = [&plays] (bool)
+    { ++plays; };
+    (void) view.keyPressed (juce::KeyPress (juce::KeyPress::spaceKey));
+    EXPECT_EQ (plays, 0);
+    settings.setOpen (false, false);
+    (void) view.keyPressed (juce::KeyPress (juce::KeyPress::spaceKey));
+    EXPECT_EQ (plays, 1);
+}
