@@ -14,7 +14,7 @@ packages=(
     libfreetype-dev libfontconfig1-dev libpng-dev libjpeg-dev zlib1g-dev libasound2-dev libcurl4-openssl-dev
     clang libclang-rt-14-dev
     lame flac vorbis-tools sox
-    libxml2-utils
+    libxml2-utils imagemagick xdotool
     locales
 )
 

@@ -38,12 +38,14 @@ KestrovaWindow::KestrovaWindow (const KesStartValues& start, const KesPaths& pat
     rebuildTemplateMenu();
     templateIndex = menuIndexForId (settings != nullptr ? settings->getArrangementTemplate() : juce::String());
 
+    // The timer goes first: the framework deletes its shared objects in reverse order of making, and
+    // a box still open at shutdown needs the timer thread, which the main view's making must not precede.
+    startTimerHz (30);
     if (! isReportMode())
         placeOnDesktop();
 
     refreshRecentFolders();
     openAudio();
-    startTimerHz (30);
     applyReportVocabulary();
 
     if (startFailed)
@@ -68,6 +70,13 @@ KestrovaWindow::~KestrovaWindow()
     sourcePlayer.setSource (nullptr);
     if (loadCancel != nullptr)
         loadCancel->exchange (true);
+    // The frame shows the main view, which paints in the look: they go before the look is taken back.
+    if (frame != nullptr)
+        frame->removeKeyListener (mainView.get());
+    frame.reset();
+    mainView.reset();
+    if (lookAndFeel != nullptr)
+        juce::LookAndFeel::setDefaultLookAndFeel (previousLook);
     // The members go in reverse order; the load future, declared last, waits for its task first.
 }
 

@@ -26,6 +26,7 @@
 #include "storage/KesPaths.h"
 #include "storage/KesSessionState.h"
 #include "storage/KesSettings.h"
+#include "ui/KesMainView.h"
 #include "ui/arrange/KesArrangeView.h"
 #include "ui/arrange/KesSectionRuler.h"
 #include "ui/arrange/KesTimeAxis.h"
@@ -125,6 +126,8 @@ public:
     [[nodiscard]] const juce::String& getTitle() const noexcept { return windowTitle; }
     /** The desktop frame; null in report mode. */
     [[nodiscard]] Frame* getFrame() const noexcept { return frame.get(); }
+    /** The window's content with both screens; null in report mode, which never builds a component. */
+    [[nodiscard]] KesMainView* getMainView() const noexcept { return mainView.get(); }
 
     // Load road.
     /** Starts a load of these paths; ignored while one runs. */
@@ -248,6 +251,15 @@ private:
     void fillArrangeScreen (bool keepTarget);
     void fillAssistantScreen (bool keepTempoDefault);
     void setScreen (int screen);
+    [[nodiscard]] const std::vector<kestro::Track>& arrangeRows() const;
+    void showDemoOnArrangeScreen();
+
+    // Wiring (KestrovaWindowWiring.cpp): the main view's and both screens' callbacks.
+    void wireMainView();
+    void wireLoadAndSections();
+    void wirePlayback();
+    void wireArrangeOptions();
+    void loadDropped (const juce::StringArray& paths);
     [[nodiscard]] juce::StringArray sourcePaths() const;
 
     // Versions (KestrovaWindowVersions.cpp).
@@ -415,6 +427,9 @@ private:
     KesMixJob mixJob;
 
     ShownViews views;
+    std::unique_ptr<KestrovaLookAndFeel> lookAndFeel;
+    juce::LookAndFeel* previousLook = nullptr; // the default before ours, given back at the end
+    std::unique_ptr<KesMainView> mainView;
     std::unique_ptr<Frame> frame;
 
     // Jobs, last so that they go first: destroying a future waits for its task.

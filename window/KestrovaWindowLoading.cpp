@@ -117,6 +117,14 @@ void KestrovaWindow::beginLoad (const juce::StringArray& paths, KesAudioLoader::
     views.loadStage = 0;
     loadCancel = std::make_shared<std::atomic<bool>> (false);
     views.loadCancellable = true;
+    if (mainView != nullptr)
+    {
+        auto& assistant = mainView->assistantView();
+        assistant.setDroppedCount (paths.size());
+        assistant.setLoadCancelRequested (false);
+        assistant.setLoadCancellable (true);
+        assistant.setLoadStage (KesAssistantView::LoadStage::reading);
+    }
 
     const juce::File first (paths[0]);
     loadingName = mode == KesAudioLoader::Mode::fullMix ? first.getFileNameWithoutExtension() : first.getParentDirectory().getFileName();
@@ -208,6 +216,13 @@ void KestrovaWindow::showLoadProgress()
     if (stage == 2)
         views.loadStage = 2;
     views.emptyText = title;
+    if (mainView != nullptr)
+    {
+        auto& assistant = mainView->assistantView();
+        assistant.setLoadStage (static_cast<KesAssistantView::LoadStage> (views.loadStage));
+        assistant.setLoadProgress (status, detail, fraction);
+        mainView->arrangeView().setEmptyMessage (title);
+    }
 }
 
 void KestrovaWindow::timerCallback()
@@ -366,6 +381,8 @@ void KestrovaWindow::applyLoaded (KesAnalysisJob::Result result)
     progressWord->exchange ((progressWord->load() & ~std::uint64_t{ 0xff }) | 3u);
     lastProgressTitle = {};
     views.loadCancellable = false;
+    if (mainView != nullptr)
+        mainView->assistantView().setLoadCancellable (false);
 
     const bool complete = isComplete (result.analysis);
     juce::Logger::writeToLog ("Load | " + result.name + " | " + juce::String (static_cast<int> (result.loaded.sources.size())) + " source file(s) | "
@@ -495,6 +512,8 @@ void KestrovaWindow::applyLoaded (KesAnalysisJob::Result result)
             object->setProperty ("selectedVersionIndex", shownVersion);
         views.axis.firstBar = std::max (1, storedSession.firstBar);
         views.axis.visibleBars = std::max (1, storedSession.visibleBars);
+        if (mainView != nullptr)
+            mainView->arrangeView().setViewRange (views.axis.visibleBars, views.axis.firstBar);
         storedSessionFound = false;
         scheduleSessionStateSave();
     }

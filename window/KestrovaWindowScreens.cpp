@@ -7,11 +7,13 @@
 #include "pipeline/KesProposal.h"
 #include "pipeline/KesTrackFileStore.h"
 #include "ui/foundation/KesCoreBridge.h"
+#include "ui/overlays/DemoArrangement.h"
 
 namespace
 {
 constexpr double kRoleBarThreshold = 0.25;
 constexpr int kShortestLongestTarget = 16;
+constexpr double kTempoSureWithin = 0.02;
 
 // The work order the assistant's target step shows: each change title as one sentence.
 juce::String workOrderOf (const kestro::proposal::Result* proposal)
@@ -37,6 +39,29 @@ juce::String workOrderOf (const kestro::proposal::Result* proposal)
 void KestrovaWindow::setScreen (int screen)
 {
     views.screen = screen;
+    if (mainView != nullptr)
+        mainView->setScreen (screen);
+}
+
+const std::vector<kestro::Track>& KestrovaWindow::arrangeRows() const
+{
+    static const std::vector<kestro::Track> noRows;
+    return decoded.analysisTracks.empty() ? decoded.tracks : noRows;
+}
+
+void KestrovaWindow::showDemoOnArrangeScreen()
+{
+    auto& arrange = mainView->arrangeView();
+    KesCoreBridge::applySections (arrange, DemoArrangement::sections());
+    KesCoreBridge::applyTracks (arrange, DemoArrangement::tracks(), DemoArrangement::features(), nullptr, nullptr, nullptr);
+    arrange.setRoleBars (KesCoreBridge::roleBars (DemoArrangement::features(), kRoleBarThreshold));
+    arrange.setEnergyCurves (songEnergy, {});
+    arrange.setFindings (views.findings);
+    arrange.selectFinding (views.selectedFinding);
+    arrange.setEmptyMessage (views.emptyText);
+    arrange.setTargetBars (views.targetBars);
+    arrange.setLoaded (false);
+    mainView->setScreen (views.screen);
 }
 
 juce::StringArray KestrovaWindow::sourcePaths() const
@@ -108,10 +133,23 @@ void KestrovaWindow::fillArrangeScreen (bool keepTarget)
     views.rulerSections = KesCoreBridge::toRulerSections (analysis.sections.sections);
     views.axis.secondsPerBar = analysis.measurement.barSeconds;
 
-    static const std::vector<kestro::Track> noRows;
-    const auto& rows = stems ? decoded.tracks : noRows;
+    const auto& rows = arrangeRows();
     const auto paths = sourcePaths();
     views.arrangeRows = static_cast<int> (KesCoreBridge::toAreaTracks (rows, analysis.sections.features, &analysis.measurement, nullptr, &paths).size());
+    KesArrangeView* arrange = mainView != nullptr ? &mainView->arrangeView() : nullptr;
+    if (arrange != nullptr)
+    {
+        arrange->setMixControlsAvailable (stems);
+        mainView->assistantView().setMixControlsAvailable (stems);
+        mainView->headerBar().setArrangeScreenAvailable (stems);
+        KesCoreBridge::applySections (*arrange, analysis.sections.sections);
+        arrange->setSectionNotice ({}, {});
+        auto axis = arrange->getAxis();
+        axis.secondsPerBar = analysis.measurement.barSeconds;
+        arrange->setAxis (axis);
+        KesCoreBridge::applyTracks (*arrange, rows, analysis.sections.features, &analysis.measurement, nullptr, &paths);
+        arrange->setMutedTracks (muted);
+    }
 
     // One audition volume per row, remembered per folder and track in the library.
     views.auditionGains.clear();
@@ -124,7 +162,11 @@ void KestrovaWindow::fillArrangeScreen (bool keepTarget)
         views.auditionGains.push_back (stored.isEmpty() ? 1.0f : juce::jlimit (0.0f, 1.0f, stored.getFloatValue()));
     }
 
-    (void) KesCoreBridge::roleBars (analysis.sections.features, kRoleBarThreshold);
+    if (arrange != nullptr)
+        arrange->setTrackVolumes (views.auditionGains);
+    auto roleBars = KesCoreBridge::roleBars (analysis.sections.features, kRoleBarThreshold);
+    if (arrange != nullptr)
+        arrange->setRoleBars (std::move (roleBars));
     songEnergy = KesCoreBridge::energyCurve (analysis.sections.features);
     songBars = KesCoreBridge::wholeBars (analysis.sections.sections);
 
@@ -159,6 +201,12 @@ void KestrovaWindow::fillArrangeScreen (bool keepTarget)
     }
     views.targetBars = targetBars;
     probedTarget = targetBars;
+    if (arrange != nullptr)
+    {
+        arrange->setTargetMaximum (views.targetMaximum);
+        arrange->setTargetBars (targetBars);
+        mainView->assistantView().setTargetBars (targetBars, analysis.measurement.bars);
+    }
 
     buildVariations();
 
@@ -174,9 +222,19 @@ void KestrovaWindow::fillArrangeScreen (bool keepTarget)
     }
     views.emptyText = {};
     views.arrangeLoaded = ! decoded.tracks.empty();
+    if (arrange != nullptr)
+    {
+        arrange->setEnergyCurves (songEnergy, {});
+        arrange->setFindings (views.findings);
+        arrange->selectFinding (views.selectedFinding);
+        arrange->setEmptyMessage ({});
+        arrange->setLoaded (views.arrangeLoaded);
+        mainView->headerBar().setSongTitle (songName);
+    }
+    juce::Logger::writeToLog ("Screens | arrange filled | " + juce::String (views.arrangeRows) + " row(s) | " + juce::String (songBars) + " bars");
 }
 
-void KestrovaWindow::fillAssistantScreen (bool)
+void KestrovaWindow::fillAssistantScreen (bool keepTempoDefault)
 {
     views.loadStage = 4;
     player.setClick (userClick, analysis.bpm, analysis.offset);
@@ -185,4 +243,50 @@ void KestrovaWindow::fillAssistantScreen (bool)
     views.downbeatOffset = downbeatShift;
     views.workOrder = workOrderOf (shownProposal() != nullptr ? shownProposal() : (versions.empty() ? nullptr : &versions.front().arrangement));
     showOnsetsForGridCheck();
+    if (mainView == nullptr)
+        return;
+
+    auto& assistant = mainView->assistantView();
+    assistant.setLoadStage (KesAssistantView::LoadStage::finished);
+    assistant.setTempo (analysis.bpm, kTempoSureWithin, analysis.measurement.bars, true, ! keepTempoDefault);
+    assistant.setClickOn (userClick);
+    assistant.setMaxDownbeatOffset (views.maxDownbeatOffset);
+    assistant.setDownbeatOffset (downbeatShift);
+
+    // The roles step: one row per used track, named after its file where the stem has one.
+    const bool stems = decoded.analysisTracks.empty();
+    std::vector<KesRoleCheckList::Track> roles;
+    if (stems)
+    {
+        for (const auto index : kestro::usedTrackIndices (decoded.tracks))
+        {
+            const auto& track = decoded.tracks[index];
+            KesRoleCheckList::Track row;
+            row.name = juce::String::fromUTF8 (track.name.c_str());
+            if (index < decoded.sources.size())
+            {
+                const auto file = juce::File (decoded.sources[index].path).getFileName();
+                if (file.isNotEmpty())
+                    row.name = file;
+            }
+            row.role = KesCoreBridge::toRole (track.role);
+            if (index < analysis.measurement.measurements.size())
+            {
+                const auto& m = analysis.measurement.measurements[index];
+                row.waveform = m.envelope;
+                if (m.peakPoint > 0.0)
+                    for (auto& point : row.waveform)
+                        point = static_cast<float> (point / m.peakPoint);
+            }
+            row.confident = ! track.roleUnsure;
+            roles.push_back (std::move (row));
+        }
+    }
+    assistant.setTracks (std::move (roles));
+    assistant.setPath (stems ? KesAssistantView::Path::stems : KesAssistantView::Path::oneMix);
+    assistant.setTargetBars (targetBars, analysis.measurement.bars);
+    assistant.setGridFirstBar (views.gridFirstBar);
+    assistant.setOnsetSource (views.onsetSource);
+    assistant.setOnsets (views.onsetPlaces, views.onsetPeaks);
+    assistant.setWorkOrder (views.workOrder);
 }

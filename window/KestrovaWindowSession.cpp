@@ -72,9 +72,12 @@ KesSessionState KestrovaWindow::captureSessionState() const
     state.selectedRecipe = shownVersion >= 1 && shownVersion <= static_cast<int> (versions.size())
                                ? sessionRecipeOf (versions[static_cast<std::size_t> (shownVersion - 1)])
                                : originalRecipe();
-    state.firstBar = static_cast<int> (std::nearbyint (views.axis.firstBar));
-    state.visibleBars = views.axis.visibleBars;
-    state.screen = views.screen == 1 ? "assistant" : "arrange";
+    // The shown views hold what the user scrolled and chose; without them (report mode) the record does.
+    const auto& axis = mainView != nullptr ? mainView->arrangeView().getAxis() : views.axis;
+    const int screen = mainView != nullptr ? mainView->getScreen() : views.screen;
+    state.firstBar = static_cast<int> (std::nearbyint (axis.firstBar));
+    state.visibleBars = axis.visibleBars;
+    state.screen = screen == 1 ? "assistant" : "arrange";
     return state;
 }
 

@@ -178,12 +178,18 @@ void KestrovaWindow::showDemoArrangement()
 
 void KestrovaWindow::placeOnDesktop()
 {
-    // The content the main view replaces: an empty component of the window's own colour.
+    // The look goes in first, so every component built after it paints in it.
+    lookAndFeel = std::make_unique<KestrovaLookAndFeel>();
+    previousLook = &juce::LookAndFeel::getDefaultLookAndFeel();
+    juce::LookAndFeel::setDefaultLookAndFeel (lookAndFeel.get());
+    mainView = std::make_unique<KesMainView>();
+    mainView->setSize (kDefaultWidth, kDefaultHeight);
+    wireMainView();
+    showDemoOnArrangeScreen();
+
     frame = std::make_unique<Frame> (*this, windowTitle);
-    auto content = std::make_unique<juce::Component>();
-    content->setSize (kDefaultWidth, kDefaultHeight);
     frame->setUsingNativeTitleBar (true);
-    frame->setContentOwned (content.release(), false);
+    frame->setContentNonOwned (mainView.get(), false);
     frame->setResizable (true, true);
     frame->setResizeLimits (kMinWidth, kMinHeight, kMaxWidth, kMaxHeight);
 
@@ -192,6 +198,7 @@ void KestrovaWindow::placeOnDesktop()
     if (stored.isEmpty() || ! frame->restoreWindowStateFromString (stored))
         frame->centreWithSize (kDefaultWidth, kDefaultHeight);
     frame->setVisible (true);
+    frame->addKeyListener (mainView.get());
 }
 
 void KestrovaWindow::openAudio()
@@ -283,5 +290,12 @@ void KestrovaWindow::refreshRecentFolders()
         entry.detail = parts.joinIntoString (juce::String (juce::CharPointer_UTF8 (" \xc2\xb7 ")));
         entry.available = folder.exists;
         views.recentFolders.push_back (entry);
+    }
+    if (mainView != nullptr)
+    {
+        std::vector<KesRecentFolders::Entry> shown;
+        for (const auto& entry : views.recentFolders)
+            shown.push_back ({ entry.title, entry.detail, entry.available });
+        mainView->assistantView().setRecentFolders (std::move (shown));
     }
 }

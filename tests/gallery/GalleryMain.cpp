@@ -23,6 +23,7 @@ int main (int argc, char** argv)
         kestro::gallery::addArrangeShots,
         kestro::gallery::addAssistantShots,
         kestro::gallery::addOverlayShots,
+        kestro::gallery::addMainViewShots,
     };
     kestro::gallery::Gallery gallery (juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]));
     for (const auto group : groups)

@@ -64,4 +64,5 @@ void addWidgetShots (Gallery&);
 void addArrangeShots (Gallery&);
 void addAssistantShots (Gallery&);
 void addOverlayShots (Gallery&);
+void addMainViewShots (Gallery&);
 } // namespace kestro::gallery

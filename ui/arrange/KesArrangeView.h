@@ -237,6 +237,7 @@ public:
     KesButton loadButton{ "Load stems", KesButton::Tier::Primary };
 
 private:
+    void applySoloed (std::vector<bool> wanted, bool report);
     [[nodiscard]] KesSideControls& side() { return sideDock.controls; }
     void buildSideControls();
     void applyTrackSort();

@@ -92,7 +92,7 @@ void KesArrangeView::setTracks (std::vector<KesTrackArea::Track> next)
     auto kept = soloFlags;
     kept.resize (tracks.size(), false);
     soloFlags.clear();
-    setSoloedTracks (kept);
+    applySoloed (std::move (kept), false); // new rows keep their solo without reporting it as the user's
     resized();
 }
 
@@ -212,6 +212,11 @@ void KesArrangeView::setSoloedTrack (int track)
 
 void KesArrangeView::setSoloedTracks (std::vector<bool> wanted)
 {
+    applySoloed (std::move (wanted), true);
+}
+
+void KesArrangeView::applySoloed (std::vector<bool> wanted, bool report)
+{
     wanted.resize (static_cast<std::size_t> (trackArea.trackCount()), false);
     if (wanted == soloFlags)
         return;
@@ -234,7 +239,7 @@ void KesArrangeView::setSoloedTracks (std::vector<bool> wanted)
     else if (count > 1)
         text = juce::translate ("NUM tracks").replace ("NUM", juce::String (count));
     transport.setSoloTrack (text);
-    if (onSoloChanged)
+    if (report && onSoloChanged)
         onSoloChanged (soloFlags);
 }
 

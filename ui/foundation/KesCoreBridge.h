@@ -53,6 +53,12 @@ struct KesCoreBridge
                                                                         const std::vector<DisplayWave>* waves,
                                                                         const juce::StringArray* sourcePaths);
 
+    /** The tracks of the measured song into the arrange view (defined with the main view, which links the screens). */
+    static void applyTracks (KesArrangeView& view, const std::vector<kestro::Track>& tracks, const std::vector<kestro::sections::Feature>& features,
+                             const kestro::measure::Result* measurement, const std::vector<DisplayWave>* waves, const juce::StringArray* sourcePaths);
+    /** The axis over the whole song (first bar 1, its seconds per bar kept), then the ruler's sections. */
+    static void applySections (KesArrangeView& view, const std::vector<kestro::sections::Section>& sections);
+
     /** One finding per item, in item order; none unless the diagnosis is valid and bars is above 0. */
     [[nodiscard]] static std::vector<KesArrangeView::Finding> toFindings (const kestro::diagnose::Analysis& analysis, int bars);
 

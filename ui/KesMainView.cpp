@@ -1,0 +1,234 @@
+#include "ui/KesMainView.h"
+
+#include "ui/assistant/KesDropZone.h"
+#include "ui/foundation/KesFont.h"
+
+namespace
+{
+constexpr int kHeaderHeight = 38;
+constexpr int kTooltipDelayMs = 700;
+constexpr juce::uint32 kBackground = 0xff17191c;
+constexpr juce::uint32 kDropShade = 0xff090a0c;
+constexpr float kDropShadeAlpha = 0.66f;
+constexpr juce::uint32 kDropText = 0xffe6e8ea;
+constexpr float kDropTextPoints = 15.0f;
+constexpr juce::uint32 kAssistantSurface = 0xff1a1d21;
+constexpr juce::uint32 kArrangeSurface = 0xff212429;
+constexpr double kPercent = 100.0;
+// The assistant's steps whose preview Space plays: the grid check and the roles.
+constexpr int kGridStep = 1;
+constexpr int kRolesStep = 2;
+// Header tabs: 0 the assistant, 1 the arrange screen.
+constexpr int kArrangeTab = 1;
+} // namespace
+
+KesMainView::KesMainView()
+    : header (std::make_unique<KesHeaderBar>())
+    , arrange (std::make_unique<KesArrangeView>())
+    , assistant (std::make_unique<KesAssistantView>())
+    , settings (std::make_unique<KesSettingsWindow>())
+    , busy (std::make_unique<KesBusyOverlay>())
+{
+    header->screenTabs().onChange = [this] (int index)
+    { setScreen (index == kArrangeTab ? arrangeScreen : assistantScreen); };
+    header->scaleDropdown().onChange = [this] (int)
+    {
+        if (onScaleChanged)
+            onScaleChanged (getScale());
+    };
+    header->onSettingsClicked = [this]
+    { settings->setOpen (true, true); };
+    settings->onCloseRequested = [this]
+    { settings->setOpen (false, true); };
+    header->onWordmarkClicked = [this]
+    {
+        if (onWordmarkClicked)
+            onWordmarkClicked();
+    };
+    arrange->onDifferenceShownChanged = [this] (bool shown)
+    {
+        if (onDifferenceShownChanged)
+            onDifferenceShownChanged (shown);
+    };
+    arrange->onExportRequested = [this]
+    {
+        if (onExportRequested)
+            onExportRequested();
+    };
+    arrange->onManageTemplates = [this]
+    {
+        if (onManageTemplates)
+            onManageTemplates();
+    };
+    arrange->onLoadStems = [this]
+    { setScreen (assistantScreen); };
+    assistant->onBuild = [this]
+    { setScreen (arrangeScreen); };
+    assistant->onSkip = [this]
+    { setScreen (arrangeScreen); };
+    assistant->onStepChanged = [this] (int)
+    {
+        if (screen == assistantScreen)
+            header->setHintText (assistantHint());
+    };
+
+    addAndMakeVisible (*header);
+    addAndMakeVisible (*arrange);
+    addChildComponent (*assistant);
+    addAndMakeVisible (*settings);
+    addChildComponent (*busy);
+    settings->setOpen (false, false);
+
+    tooltips = std::make_unique<juce::TooltipWindow> (this, kTooltipDelayMs);
+    setWantsKeyboardFocus (true);
+    setScreen (assistantScreen);
+}
+
+KesMainView::~KesMainView()
+{
+    tooltips.reset();
+    busy.reset();
+    settings.reset();
+    assistant.reset();
+    arrange.reset();
+    header.reset();
+}
+
+void KesMainView::setScreen (int wanted)
+{
+    screen = wanted == arrangeScreen ? arrangeScreen : assistantScreen;
+    arrange->setVisible (screen == arrangeScreen);
+    assistant->setVisible (screen == assistantScreen);
+    header->screenTabs().setSelectedIndex (screen == arrangeScreen ? kArrangeTab : 0, juce::dontSendNotification);
+    header->screenTabs().setSelectedSurface (juce::Colour (screen == arrangeScreen ? kArrangeSurface : kAssistantSurface));
+    header->setHintText (assistantHint());
+    resized();
+    repaint();
+}
+
+double KesMainView::getScale() const
+{
+    const auto text = header->scaleDropdown().getSelectedText().upToFirstOccurrenceOf ("%", false, false).trim();
+    const double percent = text.getDoubleValue();
+    return percent > 0.0 ? percent / kPercent : 1.0;
+}
+
+juce::String KesMainView::assistantHint() const
+{
+    if (screen != assistantScreen)
+        return {};
+    const int step = assistant->getStep();
+    return step == kGridStep || step == kRolesStep ? TRANS ("Space play") : juce::String();
+}
+
+void KesMainView::relabel()
+{
+    header->relabel();
+    arrange->relabel();
+    assistant->relabel();
+}
+
+void KesMainView::showBusy (const juce::String& message)
+{
+    busy->show (message);
+}
+
+void KesMainView::hideBusy()
+{
+    busy->hide();
+}
+
+void KesMainView::paintBusyNow()
+{
+    if (auto* peer = getPeer())
+        peer->performAnyPendingRepaintsNow();
+}
+
+bool KesMainView::acceptsDrop (const juce::StringArray& paths) const
+{
+    if (! onFilesDropped)
+        return false;
+    if (isOwnDrop && isOwnDrop (paths))
+        return false;
+    if (busy->isVisible())
+        return false;
+    const auto endings = KesDropZone::defaultExtensions();
+    for (const auto& path : paths)
+        if (KesDropZone::takesPath (path, endings))
+            return true;
+    return false;
+}
+
+void KesMainView::paint (juce::Graphics& g)
+{
+    g.fillAll (juce::Colour (kBackground));
+}
+
+void KesMainView::paintOverChildren (juce::Graphics& g)
+{
+    if (! dragHover)
+        return;
+    g.fillAll (juce::Colour (kDropShade).withAlpha (kDropShadeAlpha));
+    g.setColour (juce::Colour (kDropText));
+    g.setFont (kesFont (kDropTextPoints, juce::Font::plain));
+    g.drawText (TRANS ("Drop loops, stems or a track here"), getLocalBounds(), juce::Justification::centred, false);
+}
+
+bool KesMainView::keyPressed (const juce::KeyPress& key)
+{
+    if (key == juce::KeyPress (',', juce::ModifierKeys::commandModifier, 0))
+    {
+        settings->setOpen (true, true);
+        return true;
+    }
+    if (settings->isOpen())
+        return settings->keyPressed (key);
+    return screen == arrangeScreen ? arrange->keyPressed (key) : assistant->keyPressed (key);
+}
+
+void KesMainView::resized()
+{
+    auto area = getLocalBounds();
+    header->setBounds (area.removeFromTop (std::min (area.getHeight(), kHeaderHeight)));
+    arrange->setBounds (area);
+    assistant->setBounds (area);
+    settings->setBounds (getLocalBounds());
+    busy->setBounds (getLocalBounds());
+}
+
+bool KesMainView::keyPressed (const juce::KeyPress& key, juce::Component*)
+{
+    return keyPressed (key);
+}
+
+bool KesMainView::isInterestedInFileDrag (const juce::StringArray& paths)
+{
+    return acceptsDrop (paths);
+}
+
+void KesMainView::fileDragEnter (const juce::StringArray&, int, int)
+{
+    dragHover = true;
+    repaint();
+}
+
+void KesMainView::fileDragExit (const juce::StringArray&)
+{
+    dragHover = false;
+    repaint();
+}
+
+void KesMainView::filesDropped (const juce::StringArray& paths, int, int)
+{
+    dragHover = false;
+    repaint();
+    if (! acceptsDrop (paths))
+        return;
+    const auto endings = KesDropZone::defaultExtensions();
+    juce::StringArray taken;
+    for (const auto& path : paths)
+        if (KesDropZone::takesPath (path, endings))
+            taken.add (path);
+    if (! taken.isEmpty())
+        onFilesDropped (taken);
+}

@@ -1,0 +1,89 @@
+// The main window's content: the header bar along the top, below it the arrange screen or the
+// assistant, the settings window over them and the busy box over everything. It switches screens, routes keys, takes file drops
+// anywhere on the window and passes its children's actions on through callback members; it holds no
+// application state (the window sets the callbacks and drives the children through their setters).
+// Message thread only.
+#pragma once
+
+#include "ui/arrange/KesArrangeView.h"
+#include "ui/assistant/KesAssistantView.h"
+#include "ui/foundation/KesBusyOverlay.h"
+#include "ui/foundation/KesHeaderBar.h"
+#include "ui/overlays/KesSettingsWindow.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <memory>
+
+class KesMainView : public juce::Component,
+                    public juce::KeyListener,
+                    public juce::FileDragAndDropTarget
+{
+public:
+    enum Screen
+    {
+        arrangeScreen = 0,
+        assistantScreen = 1
+    };
+
+    std::function<void (double)> onScaleChanged;
+    std::function<void()> onExportRequested;
+    std::function<void()> onWordmarkClicked;
+    std::function<void (bool)> onDifferenceShownChanged;
+    std::function<void()> onManageTemplates;
+    std::function<void (const juce::StringArray&)> onFilesDropped;
+    /** Asked before a drop is accepted; true refuses it (the program's own drag-out files). */
+    std::function<bool (const juce::StringArray&)> isOwnDrop;
+
+    KesMainView();
+    ~KesMainView() override;
+
+    /** Shows one screen, selects its tab without notification and sets the header's hint. */
+    void setScreen (int screen);
+    [[nodiscard]] int getScreen() const noexcept { return screen; }
+
+    /** The scale chosen in the header: its text up to the first "%" over 100; 1.0 when not positive. */
+    [[nodiscard]] double getScale() const;
+    /** The translated "Space play" on the assistant's grid and role steps, else empty. */
+    [[nodiscard]] juce::String assistantHint() const;
+    /** Relabels the header bar, the arrange screen and the assistant after a language change. */
+    void relabel();
+
+    void showBusy (const juce::String& message);
+    void hideBusy();
+    /** When on screen, has the peer perform its pending repaints now, so a busy box shown before blocking work is seen. */
+    void paintBusyNow();
+
+    /** Refused without onFilesDropped, for an own drop and while busy; else accepted when one path is importable. */
+    [[nodiscard]] bool acceptsDrop (const juce::StringArray& paths) const;
+    [[nodiscard]] bool isDragHovering() const noexcept { return dragHover; }
+
+    [[nodiscard]] KesHeaderBar& headerBar() noexcept { return *header; }
+    [[nodiscard]] KesArrangeView& arrangeView() noexcept { return *arrange; }
+    [[nodiscard]] KesAssistantView& assistantView() noexcept { return *assistant; }
+    [[nodiscard]] KesBusyOverlay& busyOverlay() noexcept { return *busy; }
+    [[nodiscard]] KesSettingsWindow& settingsWindow() noexcept { return *settings; }
+
+    void paint (juce::Graphics&) override;
+    void paintOverChildren (juce::Graphics&) override;
+    bool keyPressed (const juce::KeyPress& key) override;
+    void resized() override;
+    bool keyPressed (const juce::KeyPress& key, juce::Component* origin) override;
+    bool isInterestedInFileDrag (const juce::StringArray& paths) override;
+    void fileDragEnter (const juce::StringArray& paths, int x, int y) override;
+    void fileDragExit (const juce::StringArray& paths) override;
+    void filesDropped (const juce::StringArray& paths, int x, int y) override;
+
+private:
+    int screen = assistantScreen;
+    bool dragHover = false;
+    std::unique_ptr<KesHeaderBar> header;
+    std::unique_ptr<KesArrangeView> arrange;
+    std::unique_ptr<KesAssistantView> assistant;
+    std::unique_ptr<KesSettingsWindow> settings;
+    std::unique_ptr<KesBusyOverlay> busy;
+    std::unique_ptr<juce::TooltipWindow> tooltips;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KesMainView)
+};

@@ -1,0 +1,271 @@
+// The main view's and both screens' callbacks. Each wired action first writes its "User | …" line,
+// so that the log tells what the user did before whatever the action goes on to do.
+#include "window/KestrovaWindow.h"
+
+#include "ui/foundation/KesAppPresentation.h"
+
+namespace
+{
+void logUser (const juce::String& text)
+{
+    juce::Logger::writeToLog ("User | " + text);
+}
+
+juce::String onOff (bool on)
+{
+    return on ? "on" : "off";
+}
+
+} // namespace
+
+void KestrovaWindow::wireMainView()
+{
+    wireLoadAndSections();
+    wirePlayback();
+    wireArrangeOptions();
+}
+
+void KestrovaWindow::loadDropped (const juce::StringArray& paths)
+{
+    // A Loopcloud session takes the start road, which says the import is not available.
+    if (paths.size() == 1 && juce::File (paths[0]).getFileExtension().substring (1).equalsIgnoreCase ("lcsession"))
+    {
+        KesStartValues start;
+        start.startInput = paths[0];
+        startFirstLoad (start);
+        return;
+    }
+    beginLoad (KesAppPresentation::normaliseStemInput (paths),
+               KesAppPresentation::looksLikeFullMix (paths) ? KesAudioLoader::Mode::fullMix : KesAudioLoader::Mode::stems);
+}
+
+void KestrovaWindow::wireLoadAndSections()
+{
+    auto& main = *mainView;
+    auto& assistant = main.assistantView();
+    auto& arrange = main.arrangeView();
+
+    // The program's own drag-out files and the loaded sources dropped back are refused.
+    main.isOwnDrop = [this] (const juce::StringArray& paths)
+    {
+        juce::StringArray sources;
+        for (const auto& source : decoded.sources)
+            sources.add (source.path);
+        return KesAppPresentation::comesFromThisApp (paths, sources,
+                                                     { dataPaths.root.getChildFile ("arrangement_drag_cache").getFullPathName(),
+                                                       dataPaths.root.getChildFile ("midi_drag_cache").getFullPathName() });
+    };
+    main.onFilesDropped = [this] (const juce::StringArray& paths)
+    {
+        logUser ("files dropped on window | " + juce::String (paths.size()) + " path(s)");
+        loadDropped (paths);
+    };
+    assistant.onFilesDropped = [this] (const juce::StringArray& paths)
+    {
+        logUser ("files dropped | " + juce::String (paths.size()) + " path(s)");
+        loadDropped (paths);
+    };
+    assistant.onPathCorrected = [this]
+    {
+        logUser ("path corrected");
+        if (! lastLoadPaths.isEmpty())
+            beginLoad (lastLoadPaths, lastLoadMode == KesAudioLoader::Mode::fullMix ? KesAudioLoader::Mode::stems : KesAudioLoader::Mode::fullMix);
+    };
+    assistant.onRecentFolderChosen = [this] (int index)
+    {
+        logUser ("recent folder chosen | " + juce::String (index));
+        if (index < 0 || index >= static_cast<int> (recentFolders.size()))
+            return;
+        const auto& entry = recentFolders[static_cast<std::size_t> (index)];
+        KesSessionState state;
+        const bool valid = KesSessionState::fromJson (juce::JSON::parse (entry.sessionState), state);
+        // A folder that is gone does nothing when its state is known; without one the load reports it.
+        if (valid && ! juce::File (entry.folderPath).isDirectory())
+            return;
+        reopening = valid;
+        beginLoad (KesAppPresentation::normaliseStemInput ({ entry.folderPath }), KesAudioLoader::Mode::stems);
+    };
+    assistant.onRecentFolderForgotten = [this] (int index)
+    {
+        logUser ("recent folder forgotten | " + juce::String (index));
+        if (database == nullptr || index < 0 || index >= static_cast<int> (recentFolders.size()))
+            return;
+        (void) database->forgetFolder (recentFolders[static_cast<std::size_t> (index)].id);
+        refreshRecentFolders();
+    };
+    assistant.onCancelLoad = [this]
+    {
+        logUser ("cancel load");
+        if (loadCancel != nullptr)
+            loadCancel->exchange (true);
+        mainView->assistantView().setLoadCancelRequested (true);
+    };
+    assistant.onSkip = [this]
+    {
+        logUser ("skip");
+        setScreen (0);
+    };
+    assistant.onBuild = [this]
+    {
+        logUser ("build");
+        setScreen (0);
+    };
+    assistant.onRoleChanged = [this] (int track, KestrovaLookAndFeel::Role role)
+    {
+        logUser ("role changed | " + juce::String (track) + " | " + juce::String (static_cast<int> (role)));
+        changeRole (track, role);
+    };
+    assistant.onTempoChanged = [this] (double bpm)
+    {
+        logUser ("tempo changed | " + juce::String (bpm, 2));
+        beginReanalysis (true, bpm, analysis.offset, -1);
+    };
+    assistant.onDownbeatChosen = [this] (int beat)
+    {
+        logUser ("downbeat chosen | " + juce::String (beat));
+        if (analysis.bpm <= 0.0)
+            return;
+        beginReanalysis (true, analysis.bpm, beat * 60.0 / analysis.bpm + analysis.offset, beat);
+    };
+    arrange.onLoadStems = [this]
+    { setScreen (1); };
+}
+
+void KestrovaWindow::wirePlayback()
+{
+    auto& assistant = mainView->assistantView();
+    auto& arrange = mainView->arrangeView();
+
+    const auto setMute = [this] (int track, bool on)
+    {
+        if (! decoded.analysisTracks.empty() || track < 0 || track >= static_cast<int> (muted.size()))
+            return;
+        muted[static_cast<std::size_t> (track)] = on;
+        updatePlayerMix();
+    };
+    assistant.onMuteChanged = [setMute] (int track, bool on)
+    {
+        logUser ("track mute changed | " + juce::String (track) + " | " + onOff (on));
+        setMute (track, on);
+    };
+    arrange.onMuteChanged = [setMute] (int track, bool on)
+    {
+        logUser ("mute changed | " + juce::String (track) + " | " + onOff (on));
+        setMute (track, on);
+    };
+    assistant.onSoloClicked = [this] (int track)
+    {
+        logUser ("track solo changed | " + juce::String (track));
+        if (! decoded.analysisTracks.empty())
+            return;
+        soloed.assign (muted.size(), false);
+        if (track >= 0 && track < static_cast<int> (soloed.size()))
+            soloed[static_cast<std::size_t> (track)] = true;
+        updatePlayerMix();
+    };
+    arrange.onSoloChanged = [this] (const std::vector<bool>& flags)
+    {
+        juce::StringArray set;
+        for (std::size_t i = 0; i < flags.size(); ++i)
+            if (flags[i])
+                set.add (juce::String (static_cast<int> (i)));
+        logUser ("solo changed | " + (set.isEmpty() ? juce::String ("none") : set.joinIntoString (",")));
+        if (! decoded.analysisTracks.empty())
+            return;
+        soloed = flags;
+        soloed.resize (muted.size(), false);
+        updatePlayerMix();
+    };
+    arrange.onPlayToggled = [this] (bool on)
+    {
+        logUser ("play toggled | " + onOff (on));
+        if (player.lengthSeconds() <= 0.0)
+        {
+            player.setPlaying (false);
+            return;
+        }
+        player.setPlaying (on);
+    };
+    arrange.onSeekToBar = [this] (double bar)
+    {
+        logUser ("seek | " + juce::String (bar, 2));
+        if (analysis.measurement.barSeconds > 0.0)
+            player.seekSeconds ((bar - 1.0) * analysis.measurement.barSeconds + analysis.offset);
+    };
+    arrange.onJumpToStart = [this]
+    {
+        logUser ("to start");
+        if (analysis.measurement.barSeconds > 0.0)
+            player.seekSeconds (analysis.offset);
+    };
+    arrange.onPreviewLevelChanged = [this] (double dB)
+    {
+        logUser ("volume changed | " + juce::String (dB, 2));
+        player.setGainDecibels (dB);
+    };
+    assistant.onClickToggled = [this] (bool on)
+    {
+        logUser ("click toggled | " + onOff (on));
+        applyClick (on);
+    };
+}
+
+void KestrovaWindow::wireArrangeOptions()
+{
+    auto& arrange = mainView->arrangeView();
+
+    arrange.onStartOver = [this]
+    {
+        logUser ("start over");
+        buildVariations();
+        scheduleSessionStateSave();
+    };
+    arrange.onVersionChosen = [this] (int card)
+    {
+        logUser ("version chosen | " + juce::String (card));
+        showVersion (card);
+        scheduleSessionStateSave();
+    };
+    arrange.onMayMoveChanged = [this] (bool on)
+    {
+        logUser ("may move changed | " + onOff (on));
+        chooseMayMove (on);
+        scheduleSessionStateSave();
+    };
+    arrange.onRebuildChanged = [this] (int mode)
+    {
+        logUser ("rebuild changed | " + juce::String (mode != 0 ? "rebuild" : "fix problems"));
+        chooseRebuild (mode);
+        scheduleSessionStateSave();
+    };
+    arrange.onGestureRollChanged = [this] (bool on)
+    {
+        logUser ("gesture roll changed | " + onOff (on));
+        chooseGestureRoll (on);
+        scheduleSessionStateSave();
+    };
+    arrange.onReverseSwellChanged = [this] (bool on)
+    {
+        logUser ("reverse swell changed | " + onOff (on));
+        chooseReverseSwell (on);
+        scheduleSessionStateSave();
+    };
+    arrange.onReverseSwellCutFromChanged = [this] (int choice)
+    {
+        logUser ("reverse swell source changed | " + juce::String (choice));
+        chooseReverseSwellCutFrom (choice);
+        scheduleSessionStateSave();
+    };
+    arrange.onGestureRollPiecesChanged = [this] (int pieces)
+    {
+        logUser ("gesture roll pieces changed | " + juce::String (pieces));
+        chooseGestureRollPieces (pieces);
+        scheduleSessionStateSave();
+    };
+    arrange.onGestureSweepChanged = [this] (bool on)
+    {
+        logUser ("gesture sweep changed | " + onOff (on));
+        chooseGestureSweep (on);
+        scheduleSessionStateSave();
+    };
+}
