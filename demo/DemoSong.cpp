@@ -20,6 +20,7 @@ constexpr double kRate = test::kRate; // the synthesis rate; the stems are then 
 constexpr double kBeat = 60.0 / kDemoBpm;
 constexpr int kBeatsPerBar = 4;
 constexpr int kStepsPerBeat = 4; // sixteenth notes
+constexpr float kStemGain = 0.4f; // every stem's share of the mix, so that the stems played together stay below full scale
 
 // One chord a bar in A minor, Am F C G: the bass root and the three pad notes in Hz.
 struct Chord
@@ -368,6 +369,8 @@ DemoSong demoSong (int phraseBars)
     {
         auto samples = make();
         samples.resize (test::samplesFor (seconds), 0.0f);
+        for (auto& v : samples)
+            v *= kStemGain;
         song.stems.push_back ({ name, upsampleTwice (samples) });
     }
     return song;

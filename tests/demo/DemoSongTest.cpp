@@ -133,7 +133,7 @@ TEST (DemoSong, SectionsDifferWhereTheFormSaysTheyDo)
         SCOPED_TRACE (name);
         EXPECT_LT (level (name, byKind["breakdown"][0]), kSilent);
         for (const auto& drop : byKind["drop"])
-            EXPECT_GT (level (name, drop), 0.01);
+            EXPECT_GT (level (name, drop), 5 * kSilent);
     }
     // The kick rests in the build-ups, where the riser plays, and the riser plays nowhere else.
     for (const auto& s : song.form)
@@ -141,14 +141,18 @@ TEST (DemoSong, SectionsDifferWhereTheFormSaysTheyDo)
         SCOPED_TRACE (s.kind + " from bar " + std::to_string (s.firstBar));
         const bool buildup = s.kind == "buildup";
         EXPECT_EQ (level ("Kick.wav", s) < kSilent, buildup || s.kind == "breakdown");
-        EXPECT_EQ (level ("FX Riser.wav", s) > 0.01, buildup);
+        EXPECT_EQ (level ("FX Riser.wav", s) > 5 * kSilent, buildup);
     }
     // The riser swells: its last bar is louder than its first.
     for (const auto& b : byKind["buildup"])
         EXPECT_GT (barsRms (song, stem (song, "FX Riser.wav"), b.lastBar, b.lastBar), 2.0 * barsRms (song, stem (song, "FX Riser.wav"), b.firstBar, b.firstBar));
 
-    // The mix is loudest in the drops and quietest in the breakdown of the middle sections.
+    // The stems played together stay below full scale, and the mix is loudest in the drops.
     const auto mix = mixOf (song);
+    float peak = 0.0f;
+    for (const float v : mix)
+        peak = std::max (peak, std::abs (v));
+    EXPECT_LT (peak, 1.0f);
     const auto mixLevel = [&] (const SongSection& s)
     { return barsRms (song, mix, s.firstBar, s.lastBar); };
     for (const auto& drop : byKind["drop"])
