@@ -1,0 +1,165 @@
+#include "app/KesCommandLine.h"
+
+namespace
+{
+bool isQuote (juce::juce_wchar c)
+{
+    return c == '"' || c == '\'';
+}
+
+juce::String tidy (const juce::String& text)
+{
+    return KesCommandLine::unquote (text.trim());
+}
+
+// An option that takes the whole rest of the line: its value is everything after the name.
+juce::String cutRestOfLine (juce::String& line, const juce::String& name)
+{
+    const int at = line.indexOf (name);
+    if (at < 0)
+        return {};
+    const auto value = tidy (line.substring (at + name.length()));
+    line = tidy (line.substring (0, at));
+    return value;
+}
+
+// An option that takes one token: the value runs to the first blank after the name.
+juce::String cutToken (juce::String& line, const juce::String& name, bool& present)
+{
+    const int at = line.indexOf (name);
+    present = at >= 0;
+    if (! present)
+        return {};
+    const auto rest = line.substring (at + name.length()).trim();
+    const int blank = rest.indexOfChar (' ');
+    const auto token = blank < 0 ? rest : rest.substring (0, blank);
+    const auto after = blank < 0 ? juce::String() : rest.substring (blank + 1);
+    line = tidy (line.substring (0, at) + " " + after);
+    return KesCommandLine::unquote (token);
+}
+
+juce::String cutToken (juce::String& line, const juce::String& name)
+{
+    bool present = false;
+    return cutToken (line, name, present);
+}
+
+bool cutEveryFlag (juce::String& line, const juce::String& name)
+{
+    if (! line.contains (name))
+        return false;
+    line = tidy (line.replace (name, {}));
+    return true;
+}
+
+bool cutFirstFlag (juce::String& line, const juce::String& name)
+{
+    const int at = line.indexOf (name);
+    if (at < 0)
+        return false;
+    line = tidy (line.substring (0, at) + " " + line.substring (at + name.length()));
+    return true;
+}
+
+// The override may be a quoted text with blanks; without its closing mark it stays empty and the
+// rest of the line stays where it was.
+juce::String cutGestureOverride (juce::String& line)
+{
+    const juce::String name ("--gesture-override");
+    const int at = line.indexOf (name);
+    if (at < 0)
+        return {};
+    const auto rest = line.substring (at + name.length()).trim();
+    juce::String value, continuation;
+    if (rest.startsWithChar ('"'))
+    {
+        const int closing = rest.indexOfChar (1, '"');
+        if (closing > 0)
+        {
+            value = rest.substring (1, closing);
+            continuation = rest.substring (closing + 1);
+        }
+        else
+        {
+            continuation = rest;
+        }
+    }
+    else
+    {
+        const int blank = rest.indexOfChar (' ');
+        value = blank < 0 ? rest : rest.substring (0, blank);
+        continuation = blank < 0 ? juce::String() : rest.substring (blank);
+    }
+    line = tidy (line.substring (0, at) + " " + continuation);
+    return value;
+}
+} // namespace
+
+juce::String KesCommandLine::unquote (const juce::String& text)
+{
+    if (text.isEmpty() || ! isQuote (text[0]))
+        return text;
+    auto inner = text.substring (1);
+    if (inner.isNotEmpty() && isQuote (inner.getLastCharacter()))
+        inner = inner.dropLastCharacters (1);
+    return inner;
+}
+
+KesCommandLine::Parsed KesCommandLine::parse (const juce::String& commandLine)
+{
+    Parsed parsed;
+    auto& v = parsed.values;
+    auto line = unquote (commandLine).trim();
+
+    // The option standing further right is cut first, so each keeps only its own path.
+    const int reportAt = line.indexOf ("--report");
+    const int renderAt = line.indexOf ("--render");
+    if (renderAt > reportAt)
+    {
+        v.renderPath = cutRestOfLine (line, "--render");
+        v.reportPath = cutRestOfLine (line, "--report");
+    }
+    else
+    {
+        v.reportPath = cutRestOfLine (line, "--report");
+        v.renderPath = cutRestOfLine (line, "--render");
+    }
+
+    v.secondPiece = cutRestOfLine (line, "--then-full-mix");
+
+    v.vocabulary = cutToken (line, "--vocabulary");
+    v.trackCache = cutToken (line, "--track-cache");
+    v.templateId = cutToken (line, "--template");
+    v.variableLengths = cutToken (line, "--variable-lengths");
+
+    bool fillsPresent = false;
+    v.fills = cutToken (line, "--fills", fillsPresent);
+    if (fillsPresent && (v.fills.isEmpty() || v.fills.startsWith ("--")))
+    {
+        parsed.logLines.add ("Report | ignored | --fills without a value, the default stays");
+        v.fills = {};
+    }
+
+    v.dragBoundary = cutToken (line, "--drag-boundary");
+    v.editorClosed = cutToken (line, "--editor-closed");
+    v.sectionThinning = cutToken (line, "--sections");
+    v.gestures = cutToken (line, "--gestures");
+
+    v.fullMix = cutEveryFlag (line, "--full-mix");
+    v.noMove = cutEveryFlag (line, "--no-move");
+    v.rebuild = cutEveryFlag (line, "--rebuild");
+
+    v.breakdownThinning = cutToken (line, "--thin-breakdowns");
+    v.restoreSession = cutToken (line, "--restore-session");
+    v.gestureOverride = cutGestureOverride (line);
+    v.playWhileOverride = cutFirstFlag (line, "--play-while-override");
+
+    // The first unquoting took the opening mark of a quoted first path; when options followed it,
+    // its closing mark is still there. Without this the path of any folder with a blank, followed
+    // by an option, would not exist.
+    if (line.endsWithChar ('"') && line.indexOfChar ('"') == line.length() - 1)
+        line = line.dropLastCharacters (1).trimEnd();
+
+    v.startInput = line;
+    return parsed;
+}

@@ -1,0 +1,89 @@
+#include "tests/window/KestrovaProcess.h"
+
+#include "tests/support/AudioFiles.h"
+#include "tests/support/SongStems.h"
+
+namespace kestro::test
+{
+juce::File dataFolderIn (const juce::File& home)
+{
+    return home.getChildFile ("Library/Application Support/Kestrova");
+}
+
+namespace
+{
+// Starts the program in the background, waits for a line in its log, then sends SIGINT, on which
+// the framework quits cleanly; the script's exit status is the program's.
+constexpr const char* kUntilScript = "log=\"$1\"; needle=\"$2\"; shift 2; \"$@\" & p=$!; i=0; "
+                                     "while [ $i -lt 300 ]; do grep -qF -- \"$needle\" \"$log\" 2>/dev/null && break; sleep 0.1; i=$((i+1)); done; "
+                                     "kill -INT $p; wait $p";
+} // namespace
+
+KestrovaRun runKestrovaUntil (const juce::String& logLine, const juce::StringArray& arguments, const juce::File& home, Display display)
+{
+    const auto log = dataFolderIn (home).getChildFile ("logs/kestrova.log");
+    juce::StringArray wrapped { "sh", "-c", kUntilScript, "sh", log.getFullPathName(), logLine, KESTROVA_EXECUTABLE };
+    wrapped.addArray (arguments);
+    return runKestrova (wrapped, home, display, 60000, {}, false);
+}
+
+KestrovaRun runKestrova (const juce::StringArray& arguments, const juce::File& home, Display display, int timeoutMs,
+                         const juce::StringArray& environment)
+{
+    return runKestrova (arguments, home, display, timeoutMs, environment, true);
+}
+
+KestrovaRun runKestrova (const juce::StringArray& arguments, const juce::File& home, Display display, int timeoutMs,
+                         const juce::StringArray& environment, bool addExecutable)
+{
+    (void) home.createDirectory();
+    const auto linkerRecord = home.getChildFile ("ld-record");
+    juce::StringArray command;
+    if (display == Display::virtualServer)
+        command.addArray ({ "xvfb-run", "-a" });
+    command.addArray ({ "env", "-u", "DISPLAY", "HOME=" + home.getFullPathName(), "LD_DEBUG=files", "LD_DEBUG_OUTPUT=" + linkerRecord.getFullPathName() });
+    if (display == Display::virtualServer)
+        command.removeRange (command.indexOf ("-u"), 2); // xvfb-run sets DISPLAY for the child
+    command.addArray (environment);
+    if (addExecutable)
+        command.add (KESTROVA_EXECUTABLE);
+    command.addArray (arguments);
+
+    KestrovaRun run;
+    juce::ChildProcess process;
+    if (! process.start (command))
+        return run;
+    run.output = process.readAllProcessOutput();
+    run.finished = process.waitForProcessToFinish (timeoutMs);
+    if (! run.finished)
+        process.kill();
+    else
+        run.exitCode = static_cast<int> (process.getExitCode());
+
+    run.log = dataFolderIn (home).getChildFile ("logs/kestrova.log").loadFileAsString();
+    for (const auto& file : home.findChildFiles (juce::File::findFiles, false, "ld-record*"))
+        run.loadedLibraries << file.loadFileAsString();
+    return run;
+}
+
+bool writeSongStems (const juce::File& folder, int bars, int stems)
+{
+    if (! folder.createDirectory())
+        return false;
+    const auto song = electronicSong (bars, stems);
+    for (const auto& stem : song.stems)
+        if (! writeMonoFile (folder.getChildFile (juce::String (stem.name) + ".wav"), stem.samples))
+            return false;
+    return true;
+}
+
+bool writeSongMix (const juce::File& file, int bars, int stems)
+{
+    const auto song = electronicSong (bars, stems);
+    Signal mix (song.stems.front().samples.size(), 0.0f);
+    for (const auto& stem : song.stems)
+        for (std::size_t i = 0; i < mix.size() && i < stem.samples.size(); ++i)
+            mix[i] += stem.samples[i] / static_cast<float> (song.stems.size());
+    return writeMonoFile (file, mix);
+}
+} // namespace kestro::test

@@ -1,0 +1,100 @@
+#include "window/KestrovaWindow.h"
+
+namespace
+{
+constexpr juce::uint32 kBackground = 0xff17191c;
+} // namespace
+
+KestrovaWindow::Frame::Frame (KestrovaWindow& ownerToUse, const juce::String& titleText)
+    : juce::DocumentWindow (titleText, juce::Colour (kBackground), juce::DocumentWindow::allButtons, false),
+      owner (ownerToUse)
+{
+}
+
+KestrovaWindow::KestrovaWindow (const KesStartValues& start, const KesPaths& pathsToUse)
+    : windowTitle (kNothingLoadedTitle),
+      dataPaths (pathsToUse)
+{
+    reportPath = start.reportPath;
+    restoreSessionFile = start.restoreSession;
+    gestureOverrideText = start.gestureOverride;
+    playWhileOverride = start.playWhileOverride;
+
+    if (isReportMode())
+    {
+        boxes = std::make_unique<KesLoggedBoxes>();
+        setUpReportOptions (start);
+    }
+    else
+    {
+        boxes = std::make_unique<KesDesktopBoxes>();
+        if (start.renderPath.isNotEmpty())
+            juce::Logger::writeToLog ("Render | ignored | --render needs --report; nothing was written");
+        rebuildFully = true;
+        setUpStorage();
+    }
+
+    showDemoArrangement();
+
+    if (! isReportMode())
+        placeOnDesktop();
+
+    refreshRecentFolders();
+    openAudio();
+    startTimerHz (30);
+    applyReportVocabulary();
+
+    if (startFailed)
+    {
+        requestQuit (1);
+        return;
+    }
+    startFirstLoad (start);
+}
+
+KestrovaWindow::~KestrovaWindow()
+{
+    saveSessionState();
+    if (settings != nullptr && frame != nullptr)
+        settings->write ("windowState", frame->getWindowStateAsString());
+    stopTimer();
+    cancelPendingUpdate();
+    stopMixJob();
+    player.setPlaying (false);
+    if (audioOpen)
+        deviceManager.removeAudioCallback (&sourcePlayer);
+    sourcePlayer.setSource (nullptr);
+    if (loadCancel != nullptr)
+        loadCancel->exchange (true);
+    // The members go in reverse order; the load future, declared last, waits for its task first.
+}
+
+void KestrovaWindow::closeButtonPressed()
+{
+    if (loadCancel != nullptr)
+        loadCancel->exchange (true);
+    requestQuit (0);
+}
+
+void KestrovaWindow::setTitle (const juce::String& text)
+{
+    windowTitle = text;
+    if (frame != nullptr)
+        frame->setName (text);
+}
+
+void KestrovaWindow::requestQuit (int exitCode)
+{
+    quitRequested = true;
+    if (auto* app = juce::JUCEApplicationBase::getInstance())
+    {
+        if (exitCode != 0)
+            app->setApplicationReturnValue (exitCode);
+        app->systemRequestedQuit();
+    }
+}
+
+bool KestrovaWindow::isComplete (const KesAnalysis::Result& result)
+{
+    return ! result.hypotheses.empty() && result.measurement.valid && ! result.sections.sections.empty() && result.diagnosis.valid;
+}

@@ -1,0 +1,316 @@
+// The one main window and the owner of all running state: storage, the loaded song and its
+// analysis, the version shelf, the player with its audio device and every background job. Its
+// desktop frame (a DocumentWindow) exists only outside report mode: the framework reaches the X
+// display as soon as any top-level window is constructed, and a report run must never touch it.
+// Headless, the same load road ends in the JSON report. Message thread only; jobs hand results back
+// through the 30 Hz timer or posted calls that hold a weak reference. Its parts live in one source
+// file per concern (KestrovaWindow*.cpp).
+#pragma once
+
+#include "core/Gestures.h"
+#include "core/ProposalTypes.h"
+#include "core/Templates.h"
+#include "core/Vocabulary.h"
+#include "pipeline/KesAnalysis.h"
+#include "pipeline/KesAudioLoader.h"
+#include "pipeline/KesCachedLoad.h"
+#include "pipeline/KesGestureOverrides.h"
+#include "pipeline/KesMixJob.h"
+#include "pipeline/KesTrackCache.h"
+#include "storage/KesDatabase.h"
+#include "storage/KesPaths.h"
+#include "storage/KesSessionState.h"
+#include "storage/KesSettings.h"
+#include "ui/arrange/KesArrangeView.h"
+#include "ui/arrange/KesSectionRuler.h"
+#include "ui/arrange/KesTimeAxis.h"
+#include "window/KesPlayerSeam.h"
+#include "window/KesStartValues.h"
+#include "window/KesStoredVersion.h"
+#include "window/KesWindowBoxes.h"
+
+#include <juce_audio_devices/juce_audio_devices.h>
+#include <juce_audio_utils/juce_audio_utils.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <atomic>
+#include <cstdint>
+#include <future>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class KestrovaWindow : private juce::Timer,
+                       private juce::AsyncUpdater
+{
+public:
+    /** The window on the desktop; its close button goes to the window. */
+    class Frame : public juce::DocumentWindow
+    {
+    public:
+        Frame (KestrovaWindow& ownerToUse, const juce::String& title);
+        void closeButtonPressed() override { owner.closeButtonPressed(); }
+
+    private:
+        KestrovaWindow& owner;
+    };
+
+    /** What the screens show, kept by the window until the screens join; the report reads it. */
+    struct ShownViews
+    {
+        int screen = 1; // 0 arrange, 1 assistant
+        bool arrangeTabEnabled = false;
+        bool mixControlsEnabled = false;
+        int arrangeRows = 0;
+        bool arrangeLoaded = false;
+        juce::String emptyText;
+        KesTimeAxis axis{ 1.0, 32, 0.0 };
+        std::vector<KesSectionRuler::Section> rulerSections;
+        std::vector<KesArrangeView::Finding> findings;
+        int selectedFinding = -1;
+        int targetBars = 0;
+        int targetMaximum = 0;
+        juce::String workOrder;
+        int gridFirstBar = 1;
+        std::vector<float> onsetPlaces;
+        std::vector<float> onsetPeaks;
+        juce::String onsetSource;
+        int loadStage = 0;
+        bool loadCancellable = false;
+        juce::String loadStatus;
+        juce::String loadDetail;
+        double loadFraction = -1.0;
+        juce::String songTitle;
+        std::vector<float> templateCurve;
+    };
+
+    KestrovaWindow (const KesStartValues& start, const KesPaths& paths);
+    ~KestrovaWindow() override;
+
+    /** Sets the cancel flag of a running load and asks the application to quit. */
+    void closeButtonPressed();
+
+    /** The window's title, also kept headless. */
+    [[nodiscard]] const juce::String& getTitle() const noexcept { return windowTitle; }
+    /** The desktop frame; null in report mode. */
+    [[nodiscard]] Frame* getFrame() const noexcept { return frame.get(); }
+
+    // Load road.
+    /** Starts a load of these paths; ignored while one runs. */
+    void beginLoad (const juce::StringArray& paths, KesAudioLoader::Mode mode);
+    /** Re-runs the analysis on the decoded tracks (queued while a job runs). */
+    void beginReanalysis (bool useGrid, double bpm, double offsetSeconds, int beat);
+    [[nodiscard]] bool isLoading() const;
+
+    // Versions.
+    void buildVariations();
+    void showVersion (int card);
+    [[nodiscard]] const kestro::proposal::Result* shownProposal() const;
+    [[nodiscard]] kestro::gestures::Gestures gesturesFor (const kestro::proposal::Result& proposal) const;
+    [[nodiscard]] int menuIndexForId (const juce::String& id) const;
+    [[nodiscard]] juce::String templateIdForMenu (int index) const;
+    [[nodiscard]] juce::String templateNameForMenu (int index) const;
+    [[nodiscard]] kestro::proposal::Template resolveTemplate (const juce::String& id) const;
+
+    // Session.
+    [[nodiscard]] KesSessionState captureSessionState() const;
+    void applySessionState (const KesSessionState& state);
+    void scheduleSessionStateSave();
+    void saveSessionState();
+    [[nodiscard]] static juce::var sessionRecipeOf (const KesStoredVersion& version);
+
+    // Report.
+    [[nodiscard]] juce::DynamicObject::Ptr buildReport (const KesAudioLoader::Result& loaded, const KesAnalysis::Result& analysis,
+                                                        const juce::String& title, const juce::String& error, KesAudioLoader::Mode mode,
+                                                        kestro::proposal::Result* proposalOut) const;
+
+    // Read by tests and the report.
+    [[nodiscard]] const ShownViews& shownViews() const noexcept { return views; }
+    [[nodiscard]] const KesAnalysis::Result& analysisResult() const noexcept { return analysis; }
+    [[nodiscard]] const std::vector<KesStoredVersion>& shelf() const noexcept { return versions; }
+    [[nodiscard]] int shownCard() const noexcept { return shownVersion; }
+    [[nodiscard]] bool isReportMode() const noexcept { return reportPath.isNotEmpty(); }
+    [[nodiscard]] bool hasDatabase() const noexcept { return database != nullptr; }
+    [[nodiscard]] bool quitWasRequested() const noexcept { return quitRequested; }
+    [[nodiscard]] const KesWindowPlayer& getPlayer() const noexcept { return player; }
+
+    /** The analysis has hypotheses, a valid measurement, sections and a valid diagnosis. */
+    [[nodiscard]] static bool isComplete (const KesAnalysis::Result& analysis);
+
+    static constexpr const char* kNothingLoadedTitle = "Kestrova  \xe2\x80\x94  demo arrangement, nothing loaded";
+
+private:
+    // Setup (KestrovaWindowSetup.cpp).
+    void setUpReportOptions (const KesStartValues& start);
+    void setUpStorage();
+    void showDemoArrangement();
+    void placeOnDesktop();
+    void openAudio();
+    void startFirstLoad (const KesStartValues& start);
+    void refreshRecentFolders();
+    void sweepTrackCache();
+    void requestQuit (int exitCode);
+    void setTitle (const juce::String& text);
+
+    // Loading (KestrovaWindowLoading.cpp).
+    void timerCallback() override;
+    void showLoadProgress();
+    void applyLoaded (KesAnalysisJob::Result result);
+    void failLoadStart (const juce::String& title, const juce::String& reason);
+    [[nodiscard]] const std::vector<kestro::Track>& analysisTracks() const;
+    void replaceDecoded (KesAudioLoader::Result input);
+    KesAudioLoader::Result takeDecoded();
+    void showOnsetsForGridCheck();
+
+    // Screens (KestrovaWindowScreens.cpp): the place the screens take over.
+    void fillArrangeScreen (bool keepTarget);
+    void fillAssistantScreen (bool keepTempoDefault);
+    void setScreen (int screen);
+    [[nodiscard]] juce::StringArray sourcePaths() const;
+
+    // Versions (KestrovaWindowVersions.cpp).
+    [[nodiscard]] kestro::proposal::Settings shelfSettings (bool forShelf) const;
+    [[nodiscard]] kestro::gestures::Settings gestureSettings (std::int64_t seed) const;
+    [[nodiscard]] std::vector<kestro::proposal::Template> templateMenu() const;
+    [[nodiscard]] std::vector<std::int32_t> handPlanLengthsFor (const juce::String& id) const;
+    void chooseMayMove (bool mayMove);
+    void chooseRebuild (int rebuild);
+    void chooseGestureRoll (bool on);
+    void chooseReverseSwell (bool on);
+    void chooseReverseSwellCutFrom (int source);
+    void chooseGestureSweep (bool on);
+    void chooseGestureRollPieces (int pieces);
+
+    // Playback (KestrovaWindowPlayback.cpp).
+    void updatePlayerMix();
+    void handleAsyncUpdate() override;
+    [[nodiscard]] MixInput currentMixInput() const;
+    void installMix (BuiltMix mix);
+    void stopMixJob();
+
+    // Session (KestrovaWindowSession.cpp).
+    [[nodiscard]] bool loadReportSessionIfRequested();
+
+    // Report (KestrovaWindowReport.cpp, KestrovaWindowRender.cpp).
+    [[nodiscard]] bool startSecondLoadForReport();
+    void writeReportAndQuit (const KesAudioLoader::Result& loaded, const KesAnalysis::Result& result, const juce::String& title,
+                             const juce::String& error, bool checks, KesAudioLoader::Mode mode);
+    void appendStateAfterActions (juce::DynamicObject& report, bool usable, bool checks);
+    [[nodiscard]] juce::var versionReport (int index);
+    [[nodiscard]] int applyReportGestures();
+    void writeRenderedMix (const kestro::proposal::Result& proposal);
+    void applyReportVocabulary();
+
+    // Content.
+    juce::String windowTitle;
+    std::unique_ptr<KesWindowBoxes> boxes;
+
+    // Storage.
+    KesPaths dataPaths;
+    std::unique_ptr<KesSettings> settings;
+    std::unique_ptr<KesDatabase> database;
+    KesTrackCache::Access trackCache;
+    bool databaseNoticeShown = false;
+    std::vector<KesDatabase::Folder> recentFolders;
+
+    // Loaded song.
+    KesAudioLoader::Result decoded;
+    KesAnalysis::Result analysis;
+    juce::String songName;
+    int songBars = 0;
+    std::vector<float> songEnergy;
+    double gridOffset = 0.0;
+    int downbeatShift = 0;
+    std::vector<bool> muted, soloed;
+    bool cacheHit = false;
+    juce::String cacheFingerprint;
+    std::int64_t cacheBytesWritten = 0;
+    std::int64_t cacheEntryBytes = 0;
+
+    // Load state.
+    juce::StringArray lastLoadPaths;
+    KesAudioLoader::Mode lastLoadMode = KesAudioLoader::Mode::stems;
+    juce::String loadingName;
+    double nameTempoHint = 0.0;
+    double loadStart = 0.0;
+    std::shared_ptr<std::atomic<std::uint64_t>> progressWord = std::make_shared<std::atomic<std::uint64_t>> (0);
+    juce::String lastProgressTitle;
+    std::int64_t folderId = 0;
+    bool reopening = false;
+    struct PendingReanalysis
+    {
+        bool useGrid = false;
+        double bpm = 0.0;
+        double offset = 0.0;
+        int beat = -1;
+    };
+    std::optional<PendingReanalysis> pendingReanalysis;
+
+    // Session.
+    KesSessionState storedSession;
+    bool storedSessionFound = false;
+    int saveCountdown = 0;
+    bool restoring = false;
+    juce::var restoredSessionObject;
+
+    // Build options.
+    int sectionThinning = 1;
+    bool variableLengths = false;
+    bool fillsBeforeDrops = true;
+    int breakdownThinning = 0;
+    bool rebuildFully = true;
+    bool mayMove = true;
+    bool announce = true;
+    bool roll = false;
+    int rollCutFrom = 0;
+    int rollPieces = 12;
+    bool sweep = false;
+    int strength = 1;
+    bool reverseSwell = false;
+    int swellCutFrom = 0;
+    int targetBars = 128;
+    int probedTarget = 0;
+    int templateIndex = 0;
+    bool templateChosenByHand = false;
+    std::int64_t nextDiceSeed = 16;
+    kestro::Vocabulary vocabulary = kestro::Vocabulary::electronic;
+    juce::String customGenreId;
+
+    // Version shelf.
+    std::vector<KesStoredVersion> versions;
+    int shownVersion = 0;
+    int nextVersionNumber = 1;
+    std::size_t versionCandidates = 0;
+    int shelfBuilds = 0;
+    KesGestureOverrides gestureOverrides;
+    kestro::gestures::Gestures currentGestures;
+
+    // Report mode.
+    juce::String reportPath, renderPath, secondPiecePath, reportVocabulary, reportTemplate;
+    juce::String reportGestures, dragBoundary, editorClosed, restoreSessionFile, gestureOverrideText;
+    bool reportNoMove = false, reportRebuild = false, playWhileOverride = false;
+    bool startFailed = false;
+    bool quitRequested = false;
+    int loadsDone = 0;
+    juce::String firstSong;
+    std::int64_t firstShownSeed = 0;
+    juce::String firstShownDepth;
+    juce::String lastSwapMode;
+
+    // Playback.
+    KesWindowPlayer player;
+    juce::AudioDeviceManager deviceManager;
+    juce::AudioSourcePlayer sourcePlayer;
+    bool audioOpen = false;
+    KesMixJob mixJob;
+
+    ShownViews views;
+    std::unique_ptr<Frame> frame;
+
+    // Jobs, last so that they go first: destroying a future waits for its task.
+    KesAudioLoader::CancelFlag loadCancel;
+    std::future<KesCachedLoad::Ergebnis> loadFuture;
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE (KestrovaWindow)
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KestrovaWindow)
+};

@@ -1,0 +1,499 @@
+// The load road: starting a load with its memory guard, the progress texts, the 30 Hz timer that
+// polls the load task, and applying a finished load or re-analysis.
+#include "window/KestrovaWindow.h"
+
+#include "core/GridProbes.h"
+#include "core/LoadEstimate.h"
+#include "core/Measure.h"
+#include "pipeline/KesProposal.h"
+#include "storage/KesDatabaseLedger.h"
+#include "ui/foundation/KesCoreBridge.h"
+
+#include <iostream>
+
+namespace
+{
+constexpr std::uint64_t kCountMask = 0xffffff; // 24 bits per count in the progress word
+constexpr std::uint64_t kRefusedEstimateBytes = std::uint64_t{ 16 } << 30;
+constexpr double kBytesPerGb = 1073741824.0;
+constexpr std::uint32_t kMemoryPercent = 60;
+constexpr int kSaveStep = 50;
+constexpr int kPictureBars = 8;
+constexpr int kPictureBeats = 64;
+constexpr int kMinBars = 8;
+
+std::uint64_t packProgress (int stage, int done, int total)
+{
+    const auto clamp = [] (int n) { return static_cast<std::uint64_t> (std::clamp (n, 0, static_cast<int> (kCountMask))); };
+    return (clamp (total) << 32) | (clamp (done) << 8) | static_cast<std::uint64_t> (stage & 0xff);
+}
+
+juce::String gigabytes (std::uint64_t bytes)
+{
+    return juce::String (static_cast<double> (bytes) / kBytesPerGb, 2);
+}
+} // namespace
+
+bool KestrovaWindow::isLoading() const
+{
+    return loadFuture.valid() && loadFuture.wait_for (std::chrono::seconds (0)) != std::future_status::ready;
+}
+
+void KestrovaWindow::beginLoad (const juce::StringArray& paths, KesAudioLoader::Mode mode)
+{
+    if (isLoading())
+        return;
+
+    // A report run that cannot start its load still ends in a report.
+    const auto refuse = [this] (const juce::String& title, const juce::String& text) {
+        boxes->warning (title, text);
+        if (isReportMode())
+            writeReportAndQuit (decoded, analysis, songName, text, false, lastLoadMode);
+    };
+
+    if (paths.isEmpty())
+    {
+        refuse (TRANS ("No stems found"), TRANS ("Choose a folder containing WAV, FLAC, AIFF or MP3 files."));
+        return;
+    }
+
+    // Memory guard: the file headers alone give the decoded size.
+    {
+        juce::AudioFormatManager formats;
+        formats.registerBasicFormats();
+        std::vector<double> seconds, rates;
+        std::vector<std::int32_t> channels;
+        for (const auto& path : paths)
+        {
+            std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (juce::File (path)));
+            if (reader == nullptr || reader->sampleRate <= 0.0 || reader->numChannels < 1 || reader->lengthInSamples < 1)
+                continue;
+            seconds.push_back (static_cast<double> (reader->lengthInSamples) / reader->sampleRate);
+            rates.push_back (reader->sampleRate);
+            channels.push_back (static_cast<std::int32_t> (reader->numChannels));
+        }
+        const auto estimate = kestro::load::decodedLoadBytes (seconds.data(), rates.data(), channels.data(), static_cast<std::int32_t> (seconds.size()));
+        const auto physical = static_cast<std::uint64_t> (juce::SystemStats::getMemorySizeInMegabytes()) * 1048576u;
+        if (! estimate.ok || kestro::load::exceedsMemoryLimit (estimate.bytes, physical, kMemoryPercent))
+        {
+            const auto need = estimate.ok ? estimate.bytes : kRefusedEstimateBytes;
+            juce::Logger::writeToLog ("Load | memory limit | " + gigabytes (need) + " GB | " + gigabytes (physical) + " GB physical");
+            refuse (TRANS ("Not enough memory for these stems"),
+                    TRANS ("These stems need about NEEDGB GB of memory; this computer has HAVEGB GB. Loading was not started.")
+                        .replace ("NEEDGB", gigabytes (need))
+                        .replace ("HAVEGB", gigabytes (physical)));
+            return;
+        }
+    }
+
+    lastLoadPaths = paths;
+    lastLoadMode = mode;
+
+    // A tempo hint from a Loopcloud render's manifest beside the files.
+    nameTempoHint = 0.0;
+    {
+        const auto parent = juce::File (paths[0]).getParentDirectory();
+        bool sameParent = true;
+        for (const auto& path : paths)
+            sameParent = sameParent && juce::File (path).getParentDirectory() == parent;
+        const auto manifest = parent.getChildFile ("kestro-loopcloud.json");
+        if (sameParent && manifest.existsAsFile())
+        {
+            const auto parsed = juce::JSON::parse (manifest.loadFileAsString());
+            if (auto* object = parsed.getDynamicObject())
+            {
+                const double bpm = object->hasProperty ("bpm") ? static_cast<double> (object->getProperty ("bpm")) : 0.0;
+                if (bpm >= 40.0 && bpm <= 300.0 && object->getProperty ("session").toString().isNotEmpty())
+                    nameTempoHint = bpm;
+            }
+        }
+    }
+
+    loadStart = juce::Time::getMillisecondCounterHiRes();
+    views.loadStage = 0;
+    loadCancel = std::make_shared<std::atomic<bool>> (false);
+    views.loadCancellable = true;
+
+    const juce::File first (paths[0]);
+    loadingName = mode == KesAudioLoader::Mode::fullMix ? first.getFileNameWithoutExtension() : first.getParentDirectory().getFileName();
+
+    folderId = 0;
+    storedSessionFound = false;
+    if (database != nullptr && mode == KesAudioLoader::Mode::stems)
+    {
+        folderId = database->rememberFolder (first.getParentDirectory());
+        if (folderId != 0)
+        {
+            const auto text = database->getSessionState (folderId);
+            KesSessionState state;
+            if (text.isNotEmpty() && KesSessionState::fromJson (juce::JSON::parse (text), state))
+            {
+                storedSession = state;
+                storedSessionFound = true;
+            }
+        }
+    }
+
+    progressWord->exchange (packProgress (1, 0, paths.size()));
+    showLoadProgress();
+
+    try
+    {
+        auto word = progressWord;
+        auto progress = [word] (KesAnalysisJob::Stage stage, int done, int total) {
+            word->exchange (packProgress (static_cast<int> (stage), done, total));
+        };
+        loadFuture = std::async (std::launch::async, KesCachedLoad::run, paths, loadingName, KesAnalysisJob::Progress (progress), loadCancel,
+                                 vocabulary, mode, trackCache, nameTempoHint);
+    }
+    catch (const std::exception& e)
+    {
+        failLoadStart (TRANS ("Could not start loading"), e.what());
+    }
+}
+
+void KestrovaWindow::failLoadStart (const juce::String& title, const juce::String& reason)
+{
+    progressWord->exchange (packProgress (3, 0, 0));
+    lastProgressTitle = {};
+    views.loadStage = 4;
+    views.loadCancellable = false;
+    boxes->warning (title, reason);
+    if (isReportMode())
+        writeReportAndQuit (decoded, analysis, songName, reason, false, lastLoadMode);
+}
+
+void KestrovaWindow::showLoadProgress()
+{
+    const auto word = progressWord->load();
+    const int stage = static_cast<int> (word & 0xff);
+    const int done = static_cast<int> ((word >> 8) & kCountMask);
+    const int total = static_cast<int> ((word >> 32) & kCountMask);
+
+    juce::String title, status, detail;
+    double fraction = -1.0;
+    if (stage == 1)
+    {
+        title = juce::String (done) + " of " + juce::String (total) + " files read from " + loadingName;
+        status = juce::String (done) + " of " + juce::String (total) + " files read";
+        detail = loadingName;
+        fraction = total > 0 ? static_cast<double> (done) / total : -1.0;
+    }
+    else if (stage == 2)
+    {
+        title = "analysing " + loadingName + ", " + juce::String (total) + " tracks";
+        status = "analysing";
+        detail = loadingName + ", " + juce::String (total) + " tracks";
+    }
+    else
+    {
+        return;
+    }
+    if (reopening)
+        title = status = TRANS ("SESSION is being reopened").replace ("SESSION", loadingName);
+    if (title == lastProgressTitle)
+        return;
+
+    lastProgressTitle = title;
+    setTitle ("Kestrova  \xe2\x80\x94  " + title);
+    views.loadStatus = status;
+    views.loadDetail = detail;
+    views.loadFraction = fraction;
+    if (stage == 2)
+        views.loadStage = 2;
+    views.emptyText = title;
+}
+
+void KestrovaWindow::timerCallback()
+{
+    player.releaseRetired();
+
+    if (saveCountdown > 0)
+    {
+        saveCountdown = std::max (0, saveCountdown - kSaveStep);
+        if (saveCountdown == 0)
+            saveSessionState();
+    }
+
+    if (loadFuture.valid() && loadFuture.wait_for (std::chrono::seconds (0)) == std::future_status::ready)
+    {
+        auto outcome = loadFuture.get();
+        cacheHit = outcome.fromCache;
+        cacheFingerprint = outcome.fingerprint;
+        cacheBytesWritten = outcome.bytesWritten;
+        cacheEntryBytes = outcome.cacheBytes;
+        applyLoaded (std::move (outcome.job));
+        if (pendingReanalysis.has_value() && ! isLoading())
+        {
+            const auto request = *pendingReanalysis;
+            pendingReanalysis.reset();
+            beginReanalysis (request.useGrid, request.bpm, request.offset, request.beat);
+        }
+    }
+
+    showLoadProgress();
+}
+
+void KestrovaWindow::beginReanalysis (bool useGrid, double bpm, double offsetSeconds, int beat)
+{
+    if (isLoading())
+    {
+        pendingReanalysis = PendingReanalysis{ useGrid, bpm, offsetSeconds, beat };
+        return;
+    }
+    if (decoded.tracks.empty())
+        return;
+
+    player.setPlaying (false);
+    views.loadStage = 2;
+    auto input = std::make_shared<KesAudioLoader::Result> (takeDecoded());
+    const bool grid = useGrid || nameTempoHint > 0.0;
+    const double tempo = useGrid ? bpm : nameTempoHint;
+    const double offset = useGrid ? offsetSeconds : 0.0;
+    try
+    {
+        loadFuture = std::async (std::launch::async, [input, name = songName, grid, tempo, offset, beat, vocab = vocabulary] {
+            KesCachedLoad::Ergebnis outcome;
+            outcome.job = KesAnalysisJob::reanalyze (std::move (*input), name, grid, tempo, offset, beat, vocab);
+            return outcome;
+        });
+    }
+    catch (const std::exception& e)
+    {
+        replaceDecoded (std::move (*input));
+        views.loadStage = 4;
+        boxes->warning (TRANS ("Could not start the analysis"), e.what());
+    }
+}
+
+const std::vector<kestro::Track>& KestrovaWindow::analysisTracks() const
+{
+    return decoded.analysisTracks.empty() ? decoded.tracks : decoded.analysisTracks;
+}
+
+void KestrovaWindow::replaceDecoded (KesAudioLoader::Result input)
+{
+    stopMixJob();
+    decoded = std::move (input);
+}
+
+KesAudioLoader::Result KestrovaWindow::takeDecoded()
+{
+    stopMixJob();
+    auto taken = std::move (decoded);
+    decoded = {};
+    return taken;
+}
+
+void KestrovaWindow::applyLoaded (KesAnalysisJob::Result result)
+{
+    progressWord->exchange ((progressWord->load() & ~std::uint64_t{ 0xff }) | 3u);
+    lastProgressTitle = {};
+    views.loadCancellable = false;
+
+    const bool complete = isComplete (result.analysis);
+    juce::Logger::writeToLog ("Load | " + result.name + " | " + juce::String (static_cast<int> (result.loaded.sources.size())) + " source file(s) | "
+                              + juce::String (static_cast<int> (result.loaded.tracks.size())) + " track(s) | "
+                              + juce::String (juce::roundToInt (juce::Time::getMillisecondCounterHiRes() - loadStart)) + " ms"
+                              + (result.cancelled ? " | cancelled" : ""));
+
+    if (result.cancelled)
+    {
+        if (reopening)
+            setScreen (1);
+        reopening = false;
+        views.loadStage = 4;
+        views.loadStatus = TRANS ("Import cancelled");
+        views.loadDetail = {};
+        views.loadFraction = -1.0;
+        // A report run whose load was cancelled still ends with a report.
+        if (isReportMode())
+            writeReportAndQuit (result.loaded, result.analysis, result.name, "The load was cancelled.", false, result.mode);
+        return;
+    }
+
+    if (isReportMode() && (result.loaded.error.isNotEmpty() || ! complete))
+    {
+        writeReportAndQuit (result.loaded, result.analysis, result.name, result.loaded.error, false, result.mode);
+        return;
+    }
+
+    if (result.loaded.error.isNotEmpty())
+    {
+        if (! result.loaded.tracks.empty())
+        {
+            replaceDecoded (std::move (result.loaded));
+            updatePlayerMix();
+        }
+        views.loadStage = 4;
+        juce::Logger::writeToLog ("Analysis | failed while reading | " + result.loaded.error);
+        boxes->warning (TRANS ("Could not load stems"), result.loaded.error);
+        return;
+    }
+
+    if (! result.loaded.skipped.isEmpty())
+        boxes->warning (TRANS ("Some audio files were skipped"),
+                        TRANS ("Some audio files could not be loaded: FILES").replace ("FILES", result.loaded.skipped.joinIntoString ("\n")));
+
+    if (! complete)
+    {
+        replaceDecoded (std::move (result.loaded));
+        updatePlayerMix();
+        views.loadStage = 4;
+        juce::Logger::writeToLog ("Analysis | incomplete | " + juce::String (result.analysis.measurement.bars) + " bars | "
+                                  + juce::String (static_cast<int> (result.analysis.sections.sections.size())) + " sections | "
+                                  + juce::String (static_cast<int> (result.analysis.diagnosis.items.size())) + " findings");
+        if (result.downbeatShift < 1)
+        {
+            boxes->warning (TRANS ("Analysis incomplete"), result.analysis.hypotheses.empty()
+                                                               ? TRANS ("No stable tempo could be detected in these stems.")
+                                                               : TRANS ("The material is shorter than eight measured bars or has no sections."));
+        }
+        else
+        {
+            const double tempo = std::max (analysis.bpm, 1.0);
+            const int n = kestro::measure::barsAtGrid (analysisTracks(), tempo, result.downbeatShift * 60.0 / tempo + gridOffset);
+            const auto beat = juce::String (result.downbeatShift + 1);
+            boxes->warning (TRANS ("Bar one cannot move there"),
+                            n < kMinBars ? "Beat " + beat + " leaves only " + juce::String (n) + " whole bars, and " + juce::String (kMinBars)
+                                               + " are needed to measure. Bar one stays where it was."
+                                         : "Beat " + beat + " leaves " + juce::String (n)
+                                               + " whole bars, but the analysis could not find sections in them. Bar one stays where it was.");
+        }
+        return;
+    }
+
+    // A complete result.
+    const bool reanalysed = result.reanalysed;
+    replaceDecoded (std::move (result.loaded));
+    analysis = std::move (result.analysis);
+    songName = result.name;
+    views.songTitle = songName;
+    if (! result.withGrid)
+        gridOffset = analysis.offset;
+    downbeatShift = std::max (result.downbeatShift, 0);
+    player.setPlaying (false);
+    const auto usedCount = decoded.analysisTracks.empty() ? kestro::usedTrackIndices (decoded.tracks).size() : std::size_t{ 0 };
+    muted.assign (usedCount, false);
+    soloed.assign (usedCount, false);
+
+    if (isReportMode() && reportTemplate.isNotEmpty())
+    {
+        const int index = menuIndexForId (reportTemplate);
+        if (index < 0 || templateIdForMenu (index) != reportTemplate)
+        {
+            std::cerr << "Kestrova: unbekannte --template-Kennung '" << reportTemplate.toStdString() << "'" << std::endl;
+            requestQuit (1);
+            return;
+        }
+        templateIndex = index;
+        templateChosenByHand = true;
+    }
+    if (isReportMode() && ! loadReportSessionIfRequested())
+        return;
+
+    const bool sessionRestored = storedSessionFound;
+    if (storedSessionFound)
+        applySessionState (storedSession);
+
+    int screen = 1;
+    if (sessionRestored && ! isReportMode())
+        screen = storedSession.screen == "assistant" ? 1 : 0;
+
+    fillArrangeScreen (sessionRestored || reanalysed);
+
+    if (sessionRestored)
+    {
+        juce::Array<juce::var> recipes;
+        auto* original = new juce::DynamicObject();
+        original->setProperty ("kind", "original");
+        recipes.add (juce::var (original));
+        for (const auto& card : versions)
+            recipes.add (sessionRecipeOf (card));
+        const int pick = KesSessionStateRules::findVersion (recipes, storedSession.selectedRecipe, storedSession.selectedIndex);
+        if (pick >= 0)
+            showVersion (pick);
+        if (auto* object = restoredSessionObject.getDynamicObject())
+            object->setProperty ("selectedVersionIndex", shownVersion);
+        views.axis.firstBar = std::max (1, storedSession.firstBar);
+        views.axis.visibleBars = std::max (1, storedSession.visibleBars);
+        storedSessionFound = false;
+        scheduleSessionStateSave();
+    }
+
+    fillAssistantScreen (result.withGrid);
+    setTitle ("Kestrova  \xe2\x80\x94  " + songName);
+    if (! reanalysed)
+        setScreen (screen);
+
+    if (database != nullptr && folderId != 0 && isComplete (analysis))
+    {
+        const auto used = static_cast<int> (kestro::usedTrackIndices (decoded.tracks).size());
+        (void) database->updateFolderFacts (folderId, used, analysis.measurement.bars, analysis.bpm);
+        const auto report = buildReport (decoded, analysis, songName, {}, lastLoadMode, nullptr);
+        (void) database->storeAnalysis (folderId, analysis.bpm, analysis.measurement.bars, analysis.offset,
+                                        static_cast<int> (analysis.sections.sections.size()), static_cast<int> (analysis.diagnosis.items.size()),
+                                        juce::JSON::toString (juce::var (report.get()), true, 15));
+        if (KesSessionStateRules::maySaveAfterLoad (true, isComplete (analysis), false))
+            saveSessionState();
+    }
+
+    if (database != nullptr && cacheFingerprint.isNotEmpty() && cacheEntryBytes > 0)
+    {
+        KesDatabaseLedger ledger (*database);
+        (void) ledger.verbuche (cacheFingerprint, trackCache.folder.getChildFile (cacheFingerprint).getFullPathName(), cacheEntryBytes);
+        (void) KesTrackCache::aufraeumen (trackCache, &ledger);
+    }
+
+    juce::Logger::writeToLog ("Analysis | finished | " + juce::String (analysis.measurement.bars) + " bars | " + juce::String (analysis.bpm, 2)
+                              + " BPM | " + juce::String (static_cast<int> (analysis.sections.sections.size())) + " sections");
+    if (trackCache.folder != juce::File() && trackCache.budget > 0 && cacheFingerprint.isNotEmpty())
+        juce::Logger::writeToLog ("Cache | " + juce::String (cacheHit ? "hit  | " : "miss | ") + cacheFingerprint + " | "
+                                  + (cacheHit ? juce::String (cacheEntryBytes) + " bytes" : juce::String (cacheBytesWritten) + " bytes written"));
+
+    refreshRecentFolders();
+    reopening = false;
+
+    if (isReportMode() && ! startSecondLoadForReport())
+        writeReportAndQuit (decoded, analysis, songName, {}, true, lastLoadMode);
+}
+
+void KestrovaWindow::showOnsetsForGridCheck()
+{
+    views.onsetPlaces.clear();
+    views.onsetPeaks.clear();
+    if (! analysis.onset.empty() && analysis.bpm > 0.0)
+    {
+        const int first = kestro::tempo::firstBarWithHits (analysis.onset, analysis.offset, analysis.bpm, analysis.measurement.bars, 4);
+        const int start = kestro::tempo::pictureStartBar (first, analysis.measurement.bars, kPictureBars);
+        juce::Logger::writeToLog ("Analysis | grid picture | first hit bar " + juce::String (first) + " | shown from " + juce::String (start));
+        views.gridFirstBar = start;
+        const int firstBeat = (start - 1) * 4;
+        std::vector<float> places, peaks;
+        float largest = 0.0f;
+        for (int b = 0; b < kPictureBeats; ++b)
+        {
+            const auto p = kestro::tempo::peakWithPlaceInBeat (analysis.onset, analysis.offset, analysis.bpm, firstBeat + b);
+            places.push_back (static_cast<float> (p.place - firstBeat));
+            peaks.push_back (p.peak);
+            largest = std::max (largest, p.peak);
+        }
+        if (largest > 0.0f)
+        {
+            for (auto& peak : peaks)
+                peak /= largest;
+            views.onsetPlaces = std::move (places);
+            views.onsetPeaks = std::move (peaks);
+        }
+    }
+
+    juce::StringArray kicks, drums;
+    for (const auto& track : analysisTracks())
+    {
+        if (track.role == "kick")
+            kicks.add (juce::String::fromUTF8 (track.name.c_str()));
+        else if (track.role == "drums")
+            drums.add (juce::String::fromUTF8 (track.name.c_str()));
+    }
+    views.onsetSource = ! kicks.isEmpty() ? kicks.joinIntoString (", ") : (! drums.isEmpty() ? drums.joinIntoString (", ") : TRANS ("all tracks"));
+}

@@ -1,0 +1,251 @@
+// The report's second half: the window's state after the scripted actions, a probe of the project
+// export and one object per version card, each read after showing that card.
+#include "window/KestrovaWindow.h"
+
+#include "core/Windows.h"
+#include "export/KesDawProject.h"
+#include "export/KesReaperProject.h"
+#include "pipeline/KesProposalInput.h"
+#include "ui/foundation/KesCoreBridge.h"
+
+namespace
+{
+using Object = juce::DynamicObject;
+
+juce::String utf8 (const std::string& text)
+{
+    return juce::String::fromUTF8 (text.c_str());
+}
+
+juce::String depthWord (int depth)
+{
+    return kestro::proposal::breakdownDepthWord (static_cast<kestro::proposal::BreakdownDepth> (depth));
+}
+} // namespace
+
+void KestrovaWindow::appendStateAfterActions (juce::DynamicObject& report, bool usable, bool checks)
+{
+    const bool holdsTracks = ! decoded.tracks.empty();
+    const bool acting = checks && usable && holdsTracks;
+    const auto shownSeed = [this] { return shownVersion >= 1 ? versions[static_cast<std::size_t> (shownVersion - 1)].seed : std::int64_t{ 0 }; };
+    const auto shownDepth = [this] { return depthWord (shownVersion >= 1 ? versions[static_cast<std::size_t> (shownVersion - 1)].depth : 0); };
+
+    report.setProperty ("loads_done", loadsDone);
+    report.setProperty ("current_shown_seed", static_cast<juce::int64> (shownSeed()));
+    report.setProperty ("current_shown_depth", shownDepth());
+    report.setProperty ("current_selected_version", shownVersion);
+    report.setProperty ("current_plays_proposal", shownProposal() != nullptr);
+    report.setProperty ("current_stem_path", decoded.sources.empty() ? juce::String()
+                                                                     : juce::File (decoded.sources.front().path).getParentDirectory().getFullPathName());
+    if (firstSong.isNotEmpty())
+    {
+        report.setProperty ("first_song", firstSong);
+        report.setProperty ("first_shown_seed", static_cast<juce::int64> (firstShownSeed));
+        report.setProperty ("first_shown_depth", firstShownDepth);
+    }
+
+    if (acting)
+    {
+        if (reportNoMove)
+        {
+            chooseMayMove (false);
+            juce::Logger::writeToLog ("Report | mayMove | false");
+        }
+        report.setProperty ("may_move_applied", reportNoMove);
+    }
+    report.setProperty ("fills_before_drops", fillsBeforeDrops);
+    report.setProperty ("breakdowns_thinning",
+                        juce::String (kestro::proposal::breakdownThinningWord (static_cast<kestro::proposal::BreakdownThinning> (breakdownThinning))));
+
+    if (acting)
+    {
+        if (reportRebuild)
+        {
+            chooseRebuild (1);
+            juce::Logger::writeToLog ("Report | rebuild | true");
+        }
+        report.setProperty ("rebuild_applied", reportRebuild);
+        report.setProperty ("after_rebuild_selected_version", shownVersion);
+        report.setProperty ("after_rebuild_plays_proposal", shownProposal() != nullptr);
+
+        report.setProperty ("gestures_applied", applyReportGestures());
+
+        juce::StringArray sweepLanes;
+        const auto used = kestro::usedTrackIndices (decoded.tracks);
+        for (const auto& s : currentGestures.sweeps)
+        {
+            for (const auto& lane : s.lanes)
+            {
+                const auto file = lane.track < used.size() && used[lane.track] < decoded.sources.size()
+                                      ? KesGestureOverrides::trackFileName (decoded.sources[used[lane.track]].path)
+                                      : juce::String ("?");
+                sweepLanes.add (juce::String (juce::roundToInt (s.at + s.length)) + "/" + file + "/" + (lane.on ? "on" : "off") + "/"
+                                + juce::String (lane.peak, 3));
+            }
+        }
+        report.setProperty ("played_sweep_lanes", sweepLanes.joinIntoString (";"));
+        report.setProperty ("gesture_overrides_after", gestureOverrides.toJson());
+        report.setProperty ("gesture_pieces_played_after", player.piecesPlayed);
+        report.setProperty ("gesture_roll_pieces", rollPieces);
+        juce::Array<juce::var> levels;
+        for (const auto& level : currentGestures.rollLevels)
+        {
+            auto* item = new Object();
+            item->setProperty ("drop_bar", level.dropBar);
+            item->setProperty ("mix_rms", level.mixRms);
+            item->setProperty ("snippet_rms", level.snippetRms);
+            item->setProperty ("gain_from", level.gainFrom);
+            item->setProperty ("gain_to", level.gainTo);
+            item->setProperty ("capped", level.capped);
+            levels.add (juce::var (item));
+        }
+        report.setProperty ("gesture_roll_levels", levels);
+
+        report.setProperty ("target_bars_initial", probedTarget);
+        report.setProperty ("version_count", static_cast<int> (versions.size()));
+
+        KesExportLayout::Input exportInput;
+        exportInput.name = songName.isNotEmpty() ? songName : juce::String ("Arrangement");
+        exportInput.tracks = &decoded.tracks;
+        exportInput.sources = &decoded.sources;
+        exportInput.analysis = &analysis;
+        exportInput.proposal = shownProposal();
+        {
+            juce::TemporaryFile probe (".dawproject");
+            const auto written = KesDawProject::write (exportInput, probe.getFile());
+            (void) probe.getFile().deleteFile();
+            report.setProperty ("daw_export_tracks", written.tracks);
+            report.setProperty ("daw_export_clips", written.clips);
+        }
+        report.setProperty ("daw_export_xml", KesDawProject::projectXml (exportInput));
+        report.setProperty ("reaper_export_rpp", KesReaperProject::projectText (exportInput));
+
+        juce::Array<juce::var> list;
+        for (int index = 0; index <= static_cast<int> (versions.size()); ++index)
+            list.add (versionReport (index));
+        report.setProperty ("versions", list);
+        report.setProperty ("version_candidates", static_cast<int> (versionCandidates));
+        report.setProperty ("more_tile_similar_spent", false);
+    }
+}
+
+juce::var KestrovaWindow::versionReport (int index)
+{
+    showVersion (index);
+    const auto* proposal = shownProposal();
+    const auto* card = index >= 1 ? &versions[static_cast<std::size_t> (index - 1)] : nullptr;
+    auto* v = new Object();
+
+    v->setProperty ("version", index);
+    v->setProperty ("label", card != nullptr ? card->label : juce::String ("Original"));
+    v->setProperty ("loop_voicing", card != nullptr && card->loopDevelopment);
+    v->setProperty ("plays_proposal", proposal != nullptr);
+    v->setProperty ("mix_seconds", player.lengthSeconds());
+    v->setProperty ("mix_build_ms", player.mixBuildMilliseconds);
+    v->setProperty ("end_bar", card != nullptr ? card->arrangement.endBar : analysis.measurement.bars);
+    v->setProperty ("wave_measure_order", index == 0 ? juce::String ("Original")
+                                                     : (index == 1 ? juce::String (juce::CharPointer_UTF8 ("Original\xe2\x86\x92" "Fassung 1"))
+                                                                   : juce::String (juce::CharPointer_UTF8 ("Original\xe2\x86\x92" "Fassung ")) + juce::String (index)));
+    juce::StringArray announcements;
+    if (proposal != nullptr)
+        for (const int bar : proposal->announcementTargetBars)
+            announcements.add (juce::String (bar));
+    v->setProperty ("announcement_target_bars", announcements.joinIntoString (","));
+    v->setProperty ("shown_template", templateNameForMenu (templateIndex));
+    v->setProperty ("shown_rebuild", rebuildFully);
+
+    juce::StringArray jumps;
+    for (std::size_t i = 1; i < views.templateCurve.size(); ++i)
+        if (views.templateCurve[i] != views.templateCurve[i - 1])
+            jumps.add (juce::String (static_cast<int> (i) + 1));
+    v->setProperty ("template_curve_jumps", proposal != nullptr ? jumps.joinIntoString (",") : juce::String());
+
+    juce::StringArray starts;
+    if (proposal != nullptr)
+        for (const auto& section : proposal->planSections)
+            starts.add (juce::String (section.from));
+    else
+        for (const auto& section : analysis.sections.sections)
+            starts.add (juce::String (section.from));
+    v->setProperty ("ruler_starts", starts.joinIntoString (","));
+
+    v->setProperty ("shown_work_order", views.workOrder);
+    v->setProperty ("shown_seed", static_cast<juce::int64> (card != nullptr ? card->seed : 0));
+    v->setProperty ("shown_depth", depthWord (card != nullptr ? card->depth : 0));
+
+    juce::StringArray stripe;
+    if (proposal != nullptr)
+    {
+        for (int bar = 0; bar < proposal->endBar; ++bar)
+        {
+            int lanes = 0;
+            for (const auto& lane : proposal->lanes)
+                if (bar < static_cast<int> (lane.gains.size()) && lane.gains[static_cast<std::size_t> (bar)] > 0.0f)
+                    ++lanes;
+            stripe.add (juce::String (lanes));
+        }
+    }
+    v->setProperty ("stripe", stripe.joinIntoString (","));
+
+    if (proposal != nullptr || index == 0)
+    {
+        const auto input = KesProposal::makeInput (decoded.tracks, analysis, {}, false, vocabulary, {}, {});
+        juce::StringArray audible;
+        const int end = proposal != nullptr ? proposal->endBar : analysis.measurement.bars;
+        for (int bar = 0; bar < end; ++bar)
+        {
+            int count = 0;
+            if (proposal != nullptr)
+            {
+                for (std::size_t j = 0; j < proposal->lanes.size() && j < input.tracks.size(); ++j)
+                {
+                    const auto& lane = proposal->lanes[j];
+                    if (bar < static_cast<int> (lane.gains.size()) && lane.gains[static_cast<std::size_t> (bar)] > 0.0f
+                        && bar < static_cast<int> (lane.sourceBars.size())
+                        && kestro::proposal::soundsAt (input.tracks[j], lane.sourceBars[static_cast<std::size_t> (bar)] - 1))
+                        ++count;
+                }
+            }
+            else
+            {
+                for (const auto& track : input.tracks)
+                    if (kestro::proposal::soundsAt (track, bar))
+                        ++count;
+            }
+            audible.add (juce::String (count));
+        }
+        v->setProperty ("audible_per_bar", audible.joinIntoString (","));
+    }
+
+    if (proposal != nullptr)
+    {
+        juce::StringArray bars;
+        for (int bar = 0; bar < proposal->endBar; ++bar)
+        {
+            juce::StringArray lanes;
+            for (const auto& lane : proposal->lanes)
+            {
+                const bool inside = bar < static_cast<int> (lane.gains.size());
+                const double gain = inside ? lane.gains[static_cast<std::size_t> (bar)] : -1.0;
+                auto text = juce::String (gain, 9);
+                if (gain > 0.0 && bar < static_cast<int> (lane.sourceBars.size()))
+                    text << "@" << lane.sourceBars[static_cast<std::size_t> (bar)];
+                lanes.add (text);
+            }
+            bars.add (lanes.joinIntoString ("|"));
+        }
+        v->setProperty ("bar_print", bars.joinIntoString (";"));
+    }
+
+    v->setProperty ("stored_template", card != nullptr ? templateNameForMenu (menuIndexForId (card->templateId)) : juce::String());
+    juce::Array<juce::var> plan;
+    if (card != nullptr)
+        for (const auto& section : card->arrangement.planSections)
+            plan.add (utf8 (section.name));
+    v->setProperty ("card_plan", plan);
+    v->setProperty ("card_is_original", card == nullptr);
+    v->setProperty ("card_shows_difference", false);
+    v->setProperty ("measured_complete", analysis.measurement.valid != 0);
+    v->setProperty ("loop_mode", analysis.loop.recommended);
+    return juce::var (v);
+}

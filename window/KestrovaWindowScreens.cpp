@@ -1,0 +1,132 @@
+// Filling the screens after a load. Until the arrange and assistant screens join, what they would
+// show is kept in the window's ShownViews record, computed the way each view shows it; this file
+// is the one place the screens' setters replace.
+#include "window/KestrovaWindow.h"
+
+#include "pipeline/KesProposal.h"
+#include "ui/foundation/KesCoreBridge.h"
+
+namespace
+{
+constexpr double kRoleBarThreshold = 0.25;
+constexpr int kShortestLongestTarget = 16;
+
+// The work order the assistant's target step shows: each change title as one sentence.
+juce::String workOrderOf (const kestro::proposal::Result* proposal)
+{
+    juce::String text;
+    if (proposal == nullptr)
+        return text;
+    for (const auto& change : proposal->changes)
+    {
+        const auto title = juce::String::fromUTF8 (change.title.c_str()).trim();
+        if (title.isEmpty())
+            continue;
+        if (text.isNotEmpty())
+            text << " ";
+        text << title;
+        if (! title.endsWithChar ('.'))
+            text << ".";
+    }
+    return text;
+}
+} // namespace
+
+void KestrovaWindow::setScreen (int screen)
+{
+    views.screen = screen;
+}
+
+juce::StringArray KestrovaWindow::sourcePaths() const
+{
+    juce::StringArray paths;
+    if (! decoded.analysisTracks.empty())
+    {
+        for (const int source : decoded.analysisSources)
+            paths.add (source >= 0 && source < static_cast<int> (decoded.sources.size()) ? decoded.sources[static_cast<std::size_t> (source)].path
+                                                                                         : juce::String());
+        return paths;
+    }
+    if (shownProposal() != nullptr)
+    {
+        for (std::size_t i = 0; i < decoded.tracks.size(); ++i)
+            paths.add ({});
+        return paths;
+    }
+    for (const auto& source : decoded.sources)
+        paths.add (source.path);
+    return paths;
+}
+
+void KestrovaWindow::fillArrangeScreen (bool keepTarget)
+{
+    const bool stems = decoded.analysisTracks.empty();
+    views.mixControlsEnabled = stems;
+    views.arrangeTabEnabled = stems;
+
+    views.rulerSections = KesCoreBridge::toRulerSections (analysis.sections.sections);
+    views.axis.barSeconds = analysis.measurement.barSeconds;
+
+    static const std::vector<kestro::Track> noRows;
+    const auto& rows = stems ? decoded.tracks : noRows;
+    const auto paths = sourcePaths();
+    views.arrangeRows = static_cast<int> (KesCoreBridge::toAreaTracks (rows, analysis.sections.features, &analysis.measurement, nullptr, &paths).size());
+
+    (void) KesCoreBridge::roleBars (analysis.sections.features, kRoleBarThreshold);
+    songEnergy = KesCoreBridge::energyCurve (analysis.sections.features);
+    songBars = KesCoreBridge::wholeBars (analysis.sections.sections);
+
+    versions.clear();
+    shownVersion = 0;
+
+    if (! keepTarget)
+    {
+        targetBars = songBars;
+        nextVersionNumber = 1;
+        if (analysis.loop.recommended)
+        {
+            const double started = juce::Time::getMillisecondCounterHiRes();
+            const auto id = templateIdForMenu (templateIndex);
+            auto settingsForProbe = shelfSettings (true);
+            const auto probe = KesProposal::build (analysisTracks(), analysis, settingsForProbe, id.toStdString(), templateChosenByHand, vocabulary,
+                                                   resolveTemplate (id), handPlanLengthsFor (id));
+            if (probe.built)
+                targetBars = probe.endBar;
+            juce::Logger::writeToLog ("Proposal | O89 length probe | " + juce::String (juce::Time::getMillisecondCounterHiRes() - started, 1)
+                                      + " ms | template " + id + " | target " + juce::String (targetBars) + " bars"
+                                      + (probe.built ? "" : " | not built, slider stays at the material length"));
+        }
+    }
+
+    const int longest = KesProposal::longestTarget (analysis);
+    views.targetMaximum = 0;
+    if (longest >= kShortestLongestTarget)
+    {
+        targetBars = std::min (longest, targetBars);
+        views.targetMaximum = longest;
+    }
+    views.targetBars = targetBars;
+    probedTarget = targetBars;
+
+    buildVariations();
+
+    views.findings = KesCoreBridge::toFindings (analysis.diagnosis, songBars);
+    views.selectedFinding = -1;
+    for (std::size_t i = 0; i < views.findings.size(); ++i)
+    {
+        if (views.findings[i].level != 2)
+        {
+            views.selectedFinding = static_cast<int> (i);
+            break;
+        }
+    }
+    views.emptyText = {};
+    views.arrangeLoaded = ! decoded.tracks.empty();
+}
+
+void KestrovaWindow::fillAssistantScreen (bool)
+{
+    views.loadStage = 4;
+    views.workOrder = workOrderOf (shownProposal() != nullptr ? shownProposal() : (versions.empty() ? nullptr : &versions.front().arrangement));
+    showOnsetsForGridCheck();
+}

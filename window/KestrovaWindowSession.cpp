@@ -1,0 +1,183 @@
+// The per-folder session state: capture from the window, the debounced save into the folder's
+// library row, applying a stored record, the recipe of a shelf card and the report's session file.
+#include "window/KestrovaWindow.h"
+
+#include "storage/KesCustomGenres.h"
+#include "ui/foundation/KesCoreBridge.h"
+
+#include <iostream>
+
+namespace
+{
+constexpr int kSaveDebounce = 1000;
+constexpr int kMinTarget = 8, kMaxTarget = 1024;
+
+juce::var originalRecipe()
+{
+    auto* object = new juce::DynamicObject();
+    object->setProperty ("kind", "original");
+    return juce::var (object);
+}
+} // namespace
+
+juce::var KestrovaWindow::sessionRecipeOf (const KesStoredVersion& version)
+{
+    auto* object = new juce::DynamicObject();
+    object->setProperty ("kind", version.loopDevelopment ? "loop" : (version.identityWithheld ? "special" : "ordinary"));
+    object->setProperty ("templateId", version.templateId);
+    object->setProperty ("seed", static_cast<juce::int64> (version.seed));
+    object->setProperty ("depth", version.depth);
+    object->setProperty ("bars", version.targetBars);
+    object->setProperty ("rebuild", version.rebuild);
+    return juce::var (object);
+}
+
+KesSessionState KestrovaWindow::captureSessionState() const
+{
+    KesSessionState state;
+    state.path = lastLoadPaths.isEmpty() ? juce::String() : juce::File (lastLoadPaths[0]).getParentDirectory().getFullPathName();
+    state.sourceKind = "stems";
+    state.vocabulary = customGenreId.isNotEmpty() ? customGenreId : KesCoreBridge::vocabularyKey (vocabulary);
+    state.templateId = templateIdForMenu (templateIndex);
+    state.templateChosenByHand = templateChosenByHand;
+    state.targetBars = targetBars;
+    state.variableLengths = variableLengths;
+    state.rebuildFully = rebuildFully;
+    state.thinBreakdowns = breakdownThinning;
+    state.thinSections = sectionThinning;
+    state.material = mayMove ? "move" : "fixed";
+
+    auto* fx = new juce::DynamicObject();
+    fx->setProperty ("roll", roll);
+    fx->setProperty ("cutFrom", rollCutFrom);
+    fx->setProperty ("rollPieces", rollPieces);
+    fx->setProperty ("sweep", sweep);
+    fx->setProperty ("strength", strength);
+    fx->setProperty ("reverseSwell", reverseSwell);
+    fx->setProperty ("swellCutFrom", swellCutFrom);
+    fx->setProperty ("announce", announce);
+    state.transitionFx = juce::var (fx);
+
+    auto* overrides = new juce::DynamicObject();
+    overrides->setProperty ("active", gestureOverrides.toJson());
+    juce::Array<juce::var> perCard;
+    for (std::size_t i = 0; i < versions.size(); ++i)
+        perCard.add (static_cast<int> (i) + 1 == shownVersion ? gestureOverrides.toJson() : versions[i].gestureOverrides);
+    overrides->setProperty ("versions", perCard);
+    state.gestureOverrides = juce::var (overrides);
+
+    state.fillsBeforeDrops = fillsBeforeDrops;
+    state.selectedIndex = shownVersion;
+    state.selectedRecipe = shownVersion >= 1 && shownVersion <= static_cast<int> (versions.size())
+                               ? sessionRecipeOf (versions[static_cast<std::size_t> (shownVersion - 1)])
+                               : originalRecipe();
+    state.firstBar = static_cast<int> (std::nearbyint (views.axis.firstBar));
+    state.visibleBars = views.axis.visibleBars;
+    state.screen = views.screen == 1 ? "assistant" : "arrange";
+    return state;
+}
+
+void KestrovaWindow::scheduleSessionStateSave()
+{
+    if (settings != nullptr && database != nullptr && ! restoring)
+        saveCountdown = kSaveDebounce;
+}
+
+void KestrovaWindow::saveSessionState()
+{
+    if (isReportMode() || settings == nullptr || database == nullptr || ! database->isOpen() || folderId == 0 || ! isComplete (analysis))
+        return;
+    const auto state = captureSessionState();
+    if (state.path.isNotEmpty())
+        (void) database->setSessionState (folderId, juce::JSON::toString (state.toJson(), true, 15));
+}
+
+void KestrovaWindow::applySessionState (const KesSessionState& state)
+{
+    if (isReportMode())
+        restoredSessionObject = state.toJson();
+
+    if (auto* object = state.gestureOverrides.getDynamicObject())
+    {
+        const auto active = object->getProperty ("active");
+        if (active.isArray())
+            (void) KesGestureOverrides::fromJson (active, gestureOverrides);
+        if (const auto* list = object->getProperty ("versions").getArray())
+            for (int i = 0; i < list->size() && i < static_cast<int> (versions.size()); ++i)
+                versions[static_cast<std::size_t> (i)].gestureOverrides = (*list)[i];
+    }
+    else if (state.gestureOverrides.isArray())
+    {
+        (void) KesGestureOverrides::fromJson (state.gestureOverrides, gestureOverrides);
+    }
+
+    restoring = true;
+
+    if (KesCustomGenres::isCustomId (state.vocabulary))
+    {
+        customGenreId = state.vocabulary;
+    }
+    else
+    {
+        customGenreId = {};
+        vocabulary = KesCoreBridge::vocabularyFromKey (state.vocabulary);
+    }
+
+    const int index = menuIndexForId (state.templateId);
+    if (index >= 0)
+    {
+        templateIndex = index;
+        templateChosenByHand = state.templateChosenByHand;
+    }
+
+    targetBars = std::clamp (state.targetBars, kMinTarget, kMaxTarget);
+    variableLengths = state.variableLengths;
+    rebuildFully = isReportMode() ? state.rebuildFully : true;
+    sectionThinning = std::clamp (state.thinSections, 0, 3);
+    breakdownThinning = std::clamp (state.thinBreakdowns, 0, 2);
+    mayMove = state.material != "fixed";
+    fillsBeforeDrops = state.fillsBeforeDrops;
+
+    if (auto* fx = state.transitionFx.getDynamicObject())
+    {
+        const auto readBool = [fx] (const char* key, bool& value) {
+            if (fx->hasProperty (key))
+                value = static_cast<bool> (fx->getProperty (key));
+        };
+        const auto readInt = [fx] (const char* key, int& value) {
+            if (fx->hasProperty (key))
+                value = static_cast<int> (fx->getProperty (key));
+        };
+        readBool ("roll", roll);
+        readInt ("cutFrom", rollCutFrom);
+        readInt ("rollPieces", rollPieces);
+        readBool ("sweep", sweep);
+        readInt ("strength", strength);
+        readBool ("reverseSwell", reverseSwell);
+        readInt ("swellCutFrom", swellCutFrom);
+        readBool ("announce", announce);
+    }
+
+    restoring = false;
+}
+
+bool KestrovaWindow::loadReportSessionIfRequested()
+{
+    if (restoreSessionFile.isEmpty())
+        return true;
+    const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (restoreSessionFile);
+    KesSessionState state;
+    if (file.existsAsFile())
+    {
+        juce::var parsed;
+        if (juce::JSON::parse (file.loadFileAsString(), parsed).wasOk() && KesSessionState::fromJson (parsed, state))
+        {
+            storedSession = state;
+            storedSessionFound = true;
+            return true;
+        }
+    }
+    std::cerr << "Kestrova: invalid --restore-session file '" << restoreSessionFile.toStdString() << "'" << std::endl;
+    requestQuit (1);
+    return false;
+}

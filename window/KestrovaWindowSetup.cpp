@@ -1,0 +1,256 @@
+// Construction steps of the main window: report options, storage, the demo arrangement, the
+// desktop, the audio device and the first load.
+#include "window/KestrovaWindow.h"
+
+#include "export/KesMidiTemplateExport.h"
+#include "pipeline/KesAudioRender.h"
+#include "pipeline/KesProposal.h"
+#include "storage/KesDatabaseLedger.h"
+#include "ui/foundation/KesAppPresentation.h"
+#include "ui/foundation/KesCoreBridge.h"
+#include "ui/overlays/DemoArrangement.h"
+
+#include <iostream>
+
+namespace
+{
+constexpr std::int64_t kReportCacheBytes = std::int64_t{ 8 } << 30; // 8 GiB
+constexpr juce::int64 kDragCacheBytes = juce::int64{ 4 } << 30;    // 4 GiB
+constexpr int kDragCacheDays = 7;
+constexpr double kMidiCacheHours = 24.0;
+constexpr int kMinWidth = 900, kMinHeight = 600, kMaxWidth = 4000, kMaxHeight = 3000;
+constexpr int kDefaultWidth = 1440, kDefaultHeight = 900;
+
+juce::String onOff (bool on)
+{
+    return on ? "on" : "off";
+}
+
+// "on" or "off" after trimming and lower-casing; anything else logs its line and keeps the value.
+void readSwitch (const juce::String& given, const juce::String& option, bool& value)
+{
+    if (given.isEmpty())
+        return;
+    const auto word = given.trim().toLowerCase();
+    if (word == "on" || word == "off")
+        value = word == "on";
+    else
+        juce::Logger::writeToLog ("Report | ignored | " + option + " " + given + " is not one of on, off");
+}
+} // namespace
+
+void KestrovaWindow::setUpReportOptions (const KesStartValues& start)
+{
+    secondPiecePath = start.secondPiece;
+    reportVocabulary = start.vocabulary;
+    reportTemplate = start.templateId;
+    renderPath = start.renderPath;
+    rebuildFully = false;
+
+    if (start.sectionThinning.isNotEmpty())
+    {
+        const int level = KesProposal::sectionThinningForKey (start.sectionThinning);
+        if (level >= 0)
+            sectionThinning = level;
+        else
+            juce::Logger::writeToLog ("Report | ignored | --sections " + start.sectionThinning + " is not one of off, light, medium, strong");
+    }
+    juce::Logger::writeToLog ("Report | sections | " + KesProposal::sectionThinningWord (sectionThinning));
+
+    readSwitch (start.variableLengths, "--variable-lengths", variableLengths);
+    juce::Logger::writeToLog ("Report | variable lengths | " + onOff (variableLengths));
+    readSwitch (start.fills, "--fills", fillsBeforeDrops);
+    juce::Logger::writeToLog ("Report | fills before drops | " + onOff (fillsBeforeDrops));
+
+    if (start.breakdownThinning.isNotEmpty())
+    {
+        const auto word = start.breakdownThinning.trim().toLowerCase();
+        if (word == "aus" || word == "schlagzeug" || word == "leise")
+        {
+            breakdownThinning = word == "aus" ? 0 : (word == "schlagzeug" ? 1 : 2);
+        }
+        else
+        {
+            std::cerr << "Kestrova: unbekannter --thin-breakdowns-Wert '" << start.breakdownThinning.toStdString() << "'" << std::endl;
+            startFailed = true;
+        }
+    }
+    juce::Logger::writeToLog ("Report | breakdowns thinning | "
+                              + juce::String (kestro::proposal::breakdownThinningWord (static_cast<kestro::proposal::BreakdownThinning> (breakdownThinning))));
+
+    reportGestures = start.gestures;
+    reportNoMove = start.noMove;
+    reportRebuild = start.rebuild;
+    dragBoundary = start.dragBoundary;
+    editorClosed = start.editorClosed;
+
+    if (start.trackCache.isNotEmpty() && start.trackCache != "off")
+    {
+        const juce::File folder (juce::File::getCurrentWorkingDirectory().getChildFile (start.trackCache));
+        (void) folder.createDirectory();
+        auto db = std::make_unique<KesDatabase>();
+        if (db->open (folder.getChildFile ("buch.db")))
+        {
+            database = std::move (db);
+            trackCache.folder = folder.getChildFile ("speicher");
+            trackCache.budget = kReportCacheBytes;
+            trackCache.hasLedger = true;
+            KesDatabaseLedger ledger (*database);
+            (void) KesTrackCache::aufraeumen (trackCache, &ledger);
+        }
+        else
+        {
+            juce::Logger::writeToLog ("Database | track cache unavailable | " + db->getLastError());
+        }
+    }
+}
+
+void KestrovaWindow::setUpStorage()
+{
+    settings = std::make_unique<KesSettings> (dataPaths.root);
+
+    auto db = std::make_unique<KesDatabase>();
+    if (db->open (KesDatabase::libraryFile (dataPaths.root)))
+    {
+        database = std::move (db);
+    }
+    else
+    {
+        juce::Logger::writeToLog ("Database | recent list unavailable | " + db->getLastError());
+        if (! databaseNoticeShown)
+        {
+            databaseNoticeShown = true;
+            juce::Logger::writeToLog ("Database | open failed, notice shown");
+            boxes->warning (TRANS ("Your library database could not be opened"),
+                            TRANS ("Your own templates and genres are unavailable for this session."));
+        }
+    }
+
+    std::unique_ptr<KesDatabaseLedger> ledger;
+    if (database != nullptr)
+        ledger = std::make_unique<KesDatabaseLedger> (*database);
+    trackCache = KesTrackCache::starte (dataPaths, ledger.get());
+    trackCache.budget = settings->getTrackCacheEnabled() ? settings->getTrackCacheLimitBytes() : 0;
+    sweepTrackCache();
+
+    (void) KesAudioRender::reapDragFiles (dataPaths.root.getChildFile ("arrangement_drag_cache"), juce::RelativeTime::days (kDragCacheDays),
+                                          kDragCacheBytes, juce::File());
+    KesMidiTemplateExport::reapOldFiles (dataPaths.root.getChildFile ("midi_drag_cache"), kMidiCacheHours);
+}
+
+void KestrovaWindow::sweepTrackCache()
+{
+    if (trackCache.folder == juce::File() || trackCache.budget <= 0)
+        return;
+    std::unique_ptr<KesDatabaseLedger> ledger;
+    if (database != nullptr)
+        ledger = std::make_unique<KesDatabaseLedger> (*database);
+    (void) KesTrackCache::aufraeumen (trackCache, ledger.get());
+}
+
+void KestrovaWindow::showDemoArrangement()
+{
+    const auto sections = DemoArrangement::sections();
+    const auto features = DemoArrangement::features();
+    views.rulerSections = KesCoreBridge::toRulerSections (sections);
+    views.arrangeRows = static_cast<int> (DemoArrangement::tracks().size());
+    songEnergy = KesCoreBridge::energyCurve (features);
+    songBars = KesCoreBridge::wholeBars (sections);
+    views.findings = { KesAppPresentation::demoNotice (songBars) };
+    views.selectedFinding = 0;
+    views.arrangeLoaded = false;
+    views.emptyText = TRANS ("No stems loaded. Open the assistant and choose a stem folder.");
+    views.targetBars = songBars;
+}
+
+void KestrovaWindow::placeOnDesktop()
+{
+    // The content the main view replaces: an empty component of the window's own colour.
+    frame = std::make_unique<Frame> (*this, windowTitle);
+    auto content = std::make_unique<juce::Component>();
+    content->setSize (kDefaultWidth, kDefaultHeight);
+    frame->setUsingNativeTitleBar (true);
+    frame->setContentOwned (content.release(), false);
+    frame->setResizable (true, true);
+    frame->setResizeLimits (kMinWidth, kMinHeight, kMaxWidth, kMaxHeight);
+
+    frame->addToDesktop();
+    const auto stored = settings != nullptr ? settings->getWindowState() : juce::String();
+    if (stored.isEmpty() || ! frame->restoreWindowStateFromString (stored))
+        frame->centreWithSize (kDefaultWidth, kDefaultHeight);
+    frame->setVisible (true);
+}
+
+void KestrovaWindow::openAudio()
+{
+    sourcePlayer.setSource (&player);
+    std::unique_ptr<juce::XmlElement> state;
+    if (settings != nullptr)
+        state = juce::parseXML (settings->getAudioDeviceState());
+    const auto error = deviceManager.initialise (0, 2, state.get(), true, {}, nullptr);
+    if (error.isNotEmpty())
+    {
+        boxes->warning (TRANS ("Audio output unavailable"), error);
+    }
+    else
+    {
+        deviceManager.addAudioCallback (&sourcePlayer);
+        audioOpen = true;
+    }
+
+    if (auto* device = deviceManager.getCurrentAudioDevice(); device != nullptr && error.isEmpty())
+        juce::Logger::writeToLog ("Audio | " + device->getName() + " | " + juce::String (device->getCurrentSampleRate()) + " Hz | buffer "
+                                  + juce::String (device->getCurrentBufferSizeSamples()));
+    else
+        juce::Logger::writeToLog ("Audio | no device | " + (error.isNotEmpty() ? error : juce::String ("no reason given")));
+
+    if (settings != nullptr)
+        player.setGainDecibels (settings->getPreviewVolumeDecibels());
+}
+
+void KestrovaWindow::startFirstLoad (const KesStartValues& start)
+{
+    if (start.startInput.isNotEmpty())
+    {
+        const juce::File input (start.startInput);
+        if (input.getFileExtension().substring (1).equalsIgnoreCase ("lcsession"))
+        {
+            boxes->warning (TRANS ("Could not load stems"), "Loopcloud sessions cannot be imported yet.");
+            juce::Logger::writeToLog ("Load | Loopcloud import unavailable | " + start.startInput);
+            if (isReportMode())
+                writeReportAndQuit ({}, {}, input.getFileNameWithoutExtension(), "Loopcloud sessions cannot be imported yet.", false,
+                                    KesAudioLoader::Mode::stems);
+            return;
+        }
+        beginLoad (KesAppPresentation::normaliseStemInput ({ start.startInput }),
+                   start.fullMix ? KesAudioLoader::Mode::fullMix : KesAudioLoader::Mode::stems);
+        return;
+    }
+
+    if (isReportMode())
+    {
+        writeReportAndQuit ({}, {}, {}, "No stems were given on the command line.", false, KesAudioLoader::Mode::stems);
+        return;
+    }
+
+    if (settings != nullptr && ! settings->getReopenLastSession())
+        return;
+    for (const auto& folder : recentFolders)
+    {
+        if (! folder.exists || folder.folderPath.isEmpty())
+            continue;
+        const juce::File dir (folder.folderPath);
+        if (! dir.isDirectory())
+            continue;
+        reopening = true;
+        beginLoad (KesAppPresentation::normaliseStemInput ({ folder.folderPath }), KesAudioLoader::Mode::stems);
+        return;
+    }
+}
+
+void KestrovaWindow::refreshRecentFolders()
+{
+    recentFolders.clear();
+    if (database != nullptr)
+        recentFolders = database->recentFolders (10);
+}

@@ -1,0 +1,215 @@
+// The version shelf as far as the window needs it now: the template menu, the settings of every
+// shelf build, building the shelf, showing a card and the gestures of a card.
+#include "window/KestrovaWindow.h"
+
+#include "pipeline/KesGestures.h"
+#include "pipeline/KesProposal.h"
+#include "ui/foundation/KesCoreBridge.h"
+
+namespace
+{
+constexpr std::size_t kShelfCards = 4;
+constexpr double kThinningStrength = 10.0;
+constexpr int kGestureCount = 8;
+
+kestro::gestures::CutFrom cutFromOf (int choice)
+{
+    // The side panel offers vocal, drums and harmony; the builder numbers its sources otherwise.
+    switch (choice)
+    {
+        case 1: return kestro::gestures::CutFrom::Drums;
+        case 2: return kestro::gestures::CutFrom::Harmony;
+        default: return kestro::gestures::CutFrom::Vocal;
+    }
+}
+} // namespace
+
+std::vector<kestro::proposal::Template> KestrovaWindow::templateMenu() const
+{
+    return kestro::proposal::templates (vocabulary);
+}
+
+int KestrovaWindow::menuIndexForId (const juce::String& id) const
+{
+    const auto menu = templateMenu();
+    for (std::size_t i = 0; i < menu.size(); ++i)
+        if (juce::String (menu[i].id) == id)
+            return static_cast<int> (i);
+    for (std::size_t i = 0; i < menu.size(); ++i)
+        if (menu[i].id == "techno")
+            return static_cast<int> (i);
+    return menu.empty() ? -1 : 0;
+}
+
+juce::String KestrovaWindow::templateIdForMenu (int index) const
+{
+    const auto menu = templateMenu();
+    if (index < 0 || index >= static_cast<int> (menu.size()))
+        return {};
+    return juce::String (menu[static_cast<std::size_t> (index)].id);
+}
+
+juce::String KestrovaWindow::templateNameForMenu (int index) const
+{
+    const auto menu = templateMenu();
+    if (index < 0 || index >= static_cast<int> (menu.size()))
+        return {};
+    return juce::String::fromUTF8 (menu[static_cast<std::size_t> (index)].name.c_str());
+}
+
+kestro::proposal::Template KestrovaWindow::resolveTemplate (const juce::String& id) const
+{
+    if (id.isEmpty())
+        return {};
+    return kestro::proposal::templateWithId (id.toStdString());
+}
+
+std::vector<std::int32_t> KestrovaWindow::handPlanLengthsFor (const juce::String&) const
+{
+    return {};
+}
+
+kestro::proposal::Settings KestrovaWindow::shelfSettings (bool) const
+{
+    kestro::proposal::Settings s;
+    s.seed = 0;
+    s.entryStep = kThinningStrength;
+    s.thinSections = false;
+    s.rebuildFully = rebuildFully;
+    s.targetBars = targetBars;
+    s.variableLengths = variableLengths;
+    s.mayMove = mayMove;
+    s.announce = announce;
+    s.fillsBeforeDrops = fillsBeforeDrops;
+    s.breakdownThinning = static_cast<kestro::proposal::BreakdownThinning> (breakdownThinning);
+    KesProposal::applySectionThinning (s, sectionThinning);
+    return s;
+}
+
+kestro::gestures::Settings KestrovaWindow::gestureSettings (std::int64_t seed) const
+{
+    kestro::gestures::Settings g;
+    g.roll = roll;
+    g.sweep = sweep;
+    g.reverseSwell = reverseSwell;
+    g.rollCutFrom = cutFromOf (rollCutFrom);
+    g.swellCutFrom = cutFromOf (swellCutFrom);
+    g.strength = strength;
+    g.seed = seed;
+    g.maxSweepBars = kGestureCount;
+    g.rollPieces = rollPieces;
+    return g;
+}
+
+void KestrovaWindow::buildVariations()
+{
+    versions.clear();
+    shownVersion = 0;
+    ++shelfBuilds;
+    if (! isComplete (analysis) || ! decoded.analysisTracks.empty())
+    {
+        juce::Logger::writeToLog ("Proposal | shelf | 0 versions | nothing to build from");
+        updatePlayerMix();
+        return;
+    }
+
+    const auto id = templateIdForMenu (templateIndex);
+    const auto tmpl = resolveTemplate (id);
+    const double started = juce::Time::getMillisecondCounterHiRes();
+    auto built = KesProposal::buildVersions (analysisTracks(), analysis, shelfSettings (true), id.toStdString(), templateChosenByHand, vocabulary,
+                                             tmpl, handPlanLengthsFor (id), kShelfCards, &versionCandidates);
+    for (auto& one : built)
+    {
+        KesStoredVersion card;
+        card.label = "Version " + juce::String (nextVersionNumber++);
+        card.templateId = id;
+        card.templateName = juce::String::fromUTF8 (one.result.note.templateName.c_str());
+        card.seed = one.version.seed;
+        card.depth = one.version.depth;
+        card.targetBars = one.version.targetBars;
+        card.rebuild = rebuildFully;
+        card.loopDevelopment = analysis.loop.recommended;
+        card.arrangement = std::move (one.result);
+        versions.push_back (std::move (card));
+    }
+    juce::Logger::writeToLog ("Proposal | shelf | " + juce::String (static_cast<int> (versions.size())) + " versions of "
+                              + juce::String (static_cast<int> (versionCandidates)) + " candidates | template " + id + " | "
+                              + juce::String (juce::Time::getMillisecondCounterHiRes() - started, 1) + " ms");
+    showVersion (versions.empty() ? 0 : 1);
+}
+
+void KestrovaWindow::showVersion (int card)
+{
+    shownVersion = card >= 0 && card <= static_cast<int> (versions.size()) ? card : 0;
+    const auto* proposal = shownProposal();
+    currentGestures = proposal != nullptr ? gesturesFor (*proposal) : kestro::gestures::Gestures{};
+    if (proposal != nullptr)
+    {
+        const auto curve = KesCoreBridge::templateCurve (resolveTemplate (templateIdForMenu (templateIndex)), proposal->endBar);
+        views.templateCurve = curve;
+    }
+    updatePlayerMix();
+}
+
+const kestro::proposal::Result* KestrovaWindow::shownProposal() const
+{
+    if (shownVersion < 1 || shownVersion > static_cast<int> (versions.size()))
+        return nullptr;
+    const auto& arrangement = versions[static_cast<std::size_t> (shownVersion - 1)].arrangement;
+    return arrangement.built ? &arrangement : nullptr;
+}
+
+kestro::gestures::Gestures KestrovaWindow::gesturesFor (const kestro::proposal::Result& proposal) const
+{
+    std::int64_t seed = 0;
+    if (shownVersion >= 1 && shownVersion <= static_cast<int> (versions.size()))
+        seed = versions[static_cast<std::size_t> (shownVersion - 1)].seed;
+    auto gestures = KesGestures::build (decoded.tracks, analysis, proposal, gestureSettings (seed));
+    juce::StringArray trackPaths;
+    for (const auto index : kestro::usedTrackIndices (decoded.tracks))
+        trackPaths.add (index < decoded.sources.size() ? decoded.sources[index].path : juce::String());
+    gestureOverrides.apply (gestures, trackPaths);
+    return gestures;
+}
+
+void KestrovaWindow::chooseMayMove (bool on)
+{
+    mayMove = on;
+    buildVariations();
+}
+
+void KestrovaWindow::chooseRebuild (int on)
+{
+    rebuildFully = on != 0;
+    buildVariations();
+}
+
+void KestrovaWindow::chooseGestureRoll (bool on)
+{
+    roll = on;
+    showVersion (shownVersion);
+}
+
+void KestrovaWindow::chooseReverseSwell (bool on)
+{
+    reverseSwell = on;
+    showVersion (shownVersion);
+}
+
+void KestrovaWindow::chooseReverseSwellCutFrom (int source)
+{
+    swellCutFrom = std::clamp (source, 0, 2);
+    showVersion (shownVersion);
+}
+
+void KestrovaWindow::chooseGestureSweep (bool on)
+{
+    sweep = on;
+    showVersion (shownVersion);
+}
+
+void KestrovaWindow::chooseGestureRollPieces (int pieces)
+{
+    rollPieces = pieces;
+    showVersion (shownVersion);
+}
