@@ -40,7 +40,7 @@ timedRun() {
         echo "report mode exited with $status" >&2
         exit 1
     fi
-    grep -q '"ok":true' "$work/report.json" || { echo "the report does not say ok" >&2; exit 1; }
+    grep -Eq '"ok": *true' "$work/report.json" || { echo "the report does not say ok" >&2; exit 1; }
     awk -v a="$start" -v b="$end" 'BEGIN { printf "%.3f", b - a }'
 }
 

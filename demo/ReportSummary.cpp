@@ -96,6 +96,19 @@ void addFindings (juce::String& out, const juce::var& report)
     }
 }
 
+// A version's plan: its section names, each with the bar it starts at when the ruler's starts match them one to one.
+juce::String planText (const juce::var& version)
+{
+    const auto* plan = list (version, "card_plan");
+    if (plan == nullptr || plan->isEmpty())
+        return {};
+    const auto starts = juce::StringArray::fromTokens (version.getProperty ("ruler_starts", {}).toString(), ",", {});
+    juce::StringArray parts;
+    for (int i = 0; i < plan->size(); ++i)
+        parts.add ((*plan)[i].toString() + (starts.size() == plan->size() ? " " + starts[i].trim() : juce::String()));
+    return parts.joinIntoString (", ");
+}
+
 void addVersions (juce::String& out, const juce::var& report)
 {
     const auto* versions = list (report, "versions");
@@ -110,17 +123,16 @@ void addVersions (juce::String& out, const juce::var& report)
         const auto endBar = v.getProperty ("end_bar", {});
         out << "    " << number (v, "version", 0).paddedLeft (' ', 2) << "  " << text (v, "label").paddedRight (' ', kNameWidth) << " "
             << number (v, "end_bar", 0).paddedLeft (' ', 3) << " bars  " << barsLength (report, endBar).paddedLeft (' ', 5);
-        const auto templateName = v.getProperty ("stored_template", {}).toString();
-        if (templateName.isNotEmpty())
-            out << "  " << templateName;
-        if (const auto* plan = list (v, "card_plan"); plan != nullptr && ! plan->isEmpty())
-        {
-            juce::StringArray names;
-            for (const auto& name : *plan)
-                names.add (name.toString());
-            out << ": " << names.joinIntoString (", ");
-        }
+        juce::StringArray about;
+        if (const auto templateName = v.getProperty ("stored_template", {}).toString(); templateName.isNotEmpty())
+            about.add ("template " + templateName);
+        if (static_cast<bool> (v.getProperty ("plays_proposal", false)) && isNumber (v.getProperty ("shown_seed", {})))
+            about.add ("seed " + number (v, "shown_seed", 0));
+        if (! about.isEmpty())
+            out << "  " << about.joinIntoString (", ");
         out << "\n";
+        if (const auto plan = planText (v); plan.isNotEmpty())
+            out << "          " << plan << "\n";
     }
 }
 

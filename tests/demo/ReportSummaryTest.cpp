@@ -50,7 +50,8 @@ juce::var fixtureReport()
         { "finding_list", array ({ object ({ { "area", "drop" }, { "level", "warn" }, { "title", "The first drop comes late" }, { "bar", 25 }, { "bar_before_title", true } }),
                                    object ({ { "area", "form" }, { "level", "good" }, { "title", "Clear contrast" } }) }) },
         { "versions", array ({ object ({ { "version", 0 }, { "label", "Original" }, { "end_bar", 96 }, { "stored_template", "" }, { "card_plan", array ({}) } }),
-                               object ({ { "version", 1 }, { "label", "Club Edit" }, { "end_bar", 80 }, { "stored_template", "Festival" }, { "card_plan", array ({ "Intro", "Drop", "Outro" }) } }) }) },
+                               object ({ { "version", 1 }, { "label", "Club Edit" }, { "plays_proposal", true }, { "end_bar", 80 }, { "ruler_starts", "1,17,65" }, { "shown_seed", 7 }, { "stored_template", "Festival" }, { "card_plan", array ({ "intro", "drop", "outro" }) } }),
+                               object ({ { "version", 2 }, { "label", "Short" }, { "plays_proposal", true }, { "end_bar", 64 }, { "ruler_starts", "1,17" }, { "shown_seed", 3 }, { "stored_template", "" }, { "card_plan", array ({ "intro", "drop", "outro" }) } }) }) },
     });
 }
 
@@ -77,9 +78,12 @@ TEST (ReportSummary, OkReportGivesTempoBarsSectionsFindingsVersionsAndFiles)
                                   "  Findings  2\n"
                                   "    - [warn] The first drop comes late (bar 25)\n"
                                   "    - [good] Clear contrast\n"
-                                  "  Versions  2 (the Original and 1 built)\n"
+                                  "  Versions  3 (the Original and 2 built)\n"
                                   "     0  Original      96 bars   3:06\n"
-                                  "     1  Club Edit     80 bars   2:35  Festival: Intro, Drop, Outro\n"
+                                  "     1  Club Edit     80 bars   2:35  template Festival, seed 7\n"
+                                  "          intro 1, drop 17, outro 65\n"
+                                  "     2  Short         64 bars   2:04  seed 3\n"
+                                  "          intro, drop, outro\n"
                                   "  Files\n"
                                   "    report        "
                                   + path (files.report) + "\n"
