@@ -12,7 +12,7 @@ KestrovaWindow::Frame::Frame (KestrovaWindow& ownerToUse, const juce::String& ti
 }
 
 KestrovaWindow::KestrovaWindow (const KesStartValues& start, const KesPaths& pathsToUse)
-    : windowTitle (kNothingLoadedTitle),
+    : windowTitle (titleWith ("demo arrangement, nothing loaded")),
       dataPaths (pathsToUse)
 {
     reportPath = start.reportPath;
@@ -92,6 +92,11 @@ void KestrovaWindow::requestQuit (int exitCode)
             app->setApplicationReturnValue (exitCode);
         app->systemRequestedQuit();
     }
+}
+
+juce::String KestrovaWindow::titleWith (const juce::String& text)
+{
+    return juce::String (juce::CharPointer_UTF8 ("Kestrova  \xe2\x80\x94  ")) + text;
 }
 
 bool KestrovaWindow::isComplete (const KesAnalysis::Result& result)

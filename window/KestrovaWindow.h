@@ -16,6 +16,7 @@
 #include "pipeline/KesCachedLoad.h"
 #include "pipeline/KesGestureOverrides.h"
 #include "pipeline/KesMixJob.h"
+#include "pipeline/KesPlayer.h"
 #include "pipeline/KesTrackCache.h"
 #include "storage/KesDatabase.h"
 #include "storage/KesPaths.h"
@@ -24,7 +25,6 @@
 #include "ui/arrange/KesArrangeView.h"
 #include "ui/arrange/KesSectionRuler.h"
 #include "ui/arrange/KesTimeAxis.h"
-#include "window/KesPlayerSeam.h"
 #include "window/KesStartValues.h"
 #include "window/KesStoredVersion.h"
 #include "window/KesWindowBoxes.h"
@@ -132,12 +132,13 @@ public:
     [[nodiscard]] bool isReportMode() const noexcept { return reportPath.isNotEmpty(); }
     [[nodiscard]] bool hasDatabase() const noexcept { return database != nullptr; }
     [[nodiscard]] bool quitWasRequested() const noexcept { return quitRequested; }
-    [[nodiscard]] const KesWindowPlayer& getPlayer() const noexcept { return player; }
+    [[nodiscard]] const KesPlayer& getPlayer() const noexcept { return player; }
 
     /** The analysis has hypotheses, a valid measurement, sections and a valid diagnosis. */
     [[nodiscard]] static bool isComplete (const KesAnalysis::Result& analysis);
 
-    static constexpr const char* kNothingLoadedTitle = "Kestrova  \xe2\x80\x94  demo arrangement, nothing loaded";
+    /** "Kestrova  —  " + text: the window's title. */
+    [[nodiscard]] static juce::String titleWith (const juce::String& text);
 
 private:
     // Setup (KestrovaWindowSetup.cpp).
@@ -298,7 +299,7 @@ private:
     juce::String lastSwapMode;
 
     // Playback.
-    KesWindowPlayer player;
+    KesPlayer player;
     juce::AudioDeviceManager deviceManager;
     juce::AudioSourcePlayer sourcePlayer;
     bool audioOpen = false;

@@ -195,7 +195,7 @@ void KestrovaWindow::showLoadProgress()
         return;
 
     lastProgressTitle = title;
-    setTitle ("Kestrova  \xe2\x80\x94  " + title);
+    setTitle (titleWith (title));
     views.loadStatus = status;
     views.loadDetail = detail;
     views.loadFraction = fraction;
@@ -422,7 +422,7 @@ void KestrovaWindow::applyLoaded (KesAnalysisJob::Result result)
     }
 
     fillAssistantScreen (result.withGrid);
-    setTitle ("Kestrova  \xe2\x80\x94  " + songName);
+    setTitle (titleWith (songName));
     if (! reanalysed)
         setScreen (screen);
 

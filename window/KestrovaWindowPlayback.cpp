@@ -51,7 +51,7 @@ void KestrovaWindow::installMix (BuiltMix mix)
 {
     const bool keep = player.isPlaying();
     lastSwapMode = keep ? "keepCursor" : "restart";
-    player.install (std::move (mix), keep ? KesWindowPlayer::SwapMode::keepCursor : KesWindowPlayer::SwapMode::restart);
+    player.install (std::move (mix), keep ? KesPlayer::SwapMode::keepCursor : KesPlayer::SwapMode::restart);
 }
 
 void KestrovaWindow::stopMixJob()

@@ -71,11 +71,11 @@ juce::DynamicObject::Ptr KestrovaWindow::buildReport (const KesAudioLoader::Resu
     for (const auto& band : loaded.analysisTracks)
         bandNames.add (utf8 (band.name));
     report->setProperty ("analysis_track_names", array (bandNames));
-    report->setProperty ("playback_tracks", player.mixTracks);
+    report->setProperty ("playback_tracks", player.statistics().mixTracks);
     report->setProperty ("arrange_rows", views.arrangeRows);
     report->setProperty ("arrange_tab_enabled", views.arrangeTabEnabled);
     report->setProperty ("gesture_pieces", static_cast<int> (currentGestures.pieces.size()));
-    report->setProperty ("gesture_pieces_played", player.piecesPlayed);
+    report->setProperty ("gesture_pieces_played", player.statistics().piecesPlayed);
     report->setProperty ("gesture_sweeps", static_cast<int> (currentGestures.sweeps.size()));
     report->setProperty ("reverse_swell", reverseSwell);
     report->setProperty ("reverse_swell_count", static_cast<int> (currentGestures.swells.size()));

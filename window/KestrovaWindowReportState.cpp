@@ -85,7 +85,7 @@ void KestrovaWindow::appendStateAfterActions (juce::DynamicObject& report, bool 
         }
         report.setProperty ("played_sweep_lanes", sweepLanes.joinIntoString (";"));
         report.setProperty ("gesture_overrides_after", gestureOverrides.toJson());
-        report.setProperty ("gesture_pieces_played_after", player.piecesPlayed);
+        report.setProperty ("gesture_pieces_played_after", player.statistics().piecesPlayed);
         report.setProperty ("gesture_roll_pieces", rollPieces);
         juce::Array<juce::var> levels;
         for (const auto& level : currentGestures.rollLevels)
@@ -141,7 +141,7 @@ juce::var KestrovaWindow::versionReport (int index)
     v->setProperty ("loop_voicing", card != nullptr && card->loopDevelopment);
     v->setProperty ("plays_proposal", proposal != nullptr);
     v->setProperty ("mix_seconds", player.lengthSeconds());
-    v->setProperty ("mix_build_ms", player.mixBuildMilliseconds);
+    v->setProperty ("mix_build_ms", player.statistics().mixBuildMilliseconds);
     v->setProperty ("end_bar", card != nullptr ? card->arrangement.endBar : analysis.measurement.bars);
     v->setProperty ("wave_measure_order", index == 0 ? juce::String ("Original")
                                                      : (index == 1 ? juce::String (juce::CharPointer_UTF8 ("Original\xe2\x86\x92" "Fassung 1"))

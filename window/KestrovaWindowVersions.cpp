@@ -129,6 +129,7 @@ void KestrovaWindow::buildVariations()
         card.targetBars = one.version.targetBars;
         card.rebuild = rebuildFully;
         card.loopDevelopment = analysis.loop.recommended;
+        card.gestureOverrides = juce::var (juce::Array<juce::var>());
         card.arrangement = std::move (one.result);
         versions.push_back (std::move (card));
     }

@@ -17,6 +17,8 @@ namespace
 constexpr const char* kUntilScript = "log=\"$1\"; needle=\"$2\"; shift 2; \"$@\" & p=$!; i=0; "
                                      "while [ $i -lt 300 ]; do grep -qF -- \"$needle\" \"$log\" 2>/dev/null && break; sleep 0.1; i=$((i+1)); done; "
                                      "kill -INT $p; wait $p";
+// Every run is bounded: the whole command is killed when it outlives the time allowed.
+constexpr int kGraceSeconds = 5;
 } // namespace
 
 KestrovaRun runKestrovaUntil (const juce::String& logLine, const juce::StringArray& arguments, const juce::File& home, Display display)
@@ -36,9 +38,13 @@ KestrovaRun runKestrova (const juce::StringArray& arguments, const juce::File& h
 KestrovaRun runKestrova (const juce::StringArray& arguments, const juce::File& home, Display display, int timeoutMs,
                          const juce::StringArray& environment, bool addExecutable)
 {
+    // Each run starts a log of its own, so that what a test reads is this run's.
     (void) home.createDirectory();
+    (void) dataFolderIn (home).getChildFile ("logs/kestrova.log").deleteFile();
+    for (const auto& old : home.findChildFiles (juce::File::findFiles, false, "ld-record*"))
+        (void) old.deleteFile();
     const auto linkerRecord = home.getChildFile ("ld-record");
-    juce::StringArray command;
+    juce::StringArray command { "timeout", "-k", juce::String (kGraceSeconds), juce::String (timeoutMs / 1000) };
     if (display == Display::virtualServer)
         command.addArray ({ "xvfb-run", "-a" });
     command.addArray ({ "env", "-u", "DISPLAY", "HOME=" + home.getFullPathName(), "LD_DEBUG=files", "LD_DEBUG_OUTPUT=" + linkerRecord.getFullPathName() });
@@ -54,11 +60,11 @@ KestrovaRun runKestrova (const juce::StringArray& arguments, const juce::File& h
     if (! process.start (command))
         return run;
     run.output = process.readAllProcessOutput();
-    run.finished = process.waitForProcessToFinish (timeoutMs);
-    if (! run.finished)
-        process.kill();
-    else
+    run.finished = process.waitForProcessToFinish ((kGraceSeconds + 1) * 1000);
+    if (run.finished)
         run.exitCode = static_cast<int> (process.getExitCode());
+    // timeout's own status when it had to stop the program
+    run.finished = run.finished && run.exitCode != 124 && run.exitCode != 137;
 
     run.log = dataFolderIn (home).getChildFile ("logs/kestrova.log").loadFileAsString();
     for (const auto& file : home.findChildFiles (juce::File::findFiles, false, "ld-record*"))

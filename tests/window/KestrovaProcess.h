@@ -16,7 +16,7 @@ enum class Display
 
 struct KestrovaRun
 {
-    bool finished = false; // ended within the time allowed
+    bool finished = false; // ended by itself within the time allowed
     int exitCode = -1;
     juce::String output; // standard output and standard error
     juce::String log; // the data folder's log file
@@ -26,7 +26,7 @@ struct KestrovaRun
 /** The data folder below a home folder. */
 [[nodiscard]] juce::File dataFolderIn (const juce::File& home);
 
-/** Runs kestrova with the arguments inside home; the process is killed after timeoutMs. */
+/** Runs kestrova with the arguments inside home; the process is killed after timeoutMs (whole seconds). Each run starts a new log. */
 [[nodiscard]] KestrovaRun runKestrova (const juce::StringArray& arguments, const juce::File& home, Display display = Display::none,
                                        int timeoutMs = 120000, const juce::StringArray& environment = {});
 

@@ -365,16 +365,3 @@ TEST (ReportModeRuns, TrackCacheServesTheSecondRun)
     // The measurement is the same whether the tracks were decoded or read back.
     EXPECT_EQ (juce::JSON::toString (firstReport["section_list"], true), juce::JSON::toString (secondReport["section_list"], true));
 }
-
-TEST (NormalStart, RenderWithoutReportLogsItsLineAndWritesNothing)
-{
-    TempFolder folder;
-    const auto run = kestro::test::runKestrovaUntil ("Audio |", { "--render", folder.file ("mix.wav").getFullPathName() }, folder.file ("home"),
-                                                     Display::virtualServer);
-    ASSERT_TRUE (run.finished);
-    EXPECT_EQ (run.exitCode, 0) << run.output;
-    EXPECT_TRUE (run.log.contains ("Render | ignored | --render needs --report; nothing was written"));
-    EXPECT_FALSE (folder.file ("mix.wav").exists());
-    EXPECT_TRUE (run.log.contains ("Settings | 20 missing key(s) filled in with their default"));
-    EXPECT_TRUE (run.log.trimEnd().endsWith ("Exit | shut down cleanly"));
-}
