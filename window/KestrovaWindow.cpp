@@ -35,6 +35,8 @@ KestrovaWindow::KestrovaWindow (const KesStartValues& start, const KesPaths& pat
     }
 
     showDemoArrangement();
+    rebuildTemplateMenu();
+    templateIndex = menuIndexForId (settings != nullptr ? settings->getArrangementTemplate() : juce::String());
 
     if (! isReportMode())
         placeOnDesktop();

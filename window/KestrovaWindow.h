@@ -82,6 +82,20 @@ public:
         double loadFraction = -1.0;
         juce::String songTitle;
         std::vector<float> templateCurve;
+        double playheadBar = 1.0;
+        std::vector<float> trackMeters;
+        bool clickOn = false;
+    };
+
+    /** One entry of the template menu shared by both screens. */
+    struct TemplateMenuEntry
+    {
+        juce::String id; // empty for a heading
+        juce::String name;
+        bool builtIn = false;
+        bool songForm = false;
+        bool heading = false;
+        juce::String sideText;
     };
 
     KestrovaWindow (const KesStartValues& start, const KesPaths& paths);
@@ -102,11 +116,20 @@ public:
     void beginReanalysis (bool useGrid, double bpm, double offsetSeconds, int beat);
     [[nodiscard]] bool isLoading() const;
 
+    // Playback.
+    /** The user's click switch; stored in the settings when there are any. */
+    void applyClick (bool on);
+    /** The click a grid preview wants. */
+    void applyPreviewClick (bool on);
+
     // Versions.
     void buildVariations();
     void showVersion (int card);
     [[nodiscard]] const kestro::proposal::Result* shownProposal() const;
     [[nodiscard]] kestro::gestures::Gestures gesturesFor (const kestro::proposal::Result& proposal) const;
+    /** Rebuilds the template menu: own templates, the built-in groups, a heading and the song forms. */
+    void rebuildTemplateMenu();
+    [[nodiscard]] const std::vector<TemplateMenuEntry>& templateMenuEntries() const noexcept { return templateMenu; }
     [[nodiscard]] int menuIndexForId (const juce::String& id) const;
     [[nodiscard]] juce::String templateIdForMenu (int index) const;
     [[nodiscard]] juce::String templateNameForMenu (int index) const;
@@ -172,7 +195,6 @@ private:
     // Versions (KestrovaWindowVersions.cpp).
     [[nodiscard]] kestro::proposal::Settings shelfSettings (bool forShelf) const;
     [[nodiscard]] kestro::gestures::Settings gestureSettings (std::int64_t seed) const;
-    [[nodiscard]] std::vector<kestro::proposal::Template> templateMenu() const;
     [[nodiscard]] std::vector<std::int32_t> handPlanLengthsFor (const juce::String& id) const;
     void chooseMayMove (bool mayMove);
     void chooseRebuild (int rebuild);
@@ -272,6 +294,8 @@ private:
     int targetBars = 128;
     int probedTarget = 0;
     int templateIndex = 0;
+    std::vector<TemplateMenuEntry> templateMenu;
+    std::vector<int> templateSeparators;
     bool templateChosenByHand = false;
     std::int64_t nextDiceSeed = 16;
     kestro::Vocabulary vocabulary = kestro::Vocabulary::electronic;
@@ -303,6 +327,9 @@ private:
     juce::AudioDeviceManager deviceManager;
     juce::AudioSourcePlayer sourcePlayer;
     bool audioOpen = false;
+    bool userClick = false;
+    bool previewClick = false;
+    double rangeEnd = -1.0; // seconds; negative: no range
     KesMixJob mixJob;
 
     ShownViews views;

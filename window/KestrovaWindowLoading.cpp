@@ -215,6 +215,8 @@ void KestrovaWindow::timerCallback()
             saveSessionState();
     }
 
+    views.trackMeters = player.isPlaying() ? player.trackPeaksAt (player.positionSeconds()) : std::vector<float>();
+
     if (loadFuture.valid() && loadFuture.wait_for (std::chrono::seconds (0)) == std::future_status::ready)
     {
         auto outcome = loadFuture.get();
@@ -229,6 +231,16 @@ void KestrovaWindow::timerCallback()
             pendingReanalysis.reset();
             beginReanalysis (request.useGrid, request.bpm, request.offset, request.beat);
         }
+    }
+
+    const double barSeconds = analysis.measurement.barSeconds;
+    if (player.isPlaying() && barSeconds > 0.0)
+    {
+        const double position = player.positionSeconds();
+        if (rangeEnd >= 0.0 && position >= rangeEnd)
+            player.setPlaying (false);
+        const double bar = (position - analysis.offset) / barSeconds + 1.0;
+        views.playheadBar = bar < 1.0 ? 1.0 : std::min (static_cast<double> (songBars + 1), bar);
     }
 
     showLoadProgress();

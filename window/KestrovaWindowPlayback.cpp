@@ -59,3 +59,19 @@ void KestrovaWindow::stopMixJob()
     cancelPendingUpdate();
     mixJob.cancelAndWait();
 }
+
+void KestrovaWindow::applyClick (bool on)
+{
+    userClick = on;
+    if (settings != nullptr)
+        settings->write ("clickEnabled", on);
+    player.setClick (userClick || previewClick, analysis.bpm, analysis.offset);
+    views.clickOn = on;
+}
+
+void KestrovaWindow::applyPreviewClick (bool on)
+{
+    previewClick = on;
+    player.setClick (userClick || previewClick, analysis.bpm, analysis.offset);
+    juce::Logger::writeToLog ("Playback | preview click | " + juce::String (on ? "on" : "off") + " | user " + (userClick ? "on" : "off"));
+}

@@ -324,6 +324,7 @@ void KestrovaWindow::applyReportVocabulary()
             juce::Logger::writeToLog ("Report | vocabulary | " + key + " | menu place " + juce::String (i));
             vocabulary = KesCoreBridge::vocabularyAt (i);
             customGenreId = {};
+            rebuildTemplateMenu();
             return;
         }
     }

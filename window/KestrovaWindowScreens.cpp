@@ -127,6 +127,8 @@ void KestrovaWindow::fillArrangeScreen (bool keepTarget)
 void KestrovaWindow::fillAssistantScreen (bool)
 {
     views.loadStage = 4;
+    player.setClick (userClick, analysis.bpm, analysis.offset);
+    views.clickOn = userClick;
     views.workOrder = workOrderOf (shownProposal() != nullptr ? shownProposal() : (versions.empty() ? nullptr : &versions.front().arrangement));
     showOnsetsForGridCheck();
 }

@@ -123,6 +123,7 @@ void KestrovaWindow::applySessionState (const KesSessionState& state)
         vocabulary = KesCoreBridge::vocabularyFromKey (state.vocabulary);
     }
 
+    rebuildTemplateMenu();
     const int index = menuIndexForId (state.templateId);
     if (index >= 0)
     {

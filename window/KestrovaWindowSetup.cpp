@@ -205,7 +205,10 @@ void KestrovaWindow::openAudio()
         juce::Logger::writeToLog ("Audio | no device | " + (error.isNotEmpty() ? error : juce::String ("no reason given")));
 
     if (settings != nullptr)
+    {
         player.setGainDecibels (settings->getPreviewVolumeDecibels());
+        applyClick (settings->getClickEnabled());
+    }
 }
 
 void KestrovaWindow::startFirstLoad (const KesStartValues& start)

@@ -4,6 +4,8 @@
 
 #include "pipeline/KesGestures.h"
 #include "pipeline/KesProposal.h"
+#include "core/SongForms.h"
+#include "storage/KesTemplateStore.h"
 #include "ui/foundation/KesCoreBridge.h"
 
 namespace
@@ -24,44 +26,82 @@ kestro::gestures::CutFrom cutFromOf (int choice)
 }
 } // namespace
 
-std::vector<kestro::proposal::Template> KestrovaWindow::templateMenu() const
+void KestrovaWindow::rebuildTemplateMenu()
 {
-    return kestro::proposal::templates (vocabulary);
+    const auto selected = templateIdForMenu (templateIndex);
+    templateMenu.clear();
+    templateSeparators.clear();
+
+    if (database != nullptr && database->isOpen())
+    {
+        KesTemplateStore store (*database);
+        for (const auto& entry : store.all())
+            templateMenu.push_back ({ juce::String (entry.tmpl.id), juce::String::fromUTF8 (entry.tmpl.name.c_str()), false, false, false, {} });
+    }
+
+    const auto vocabularies = KesCoreBridge::vocabularyNames();
+    for (int v = 0; v < vocabularies.size(); ++v)
+    {
+        const auto which = KesCoreBridge::vocabularyAt (v);
+        const auto names = KesCoreBridge::templateNames (which);
+        if (names.isEmpty())
+            continue;
+        templateSeparators.push_back (static_cast<int> (templateMenu.size()));
+        for (int j = 0; j < names.size(); ++j)
+            templateMenu.push_back ({ juce::String (KesCoreBridge::templateIdAt (j, which)), names[j], true, false, false, {} });
+    }
+
+    templateSeparators.push_back (static_cast<int> (templateMenu.size()));
+    templateMenu.push_back ({ {}, TRANS ("Song form") + juce::String (juce::CharPointer_UTF8 (" \xc2\xb7 ")) + TRANS ("any genre"), false, false, true, {} });
+    for (const auto form : { kestro::proposal::SongForm::AABA, kestro::proposal::SongForm::ABAB, kestro::proposal::SongForm::ABABCB,
+                             kestro::proposal::SongForm::ABCABC })
+    {
+        const auto name = juce::String::fromUTF8 (kestro::proposal::songFormTemplate (form, vocabulary).name.c_str());
+        juce::StringArray letters;
+        for (const auto c : name)
+            letters.add (juce::String::charToString (c));
+        templateMenu.push_back ({ juce::String (kestro::proposal::songFormId (form)), name, false, true, false, letters.joinIntoString (" ") });
+    }
+
+    templateIndex = menuIndexForId (selected);
 }
 
 int KestrovaWindow::menuIndexForId (const juce::String& id) const
 {
-    const auto menu = templateMenu();
-    for (std::size_t i = 0; i < menu.size(); ++i)
-        if (juce::String (menu[i].id) == id)
-            return static_cast<int> (i);
-    for (std::size_t i = 0; i < menu.size(); ++i)
-        if (menu[i].id == "techno")
-            return static_cast<int> (i);
-    return menu.empty() ? -1 : 0;
+    const auto find = [this] (auto&& matches) {
+        for (std::size_t i = 0; i < templateMenu.size(); ++i)
+            if (matches (templateMenu[i]))
+                return static_cast<int> (i);
+        return -1;
+    };
+    int index = id.isNotEmpty() ? find ([&id] (const TemplateMenuEntry& e) { return e.id == id; }) : -1;
+    if (index < 0)
+        index = find ([] (const TemplateMenuEntry& e) { return e.id == "techno"; });
+    if (index < 0)
+        index = find ([] (const TemplateMenuEntry& e) { return e.builtIn && e.id.isNotEmpty(); });
+    return std::max (index, 0);
 }
 
 juce::String KestrovaWindow::templateIdForMenu (int index) const
 {
-    const auto menu = templateMenu();
-    if (index < 0 || index >= static_cast<int> (menu.size()))
-        return {};
-    return juce::String (menu[static_cast<std::size_t> (index)].id);
+    return index >= 0 && index < static_cast<int> (templateMenu.size()) ? templateMenu[static_cast<std::size_t> (index)].id : juce::String();
 }
 
 juce::String KestrovaWindow::templateNameForMenu (int index) const
 {
-    const auto menu = templateMenu();
-    if (index < 0 || index >= static_cast<int> (menu.size()))
-        return {};
-    return juce::String::fromUTF8 (menu[static_cast<std::size_t> (index)].name.c_str());
+    return index >= 0 && index < static_cast<int> (templateMenu.size()) ? templateMenu[static_cast<std::size_t> (index)].name : juce::String();
 }
 
 kestro::proposal::Template KestrovaWindow::resolveTemplate (const juce::String& id) const
 {
-    if (id.isEmpty())
-        return {};
-    return kestro::proposal::templateWithId (id.toStdString());
+    kestro::proposal::SongForm form{};
+    if (kestro::proposal::songFormFromId (id.toStdString(), form))
+        return kestro::proposal::songFormTemplate (form, vocabulary);
+    if (database == nullptr || ! database->isOpen() || ! KesTemplateStore::isUserId (id))
+        return kestro::proposal::templateWithId (id.toStdString());
+    bool found = false;
+    KesTemplateStore store (*database);
+    return store.resolve (id, found);
 }
 
 std::vector<std::int32_t> KestrovaWindow::handPlanLengthsFor (const juce::String&) const
@@ -162,14 +202,22 @@ const kestro::proposal::Result* KestrovaWindow::shownProposal() const
 
 kestro::gestures::Gestures KestrovaWindow::gesturesFor (const kestro::proposal::Result& proposal) const
 {
-    std::int64_t seed = 0;
-    if (shownVersion >= 1 && shownVersion <= static_cast<int> (versions.size()))
-        seed = versions[static_cast<std::size_t> (shownVersion - 1)].seed;
-    auto gestures = KesGestures::build (decoded.tracks, analysis, proposal, gestureSettings (seed));
+    // The card that holds this arrangement gives the dice seed and, unless it is the shown one,
+    // its own stored hand edits; the shown card plays the live edits.
+    const KesStoredVersion* card = nullptr;
+    for (const auto& version : versions)
+        if (&version.arrangement == &proposal)
+            card = &version;
+    auto gestures = KesGestures::build (decoded.tracks, analysis, proposal, gestureSettings (card != nullptr ? card->seed : 0));
+
     juce::StringArray trackPaths;
     for (const auto index : kestro::usedTrackIndices (decoded.tracks))
         trackPaths.add (index < decoded.sources.size() ? decoded.sources[index].path : juce::String());
-    gestureOverrides.apply (gestures, trackPaths);
+    const bool shown = card == nullptr || &proposal == shownProposal();
+    KesGestureOverrides stored;
+    if (! shown && ! KesGestureOverrides::fromJson (card->gestureOverrides, stored))
+        stored = {};
+    (shown ? gestureOverrides : stored).apply (gestures, trackPaths);
     return gestures;
 }
 

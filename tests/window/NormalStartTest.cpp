@@ -102,3 +102,72 @@ TEST (NormalStart, AStemFolderIsLoadedRememberedAndReopenedNextTime)
     EXPECT_FALSE (second.log.contains ("Settings |"));
     EXPECT_TRUE (second.log.trimEnd().endsWith ("Exit | shut down cleanly"));
 }
+
+TEST (NormalStart, QuittingDuringALoadCancelsItAndEndsAtOnce)
+{
+    TempFolder folder;
+    const auto song = folder.file ("long song");
+    ASSERT_TRUE (kestro::test::writeSongStems (song, 256, 8));
+    const auto home = folder.file ("home");
+
+    // How long the whole load takes when nobody stops it.
+    const auto whole = kestro::test::runKestrova ({ song.getFullPathName(), "--report", folder.file ("r.json").getFullPathName() }, home);
+    ASSERT_EQ (whole.exitCode, 0);
+    const auto loadLine = whole.log.fromFirstOccurrenceOf ("Load | long song | ", false, false).upToFirstOccurrenceOf ("\n", false, false);
+    const int loadMs = loadLine.fromLastOccurrenceOf ("| ", false, false).getIntValue();
+
+    const auto stopped = kestro::test::runKestrovaUntil ("Audio |", { song.getFullPathName() }, home, Display::virtualServer);
+    ASSERT_TRUE (stopped.finished);
+    EXPECT_EQ (stopped.exitCode, 0) << stopped.output;
+    EXPECT_FALSE (stopped.log.contains ("Analysis | finished"));
+    EXPECT_TRUE (stopped.log.trimEnd().endsWith ("Exit | shut down cleanly"));
+
+    const auto timeOf = [&stopped] (const juce::String& start) {
+        juce::StringArray lines;
+        lines.addLines (stopped.log);
+        for (const auto& l : lines)
+            if (l.substring (13).startsWith (start))
+                return juce::Time::fromISO8601 ("2000-01-01T" + l.substring (0, 12)).toMilliseconds();
+        return juce::int64 (-1);
+    };
+    const auto started = timeOf ("Audio |");
+    const auto ended = timeOf ("Exit |");
+    ASSERT_GE (started, 0);
+    ASSERT_GE (ended, started);
+    EXPECT_LT (ended - started, 1000) << "a load of " << loadMs << " ms was not cut short";
+    EXPECT_GT (loadMs, 1000) << "the song is too short to show the cancel";
+}
+
+TEST (NormalStart, ABoxOnTheDesktopOpensAndTheProgramGoesOn)
+{
+    TempFolder folder;
+    ASSERT_TRUE (folder.file ("empty").createDirectory());
+    const auto run = kestro::test::runKestrovaUntil ("Audio |", { folder.file ("empty").getFullPathName() }, folder.file ("home"),
+                                                     Display::virtualServer);
+    ASSERT_TRUE (run.finished);
+    EXPECT_EQ (run.exitCode, 0) << run.output;
+    EXPECT_FALSE (run.log.contains ("Box | ")) << "on the desktop the box is shown, not logged";
+    EXPECT_TRUE (run.log.trimEnd().endsWith ("Exit | shut down cleanly"));
+}
+
+TEST (NormalStart, ADamagedLibraryIsLeftAsItWasAndTheProgramRunsWithoutIt)
+{
+    TempFolder folder;
+    const auto home = folder.file ("home");
+    const auto library = KesDatabase::libraryFile (kestro::test::dataFolderIn (home));
+    ASSERT_TRUE (library.getParentDirectory().createDirectory());
+    const juce::String garbage ("this is not a database, only text that a broken disk might leave behind\n");
+    ASSERT_TRUE (library.replaceWithText (garbage));
+    juce::MemoryBlock before;
+    ASSERT_TRUE (library.loadFileAsData (before));
+
+    const auto run = kestro::test::runKestrovaUntil ("Audio |", {}, home, Display::virtualServer);
+    ASSERT_TRUE (run.finished);
+    EXPECT_EQ (run.exitCode, 0) << run.output;
+    EXPECT_TRUE (run.log.contains ("Database | recent list unavailable | ")) << run.log;
+    EXPECT_TRUE (run.log.contains ("Database | open failed, notice shown"));
+    juce::MemoryBlock after;
+    ASSERT_TRUE (library.loadFileAsData (after));
+    EXPECT_TRUE (after == before);
+    EXPECT_TRUE (run.log.trimEnd().endsWith ("Exit | shut down cleanly"));
+}

@@ -281,12 +281,13 @@ TEST (ReportModeRuns, InputThatCannotBeLoadedStillEndsInAReport)
     {
         const char* name;
         juce::StringArray input;
+        bool refusedBeforeLoading; // the refusal a box would have shown is logged instead
     };
     const std::vector<Case> cases {
-        { "empty folder", { folder.file ("empty").getFullPathName() } },
-        { "unreadable files", { folder.file ("broken").getFullPathName() } },
-        { "missing folder", { folder.file ("nowhere").getFullPathName() } },
-        { "no input at all", {} },
+        { "empty folder", { folder.file ("empty").getFullPathName() }, true },
+        { "unreadable files", { folder.file ("broken").getFullPathName() }, false },
+        { "missing folder", { folder.file ("nowhere").getFullPathName() }, true },
+        { "no input at all", {}, false },
     };
     for (const auto& c : cases)
     {
@@ -305,6 +306,7 @@ TEST (ReportModeRuns, InputThatCannotBeLoadedStillEndsInAReport)
         EXPECT_FALSE ((bool) parsed["proposal_built"]);
         EXPECT_FALSE (parsed.getDynamicObject()->hasProperty ("versions"));
         expectKeysInOrder (parsed, kTopKeys, c.name, false);
+        EXPECT_EQ (run.log.contains ("Box | No stems found | "), c.refusedBeforeLoading) << run.log;
         EXPECT_TRUE (parsed.getDynamicObject()->hasProperty ("loads_done"));
     }
 }
@@ -342,6 +344,27 @@ TEST (ReportModeRuns, CommandLineFaultsEndWithStatusOne)
         EXPECT_TRUE (inLog ? run.log.contains (expected.substring (4)) : run.output.contains (expected)) << run.output << run.log;
         EXPECT_TRUE (run.log.trimEnd().endsWith ("Exit | shut down cleanly"));
     }
+}
+
+TEST (ReportModeRuns, RestoredSessionIsAppliedAndReported)
+{
+    TempFolder folder;
+    ASSERT_TRUE (kestro::test::writeSongStems (folder.file ("song"), kBars, kStems));
+    const auto session = folder.file ("session.json");
+    ASSERT_TRUE (session.replaceWithText (R"({"path": "/elsewhere", "targetBars": 40, "thinSections": 3, "material": "fixed", "screen": "arrange"})"));
+    const auto run = kestro::test::runKestrova ({ "--restore-session", session.getFullPathName(), folder.file ("song").getFullPathName(), "--report",
+                                                  folder.file ("r.json").getFullPathName() },
+                                                folder.file ("home"));
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+    const auto report = readReport (folder.file ("r.json"));
+    expectKeysInOrder (report, kTopKeys, "report");
+    const auto restored = report["restored_session"];
+    ASSERT_NE (restored.getDynamicObject(), nullptr);
+    EXPECT_EQ ((int) restored["targetBars"], 40);
+    EXPECT_EQ ((int) restored["thinSections"], 3);
+    EXPECT_EQ (restored["material"].toString(), "fixed");
+    EXPECT_TRUE (restored.getDynamicObject()->hasProperty ("selectedVersionIndex"));
+    EXPECT_EQ ((int) restored["selectedVersionIndex"], (int) report["current_selected_version"]);
 }
 
 TEST (ReportModeRuns, TrackCacheServesTheSecondRun)

@@ -3,6 +3,7 @@
 // The window is built in report mode with nothing to load, so it never needs a display.
 #include "window/KestrovaWindow.h"
 
+#include "ui/foundation/KesCoreBridge.h"
 #include "tests/support/CapturingLogger.h"
 #include "tests/support/TempFolder.h"
 
@@ -109,4 +110,35 @@ TEST (KestrovaWindowSession, OverridesAsAPlainArrayBecomeTheActiveOnes)
     // With nothing shown, the recipe is the original's.
     EXPECT_EQ (juce::JSON::toString (captured.selectedRecipe, true), "{\"kind\": \"original\"}");
     EXPECT_EQ (captured.selectedIndex, 0);
+}
+
+TEST (KestrovaWindowTemplates, MenuHoldsEveryBuiltInGroupThenTheSongForms)
+{
+    HeadlessWindow w;
+    const auto& menu = w.window->templateMenuEntries();
+    ASSERT_FALSE (menu.empty());
+    EXPECT_TRUE (menu.front().builtIn) << "without a database the menu starts with the built-in groups";
+
+    int headings = 0, forms = 0;
+    for (const auto& entry : menu)
+    {
+        headings += entry.heading ? 1 : 0;
+        forms += entry.songForm ? 1 : 0;
+        EXPECT_EQ (entry.heading, entry.id.isEmpty());
+    }
+    EXPECT_EQ (headings, 1);
+    EXPECT_EQ (forms, 4);
+    EXPECT_EQ (menu.back().id, "form:abcabc");
+    EXPECT_EQ (menu.back().sideText, "A B C A B C");
+
+    const int techno = w.window->menuIndexForId ("techno");
+    EXPECT_EQ (w.window->templateIdForMenu (techno), "techno");
+    EXPECT_EQ (w.window->menuIndexForId (""), techno);
+    EXPECT_EQ (w.window->menuIndexForId ("user:99"), techno);
+    EXPECT_EQ (w.window->templateIdForMenu (-1), "");
+    EXPECT_EQ (w.window->templateIdForMenu (static_cast<int> (menu.size())), "");
+    // The templates of every genre are in the menu, whatever vocabulary is in use.
+    const juce::String rock (KesCoreBridge::templateIdAt (0, kestro::Vocabulary::rock));
+    ASSERT_TRUE (rock.isNotEmpty());
+    EXPECT_EQ (w.window->templateIdForMenu (w.window->menuIndexForId (rock)), rock);
 }
