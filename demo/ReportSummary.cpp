@@ -173,7 +173,8 @@ juce::String summariseReport (const juce::var& report, const RunFiles& files)
 {
     juce::String out;
     const bool ok = static_cast<bool> (report.getProperty ("ok", false));
-    out << text (report, "title") << ": ";
+    const auto title = text (report, "title");
+    out << (title.isEmpty() ? juce::String ("(untitled)") : title) << ": ";
     if (ok)
         out << "analysed, " << number (report, "tracks", 0) << " tracks (" << number (report, "used_tracks", 0) << " used)\n";
     else

@@ -99,14 +99,16 @@ TEST (ReportSummary, FailedRunGivesItsErrorAndTheFilesOnly)
     TempFolder temp;
     struct Case
     {
+        const char* title;
         const char* error;
         const char* firstLine;
     };
-    for (const auto& c : { Case{ "missing /x/Kick.wav", "Song: the run failed: missing /x/Kick.wav\n" },
-                           Case{ "", "Song: the run failed (no usable analysis)\n" } })
+    for (const auto& c : { Case{ "Song", "missing /x/Kick.wav", "Song: the run failed: missing /x/Kick.wav\n" },
+                           Case{ "Song", "", "Song: the run failed (no usable analysis)\n" },
+                           Case{ "", "Choose a folder", "(untitled): the run failed: Choose a folder\n" } })
     {
-        SCOPED_TRACE (c.error);
-        const auto report = object ({ { "title", "Song" }, { "ok", false }, { "error", c.error }, { "bars", 0 }, { "section_list", array ({}) } });
+        SCOPED_TRACE (c.firstLine);
+        const auto report = object ({ { "title", c.title }, { "ok", false }, { "error", c.error }, { "bars", 0 }, { "section_list", array ({}) } });
         const auto summary = kestro::demo::summariseReport (report, { temp.file ("r.json"), {} });
         EXPECT_EQ (summary, juce::String (c.firstLine) + "  Files\n    report        " + path (temp.file ("r.json")) + "  (not written)\n    mix           not rendered\n");
     }
