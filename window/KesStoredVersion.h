@@ -10,7 +10,7 @@
 
 struct KesStoredVersion
 {
-    juce::String label;          // "Version 1", ...
+    juce::String label; // "Version 1", ...
     juce::String templateName;
     juce::String templateId;
     kestro::proposal::Result arrangement;
@@ -18,9 +18,9 @@ struct KesStoredVersion
     int targetBars = 0;
     bool loopDevelopment = false;
     bool identityWithheld = false;
-    std::int64_t seed = 0;       // dice seed, 0 = no dice
-    int depth = 0;               // breakdown depth the card was built with
-    juce::var gestureOverrides;  // the card's own override list (JSON array), void when none
+    std::int64_t seed = 0; // dice seed, 0 = no dice
+    int depth = 0; // breakdown depth the card was built with
+    juce::var gestureOverrides; // the card's own override list (JSON array), void when none
     bool rolled = false;
     bool wild = false;
 };

@@ -6,14 +6,14 @@ constexpr juce::uint32 kBackground = 0xff17191c;
 } // namespace
 
 KestrovaWindow::Frame::Frame (KestrovaWindow& ownerToUse, const juce::String& titleText)
-    : juce::DocumentWindow (titleText, juce::Colour (kBackground), juce::DocumentWindow::allButtons, false),
-      owner (ownerToUse)
+    : juce::DocumentWindow (titleText, juce::Colour (kBackground), juce::DocumentWindow::allButtons, false)
+    , owner (ownerToUse)
 {
 }
 
 KestrovaWindow::KestrovaWindow (const KesStartValues& start, const KesPaths& pathsToUse)
-    : windowTitle (titleWith ("demo arrangement, nothing loaded")),
-      dataPaths (pathsToUse)
+    : windowTitle (titleWith ("demo arrangement, nothing loaded"))
+    , dataPaths (pathsToUse)
 {
     reportPath = start.reportPath;
     restoreSessionFile = start.restoreSession;

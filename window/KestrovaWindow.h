@@ -25,6 +25,7 @@
 #include "ui/arrange/KesArrangeView.h"
 #include "ui/arrange/KesSectionRuler.h"
 #include "ui/arrange/KesTimeAxis.h"
+#include "ui/foundation/KestrovaLookAndFeel.h"
 #include "window/KesStartValues.h"
 #include "window/KesStoredVersion.h"
 #include "window/KesWindowBoxes.h"
@@ -56,6 +57,14 @@ public:
     };
 
     /** What the screens show, kept by the window until the screens join; the report reads it. */
+    /** One entry of the assistant's recent-folder list. */
+    struct RecentFolder
+    {
+        juce::String title;
+        juce::String detail;
+        bool available = false;
+    };
+
     struct ShownViews
     {
         int screen = 1; // 0 arrange, 1 assistant
@@ -85,6 +94,9 @@ public:
         double playheadBar = 1.0;
         std::vector<float> trackMeters;
         bool clickOn = false;
+        int maxDownbeatOffset = -1;
+        int downbeatOffset = 0;
+        std::vector<RecentFolder> recentFolders;
     };
 
     /** One entry of the template menu shared by both screens. */
@@ -115,6 +127,8 @@ public:
     /** Re-runs the analysis on the decoded tracks (queued while a job runs). */
     void beginReanalysis (bool useGrid, double bpm, double offsetSeconds, int beat);
     [[nodiscard]] bool isLoading() const;
+    /** A hand-set role for one used track row; queued while a job runs, ignored for a full mix. */
+    void changeRole (int row, KestrovaLookAndFeel::Role role);
 
     // Playback.
     /** The user's click switch; stored in the settings when there are any. */
@@ -134,6 +148,9 @@ public:
     [[nodiscard]] juce::String templateIdForMenu (int index) const;
     [[nodiscard]] juce::String templateNameForMenu (int index) const;
     [[nodiscard]] kestro::proposal::Template resolveTemplate (const juce::String& id) const;
+
+    /** The drag cache file one arranged row renders into for drag-out; an empty file when there is none. */
+    [[nodiscard]] juce::File arrangedTrackDragFile (int row);
 
     // Session.
     [[nodiscard]] KesSessionState captureSessionState() const;
@@ -185,6 +202,8 @@ private:
     void replaceDecoded (KesAudioLoader::Result input);
     KesAudioLoader::Result takeDecoded();
     void showOnsetsForGridCheck();
+    void applyDownbeatLimits();
+    void setRoleOfUsedTrack (int row, KestrovaLookAndFeel::Role role);
 
     // Screens (KestrovaWindowScreens.cpp): the place the screens take over.
     void fillArrangeScreen (bool keepTarget);
@@ -268,6 +287,7 @@ private:
         int beat = -1;
     };
     std::optional<PendingReanalysis> pendingReanalysis;
+    std::vector<std::pair<int, KestrovaLookAndFeel::Role>> pendingRoleChanges;
 
     // Session.
     KesSessionState storedSession;

@@ -24,7 +24,8 @@ constexpr int kMinBars = 8;
 
 std::uint64_t packProgress (int stage, int done, int total)
 {
-    const auto clamp = [] (int n) { return static_cast<std::uint64_t> (std::clamp (n, 0, static_cast<int> (kCountMask))); };
+    const auto clamp = [] (int n)
+    { return static_cast<std::uint64_t> (std::clamp (n, 0, static_cast<int> (kCountMask))); };
     return (clamp (total) << 32) | (clamp (done) << 8) | static_cast<std::uint64_t> (stage & 0xff);
 }
 
@@ -45,7 +46,8 @@ void KestrovaWindow::beginLoad (const juce::StringArray& paths, KesAudioLoader::
         return;
 
     // A report run that cannot start its load still ends in a report.
-    const auto refuse = [this] (const juce::String& title, const juce::String& text) {
+    const auto refuse = [this] (const juce::String& title, const juce::String& text)
+    {
         boxes->warning (title, text);
         if (isReportMode())
             writeReportAndQuit (decoded, analysis, songName, text, false, lastLoadMode);
@@ -140,7 +142,8 @@ void KestrovaWindow::beginLoad (const juce::StringArray& paths, KesAudioLoader::
     try
     {
         auto word = progressWord;
-        auto progress = [word] (KesAnalysisJob::Stage stage, int done, int total) {
+        auto progress = [word] (KesAnalysisJob::Stage stage, int done, int total)
+        {
             word->exchange (packProgress (static_cast<int> (stage), done, total));
         };
         loadFuture = std::async (std::launch::async, KesCachedLoad::run, paths, loadingName, KesAnalysisJob::Progress (progress), loadCancel,
@@ -225,7 +228,20 @@ void KestrovaWindow::timerCallback()
         cacheBytesWritten = outcome.bytesWritten;
         cacheEntryBytes = outcome.cacheBytes;
         applyLoaded (std::move (outcome.job));
-        if (pendingReanalysis.has_value() && ! isLoading())
+
+        // Work asked for while the job ran: role changes first, a re-analysis after them.
+        if (! decoded.analysisTracks.empty())
+        {
+            pendingRoleChanges.clear();
+        }
+        else if (! pendingRoleChanges.empty())
+        {
+            for (const auto& [row, role] : pendingRoleChanges)
+                setRoleOfUsedTrack (row, role);
+            pendingRoleChanges.clear();
+            beginReanalysis (false, 0.0, 0.0, -1);
+        }
+        else if (pendingReanalysis.has_value())
         {
             const auto request = *pendingReanalysis;
             pendingReanalysis.reset();
@@ -264,11 +280,11 @@ void KestrovaWindow::beginReanalysis (bool useGrid, double bpm, double offsetSec
     const double offset = useGrid ? offsetSeconds : 0.0;
     try
     {
-        loadFuture = std::async (std::launch::async, [input, name = songName, grid, tempo, offset, beat, vocab = vocabulary] {
+        loadFuture = std::async (std::launch::async, [input, name = songName, grid, tempo, offset, beat, vocab = vocabulary]
+                                 {
             KesCachedLoad::Ergebnis outcome;
             outcome.job = KesAnalysisJob::reanalyze (std::move (*input), name, grid, tempo, offset, beat, vocab);
-            return outcome;
-        });
+            return outcome; });
     }
     catch (const std::exception& e)
     {
@@ -276,6 +292,51 @@ void KestrovaWindow::beginReanalysis (bool useGrid, double bpm, double offsetSec
         views.loadStage = 4;
         boxes->warning (TRANS ("Could not start the analysis"), e.what());
     }
+}
+
+void KestrovaWindow::changeRole (int row, KestrovaLookAndFeel::Role role)
+{
+    if (! decoded.analysisTracks.empty())
+        return;
+    if (isLoading())
+    {
+        pendingRoleChanges.emplace_back (row, role);
+        return;
+    }
+    if (row >= 0 && row < static_cast<int> (kestro::usedTrackIndices (decoded.tracks).size()))
+    {
+        setRoleOfUsedTrack (row, role);
+        beginReanalysis (false, 0.0, 0.0, -1);
+    }
+}
+
+void KestrovaWindow::setRoleOfUsedTrack (int row, KestrovaLookAndFeel::Role role)
+{
+    const auto used = kestro::usedTrackIndices (decoded.tracks);
+    if (row < 0 || row >= static_cast<int> (used.size()))
+        return;
+    auto& track = decoded.tracks[used[static_cast<std::size_t> (row)]];
+    track.role = KesCoreBridge::fromRole (role);
+    track.roleUnsure = false;
+}
+
+void KestrovaWindow::applyDownbeatLimits()
+{
+    int limit = -1;
+    if (! decoded.tracks.empty() && analysis.bpm > 0.0)
+    {
+        const double beat = 60.0 / analysis.bpm;
+        limit = 3;
+        for (int shift = 1; shift <= 3; ++shift)
+        {
+            if (kestro::measure::barsAtGrid (analysisTracks(), analysis.bpm, gridOffset + shift * beat) < kMinBars)
+            {
+                limit = shift - 1;
+                break;
+            }
+        }
+    }
+    views.maxDownbeatOffset = limit;
 }
 
 const std::vector<kestro::Track>& KestrovaWindow::analysisTracks() const
@@ -366,6 +427,8 @@ void KestrovaWindow::applyLoaded (KesAnalysisJob::Result result)
             const double tempo = std::max (analysis.bpm, 1.0);
             const int n = kestro::measure::barsAtGrid (analysisTracks(), tempo, result.downbeatShift * 60.0 / tempo + gridOffset);
             const auto beat = juce::String (result.downbeatShift + 1);
+            views.downbeatOffset = downbeatShift;
+            applyDownbeatLimits();
             boxes->warning (TRANS ("Bar one cannot move there"),
                             n < kMinBars ? "Beat " + beat + " leaves only " + juce::String (n) + " whole bars, and " + juce::String (kMinBars)
                                                + " are needed to measure. Bar one stays where it was."

@@ -32,14 +32,14 @@ void KestrovaWindow::handleAsyncUpdate()
     juce::WeakReference<KestrovaWindow> safe (this);
     try
     {
-        (void) mixJob.start (currentMixInput(), [safe, this] (std::uint64_t generation, BuiltMix mix) {
+        (void) mixJob.start (currentMixInput(), [safe, this] (std::uint64_t generation, BuiltMix mix)
+                             {
             auto shared = std::make_shared<BuiltMix> (std::move (mix));
             juce::MessageManager::callAsync ([safe, this, generation, shared] {
                 if (safe.get() == nullptr || ! mixJob.isCurrent (generation))
                     return;
                 installMix (std::move (*shared));
-            });
-        });
+            }); });
     }
     catch (const std::exception& e)
     {

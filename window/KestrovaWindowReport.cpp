@@ -304,10 +304,10 @@ bool KestrovaWindow::startSecondLoadForReport()
     secondPiecePath = {};
     juce::Logger::writeToLog ("Report | second piece | " + path);
     juce::WeakReference<KestrovaWindow> safe (this);
-    juce::MessageManager::callAsync ([safe, path] {
+    juce::MessageManager::callAsync ([safe, path]
+                                     {
         if (safe.get() != nullptr)
-            safe->beginLoad (KesAppPresentation::normaliseStemInput ({ path }), KesAudioLoader::Mode::fullMix);
-    });
+            safe->beginLoad (KesAppPresentation::normaliseStemInput ({ path }), KesAudioLoader::Mode::fullMix); });
     return true;
 }
 

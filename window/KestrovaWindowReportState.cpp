@@ -27,8 +27,10 @@ void KestrovaWindow::appendStateAfterActions (juce::DynamicObject& report, bool 
 {
     const bool holdsTracks = ! decoded.tracks.empty();
     const bool acting = checks && usable && holdsTracks;
-    const auto shownSeed = [this] { return shownVersion >= 1 ? versions[static_cast<std::size_t> (shownVersion - 1)].seed : std::int64_t{ 0 }; };
-    const auto shownDepth = [this] { return depthWord (shownVersion >= 1 ? versions[static_cast<std::size_t> (shownVersion - 1)].depth : 0); };
+    const auto shownSeed = [this]
+    { return shownVersion >= 1 ? versions[static_cast<std::size_t> (shownVersion - 1)].seed : std::int64_t{ 0 }; };
+    const auto shownDepth = [this]
+    { return depthWord (shownVersion >= 1 ? versions[static_cast<std::size_t> (shownVersion - 1)].depth : 0); };
 
     report.setProperty ("loads_done", loadsDone);
     report.setProperty ("current_shown_seed", static_cast<juce::int64> (shownSeed()));
@@ -144,8 +146,11 @@ juce::var KestrovaWindow::versionReport (int index)
     v->setProperty ("mix_build_ms", player.statistics().mixBuildMilliseconds);
     v->setProperty ("end_bar", card != nullptr ? card->arrangement.endBar : analysis.measurement.bars);
     v->setProperty ("wave_measure_order", index == 0 ? juce::String ("Original")
-                                                     : (index == 1 ? juce::String (juce::CharPointer_UTF8 ("Original\xe2\x86\x92" "Fassung 1"))
-                                                                   : juce::String (juce::CharPointer_UTF8 ("Original\xe2\x86\x92" "Fassung ")) + juce::String (index)));
+                                                     : (index == 1 ? juce::String (juce::CharPointer_UTF8 ("Original\xe2\x86\x92"
+                                                                                                           "Fassung 1"))
+                                                                   : juce::String (juce::CharPointer_UTF8 ("Original\xe2\x86\x92"
+                                                                                                           "Fassung "))
+                                                                         + juce::String (index)));
     juce::StringArray announcements;
     if (proposal != nullptr)
         for (const int bar : proposal->announcementTargetBars)

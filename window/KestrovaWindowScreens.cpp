@@ -3,7 +3,9 @@
 // is the one place the screens' setters replace.
 #include "window/KestrovaWindow.h"
 
+#include "pipeline/KesAudioRender.h"
 #include "pipeline/KesProposal.h"
+#include "pipeline/KesTrackFileStore.h"
 #include "ui/foundation/KesCoreBridge.h"
 
 namespace
@@ -56,6 +58,45 @@ juce::StringArray KestrovaWindow::sourcePaths() const
     for (const auto& source : decoded.sources)
         paths.add (source.path);
     return paths;
+}
+
+juce::File KestrovaWindow::arrangedTrackDragFile (int row)
+{
+    constexpr int kMaxBaseName = 120;
+    constexpr juce::int64 kDragCacheBytes = juce::int64{ 4 } << 30;
+    constexpr int kDragCacheDays = 7;
+
+    const auto* proposal = shownProposal();
+    const auto used = kestro::usedTrackIndices (decoded.tracks);
+    if (proposal == nullptr || ! decoded.analysisTracks.empty() || row < 0 || row >= static_cast<int> (used.size()))
+        return {};
+    const auto cache = dataPaths.root.getChildFile ("arrangement_drag_cache");
+    if (! cache.createDirectory())
+        return {};
+
+    const auto& track = decoded.tracks[used[static_cast<std::size_t> (row)]];
+    const auto base = KesTrackFileStore::safeBaseName (juce::String::fromUTF8 (track.name.c_str()), kMaxBaseName);
+
+    // The recipe names everything the render depends on, so a changed version renders anew.
+    juce::String recipe;
+    recipe << proposal->endBar << "/";
+    for (const auto& source : decoded.sources)
+        recipe << source.path << "/";
+    for (const auto& clip : proposal->clips)
+        recipe << static_cast<juce::int64> (clip.track) << ":" << clip.bar << ":" << clip.sourceBar << ":" << (clip.lastBar - clip.bar + 1) << ":"
+               << juce::String (clip.gain, 8) << ";";
+    for (const auto& piece : gesturesFor (*proposal).pieces)
+        recipe << "p" << static_cast<juce::int64> (piece.track) << ":" << juce::String (piece.at, 6) << ":" << juce::String (piece.sourceAt, 6) << ":"
+               << juce::String (piece.length, 6) << ":" << juce::String (piece.gain, 6) << ";";
+
+    const auto folder = cache.getChildFile ("drag-" + juce::String::toHexString (recipe.hashCode64()).toLowerCase() + "-" + juce::String (row));
+    if (! folder.createDirectory())
+        return {};
+    const auto file = folder.getChildFile (base + ".wav");
+    (void) KesAudioRender::reapDragFiles (cache, juce::RelativeTime::days (kDragCacheDays), kDragCacheBytes, folder);
+    if (file.existsAsFile())
+        (void) file.setLastModificationTime (juce::Time::getCurrentTime());
+    return file;
 }
 
 void KestrovaWindow::fillArrangeScreen (bool keepTarget)
@@ -129,6 +170,8 @@ void KestrovaWindow::fillAssistantScreen (bool)
     views.loadStage = 4;
     player.setClick (userClick, analysis.bpm, analysis.offset);
     views.clickOn = userClick;
+    applyDownbeatLimits();
+    views.downbeatOffset = downbeatShift;
     views.workOrder = workOrderOf (shownProposal() != nullptr ? shownProposal() : (versions.empty() ? nullptr : &versions.front().arrangement));
     showOnsetsForGridCheck();
 }

@@ -141,11 +141,13 @@ void KestrovaWindow::applySessionState (const KesSessionState& state)
 
     if (auto* fx = state.transitionFx.getDynamicObject())
     {
-        const auto readBool = [fx] (const char* key, bool& value) {
+        const auto readBool = [fx] (const char* key, bool& value)
+        {
             if (fx->hasProperty (key))
                 value = static_cast<bool> (fx->getProperty (key));
         };
-        const auto readInt = [fx] (const char* key, int& value) {
+        const auto readInt = [fx] (const char* key, int& value)
+        {
             if (fx->hasProperty (key))
                 value = static_cast<int> (fx->getProperty (key));
         };

@@ -15,11 +15,12 @@
 namespace
 {
 constexpr std::int64_t kReportCacheBytes = std::int64_t{ 8 } << 30; // 8 GiB
-constexpr juce::int64 kDragCacheBytes = juce::int64{ 4 } << 30;    // 4 GiB
+constexpr juce::int64 kDragCacheBytes = juce::int64{ 4 } << 30; // 4 GiB
 constexpr int kDragCacheDays = 7;
 constexpr double kMidiCacheHours = 24.0;
 constexpr int kMinWidth = 900, kMinHeight = 600, kMaxWidth = 4000, kMaxHeight = 3000;
 constexpr int kDefaultWidth = 1440, kDefaultHeight = 900;
+constexpr int kRecentFolders = 10;
 
 juce::String onOff (bool on)
 {
@@ -255,5 +256,20 @@ void KestrovaWindow::refreshRecentFolders()
 {
     recentFolders.clear();
     if (database != nullptr)
-        recentFolders = database->recentFolders (10);
+        recentFolders = database->recentFolders (kRecentFolders);
+
+    const auto now = juce::Time::getCurrentTime();
+    views.recentFolders.clear();
+    for (const auto& folder : recentFolders)
+    {
+        RecentFolder entry;
+        entry.title = folder.displayName.isNotEmpty() ? folder.displayName : juce::File (folder.folderPath).getFileName();
+        juce::StringArray parts;
+        if (folder.trackCount > 0)
+            parts.add (TRANS ("NUM tracks").replace ("NUM", juce::String (folder.trackCount)));
+        parts.add (folder.exists ? KesAppPresentation::folderTimeText (folder.lastOpened, now) : TRANS ("drive not connected"));
+        entry.detail = parts.joinIntoString (juce::String (juce::CharPointer_UTF8 (" \xc2\xb7 ")));
+        entry.available = folder.exists;
+        views.recentFolders.push_back (entry);
+    }
 }

@@ -2,9 +2,9 @@
 // shelf build, building the shelf, showing a card and the gestures of a card.
 #include "window/KestrovaWindow.h"
 
+#include "core/SongForms.h"
 #include "pipeline/KesGestures.h"
 #include "pipeline/KesProposal.h"
-#include "core/SongForms.h"
 #include "storage/KesTemplateStore.h"
 #include "ui/foundation/KesCoreBridge.h"
 
@@ -19,9 +19,12 @@ kestro::gestures::CutFrom cutFromOf (int choice)
     // The side panel offers vocal, drums and harmony; the builder numbers its sources otherwise.
     switch (choice)
     {
-        case 1: return kestro::gestures::CutFrom::Drums;
-        case 2: return kestro::gestures::CutFrom::Harmony;
-        default: return kestro::gestures::CutFrom::Vocal;
+        case 1:
+            return kestro::gestures::CutFrom::Drums;
+        case 2:
+            return kestro::gestures::CutFrom::Harmony;
+        default:
+            return kestro::gestures::CutFrom::Vocal;
     }
 }
 } // namespace
@@ -68,17 +71,22 @@ void KestrovaWindow::rebuildTemplateMenu()
 
 int KestrovaWindow::menuIndexForId (const juce::String& id) const
 {
-    const auto find = [this] (auto&& matches) {
+    const auto find = [this] (auto&& matches)
+    {
         for (std::size_t i = 0; i < templateMenu.size(); ++i)
             if (matches (templateMenu[i]))
                 return static_cast<int> (i);
         return -1;
     };
-    int index = id.isNotEmpty() ? find ([&id] (const TemplateMenuEntry& e) { return e.id == id; }) : -1;
+    int index = id.isNotEmpty() ? find ([&id] (const TemplateMenuEntry& e)
+                                        { return e.id == id; })
+                                : -1;
     if (index < 0)
-        index = find ([] (const TemplateMenuEntry& e) { return e.id == "techno"; });
+        index = find ([] (const TemplateMenuEntry& e)
+                      { return e.id == "techno"; });
     if (index < 0)
-        index = find ([] (const TemplateMenuEntry& e) { return e.builtIn && e.id.isNotEmpty(); });
+        index = find ([] (const TemplateMenuEntry& e)
+                      { return e.builtIn && e.id.isNotEmpty(); });
     return std::max (index, 0);
 }
 

@@ -27,38 +27,59 @@ std::vector<Case> cases()
 {
     return {
         { "empty line", "", {}, {} },
-        { "folder then report", "/songs/a --report /tmp/r.json", with ([] (auto& v) { v.startInput = "/songs/a"; v.reportPath = "/tmp/r.json"; }), {} },
-        { "report first swallows the folder", "--report /tmp/r.json /songs/a",
-          with ([] (auto& v) { v.reportPath = "/tmp/r.json /songs/a"; }), {} },
-        { "render before report", "/s --render /m.wav --report /r.json",
-          with ([] (auto& v) { v.startInput = "/s"; v.renderPath = "/m.wav"; v.reportPath = "/r.json"; }), {} },
-        { "report before render", "/s --report /r.json --render /m.wav",
-          with ([] (auto& v) { v.startInput = "/s"; v.renderPath = "/m.wav"; v.reportPath = "/r.json"; }), {} },
-        { "token option after report joins its value", "--report /r.json --template techno /s",
-          with ([] (auto& v) { v.reportPath = "/r.json --template techno /s"; }), {} },
-        { "second piece", "/s --then-full-mix /m.wav --report /r.json",
-          with ([] (auto& v) { v.startInput = "/s"; v.secondPiece = "/m.wav"; v.reportPath = "/r.json"; }), {} },
-        { "fills takes the next option as its value", "--fills --sections strong /s",
-          with ([] (auto& v) { v.startInput = "strong /s"; }), { "Report | ignored | --fills without a value, the default stays" } },
-        { "fills at the end without a value", "/s --fills", with ([] (auto& v) { v.startInput = "/s"; }),
+        { "folder then report", "/songs/a --report /tmp/r.json", with ([] (auto& v)
+                                                                       { v.startInput = "/songs/a"; v.reportPath = "/tmp/r.json"; }),
+          {} },
+        { "report first swallows the folder", "--report /tmp/r.json /songs/a", with ([] (auto& v)
+                                                                                     { v.reportPath = "/tmp/r.json /songs/a"; }),
+          {} },
+        { "render before report", "/s --render /m.wav --report /r.json", with ([] (auto& v)
+                                                                               { v.startInput = "/s"; v.renderPath = "/m.wav"; v.reportPath = "/r.json"; }),
+          {} },
+        { "report before render", "/s --report /r.json --render /m.wav", with ([] (auto& v)
+                                                                               { v.startInput = "/s"; v.renderPath = "/m.wav"; v.reportPath = "/r.json"; }),
+          {} },
+        { "token option after report joins its value", "--report /r.json --template techno /s", with ([] (auto& v)
+                                                                                                      { v.reportPath = "/r.json --template techno /s"; }),
+          {} },
+        { "second piece", "/s --then-full-mix /m.wav --report /r.json", with ([] (auto& v)
+                                                                              { v.startInput = "/s"; v.secondPiece = "/m.wav"; v.reportPath = "/r.json"; }),
+          {} },
+        { "fills takes the next option as its value", "--fills --sections strong /s", with ([] (auto& v)
+                                                                                            { v.startInput = "strong /s"; }),
           { "Report | ignored | --fills without a value, the default stays" } },
-        { "option inside a folder name counts", "/music/--no-move-tracks", with ([] (auto& v) { v.startInput = "/music/-tracks"; v.noMove = true; }), {} },
-        { "quoted folder with a blank", "\"/my songs/a b\"", with ([] (auto& v) { v.startInput = "/my songs/a b"; }), {} },
-        { "quoted folder with a blank before an option", "\"/my songs/a b\" --report /r.json",
-          with ([] (auto& v) { v.startInput = "/my songs/a b"; v.reportPath = "/r.json"; }), {} },
-        { "quoted gesture override", "--gesture-override \"drop=9,track=a b.wav\" /s",
-          with ([] (auto& v) { v.gestureOverride = "drop=9,track=a b.wav"; v.startInput = "/s"; }), {} },
-        { "gesture override without closing mark", "--gesture-override \"drop=9 /s",
-          with ([] (auto& v) { v.startInput = "drop=9 /s"; }), {} },
-        { "gesture override token is not unquoted", "--gesture-override drop=9,kind='roll' /s",
-          with ([] (auto& v) { v.gestureOverride = "drop=9,kind='roll'"; v.startInput = "/s"; }), {} },
-        { "flags anywhere, every occurrence removed", "--full-mix /a.wav --no-move --rebuild --rebuild",
-          with ([] (auto& v) { v.startInput = "/a.wav"; v.fullMix = true; v.noMove = true; v.rebuild = true; }), {} },
-        { "play while override", "/s --play-while-override", with ([] (auto& v) { v.startInput = "/s"; v.playWhileOverride = true; }), {} },
+        { "fills at the end without a value", "/s --fills", with ([] (auto& v)
+                                                                  { v.startInput = "/s"; }),
+          { "Report | ignored | --fills without a value, the default stays" } },
+        { "option inside a folder name counts", "/music/--no-move-tracks", with ([] (auto& v)
+                                                                                 { v.startInput = "/music/-tracks"; v.noMove = true; }),
+          {} },
+        { "quoted folder with a blank", "\"/my songs/a b\"", with ([] (auto& v)
+                                                                   { v.startInput = "/my songs/a b"; }),
+          {} },
+        { "quoted folder with a blank before an option", "\"/my songs/a b\" --report /r.json", with ([] (auto& v)
+                                                                                                     { v.startInput = "/my songs/a b"; v.reportPath = "/r.json"; }),
+          {} },
+        { "quoted gesture override", "--gesture-override \"drop=9,track=a b.wav\" /s", with ([] (auto& v)
+                                                                                             { v.gestureOverride = "drop=9,track=a b.wav"; v.startInput = "/s"; }),
+          {} },
+        { "gesture override without closing mark", "--gesture-override \"drop=9 /s", with ([] (auto& v)
+                                                                                           { v.startInput = "drop=9 /s"; }),
+          {} },
+        { "gesture override token is not unquoted", "--gesture-override drop=9,kind='roll' /s", with ([] (auto& v)
+                                                                                                      { v.gestureOverride = "drop=9,kind='roll'"; v.startInput = "/s"; }),
+          {} },
+        { "flags anywhere, every occurrence removed", "--full-mix /a.wav --no-move --rebuild --rebuild", with ([] (auto& v)
+                                                                                                               { v.startInput = "/a.wav"; v.fullMix = true; v.noMove = true; v.rebuild = true; }),
+          {} },
+        { "play while override", "/s --play-while-override", with ([] (auto& v)
+                                                                   { v.startInput = "/s"; v.playWhileOverride = true; }),
+          {} },
         { "every token option",
           "--vocabulary pop --template house --sections medium --thin-breakdowns leise --restore-session /x.json --track-cache /c "
           "--variable-lengths on --fills off --drag-boundary 1:2 --editor-closed 3 --gestures roll,sweep /s",
-          with ([] (auto& v) {
+          with ([] (auto& v)
+                {
               v.vocabulary = "pop";
               v.templateId = "house";
               v.sectionThinning = "medium";
@@ -70,11 +91,14 @@ std::vector<Case> cases()
               v.dragBoundary = "1:2";
               v.editorClosed = "3";
               v.gestures = "roll,sweep";
-              v.startInput = "/s";
-          }),
+              v.startInput = "/s"; }),
           {} },
-        { "token value unquoted", "--template 'house' /s", with ([] (auto& v) { v.templateId = "house"; v.startInput = "/s"; }), {} },
-        { "several paths stay one start input", "/a /b", with ([] (auto& v) { v.startInput = "/a /b"; }), {} },
+        { "token value unquoted", "--template 'house' /s", with ([] (auto& v)
+                                                                 { v.templateId = "house"; v.startInput = "/s"; }),
+          {} },
+        { "several paths stay one start input", "/a /b", with ([] (auto& v)
+                                                               { v.startInput = "/a /b"; }),
+          {} },
     };
 }
 

@@ -24,7 +24,7 @@ constexpr int kGraceSeconds = 5;
 KestrovaRun runKestrovaUntil (const juce::String& logLine, const juce::StringArray& arguments, const juce::File& home, Display display)
 {
     const auto log = dataFolderIn (home).getChildFile ("logs/kestrova.log");
-    juce::StringArray wrapped { "sh", "-c", kUntilScript, "sh", log.getFullPathName(), logLine, KESTROVA_EXECUTABLE };
+    juce::StringArray wrapped{ "sh", "-c", kUntilScript, "sh", log.getFullPathName(), logLine, KESTROVA_EXECUTABLE };
     wrapped.addArray (arguments);
     return runKestrova (wrapped, home, display, 60000, {}, false);
 }
@@ -44,7 +44,7 @@ KestrovaRun runKestrova (const juce::StringArray& arguments, const juce::File& h
     for (const auto& old : home.findChildFiles (juce::File::findFiles, false, "ld-record*"))
         (void) old.deleteFile();
     const auto linkerRecord = home.getChildFile ("ld-record");
-    juce::StringArray command { "timeout", "-k", juce::String (kGraceSeconds), juce::String (timeoutMs / 1000) };
+    juce::StringArray command{ "timeout", "-k", juce::String (kGraceSeconds), juce::String (timeoutMs / 1000) };
     if (display == Display::virtualServer)
         command.addArray ({ "xvfb-run", "-a" });
     command.addArray ({ "env", "-u", "DISPLAY", "HOME=" + home.getFullPathName(), "LD_DEBUG=files", "LD_DEBUG_OUTPUT=" + linkerRecord.getFullPathName() });

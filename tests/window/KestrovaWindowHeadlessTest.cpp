@@ -3,9 +3,9 @@
 // The window is built in report mode with nothing to load, so it never needs a display.
 #include "window/KestrovaWindow.h"
 
-#include "ui/foundation/KesCoreBridge.h"
 #include "tests/support/CapturingLogger.h"
 #include "tests/support/TempFolder.h"
+#include "ui/foundation/KesCoreBridge.h"
 
 #include <gtest/gtest.h>
 
@@ -53,17 +53,43 @@ TEST (KestrovaWindowSession, StoredValuesAreClampedWhenApplied)
         std::function<void (KesSessionState&)> stored;
         std::function<void (const KesSessionState&)> check;
     };
-    const std::vector<Case> cases {
-        { "target below 8", [] (auto& s) { s.targetBars = 4; }, [] (const auto& c) { EXPECT_EQ (c.targetBars, 8); } },
-        { "target above 1024", [] (auto& s) { s.targetBars = 5000; }, [] (const auto& c) { EXPECT_EQ (c.targetBars, 1024); } },
-        { "section thinning above 3", [] (auto& s) { s.thinSections = 7; }, [] (const auto& c) { EXPECT_EQ (c.thinSections, 3); } },
-        { "breakdown thinning below 0", [] (auto& s) { s.thinBreakdowns = -1; }, [] (const auto& c) { EXPECT_EQ (c.thinBreakdowns, 0); } },
-        { "material in capitals still moves", [] (auto& s) { s.material = "Fixed"; }, [] (const auto& c) { EXPECT_EQ (c.material, "move"); } },
-        { "material fixed", [] (auto& s) { s.material = "fixed"; }, [] (const auto& c) { EXPECT_EQ (c.material, "fixed"); } },
-        { "rebuild kept in report mode", [] (auto& s) { s.rebuildFully = false; }, [] (const auto& c) { EXPECT_FALSE (c.rebuildFully); } },
-        { "vocabulary key", [] (auto& s) { s.vocabulary = "rock"; }, [] (const auto& c) { EXPECT_EQ (c.vocabulary, "rock"); } },
-        { "unknown vocabulary gives electronic", [] (auto& s) { s.vocabulary = "polka"; },
-          [] (const auto& c) { EXPECT_EQ (c.vocabulary, "electronic"); } },
+    const std::vector<Case> cases{
+        { "target below 8", [] (auto& s)
+          { s.targetBars = 4; },
+          [] (const auto& c)
+          { EXPECT_EQ (c.targetBars, 8); } },
+        { "target above 1024", [] (auto& s)
+          { s.targetBars = 5000; },
+          [] (const auto& c)
+          { EXPECT_EQ (c.targetBars, 1024); } },
+        { "section thinning above 3", [] (auto& s)
+          { s.thinSections = 7; },
+          [] (const auto& c)
+          { EXPECT_EQ (c.thinSections, 3); } },
+        { "breakdown thinning below 0", [] (auto& s)
+          { s.thinBreakdowns = -1; },
+          [] (const auto& c)
+          { EXPECT_EQ (c.thinBreakdowns, 0); } },
+        { "material in capitals still moves", [] (auto& s)
+          { s.material = "Fixed"; },
+          [] (const auto& c)
+          { EXPECT_EQ (c.material, "move"); } },
+        { "material fixed", [] (auto& s)
+          { s.material = "fixed"; },
+          [] (const auto& c)
+          { EXPECT_EQ (c.material, "fixed"); } },
+        { "rebuild kept in report mode", [] (auto& s)
+          { s.rebuildFully = false; },
+          [] (const auto& c)
+          { EXPECT_FALSE (c.rebuildFully); } },
+        { "vocabulary key", [] (auto& s)
+          { s.vocabulary = "rock"; },
+          [] (const auto& c)
+          { EXPECT_EQ (c.vocabulary, "rock"); } },
+        { "unknown vocabulary gives electronic", [] (auto& s)
+          { s.vocabulary = "polka"; },
+          [] (const auto& c)
+          { EXPECT_EQ (c.vocabulary, "electronic"); } },
     };
     for (const auto& c : cases)
     {
@@ -80,11 +106,13 @@ TEST (KestrovaWindowSession, EffectsObjectReplacesOnlyTheKeysItHolds)
     auto* fx = new juce::DynamicObject();
     fx->setProperty ("strength", 2);
     fx->setProperty ("roll", true);
-    w.window->applySessionState (stateWith ([fx] (auto& s) { s.transitionFx = juce::var (fx); }));
+    w.window->applySessionState (stateWith ([fx] (auto& s)
+                                            { s.transitionFx = juce::var (fx); }));
 
     auto* partial = new juce::DynamicObject();
     partial->setProperty ("sweep", true);
-    w.window->applySessionState (stateWith ([partial] (auto& s) { s.transitionFx = juce::var (partial); }));
+    w.window->applySessionState (stateWith ([partial] (auto& s)
+                                            { s.transitionFx = juce::var (partial); }));
 
     const auto captured = w.window->captureSessionState().transitionFx;
     EXPECT_EQ ((int) captured["strength"], 2);
@@ -102,7 +130,8 @@ TEST (KestrovaWindowSession, OverridesAsAPlainArrayBecomeTheActiveOnes)
 {
     HeadlessWindow w;
     const auto list = juce::JSON::parse (R"([{"drop": 17, "track": "Kick.wav", "kind": "roll", "on": false, "peak": 0.25, "depth": 1.0}])");
-    w.window->applySessionState (stateWith ([list] (auto& s) { s.gestureOverrides = list; }));
+    w.window->applySessionState (stateWith ([list] (auto& s)
+                                            { s.gestureOverrides = list; }));
     const auto captured = w.window->captureSessionState();
     EXPECT_EQ (captured.gestureOverrides["active"].size(), 1);
     EXPECT_EQ (captured.gestureOverrides["active"][0]["track"].toString(), "Kick.wav");

@@ -41,7 +41,8 @@ TEST (NormalStart, FirstStartShowsTheDemoAndLoadsNothing)
                                               "Language | setting auto | system ", "Audio | ", "Exit | shut down cleanly" });
     for (std::size_t i = 0; i < at.size(); ++i)
     {
-        EXPECT_GE (at[i], 0) << "line " << i << " missing\n" << run.log;
+        EXPECT_GE (at[i], 0) << "line " << i << " missing\n"
+                             << run.log;
         if (i > 0)
         {
             EXPECT_GT (at[i], at[i - 1]) << run.log;
@@ -122,7 +123,8 @@ TEST (NormalStart, QuittingDuringALoadCancelsItAndEndsAtOnce)
     EXPECT_FALSE (stopped.log.contains ("Analysis | finished"));
     EXPECT_TRUE (stopped.log.trimEnd().endsWith ("Exit | shut down cleanly"));
 
-    const auto timeOf = [&stopped] (const juce::String& start) {
+    const auto timeOf = [&stopped] (const juce::String& start)
+    {
         juce::StringArray lines;
         lines.addLines (stopped.log);
         for (const auto& l : lines)

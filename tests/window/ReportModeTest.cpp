@@ -18,68 +18,178 @@ constexpr int kStems = 4;
 
 // Every key the report may hold, in the order the report writes them, with its type:
 // i int, l int64, d number, n number or null, b bool, s string, a array, o object.
-const std::vector<std::pair<const char*, char>> kTopKeys {
-    { "title", 's' }, { "ok", 'b' }, { "error", 's' }, { "tracks", 'i' }, { "used_tracks", 'i' }, { "full_mix", 'b' }, { "cache_used", 'b' },
-    { "cache_hit", 'b' }, { "cache_bytes", 'l' }, { "cache_key", 's' }, { "analysis_tracks", 'i' }, { "analysis_track_names", 'a' },
-    { "playback_tracks", 'i' }, { "arrange_rows", 'i' }, { "arrange_tab_enabled", 'b' }, { "gesture_pieces", 'i' },
-    { "gesture_pieces_played", 'i' }, { "gesture_sweeps", 'i' }, { "reverse_swell", 'b' }, { "reverse_swell_count", 'i' },
-    { "reverse_swell_cut_from", 's' }, { "gesture_cut_from", 's' }, { "gesture_notes", 'a' }, { "gesture_snippet_search", 'a' },
-    { "bars", 'i' }, { "bpm", 'd' }, { "bar_seconds", 'd' }, { "offset_seconds", 'd' }, { "sections", 'i' }, { "findings", 'i' },
-    { "tempo_hypotheses", 'a' }, { "section_list", 'a' }, { "finding_list", 'a' }, { "gesture_sweep_list", 'a' },
-    { "gesture_sweep_lanes", 'a' }, { "gesture_sweep_kind", 's' }, { "gesture_sweep_low_share", 'n' }, { "gesture_overrides", 'a' },
-    { "proposal_built", 'b' }, { "proposal_end_bar", 'i' }, { "proposal_changes", 'i' }, { "proposal_lanes", 'o' },
-    { "proposal_plan", 'a' }, { "proposal_change_list", 'a' }, { "work_order", 's' }, { "shown_template", 's' }, { "flux_frames", 'i' },
-    { "flux_peak", 'd' }, { "gridcheck_onsets", 'i' }, { "gridcheck_first_bar", 'i' }, { "restored_session", 'o' },
-    { "loads_done", 'i' }, { "current_shown_seed", 'l' }, { "current_shown_depth", 's' }, { "current_selected_version", 'i' },
-    { "current_plays_proposal", 'b' }, { "current_stem_path", 's' }, { "first_song", 's' }, { "first_shown_seed", 'l' },
-    { "first_shown_depth", 's' }, { "may_move_applied", 'b' }, { "fills_before_drops", 'b' }, { "breakdowns_thinning", 's' },
-    { "rebuild_applied", 'b' }, { "after_rebuild_selected_version", 'i' }, { "after_rebuild_plays_proposal", 'b' },
-    { "touched_measured_version", 'i' }, { "touched_before", 's' }, { "gestures_applied", 'i' }, { "touched_after", 's' },
-    { "position_before", 'd' }, { "gesture_override_applied", 'b' }, { "position_after_swap", 'd' }, { "swap_mode", 's' },
-    { "version_switch_before", 'd' }, { "version_switch_playing", 'b' }, { "version_switch_after", 'd' }, { "version_switch_mode", 's' },
-    { "touched_after_override", 's' }, { "touched_kinds_after_override", 's' }, { "touched_muted_after_override", 's' },
-    { "played_sweep_lanes", 's' }, { "gesture_overrides_after", 'a' }, { "gesture_pieces_played_after", 'i' },
-    { "gesture_roll_pieces", 'i' }, { "gesture_roll_levels", 'a' }, { "template_save", 'o' }, { "boundary_drag", 'o' },
-    { "editor_closed", 'o' }, { "target_bars_initial", 'i' }, { "version_count", 'i' }, { "daw_export_tracks", 'i' },
-    { "daw_export_clips", 'i' }, { "daw_export_xml", 's' }, { "reaper_export_rpp", 's' }, { "versions", 'a' },
-    { "version_candidates", 'i' }, { "more_tile_similar_spent", 'b' },
+const std::vector<std::pair<const char*, char>> kTopKeys{
+    { "title", 's' },
+    { "ok", 'b' },
+    { "error", 's' },
+    { "tracks", 'i' },
+    { "used_tracks", 'i' },
+    { "full_mix", 'b' },
+    { "cache_used", 'b' },
+    { "cache_hit", 'b' },
+    { "cache_bytes", 'l' },
+    { "cache_key", 's' },
+    { "analysis_tracks", 'i' },
+    { "analysis_track_names", 'a' },
+    { "playback_tracks", 'i' },
+    { "arrange_rows", 'i' },
+    { "arrange_tab_enabled", 'b' },
+    { "gesture_pieces", 'i' },
+    { "gesture_pieces_played", 'i' },
+    { "gesture_sweeps", 'i' },
+    { "reverse_swell", 'b' },
+    { "reverse_swell_count", 'i' },
+    { "reverse_swell_cut_from", 's' },
+    { "gesture_cut_from", 's' },
+    { "gesture_notes", 'a' },
+    { "gesture_snippet_search", 'a' },
+    { "bars", 'i' },
+    { "bpm", 'd' },
+    { "bar_seconds", 'd' },
+    { "offset_seconds", 'd' },
+    { "sections", 'i' },
+    { "findings", 'i' },
+    { "tempo_hypotheses", 'a' },
+    { "section_list", 'a' },
+    { "finding_list", 'a' },
+    { "gesture_sweep_list", 'a' },
+    { "gesture_sweep_lanes", 'a' },
+    { "gesture_sweep_kind", 's' },
+    { "gesture_sweep_low_share", 'n' },
+    { "gesture_overrides", 'a' },
+    { "proposal_built", 'b' },
+    { "proposal_end_bar", 'i' },
+    { "proposal_changes", 'i' },
+    { "proposal_lanes", 'o' },
+    { "proposal_plan", 'a' },
+    { "proposal_change_list", 'a' },
+    { "work_order", 's' },
+    { "shown_template", 's' },
+    { "flux_frames", 'i' },
+    { "flux_peak", 'd' },
+    { "gridcheck_onsets", 'i' },
+    { "gridcheck_first_bar", 'i' },
+    { "restored_session", 'o' },
+    { "loads_done", 'i' },
+    { "current_shown_seed", 'l' },
+    { "current_shown_depth", 's' },
+    { "current_selected_version", 'i' },
+    { "current_plays_proposal", 'b' },
+    { "current_stem_path", 's' },
+    { "first_song", 's' },
+    { "first_shown_seed", 'l' },
+    { "first_shown_depth", 's' },
+    { "may_move_applied", 'b' },
+    { "fills_before_drops", 'b' },
+    { "breakdowns_thinning", 's' },
+    { "rebuild_applied", 'b' },
+    { "after_rebuild_selected_version", 'i' },
+    { "after_rebuild_plays_proposal", 'b' },
+    { "touched_measured_version", 'i' },
+    { "touched_before", 's' },
+    { "gestures_applied", 'i' },
+    { "touched_after", 's' },
+    { "position_before", 'd' },
+    { "gesture_override_applied", 'b' },
+    { "position_after_swap", 'd' },
+    { "swap_mode", 's' },
+    { "version_switch_before", 'd' },
+    { "version_switch_playing", 'b' },
+    { "version_switch_after", 'd' },
+    { "version_switch_mode", 's' },
+    { "touched_after_override", 's' },
+    { "touched_kinds_after_override", 's' },
+    { "touched_muted_after_override", 's' },
+    { "played_sweep_lanes", 's' },
+    { "gesture_overrides_after", 'a' },
+    { "gesture_pieces_played_after", 'i' },
+    { "gesture_roll_pieces", 'i' },
+    { "gesture_roll_levels", 'a' },
+    { "template_save", 'o' },
+    { "boundary_drag", 'o' },
+    { "editor_closed", 'o' },
+    { "target_bars_initial", 'i' },
+    { "version_count", 'i' },
+    { "daw_export_tracks", 'i' },
+    { "daw_export_clips", 'i' },
+    { "daw_export_xml", 's' },
+    { "reaper_export_rpp", 's' },
+    { "versions", 'a' },
+    { "version_candidates", 'i' },
+    { "more_tile_similar_spent", 'b' },
 };
 
-const std::vector<std::pair<const char*, char>> kVersionKeys {
-    { "version", 'i' }, { "label", 's' }, { "loop_voicing", 'b' }, { "plays_proposal", 'b' }, { "mix_seconds", 'd' },
-    { "mix_build_ms", 'd' }, { "end_bar", 'i' }, { "wave_vs_audio", 's' }, { "wave_measure_order", 's' },
-    { "announcement_target_bars", 's' }, { "shown_template", 's' }, { "shown_rebuild", 'b' }, { "boundaries_editable", 'b' },
-    { "ruler_moved_starts", 's' }, { "ruler_locked_hint", 's' }, { "ruler_notice", 's' }, { "ruler_notice_full", 's' },
-    { "template_curve_jumps", 's' }, { "ruler_starts", 's' }, { "shown_work_order", 's' }, { "shown_seed", 'l' }, { "shown_depth", 's' },
-    { "stripe", 's' }, { "audible_per_bar", 's' }, { "bar_print", 's' }, { "stored_template", 's' }, { "card_plan", 'a' },
-    { "card_order", 's' }, { "card_result", 's' }, { "card_is_original", 'b' }, { "card_shows_difference", 'b' },
-    { "card_difference_scale", 'd' }, { "card_difference_most_more", 'd' }, { "measured_complete", 'b' }, { "loop_mode", 'b' },
+const std::vector<std::pair<const char*, char>> kVersionKeys{
+    { "version", 'i' },
+    { "label", 's' },
+    { "loop_voicing", 'b' },
+    { "plays_proposal", 'b' },
+    { "mix_seconds", 'd' },
+    { "mix_build_ms", 'd' },
+    { "end_bar", 'i' },
+    { "wave_vs_audio", 's' },
+    { "wave_measure_order", 's' },
+    { "announcement_target_bars", 's' },
+    { "shown_template", 's' },
+    { "shown_rebuild", 'b' },
+    { "boundaries_editable", 'b' },
+    { "ruler_moved_starts", 's' },
+    { "ruler_locked_hint", 's' },
+    { "ruler_notice", 's' },
+    { "ruler_notice_full", 's' },
+    { "template_curve_jumps", 's' },
+    { "ruler_starts", 's' },
+    { "shown_work_order", 's' },
+    { "shown_seed", 'l' },
+    { "shown_depth", 's' },
+    { "stripe", 's' },
+    { "audible_per_bar", 's' },
+    { "bar_print", 's' },
+    { "stored_template", 's' },
+    { "card_plan", 'a' },
+    { "card_order", 's' },
+    { "card_result", 's' },
+    { "card_is_original", 'b' },
+    { "card_shows_difference", 'b' },
+    { "card_difference_scale", 'd' },
+    { "card_difference_most_more", 'd' },
+    { "measured_complete", 'b' },
+    { "loop_mode", 'b' },
 };
 
 // Keys written only under conditions a plain stem run does not meet, and keys that read views or
 // actions the program does not have yet.
-const juce::StringArray kConditional { "proposal_lanes", "bar_print", "restored_session", "first_song", "first_shown_seed", "first_shown_depth", "position_before",
-                                       "position_after_swap", "swap_mode", "version_switch_before", "version_switch_playing",
-                                       "version_switch_after", "version_switch_mode", "template_save", "boundary_drag", "editor_closed",
-                                       "touched_measured_version", "touched_before", "touched_after", "gesture_override_applied",
-                                       "touched_after_override", "touched_kinds_after_override", "touched_muted_after_override",
-                                       // the version keys below read views that are not built yet
-                                       "wave_vs_audio", "boundaries_editable", "ruler_moved_starts", "ruler_locked_hint", "ruler_notice",
-                                       "ruler_notice_full", "card_order", "card_result", "card_difference_scale", "card_difference_most_more" };
+const juce::StringArray kConditional{ "proposal_lanes", "bar_print", "restored_session", "first_song", "first_shown_seed", "first_shown_depth", "position_before",
+                                      "position_after_swap", "swap_mode", "version_switch_before", "version_switch_playing",
+                                      "version_switch_after", "version_switch_mode", "template_save", "boundary_drag", "editor_closed",
+                                      "touched_measured_version", "touched_before", "touched_after", "gesture_override_applied",
+                                      "touched_after_override", "touched_kinds_after_override", "touched_muted_after_override",
+                                      // the version keys below read views that are not built yet
+                                      "wave_vs_audio", "boundaries_editable", "ruler_moved_starts", "ruler_locked_hint", "ruler_notice",
+                                      "ruler_notice_full", "card_order", "card_result", "card_difference_scale", "card_difference_most_more" };
 
 bool hasType (const juce::var& v, char type)
 {
     switch (type)
     {
-        case 'i': return v.isInt() || v.isInt64();
-        case 'l': return v.isInt() || v.isInt64();
-        case 'd': return v.isDouble() || v.isInt() || v.isInt64();
-        case 'n': return v.isDouble() || v.isInt() || v.isVoid();
-        case 'b': return v.isBool();
-        case 's': return v.isString();
-        case 'a': return v.isArray();
-        case 'o': return v.getDynamicObject() != nullptr;
-        default: return false;
+        case 'i':
+            return v.isInt() || v.isInt64();
+        case 'l':
+            return v.isInt() || v.isInt64();
+        case 'd':
+            return v.isDouble() || v.isInt() || v.isInt64();
+        case 'n':
+            return v.isDouble() || v.isInt() || v.isVoid();
+        case 'b':
+            return v.isBool();
+        case 's':
+            return v.isString();
+        case 'a':
+            return v.isArray();
+        case 'o':
+            return v.getDynamicObject() != nullptr;
+        default:
+            return false;
     }
 }
 
@@ -283,7 +393,7 @@ TEST (ReportModeRuns, InputThatCannotBeLoadedStillEndsInAReport)
         juce::StringArray input;
         bool refusedBeforeLoading; // the refusal a box would have shown is logged instead
     };
-    const std::vector<Case> cases {
+    const std::vector<Case> cases{
         { "empty folder", { folder.file ("empty").getFullPathName() }, true },
         { "unreadable files", { folder.file ("broken").getFullPathName() }, false },
         { "missing folder", { folder.file ("nowhere").getFullPathName() }, true },
@@ -325,11 +435,10 @@ TEST (ReportModeRuns, CommandLineFaultsEndWithStatusOne)
         juce::StringArray arguments;
         const char* expectedOutput; // on standard error, or in the log when it starts with "log:"
     };
-    const std::vector<Case> cases {
+    const std::vector<Case> cases{
         { "unknown breakdown thinning", { "--thin-breakdowns", "kaum", song, "--report", report }, "Kestrova: unbekannter --thin-breakdowns-Wert 'kaum'" },
         { "unknown template", { "--template", "polka", song, "--report", report }, "Kestrova: unbekannte --template-Kennung 'polka'" },
-        { "missing session file", { "--restore-session", folder.file ("none.json").getFullPathName(), song, "--report", report },
-          "Kestrova: invalid --restore-session file '" },
+        { "missing session file", { "--restore-session", folder.file ("none.json").getFullPathName(), song, "--report", report }, "Kestrova: invalid --restore-session file '" },
         { "report cannot be written", { song, "--report", folder.file ("plain-file/r.json").getFullPathName() }, "log:Report | failed | could not write" },
     };
     for (const auto& c : cases)
@@ -371,8 +480,8 @@ TEST (ReportModeRuns, TrackCacheServesTheSecondRun)
 {
     TempFolder folder;
     ASSERT_TRUE (kestro::test::writeSongStems (folder.file ("song"), kBars, kStems));
-    const juce::StringArray arguments { "--track-cache", folder.file ("cache").getFullPathName(), folder.file ("song").getFullPathName(), "--report",
-                                        folder.file ("r.json").getFullPathName() };
+    const juce::StringArray arguments{ "--track-cache", folder.file ("cache").getFullPathName(), folder.file ("song").getFullPathName(), "--report",
+                                       folder.file ("r.json").getFullPathName() };
     const auto first = kestro::test::runKestrova (arguments, folder.file ("home"));
     const auto firstReport = readReport (folder.file ("r.json"));
     const auto second = kestro::test::runKestrova (arguments, folder.file ("home"));
