@@ -3,7 +3,6 @@
 #include "core/Numbers.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -117,7 +116,8 @@ std::string lowerAscii (const std::string& text)
 {
     std::string out = text;
     for (auto& c : out)
-        c = static_cast<char> (std::tolower (static_cast<unsigned char> (c)));
+        if (c >= 'A' && c <= 'Z') // ASCII only, whatever the process locale
+            c = static_cast<char> (c - 'A' + 'a');
     return out;
 }
 } // namespace
@@ -256,8 +256,8 @@ std::vector<NeighbourCase> neighbours (const std::vector<TrackView>& views, cons
         c.right = right.name;
         c.rightFrom = right.from;
         c.rightEnergy = right.energy;
-        const double leftRounded = std::strtod (jsToFixed (left.energy, 3).c_str(), nullptr);
-        const double rightRounded = std::strtod (jsToFixed (right.energy, 3).c_str(), nullptr);
+        const double leftRounded = readDecimal (jsToFixed (left.energy, 3));
+        const double rightRounded = readDecimal (jsToFixed (right.energy, 3));
         c.energyJump = std::abs (left.energy - right.energy);
         c.roundedJump = std::abs (leftRounded - rightRounded);
         c.flat = kFlatGap > c.energyJump;

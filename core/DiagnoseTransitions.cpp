@@ -5,8 +5,6 @@
 #include "core/DiagnoseTexts.h"
 #include "core/Numbers.h"
 
-#include <cstdlib>
-
 namespace kestro::diagnose
 {
 namespace
@@ -83,7 +81,7 @@ void rarestTransition (const ItemInputs& inputs, std::vector<Item>& items)
     const bool rare = enough && (! c.known || c.share < kRareTransitionShare);
     const bool ending = c.to == "Outro" || c.to == "Outro (no beat)";
     const std::string percent = c.known ? commaFixed (c.share * 100.0, 2) : std::string();
-    const std::string rareBound = pointToComma (jsNumberToString (std::strtod (jsToFixed (kRarePercent, 2).c_str(), nullptr)));
+    const std::string rareBound = pointToComma (jsNumberToString (readDecimal (jsToFixed (kRarePercent, 2))));
 
     Item item;
     item.area = "struktur";
@@ -111,9 +109,10 @@ void rarestTransition (const ItemInputs& inputs, std::vector<Item>& items)
     }
     put (item.evidence, item.evidencePhrases, std::move (evidence));
 
-    const char* reading = rare ? (ending ? text::kTransitionReadingRareEnding : text::kTransitionReadingRare)
-                               : (enough ? text::kTransitionReadingFamiliar : text::kTransitionReadingThin);
-    put (item.reading, item.readingPhrases, { say (reading) });
+    // The template is named at the call, where the check of the translation tables reads it.
+    put (item.reading, item.readingPhrases,
+         { say (rare ? (ending ? text::kTransitionReadingRareEnding : text::kTransitionReadingRare)
+                     : (enough ? text::kTransitionReadingFamiliar : text::kTransitionReadingThin)) });
 
     const std::string between = digits (c.fromLast) + text::kTransitionSuggestionAnd + digits (c.bar);
     if (rare && ending)

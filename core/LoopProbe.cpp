@@ -16,6 +16,10 @@ namespace
 // A bar quieter than this RMS is silent.
 constexpr double kSilentBarRms = 3e-4;
 
+// A loop is a few bars that repeat: a recording longer than this at its loop tempo is a song,
+// however steadily its groove runs (every length has some whole number of four-bar blocks).
+constexpr std::int64_t kLongestLoopBars = 32;
+
 bool isGrooveRole (const std::string& role)
 {
     return role == "kick" || role == "perc" || role == "bass" || role == "drums";
@@ -154,7 +158,7 @@ LoopRecommendation loopRecommendation (const std::vector<Track>& tracks, bool ha
     out.grooveTracks = check.grooveTracks;
     out.grooveTracksPassing = check.passing;
     out.grooveRunsThrough = check.runsThrough;
-    out.recommended = stems && check.runsThrough;
+    out.recommended = stems && check.runsThrough && l.bars <= kLongestLoopBars;
     return out;
 }
 } // namespace kestro::sections

@@ -1,4 +1,4 @@
-// Loop probe: decides whether the input is a loop (a whole number of four-bar blocks near the
+// Loop probe: decides whether the input is a loop (at most 32 bars, a whole number of four-bar blocks near the
 // detected tempo whose groove tracks sound through every bar or with a repeating gap pattern)
 // rather than a song. Pure functions; any thread; results are new values the caller owns.
 #pragma once
@@ -47,7 +47,7 @@ struct LoopRecommendation
     bool grooveRunsThrough = false;
 };
 
-/** The loop decision for the tracks at a loop tempo near referenceBpm; all zero without hypotheses or loop tempo; recommended needs stems. */
+/** The loop decision for the tracks at a loop tempo near referenceBpm; all zero without hypotheses or loop tempo; recommended needs stems and at most 32 bars. */
 [[nodiscard]] LoopRecommendation loopRecommendation (const std::vector<Track>& tracks, bool hasHypotheses, double referenceBpm,
                                                      bool stems, GapRule rule);
 

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <bit>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <limits>
+#include <system_error>
 #include <vector>
 
 namespace kestro
@@ -28,8 +28,11 @@ constexpr int kFixedBufferSlack = 400;
 /** Precision (digits after the first) that always reads back: 17 significant digits. */
 constexpr int kFullPrecision = 16;
 
-/** Buffer for one "%.*e" rendering of a double at most kFullPrecision. */
+/** Buffer for one scientific rendering of a double at most kFullPrecision. */
 constexpr int kExpBufferBytes = 64;
+
+/** Buffer for a fixed rendering of any finite double with up to kMaxFixedText decimals. */
+constexpr int kMaxFixedText = kMaxMeaningfulDecimals + kFixedGuardDigits;
 
 /** Largest exponent printed without exponent notation, and smallest. */
 constexpr int kMaxPlainExponent = 20;
@@ -96,9 +99,7 @@ std::string jsToFixed (double x, int digits)
     // Digits past the last meaningful decimal are zeros: print only as far as needed and pad.
     const int printed = std::min (wanted, kMaxMeaningfulDecimals);
     const int precision = printed + kFixedGuardDigits;
-    std::vector<char> buffer (static_cast<std::size_t> (printed + kFixedBufferSlack), '\0');
-    std::snprintf (buffer.data(), buffer.size(), "%.*f", precision, x);
-    std::string text (buffer.data());
+    std::string text = fixedDecimals (x, precision);
 
     const auto point = text.find ('.');
     if (point == std::string::npos)
@@ -114,6 +115,35 @@ std::string jsToFixed (double x, int digits)
     return text;
 }
 
+std::string fixedDecimals (double x, int decimals)
+{
+    const int precision = std::clamp (decimals, 0, kMaxFixedText);
+    std::vector<char> buffer (static_cast<std::size_t> (precision + kFixedBufferSlack));
+    const auto result = std::to_chars (buffer.data(), buffer.data() + buffer.size(), x, std::chars_format::fixed, precision);
+    return result.ec == std::errc() ? std::string (buffer.data(), result.ptr) : std::string();
+}
+
+double readDecimal (std::string_view text)
+{
+    std::size_t at = 0;
+    while (at < text.size() && (text[at] == ' ' || text[at] == '\t' || text[at] == '\n' || text[at] == '\r' || text[at] == '\f' || text[at] == '\v'))
+        ++at;
+    if (at < text.size() && text[at] == '+' && (at + 1 >= text.size() || text[at + 1] != '-'))
+        ++at;
+    double value = 0.0;
+    const auto result = std::from_chars (text.data() + at, text.data() + text.size(), value);
+    if (result.ec == std::errc::result_out_of_range)
+    {
+        // Like strtod: overflow reads as an infinity, underflow as a zero, both with their sign.
+        const bool negative = at < text.size() && text[at] == '-';
+        const auto digitsEnd = text.find_first_of ("eE", at);
+        const bool tiny = digitsEnd != std::string_view::npos && digitsEnd + 1 < text.size() && text[digitsEnd + 1] == '-';
+        const double magnitude = tiny ? 0.0 : kInfinity;
+        return negative ? -magnitude : magnitude;
+    }
+    return result.ec == std::errc() ? value : 0.0;
+}
+
 std::string jsNumberToString (double x)
 {
     if (std::isnan (x))
@@ -125,16 +155,18 @@ std::string jsNumberToString (double x)
     if (std::isinf (x))
         return "Infinity";
 
+    // Printed and read back with a point whatever the process locale.
     char buffer[kExpBufferBytes] = {};
+    std::string rendered;
     for (int p = 0; p <= kFullPrecision; ++p)
     {
-        std::snprintf (buffer, sizeof (buffer), "%.*e", p, x);
-        if (p == kFullPrecision || std::strtod (buffer, nullptr) == x)
+        const auto end = std::to_chars (buffer, buffer + sizeof (buffer), x, std::chars_format::scientific, p).ptr;
+        rendered.assign (buffer, end);
+        if (p == kFullPrecision || readDecimal (rendered) == x)
             break;
     }
 
-    // buffer reads d[.ddd]e±xx
-    const std::string rendered (buffer);
+    // rendered reads d[.ddd]e±xx
     const auto ePos = rendered.find ('e');
     std::string digits;
     for (std::size_t i = 0; i < ePos; ++i)
@@ -142,7 +174,7 @@ std::string jsNumberToString (double x)
             digits += rendered[i];
     while (digits.size() > 1 && digits.back() == '0')
         digits.pop_back();
-    const int e = std::atoi (rendered.c_str() + ePos + 1);
+    const int e = static_cast<int> (readDecimal (rendered.substr (ePos + 1)));
     const int k = static_cast<int> (digits.size());
     const int n = e + 1;
 

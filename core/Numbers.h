@@ -5,6 +5,7 @@
 
 #include <span>
 #include <string>
+#include <string_view>
 
 namespace kestro
 {
@@ -13,6 +14,15 @@ namespace kestro
 
 /** x printed with exactly max(digits, 0) decimals, rounding half away from zero; "NaN", "Infinity", "-Infinity" for non-finite x. */
 [[nodiscard]] std::string jsToFixed (double x, int digits);
+
+/** x in fixed notation with max(decimals, 0) decimals (at most 1140), rounded to nearest with ties to even
+    like C printf "%.*f", always with a point whatever the process locale; "nan", "inf" or "-inf" for non-finite x. */
+[[nodiscard]] std::string fixedDecimals (double x, int decimals);
+
+/** The number at the start of text (leading blanks and one "+" skipped) read with a point whatever the
+    process locale, like C strtod in the classic locale; 0 when none is there; out of range, a signed zero
+    when its exponent is negative, else a signed infinity. */
+[[nodiscard]] double readDecimal (std::string_view text);
 
 /** The shortest decimal text that reads back to x, laid out as ECMA-262 Number::toString; "NaN", "Infinity", "0" for both zeros. */
 [[nodiscard]] std::string jsNumberToString (double x);

@@ -36,6 +36,12 @@ constexpr std::size_t kMaxBases = 3;
 // The bar-start window of the grid quality is a twentieth of the bar.
 constexpr double kGridWindowsPerBar = 20.0;
 
+// The comb takes the largest value within one frame of each comb point, so its start may land
+// anywhere on an onset's rise, up to a frame after the frame where the rise begins. A
+// hypothesis's bar-start window opens this many frames before the comb's start, or it misses
+// that frame and a slowly rising downbeat scores below a wrong tempo.
+constexpr double kCombReach = 1.0;
+
 // Offsets within the last 2 % of a bar count as the bar start.
 constexpr double kBarEndShare = 0.02;
 
@@ -356,9 +362,10 @@ std::vector<Hypothesis> detectTempo (const std::vector<Track>& tracks, std::vect
             h.phase_raw = stemPhase + 0.5 * simultaneous[bi];
             h.simultaneous_raw = simultaneous[bi];
             // A grid whose first bar begins in the song's first frame lands a frame or two early,
-            // just before the bar end; it is reported at zero, but scored where it was found, or
-            // the zero start (which misses the first bar's onsets) loses to a wrong bar phase.
-            h.grid_quality = gridQuality (curve, c.period, rawOffset);
+            // just before the bar end; it is reported at zero, but scored from where it was found
+            // (less the comb's reach), or the zero start, which misses the first bar's onsets,
+            // loses to a wrong bar phase.
+            h.grid_quality = gridQuality (curve, c.period, rawOffset - kCombReach);
             h.is_base = c.isBase;
             h.tempo_refined = c.tempoRefined;
             h.tempo_rounded = c.tempoRounded;

@@ -1,9 +1,9 @@
 #include "export/KesExport.h"
 
+#include "core/Numbers.h"
 #include "storage/KesSectionWords.h"
 
 #include <cmath>
-#include <cstdio>
 #include <string>
 
 namespace KesExport
@@ -14,9 +14,7 @@ constexpr const char* kLineEnd = "\r\n";
 
 juce::String fixed (double value, int decimals)
 {
-    char buffer[64];
-    std::snprintf (buffer, sizeof (buffer), "%.*f", decimals, value);
-    return buffer;
+    return kestro::fixedDecimals (value, decimals);
 }
 
 // Bar b starts (b - 1) bars after the measured start of bar one.

@@ -4,8 +4,9 @@
 #include "export/KesMp3Start.h"
 #include "export/KesTextFile.h"
 
+#include "core/Numbers.h"
+
 #include <algorithm>
-#include <cstdio>
 
 namespace KesReaperProject
 {
@@ -16,9 +17,7 @@ constexpr double kTailStepBars = 0.0625;
 
 juce::String decimal (double value)
 {
-    char buffer[64];
-    std::snprintf (buffer, sizeof (buffer), "%.6f", value);
-    return buffer;
+    return kestro::fixedDecimals (value, 6);
 }
 
 void writeItem (juce::String& text, const KesExportLayout::Layout& layout, const KesExportLayout::Track& track,

@@ -2,6 +2,7 @@
 
 #include "export/KesExportSplit.h"
 #include "export/KesTransitionWindows.h"
+#include "storage/KesUniqueNames.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,6 +10,12 @@
 namespace
 {
 constexpr double kGainTolerance = 1.0e-6;
+
+// The framework cuts a legal file name to 128 characters, which would cut off the bar range
+// " - bars 2147483647-2147483647.wav" (33 characters at most): the track's part stays below.
+constexpr int kFileNameLength = 128;
+constexpr int kLongestBarRange = 33;
+constexpr int kTrackPartLength = kFileNameLength - kLongestBarRange;
 
 KesExportLayout::Input layoutInput (const KesTransitionPrint::Input& input)
 {
@@ -142,6 +149,13 @@ KesTransitionPrint::Result KesTransitionPrint::print (const Input& input, const 
             return fail (std::move (result), "Could not create " + result.stagingFolder.getFullPathName());
     }
 
+    // One file-name part per track, unique in the folder even where two track names clean alike,
+    // so that no clip can play another track's file.
+    juce::StringArray trackParts;
+    for (const auto& track : layout.tracks)
+        trackParts.add (juce::File::createLegalFileName (renderer.cleanName ? renderer.cleanName (track.name) : track.name));
+    trackParts = KesUniqueNames::make (trackParts, kTrackPartLength);
+
     const auto full = renderInput (input, true);
     const auto plain = renderInput (input, false);
     // The layout numbers the markers' section range over the measured song or the longer proposal.
@@ -206,7 +220,7 @@ KesTransitionPrint::Result KesTransitionPrint::print (const Input& input, const 
         auto kept = KesTransitionWindows::cutAround (own, windows, secondsPerBar);
         clips.insert (clips.end(), kept.begin(), kept.end());
 
-        const auto cleaned = renderer.cleanName ? renderer.cleanName (track.name) : track.name;
+        const auto& trackPart = trackParts[static_cast<int> (t)];
         const std::int64_t length = a.getNumSamples();
         for (const auto& window : windows)
         {
@@ -214,7 +228,7 @@ KesTransitionPrint::Result KesTransitionPrint::print (const Input& input, const 
             const auto end = std::min (KesTransitionWindows::barFrame (window.last + 1, secondsPerBar, rate), length);
             if (end <= start)
                 continue;
-            const auto fileName = juce::File::createLegalFileName (cleaned + " - bars " + juce::String (window.first) + "-"
+            const auto fileName = juce::File::createLegalFileName (trackPart + " - bars " + juce::String (window.first) + "-"
                                                                    + juce::String (window.last) + ".wav");
             const auto staged = result.stagingFolder.getChildFile (fileName);
             if (! writeWindow (a, start, end, rate, staged))

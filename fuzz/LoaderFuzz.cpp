@@ -4,8 +4,8 @@
 // KES_FUZZ_EXTENSION names the format (".wav", ".mp3", ...).
 // KES_FUZZ_FRAMEWORK_READERS=1 in the environment swaps in the framework's own readers, to find
 // files that break them (regression fixtures for the replacements).
-#include "export/KesAudioFormats.h"
 #include "pipeline/KesAudioLoader.h"
+#include "readers/KesAudioFormats.h"
 
 #include <cstddef>
 #include <cstdint>

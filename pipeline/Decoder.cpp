@@ -139,8 +139,9 @@ void interiorBlock (const Pending* p, const double* input, std::int64_t base, do
 }
 
 // Where the platform picks a function's variant at load time, the side-by-side sums also get
-// a variant for processors with 256-bit registers (clang does not clone templates).
-#if defined(__GNUC__) && ! defined(__clang__) && defined(__x86_64__) && defined(__ELF__)
+// a variant for processors with 256-bit registers (clang does not clone templates). Not under
+// ThreadSanitizer: the loader runs the variant picker before the sanitizer is set up.
+#if defined(__GNUC__) && ! defined(__clang__) && defined(__x86_64__) && defined(__ELF__) && ! defined(__SANITIZE_THREAD__)
 #define KES_WITH_AVX2_CLONE __attribute__ ((target_clones ("avx2", "default")))
 #else
 #define KES_WITH_AVX2_CLONE

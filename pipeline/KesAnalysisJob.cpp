@@ -22,8 +22,20 @@ bool isSet (const KesAudioLoader::CancelFlag& cancel)
 }
 } // namespace
 
+const Analysers& realAnalysers()
+{
+    static const Analysers analysers{
+        [] (const std::vector<kestro::Track>& tracks, const std::string& name, kestro::Vocabulary vocabulary, bool allowLoop)
+        { return KesAnalysis::run (tracks, name, vocabulary, allowLoop); },
+        [] (const std::vector<kestro::Track>& tracks, const std::string& name, double bpm, double offset, kestro::Vocabulary vocabulary,
+            bool allowLoop)
+        { return KesAnalysis::runWithGrid (tracks, name, bpm, offset, vocabulary, allowLoop); },
+    };
+    return analysers;
+}
+
 Result load (const juce::StringArray& files, const juce::String& name, const Progress& progress, const KesAudioLoader::CancelFlag& cancel,
-             kestro::Vocabulary vocabulary, KesAudioLoader::Mode mode, double knownBpm)
+             kestro::Vocabulary vocabulary, KesAudioLoader::Mode mode, double knownBpm, const Analysers& analysers)
 {
     Result result;
     result.name = name;
@@ -44,11 +56,11 @@ Result load (const juce::StringArray& files, const juce::String& name, const Pro
         result.loaded = std::move (loaded);
         return result;
     }
-    return analysiere (std::move (loaded), name, mode, vocabulary, progress, cancel, knownBpm);
+    return analysiere (std::move (loaded), name, mode, vocabulary, progress, cancel, knownBpm, analysers);
 }
 
 Result analysiere (KesAudioLoader::Result loaded, const juce::String& name, KesAudioLoader::Mode mode, kestro::Vocabulary vocabulary,
-                   const Progress& progress, const KesAudioLoader::CancelFlag& cancel, double knownBpm)
+                   const Progress& progress, const KesAudioLoader::CancelFlag& cancel, double knownBpm, const Analysers& analysers)
 {
     Result result;
     result.name = name;
@@ -74,8 +86,8 @@ Result analysiere (KesAudioLoader::Result loaded, const juce::String& name, KesA
     const auto songName = name.toStdString();
     try
     {
-        result.analysis = knownBpm > 0.0 ? KesAnalysis::runWithGrid (tracks, songName, knownBpm, 0.0, vocabulary, allowLoop)
-                                         : KesAnalysis::run (tracks, songName, vocabulary, allowLoop);
+        result.analysis = knownBpm > 0.0 ? analysers.runWithGrid (tracks, songName, knownBpm, 0.0, vocabulary, allowLoop)
+                                         : analysers.run (tracks, songName, vocabulary, allowLoop);
     }
     catch (const std::exception& e)
     {
@@ -87,7 +99,7 @@ Result analysiere (KesAudioLoader::Result loaded, const juce::String& name, KesA
 }
 
 Result reanalyze (KesAudioLoader::Result loaded, const juce::String& name, bool useGrid, double bpm, double offset, int downbeatShift,
-                  kestro::Vocabulary vocabulary)
+                  kestro::Vocabulary vocabulary, const Analysers& analysers)
 {
     Result result;
     result.name = name;
@@ -102,8 +114,8 @@ Result reanalyze (KesAudioLoader::Result loaded, const juce::String& name, bool 
     const auto songName = name.toStdString();
     try
     {
-        result.analysis = useGrid ? KesAnalysis::runWithGrid (tracks, songName, bpm, offset, vocabulary, ! fullMix)
-                                  : KesAnalysis::run (tracks, songName, vocabulary, ! fullMix);
+        result.analysis = useGrid ? analysers.runWithGrid (tracks, songName, bpm, offset, vocabulary, ! fullMix)
+                                  : analysers.run (tracks, songName, vocabulary, ! fullMix);
     }
     catch (const std::exception& e)
     {

@@ -8,6 +8,8 @@
 #include "pipeline/KesAudioLoader.h"
 
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace KesAnalysisJob
 {
@@ -34,17 +36,29 @@ struct Result
 
 using Progress = std::function<void (Stage, int, int)>;
 
+/** The two analyses a job runs, passed in so that a test can put in one that throws. */
+struct Analysers
+{
+    std::function<KesAnalysis::Result (const std::vector<kestro::Track>&, const std::string&, kestro::Vocabulary, bool allowLoop)> run;
+    std::function<KesAnalysis::Result (const std::vector<kestro::Track>&, const std::string&, double bpm, double offset, kestro::Vocabulary,
+                                       bool allowLoop)>
+        runWithGrid;
+};
+
+/** KesAnalysis::run and KesAnalysis::runWithGrid: what every job runs outside tests. */
+[[nodiscard]] const Analysers& realAnalysers();
+
 /** Decodes files (full paths) and analyses them; knownBpm > 0 measures on that tempo from offset 0; progress and cancel may be empty. */
 [[nodiscard]] Result load (const juce::StringArray& files, const juce::String& name, const Progress& progress,
                            const KesAudioLoader::CancelFlag& cancel, kestro::Vocabulary vocabulary, KesAudioLoader::Mode mode,
-                           double knownBpm);
+                           double knownBpm, const Analysers& analysers = realAnalysers());
 
 /** Analyses tracks decoded elsewhere (taken over); cancel is checked once, before the analysis. */
 [[nodiscard]] Result analysiere (KesAudioLoader::Result loaded, const juce::String& name, KesAudioLoader::Mode mode,
                                  kestro::Vocabulary vocabulary, const Progress& progress, const KesAudioLoader::CancelFlag& cancel,
-                                 double knownBpm);
+                                 double knownBpm, const Analysers& analysers = realAnalysers());
 
 /** Analyses held tracks again, on the given grid when useGrid; no progress, no cancel; a failure keeps the tracks. */
 [[nodiscard]] Result reanalyze (KesAudioLoader::Result loaded, const juce::String& name, bool useGrid, double bpm, double offset,
-                                int downbeatShift, kestro::Vocabulary vocabulary);
+                                int downbeatShift, kestro::Vocabulary vocabulary, const Analysers& analysers = realAnalysers());
 } // namespace KesAnalysisJob

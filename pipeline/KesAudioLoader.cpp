@@ -1,10 +1,10 @@
 #include "pipeline/KesAudioLoader.h"
 
 #include "core/Bands.h"
-#include "export/KesAudioFormats.h"
-#include "export/KesAudioReader.h"
-#include "pipeline/AudioLimits.h"
 #include "pipeline/Decoder.h"
+#include "readers/AudioLimits.h"
+#include "readers/KesAudioFormats.h"
+#include "readers/KesAudioReader.h"
 
 #include <algorithm>
 #include <cmath>
@@ -79,9 +79,11 @@ KesAudioLoader::Decoded KesAudioLoader::readChannels (const juce::File& file, ju
                                                       const std::atomic<bool>* cancel, std::int64_t maxFrames)
 {
     // Chunk sizes that overrun the file are refused before any reader parses them: libsndfile
-    // too loops on a label sub-chunk of negative size.
-    if (const auto message = audioLimits::checkHeaders (file); message.isNotEmpty())
-        throw std::runtime_error (message.toStdString());
+    // too loops on a label sub-chunk of negative size. Only sample data cut short by the end of
+    // the file is read, as far as it goes.
+    const auto headers = audioLimits::checkHeaders (file);
+    if (headers.refusal.isNotEmpty())
+        throw std::runtime_error (headers.refusal.toStdString());
     auto reader = KesAudioReader::open (formatManager, file);
     if (reader == nullptr)
         throw failure ("no reader for ", file);
@@ -92,13 +94,20 @@ KesAudioLoader::Decoded KesAudioLoader::readChannels (const juce::File& file, ju
         throw failure ("audio file is too long to decode: ", file);
     if (const auto message = audioLimits::checkReader (*reader, file.getSize(), file.getFileName()); message.isNotEmpty())
         throw std::runtime_error (message.toStdString());
-    return decode (*reader, file, cancel, maxFrames);
+    if (headers.cutShort)
+        if (const auto message = audioLimits::checkCutShort (*reader, headers.heldBytes, file.getFileName()); message.isNotEmpty())
+            throw std::runtime_error (message.toStdString());
+    auto decoded = decode (*reader, file, cancel, maxFrames);
+    decoded.cutShort = headers.cutShort;
+    return decoded;
 }
 
 kestro::Track KesAudioLoader::loadOne (const juce::File& file, unsigned index, juce::AudioFormatManager& formatManager,
                                        Source& source, const std::atomic<bool>* cancel)
 {
     auto decoded = readChannels (file, formatManager, cancel, std::numeric_limits<std::int64_t>::max());
+    if (decoded.cutShort)
+        logLine ("cut short", file.getFileName() + " ends inside its sample data; loaded the samples it holds");
     source.path = file.getFullPathName();
     source.sampleRate = decoded.sampleRate;
     source.channels = static_cast<int> (decoded.channels.size());

@@ -58,6 +58,7 @@ public:
         std::vector<std::vector<float>> channels;
         double sampleRate = 0.0;
         double peak = 0.0;
+        bool cutShort = false; // the file ends inside its sample data: the channels hold what it holds
     };
 
     /** Decodes one file as the track at 1-based index and fills source; throws std::runtime_error naming the failure; cancel may be null. */

@@ -2,10 +2,10 @@
 
 #include "core/Fills.h"
 #include "core/Rolls.h"
-#include "export/KesAudioFormats.h"
-#include "export/KesAudioReader.h"
 #include "pipeline/KesGestureRender.h"
 #include "pipeline/KesTrackFileStore.h"
+#include "readers/KesAudioFormats.h"
+#include "readers/KesAudioReader.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,13 +1,13 @@
 #include "pipeline/KesMixBuilder.h"
 
 #include "core/Fills.h"
+#include "core/Numbers.h"
 #include "core/Rolls.h"
 #include "pipeline/KesGestureRender.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <cstdio>
 
 namespace
 {
@@ -52,9 +52,7 @@ std::int64_t samplesOf (double seconds, std::int64_t least)
 
 std::string fixed (double value, int decimals)
 {
-    char text[64];
-    std::snprintf (text, sizeof (text), "%.*f", decimals, value);
-    return text;
+    return kestro::fixedDecimals (value, decimals);
 }
 
 BuiltMix headerOf (const MixInput& input)
@@ -248,7 +246,8 @@ std::optional<BuiltMix> buildProposal (const MixInput& input, const std::atomic<
 
     const KesGestureRender::Timing gestureTiming{ static_cast<double> (P), static_cast<double> (O), static_cast<double> (O), kMixRate };
     const KesSwellRender::Timing swellTiming{ static_cast<double> (P), static_cast<double> (O) };
-    const KesGestureRender::Cancel sweepCancel = [cancel] { return cancelled (cancel); };
+    const KesGestureRender::Cancel sweepCancel = [cancel]
+    { return cancelled (cancel); };
 
     std::vector<float> scratch (static_cast<std::size_t> (M));
     for (std::size_t k = 0; k < n; ++k)
@@ -311,9 +310,10 @@ std::optional<BuiltMix> buildProposal (const MixInput& input, const std::atomic<
             for (const auto& sweep : gestures.sweeps)
                 for (const auto& sweepLane : sweep.lanes)
                     if (sweepLane.track == k && sweepLane.on)
+                        // Halves round up, by the core's rule, not to even as printf does.
                         built.logLines.push_back ("Gesture | sweep | drop bar " + std::to_string (std::llround (sweep.at + sweep.length))
-                                                  + " | track " + view.name + " | peak " + fixed (sweepLane.peak, 3) + " depth "
-                                                  + fixed (sweepLane.depth, 3));
+                                                  + " | track " + view.name + " | peak " + kestro::jsToFixed (sweepLane.peak, 3) + " depth "
+                                                  + kestro::jsToFixed (sweepLane.depth, 3));
         }
 
         auto* peaks = view.index < mix->trackPeaks.size() ? &mix->trackPeaks[view.index] : nullptr;

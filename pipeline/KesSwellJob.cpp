@@ -1,7 +1,7 @@
 #include "pipeline/KesSwellJob.h"
 
-#include "export/KesAudioFormats.h"
-#include "export/KesAudioReader.h"
+#include "readers/KesAudioFormats.h"
+#include "readers/KesAudioReader.h"
 
 #include <optional>
 

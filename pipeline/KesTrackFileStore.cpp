@@ -1,5 +1,8 @@
 #include "pipeline/KesTrackFileStore.h"
 
+#include "pipeline/UnicodeLetters.h"
+#include "storage/KesUniqueNames.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <vector>
@@ -10,9 +13,11 @@ constexpr int kUniqueNameLength = 120;
 constexpr int kPartTagLength = 12; // hexadecimal digits of the random tag in a part-file name
 const auto kStalePartAge = juce::RelativeTime::minutes (10.0);
 
+// Letters are decided from Unicode, not the C library's locale, so that names in every script keep
+// their letters (with their accents and vowel signs) wherever the program runs.
 bool keptCharacter (juce::juce_wchar c)
 {
-    return juce::CharacterFunctions::isLetterOrDigit (c) || c == ' ' || c == '-' || c == '_';
+    return unicodeLetters::isLetterMarkOrNumber (static_cast<char32_t> (c)) || c == ' ' || c == '-' || c == '_';
 }
 
 juce::String trimEnd (const juce::String& s)
@@ -86,19 +91,13 @@ juce::String KesTrackFileStore::safeBaseName (const juce::String& name, int maxL
 
 juce::StringArray KesTrackFileStore::uniqueWavNames (const juce::StringArray& names)
 {
-    juce::StringArray taken;
+    juce::StringArray bases;
     for (const auto& name : names)
-    {
-        const auto base = safeBaseName (name, kUniqueNameLength);
-        auto candidate = base + ".wav";
-        for (int n = 2; taken.contains (candidate, true); ++n)
-        {
-            const auto suffix = " " + juce::String (n);
-            candidate = base.substring (0, std::max (kUniqueNameLength - suffix.length(), 0)) + suffix + ".wav";
-        }
-        taken.add (candidate);
-    }
-    return taken;
+        bases.add (safeBaseName (name, kUniqueNameLength));
+    auto unique = KesUniqueNames::make (bases, kUniqueNameLength);
+    for (auto& name : unique)
+        name += ".wav";
+    return unique;
 }
 
 juce::File KesTrackFileStore::beginPartFile (const juce::File& target)

@@ -15,8 +15,9 @@ public:
         juce::int64 bytes = 0; // sum of the sizes of all files below it
     };
 
-    /** A base name that is safe as one file name: only letters, digits, space, "-" and "_", no trailing
-        space, never empty ("Track"), at most max (maxLength, 1) characters, never a reserved device name. */
+    /** A base name that is safe as one file name: only letters and digits of any script (with their marks),
+        space, "-" and "_", no trailing space, never empty ("Track"), at most max (maxLength, 1) characters,
+        never a reserved device name. */
     [[nodiscard]] static juce::String safeBaseName (const juce::String& name, int maxLength);
 
     /** One "<safe base>.wav" per name in the same order, unique ignoring case (" 2", " 3", ... added). */

@@ -15,6 +15,7 @@ packages=(
     clang libclang-rt-14-dev
     lame flac vorbis-tools sox
     libxml2-utils
+    locales
 )
 
 missing=()
@@ -24,17 +25,33 @@ for p in "${packages[@]}"; do
     fi
 done
 
-if [ ${#missing[@]} -eq 0 ]; then
-    exit 0
-fi
-
 if [ "$(id -u)" -ne 0 ]; then
     SUDO=sudo
 else
     SUDO=
 fi
 
-echo "setup: installing ${missing[*]}"
-export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get update -qq
-$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+if [ ${#missing[@]} -ne 0 ]; then
+    echo "setup: installing ${missing[*]}"
+    export DEBIAN_FRONTEND=noninteractive
+    $SUDO apt-get update -qq
+    $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# The writer tests run a second time under a decimal-comma locale, and the interface-language tests
+# read what the system reports for German, French and Spanish users: those locales must exist.
+test_locales=(de_DE.UTF-8 fr_FR.UTF-8 es_ES.UTF-8)
+absent=()
+for l in "${test_locales[@]}"; do
+    if ! locale -a 2>/dev/null | grep -qix "${l/UTF-8/utf8}"; then
+        absent+=("$l")
+    fi
+done
+if [ ${#absent[@]} -ne 0 ]; then
+    echo "setup: generating locales ${absent[*]}"
+    for l in "${absent[@]}"; do
+        $SUDO sed -i "s/^# *\(${l} UTF-8\)\$/\1/" /etc/locale.gen
+        grep -qx "${l} UTF-8" /etc/locale.gen || echo "${l} UTF-8" | $SUDO tee -a /etc/locale.gen >/dev/null
+    done
+    $SUDO locale-gen >/dev/null
+fi

@@ -2,8 +2,6 @@
 # Builds the player's tests with ThreadSanitizer (the framework included) and runs them: the audio
 # callback on the null device's thread against swaps, seeks, level and click changes from the
 # test thread. Any report fails the run. Not part of CI: the instrumented build takes minutes.
-# Built with clang: g++ gives the resampler's sums load-time variants (ifunc) whose resolver is
-# instrumented and runs before the sanitizer is set up, so a g++ build dies at start.
 #   bash scripts/tsan.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -11,9 +9,9 @@ cd "$(dirname "$0")/.."
 export CCACHE_BASEDIR="$PWD"
 export CCACHE_NOHASHDIR=1
 
-CC=clang CXX=clang++ cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKES_TSAN=ON
+cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKES_TSAN=ON
 cmake --build build-tsan -j"${KES_JOBS:-6}" --target pipeline_tests player_rt_tests
 
-export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:report_signal_unsafe=0"
+export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
 build-tsan/tests/pipeline/pipeline_tests --gtest_filter='KesPlayer*:KesMixJob*'
 build-tsan/tests/pipeline/player_rt_tests

@@ -1,6 +1,7 @@
 #include "storage/KesDiagnostics.h"
 
 #include "storage/KesDatabase.h"
+#include "storage/KesSystemLanguage.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -60,7 +61,7 @@ SystemFacts currentSystemFacts (std::vector<AboutLine> about)
     facts.cpuModel = juce::SystemStats::getCpuModel();
     facts.cpuCount = juce::SystemStats::getNumCpus();
     facts.memoryMegabytes = juce::SystemStats::getMemorySizeInMegabytes();
-    facts.displayLanguage = juce::SystemStats::getDisplayLanguage();
+    facts.displayLanguage = KesSystemLanguage::display();
 
     auto& desktop = juce::Desktop::getInstance();
     for (const auto& display : desktop.getDisplays().displays)

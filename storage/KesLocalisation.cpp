@@ -1,5 +1,7 @@
 #include "storage/KesLocalisation.h"
 
+#include "storage/KesSystemLanguage.h"
+
 #include "BinaryData.h"
 
 namespace
@@ -24,6 +26,13 @@ juce::String languagePart (const juce::String& systemLanguage)
         .trim()
         .toLowerCase();
 }
+
+// The last word of a language name, lower-case: Linux names the language in English, with a
+// regional word in front for some countries ("Austrian German", "European Spanish").
+juce::String languageNoun (const juce::String& systemLanguage)
+{
+    return systemLanguage.trim().fromLastOccurrenceOf (" ", false, false).toLowerCase();
+}
 } // namespace
 
 juce::String KesLocalisation::resolve (const juce::String& setting, const juce::String& systemLanguage)
@@ -32,19 +41,20 @@ juce::String KesLocalisation::resolve (const juce::String& setting, const juce::
         return juce::StringArray{ "en", "de", "fr", "es" }.contains (setting, false) ? setting : juce::String ("en");
 
     const auto language = languagePart (systemLanguage);
+    const auto noun = languageNoun (systemLanguage);
 
-    if (language == "de" || language == "deu" || language == "ger")
+    if (language == "de" || language == "deu" || language == "ger" || noun == "german")
         return "de";
-    if (language == "fr" || language == "fra" || language == "fre")
+    if (language == "fr" || language == "fra" || language == "fre" || noun == "french")
         return "fr";
-    if (language == "es" || language == "spa")
+    if (language == "es" || language == "spa" || noun == "spanish")
         return "es";
     return "en";
 }
 
 void KesLocalisation::applyLanguage (const juce::String& setting)
 {
-    install (resolve (setting, juce::SystemStats::getUserLanguage()));
+    install (resolve (setting, KesSystemLanguage::user()));
 }
 
 void KesLocalisation::useEnglish()

@@ -11,10 +11,12 @@ class KesLocalisation
 {
 public:
     /** The language code for a setting ("auto", "en", "de", "fr", "es") and the system's user
-        language (e.g. "de-DE"); always one of "en", "de", "fr", "es", "en" for anything unknown. */
+        language, a code ("de-DE", "deu") or an English name ("German", "European Spanish");
+        always one of "en", "de", "fr", "es", "en" for anything unknown. */
     [[nodiscard]] static juce::String resolve (const juce::String& setting, const juce::String& systemLanguage);
 
-    /** Resolves the setting against the system's user language and installs that language. */
+    /** Resolves the setting against the system's user language and installs that language;
+        the process locale is left as it was. */
     static void applyLanguage (const juce::String& setting);
 
     /** Removes the current mappings; the active language becomes "en". */

@@ -165,4 +165,26 @@ TEST (LoopProbe, RecommendsALoopOnlyForStemsWithARunningGroove)
     shortTracks.push_back (kestro::buildTrack ("Kick.wav", 1, std::vector<float> (3 * 22050, 0.5f), 0.9));
     EXPECT_FALSE (loopRecommendation (shortTracks, true, 120.0, true, GapRule::RepeatingGaps).tempoFound);
 }
+TEST (LoopProbe, ARecordingOfMoreThan32BarsIsNeverALoop)
+{
+    struct Case
+    {
+        std::size_t bars; // at 120 bpm, the loop tempo of every length here
+        bool recommended;
+    };
+    for (const auto& c : { Case { 16, true }, Case { 32, true }, Case { 36, false }, Case { 64, false }, Case { 96, false } })
+    {
+        SCOPED_TRACE (std::to_string (c.bars) + " bars");
+        std::vector<kestro::Track> tracks;
+        tracks.push_back (barTrack ("Kick.wav", 1, repeated (0.5f, c.bars)));
+        tracks.push_back (barTrack ("Bass.wav", 2, repeated (0.3f, c.bars)));
+        const auto loop = loopRecommendation (tracks, true, 120.0, true, GapRule::RepeatingGaps);
+        // The loop tempo and the groove check are reported as before; only the recommendation is withheld.
+        EXPECT_TRUE (loop.tempoFound);
+        EXPECT_EQ (loop.bpm, 120.0);
+        EXPECT_EQ (loop.bars, static_cast<std::int64_t> (c.bars));
+        EXPECT_TRUE (loop.grooveRunsThrough);
+        EXPECT_EQ (loop.recommended, c.recommended);
+    }
+}
 } // namespace

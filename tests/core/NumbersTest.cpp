@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <bit>
+#include <clocale>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <limits>
 #include <string>
@@ -215,6 +217,98 @@ TEST (Numbers, JsNumberToStringReadsBackOverARandomSweep)
         ASSERT_EQ (exponentForm, magnitude < plainLow || magnitude >= plainHigh) << text;
         ASSERT_EQ (text[0] == '-', x < 0.0) << text;
     }
+}
+
+TEST (Numbers, FixedDecimalsPrintsLikeCPrintfInTheClassicLocale)
+{
+    struct Case
+    {
+        double x;
+        int decimals;
+        const char* expected;
+    };
+    const Case cases[] = {
+        { 126.5, 6, "126.500000" },
+        { 0.125, 2, "0.12" }, // an exact tie goes to even, unlike jsToFixed
+        { 0.375, 2, "0.38" },
+        { 2.5, 0, "2" },
+        { 0.1, 20, "0.10000000000000000555" },
+        { -0.0, 1, "-0.0" },
+        { 1e21, 0, "1000000000000000000000" },
+        { 7.25, -2, "7" },
+        { kNaN, 2, "nan" },
+        { kInf, 3, "inf" },
+        { -kInf, 0, "-inf" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << c.x << " decimals " << c.decimals);
+        EXPECT_EQ (kestro::fixedDecimals (c.x, c.decimals), c.expected);
+    }
+
+    constexpr std::uint32_t kSeed = 7031u;
+    constexpr int kCount = 20000;
+    kestro::Mulberry32 rng (kSeed);
+    for (int i = 0; i < kCount; ++i)
+    {
+        const double x = std::bit_cast<double> (randomBits (rng));
+        const int decimals = rng.choose (12);
+        if (! std::isfinite (x) || std::fabs (x) > 1e30)
+            continue;
+        char expected[512];
+        std::snprintf (expected, sizeof (expected), "%.*f", decimals, x);
+        ASSERT_EQ (kestro::fixedDecimals (x, decimals), expected) << "seed " << kSeed << " draw " << i;
+    }
+}
+
+TEST (Numbers, ReadDecimalReadsTheLeadingNumberLikeStrtod)
+{
+    struct Case
+    {
+        const char* text;
+        double expected;
+    };
+    const Case cases[] = {
+        { "3.14159", 3.14159 },
+        { "  +2.5 dB", 2.5 },
+        { "-0.004", -0.004 },
+        { ".5", 0.5 },
+        { "1e3", 1000.0 },
+        { "3,5", 3.0 }, // a comma ends the number
+        { "", 0.0 },
+        { "abc", 0.0 },
+        { "+-1", 0.0 },
+        { "1e400", kInf },
+        { "-1e400", -kInf },
+        { "1e-400", 0.0 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.text);
+        EXPECT_EQ (kestro::readDecimal (c.text), c.expected);
+    }
+}
+
+TEST (Numbers, PrintingAndReadingIgnoreADecimalCommaLocale)
+{
+    // Applying the interface language can leave the process in the user's locale.
+    ASSERT_NE (std::setlocale (LC_ALL, "de_DE.UTF-8"), nullptr) << "the locale de_DE.UTF-8 is missing: run scripts/setup.sh";
+    char probe[16];
+    std::snprintf (probe, sizeof (probe), "%.1f", 1.5);
+    const std::string localeText = probe;
+    const auto fixed = kestro::fixedDecimals (126.5, 6);
+    const auto toFixed = jsToFixed (3.14159, 2);
+    const auto shortest = jsNumberToString (0.1 + 0.2);
+    const auto exponent = jsNumberToString (1.5e-7);
+    const double read = kestro::readDecimal ("126.5");
+    std::setlocale (LC_ALL, "C");
+
+    EXPECT_EQ (localeText, "1,5") << "the locale does not write a decimal comma, so this test proves nothing";
+    EXPECT_EQ (fixed, "126.500000");
+    EXPECT_EQ (toFixed, "3.14");
+    EXPECT_EQ (shortest, "0.30000000000000004");
+    EXPECT_EQ (exponent, "1.5e-7");
+    EXPECT_EQ (read, 126.5);
 }
 
 TEST (Numbers, JsMaxAndJsMinPreferTheRightZero)

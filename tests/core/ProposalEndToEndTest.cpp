@@ -152,17 +152,30 @@ const kestro::test::SyntheticSong& popStems()
     return stems;
 }
 
-// The pop song's drums and bass play through every bar, so the loop probe takes it for a loop
-// unless loops are ruled out, as a user does by setting the song mode.
+// The pop song as a song, as when the user sets the song mode by hand.
 const AnalysedSong& popSong()
 {
     static const AnalysedSong song = analysed (popStems(), Vocabulary::pop, false);
     return song;
 }
 
+// The pop song's first 16 bars (a verse and a chorus, crashes in bars 4 and 12): its drums
+// and bass play through every bar, and 16 bars are short enough for a loop (32 at the double
+// tempo the detection finds), so the loop probe takes them for one.
 const AnalysedSong& popLoop()
 {
-    static const AnalysedSong song = analysed (popStems(), Vocabulary::pop, true);
+    static const AnalysedSong song = []
+    {
+        constexpr int kBars = 16;
+        auto first = kestro::test::popSong();
+        const auto length = kestro::test::samplesFor (kBars * 240.0 / first.bpm);
+        for (auto& stem : first.stems)
+            stem.samples.resize (length, 0.0f);
+        first.bars = kBars;
+        std::erase_if (first.form, [] (const kestro::test::SongSection& section)
+                       { return section.firstBar > kBars; });
+        return analysed (withCrash (std::move (first), { 4, 12 }), Vocabulary::pop, true);
+    }();
     return song;
 }
 

@@ -292,6 +292,77 @@ TEST (Tempo, SyntheticSongsFindTempoAndFirstBar)
     }
 }
 
+// Drums played by hand: a kick on every beat (the downbeat louder) and hats on the off-beats,
+// every hit swelling in over attack seconds and landing up to jitter seconds early or late.
+// Either one drums stem or separate kick and hat stems.
+struct LooseDrums
+{
+    double bpm = 120.0;
+    double offset = 0.0; // seconds to the first bar
+    double attack = 0.05;
+    double jitter = 0.003;
+    bool oneStem = true;
+};
+
+std::vector<Track> makeLooseDrums (const LooseDrums& recipe)
+{
+    const double seconds = recipe.offset + 16 * 240.0 / recipe.bpm;
+    auto hits = [&] (sig::HitSound sound, std::vector<double> beats, float gain, std::uint32_t seed)
+    {
+        return sig::looseHits (recipe.bpm, recipe.offset, seconds, { sound, std::move (beats), gain, recipe.attack, recipe.jitter, seed });
+    };
+    auto kick = hits (sig::HitSound::kick, { 0.0 }, 0.9f, 11);
+    sig::mixInto (kick, hits (sig::HitSound::kick, { 1.0, 2.0, 3.0 }, 0.5f, 12));
+    auto hats = hits (sig::HitSound::hat, { 0.5, 1.5, 2.5, 3.5 }, 0.3f, 13);
+    std::vector<Track> tracks;
+    if (recipe.oneStem)
+    {
+        sig::mixInto (kick, hats);
+        tracks.push_back (kestro::buildTrack ("Drums.wav", 1, std::move (kick), 0.9));
+    }
+    else
+    {
+        tracks.push_back (kestro::buildTrack ("Kick.wav", 1, std::move (kick), 0.9));
+        tracks.push_back (kestro::buildTrack ("Hats.wav", 2, std::move (hats), 0.3));
+    }
+    return tracks;
+}
+
+TEST (Tempo, SlowlyRisingDownbeatsKeepTheirTempo)
+{
+    // An onset that rises over several frames spreads over a plateau of comb responses, and the
+    // comb's start may land a frame or more into the rise. Scored from there, the bar starts of
+    // the right tempo lose the rise's first frame and fall below a tempo 4/3, 4/5 or 1/2 as
+    // fast, whose bar starts sweep across kicks and hats alike.
+    const LooseDrums cases[] = {
+        { 102.0, 0.31, 0.03, 0.003 },
+        { 113.0, 0.0, 0.03, 0.003 },
+        { 131.0, 0.0, 0.03, 0.003 },
+        { 137.0, 0.77, 0.03, 0.003 },
+        { 148.0, 0.77, 0.03, 0.003 },
+        { 118.0, 0.0, 0.05, 0.003 },
+        { 163.0, 0.77, 0.05, 0.003 },
+        { 123.0, 0.0, 0.08, 0.003 },
+        { 142.0, 0.31, 0.08, 0.003 },
+        { 171.0, 0.31, 0.08, 0.003 },
+        { 148.0, 0.77, 0.08, 0.003, false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (std::to_string (c.bpm) + " bpm, first bar at " + std::to_string (c.offset) + " s, attack "
+                      + std::to_string (c.attack) + " s" + (c.oneStem ? ", one drums stem" : ", kick and hat stems"));
+        std::vector<float> curve;
+        const auto hs = detectTempo (makeLooseDrums (c), curve);
+        ASSERT_FALSE (hs.empty());
+        const auto chosen = kestro::chooseTempo (hs, {});
+        EXPECT_NEAR (chosen.bpm, c.bpm, 0.1);
+        // The reported bar start is still the comb's: somewhere on the rise of the first downbeat.
+        const double error = offsetErrorFrames (chosen.bpm, chosen.offsetSeconds, c.offset);
+        EXPECT_GE (error, -1.0);
+        EXPECT_LE (error, c.attack * kFrames);
+    }
+}
+
 TEST (Tempo, HypothesesCarryFourBarPhasesPerCandidateBestFirst)
 {
     const auto tracks = makeSong ({ 128.0, 0.6, 10, Groove::fourOnTheFloor });
@@ -525,6 +596,25 @@ TEST (Tempo, LoopsAreRecognisedWithTheirTempoAndBars)
         EXPECT_EQ (choice.tempo.bpm, c.bpm);
         EXPECT_EQ (choice.tempo.offsetSeconds, 0.0);
     }
+}
+
+TEST (Tempo, ALongSongWithASteadyGrooveIsNoLoop)
+{
+    // Three minutes at 120 bpm, a kick on every beat and one sustained bass note: the groove runs
+    // through every bar, and 88 four-beat bars at 117.33 bpm fill the length, but 88 bars are no loop.
+    const double seconds = 180.0;
+    std::vector<Track> tracks;
+    tracks.push_back (kestro::buildTrack ("Kick.wav", 1, sig::kickPattern (120.0, 0.0, seconds), 0.9));
+    tracks.push_back (kestro::buildTrack ("Bass.wav", 2, sig::tone (55.0, seconds, 0.5f), 0.5));
+
+    const auto choice = chooseFor (tracks, "My Song");
+    ASSERT_FALSE (choice.hypotheses.empty());
+    EXPECT_TRUE (choice.loop.tempoFound);
+    EXPECT_EQ (choice.loop.bars, 88);
+    EXPECT_TRUE (choice.loop.grooveRunsThrough);
+    EXPECT_FALSE (choice.loop.recommended);
+    EXPECT_FALSE (choice.snap.active);
+    EXPECT_EQ (choice.tempo.bpm, 120.0);
 }
 
 TEST (Tempo, AThroughComposedSongIsNoLoop)

@@ -114,7 +114,7 @@ TEST (KesDawProject, WritesAValidArchiveThatReadsBack)
     EXPECT_EQ (report.tracks, 2);
     EXPECT_EQ (report.clips, 3);
     EXPECT_EQ (report.markers, 2);
-    EXPECT_EQ (report.warnings, juce::StringArray ("Clip was too short to export: Pad", "Tail bars were not included for: Bass"));
+    EXPECT_EQ (report.warnings, juce::StringArray ("Clip was too short to export: Pad", juce::translate ("Tail bars were not included for: TRACK").replace ("TRACK", "Bass")));
     EXPECT_EQ (temp.folder().getNumberOfChildFiles (juce::File::findFiles), 1); // no temporary file left
 
     const auto archive = readArchive (target);

@@ -167,7 +167,7 @@ TEST (KesExportLayout, TracksWithoutASourceKeepDefaultsAndLoseTheirClips)
     EXPECT_EQ (pad.sampleRate, 44100.0);
     EXPECT_EQ (pad.channels, 2);
     EXPECT_EQ (layout.clips.size(), 5u);
-    EXPECT_EQ (layout.warnings, juce::StringArray ("Clip was past the end of its audio file: Pad"));
+    EXPECT_EQ (layout.warnings, juce::StringArray (juce::translate ("Clip was past the end of its audio file: TRACK").replace ("TRACK", "Pad")));
 }
 
 TEST (KesExportLayout, AnEmptyMeasurementStillPlacesOneBarPerTrack)
@@ -221,7 +221,7 @@ TEST (KesExportLayout, AProposalPlacesItsClipsThenItsTailsCutAtItsPlanSections)
     ASSERT_EQ (layout.markers.size(), 3u);
     EXPECT_EQ (layout.markers[2].bar, 17);
     EXPECT_EQ (layout.markers[2].name, juce::String ("outro"));
-    EXPECT_EQ (layout.warnings, juce::StringArray ("Clip was past the end of its audio file: Pad", "Clip was too short to export: Pad"));
+    EXPECT_EQ (layout.warnings, juce::StringArray (juce::translate ("Clip was past the end of its audio file: TRACK").replace ("TRACK", "Pad"), juce::translate ("Clip was too short to export: TRACK").replace ("TRACK", "Pad")));
 }
 
 TEST (KesExportLayout, AnUnbuiltProposalExportsTheMeasuredSongAndAnEmptyOneExportsNoClips)

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <limits>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -194,4 +197,37 @@ TEST (KesExport, CsvQuotesNamesWithCommasQuotesAndLineBreaks)
         EXPECT_EQ (records[i + 1][0], names[i]);
     }
     EXPECT_EQ (records[3][6], "");
+}
+
+TEST (KesExport, AFractionalTempoReadsBackWithAnIndependentReader)
+{
+    // 126.5 bpm with bar one at 0.123 s: every time has decimals a decimal-comma locale would break.
+    auto analysis = measuredSong ({ { "Intro", 1, 8 }, { "Drop", 9, 16 }, { "Outro", 17, 20 } });
+    analysis.bpm = 126.5;
+    analysis.measurement.barSeconds = 240.0 / 126.5;
+    analysis.measurement.offsetSeconds = 0.123;
+    const auto records = readCsv (bytes (KesExport::asCsv (analysis, {})));
+    ASSERT_EQ (records.size(), 4u);
+
+    const auto number = [] (const std::string& field, const char* pattern)
+    {
+        EXPECT_TRUE (std::regex_match (field, std::regex (pattern))) << "not a plain number: " << field;
+        double value = std::numeric_limits<double>::quiet_NaN();
+        std::from_chars (field.data(), field.data() + field.size(), value);
+        return value;
+    };
+    const char* whole = R"(\d+)";
+    const char* decimal = R"(\d+\.\d{4})";
+    for (std::size_t r = 1; r < records.size(); ++r)
+    {
+        const auto& row = records[r];
+        ASSERT_EQ (row.size(), records[0].size()) << "row " << r;
+        const double start = number (row[1], whole), end = number (row[2], whole);
+        EXPECT_EQ (number (row[3], whole), end - start);
+        EXPECT_NEAR (number (row[4], decimal), (start - 1) * analysis.measurement.barSeconds + 0.123, 5e-5);
+        EXPECT_NEAR (number (row[5], decimal), (end - 1) * analysis.measurement.barSeconds + 0.123, 5e-5);
+    }
+
+    const auto text = bytes (KesExport::asText ("Song", "Original", "", analysis, {}));
+    EXPECT_NE (text.find ("\r\n126.500 BPM, 1.8972 s per bar, bar one at 0.123 s\r\n"), std::string::npos) << text;
 }

@@ -167,9 +167,9 @@ TEST (KesMp3Start, UnusableStartsOmitPlainClips)
     EXPECT_EQ (text.indexOf ("<ITEM"), text.lastIndexOf ("<ITEM")); // the printed clip only
     EXPECT_TRUE (text.contains ("      NAME \"Vox FX\""));
     EXPECT_EQ (warnings.size(), 2);
-    EXPECT_EQ (warnings[0], "MP3 clip omitted because its start offset is unknown: Vox");
+    EXPECT_EQ (warnings[0], juce::translate ("MP3 clip omitted because its start offset is unknown: TRACK").replace ("TRACK", "Vox"));
     const auto report = KesReaperProject::write (layout, temp.file ("Song.rpp"));
     ASSERT_TRUE (report.ok);
     EXPECT_EQ (report.clips, 1);
-    EXPECT_EQ (report.warnings, juce::StringArray ("MP3 clip omitted because its start offset is unknown: Vox"));
+    EXPECT_EQ (report.warnings, juce::StringArray (juce::translate ("MP3 clip omitted because its start offset is unknown: TRACK").replace ("TRACK", "Vox")));
 }

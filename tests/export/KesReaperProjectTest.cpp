@@ -4,6 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <charconv>
+#include <limits>
+#include <regex>
+#include <string>
+#include <vector>
+
 namespace
 {
 using kestro::test::TempFolder;
@@ -129,6 +136,107 @@ const char* const kGolden =
     "  >\n"
     ">\n";
 
+// An independent reader of the project format: nested "<TAG values" blocks closed by ">", one
+// element a line, values separated by blanks and quoted with ", ' or `.
+struct RppNode
+{
+    std::vector<std::string> head; // the tag and its values
+    std::vector<std::vector<std::string>> lines; // key and values of each plain line
+    std::vector<RppNode> children;
+};
+
+std::vector<std::string> rppTokens (const std::string& line)
+{
+    std::vector<std::string> tokens;
+    std::size_t i = 0;
+    while (i < line.size())
+    {
+        if (line[i] == ' ')
+        {
+            ++i;
+            continue;
+        }
+        if (line[i] == '"' || line[i] == '\'' || line[i] == '`')
+        {
+            const auto close = line.find (line[i], i + 1);
+            EXPECT_NE (close, std::string::npos) << line;
+            tokens.push_back (line.substr (i + 1, close - i - 1));
+            i = close == std::string::npos ? line.size() : close + 1;
+            continue;
+        }
+        const auto end = std::min (line.find (' ', i), line.size());
+        tokens.push_back (line.substr (i, end - i));
+        i = end;
+    }
+    return tokens;
+}
+
+// The root block, with a test failure for unbalanced blocks.
+RppNode readRpp (const std::string& text)
+{
+    RppNode top;
+    std::vector<RppNode> open;
+    open.push_back ({});
+    std::size_t start = 0;
+    while (start < text.size())
+    {
+        const auto end = std::min (text.find ('\n', start), text.size());
+        auto line = text.substr (start, end - start);
+        start = end + 1;
+        line.erase (0, line.find_first_not_of (' '));
+        if (line.empty())
+            continue;
+        if (line[0] == '<')
+        {
+            RppNode node;
+            node.head = rppTokens (line.substr (1));
+            open.push_back (node);
+        }
+        else if (line == ">")
+        {
+            if (open.size() < 2)
+            {
+                ADD_FAILURE() << "a \">\" closes nothing";
+                break;
+            }
+            auto done = std::move (open.back());
+            open.pop_back();
+            open.back().children.push_back (std::move (done));
+        }
+        else
+            open.back().lines.push_back (rppTokens (line));
+    }
+    EXPECT_EQ (open.size(), 1u) << "unclosed blocks";
+    EXPECT_EQ (open.front().children.size(), 1u) << "one root block";
+    return open.front().children.empty() ? top : open.front().children.front();
+}
+
+// The value of a token that must be a plain decimal with a point (nothing a locale could add).
+double strictDecimal (const std::string& token)
+{
+    static const std::regex decimal{ R"(-?\d+(\.\d+)?)" };
+    EXPECT_TRUE (std::regex_match (token, decimal)) << "not a plain decimal: " << token;
+    double value = std::numeric_limits<double>::quiet_NaN();
+    std::from_chars (token.data(), token.data() + token.size(), value);
+    return value;
+}
+
+const RppNode* child (const RppNode& node, const char* tag, int which = 0)
+{
+    for (const auto& c : node.children)
+        if (! c.head.empty() && c.head[0] == tag && which-- == 0)
+            return &c;
+    return nullptr;
+}
+
+const std::vector<std::string>* line (const RppNode& node, const char* key)
+{
+    for (const auto& l : node.lines)
+        if (! l.empty() && l[0] == key)
+            return &l;
+    return nullptr;
+}
+
 int countLines (const juce::String& text, const juce::String& line)
 {
     int n = 0;
@@ -207,8 +315,8 @@ TEST (KesReaperProject, UnsupportedEndingGivesAnEmptyTrackButKeepsPrintedClips)
     EXPECT_EQ (countLines (text, "    <ITEM"), 1); // only the printed transition clip of Pad
     EXPECT_TRUE (text.contains ("  <TRACK\n    NAME \"Kick\"\n  >\n"));
     EXPECT_TRUE (text.contains ("      NAME \"Pad FX\"\n      <SOURCE WAVE\n"));
-    EXPECT_EQ (warnings, juce::StringArray ({ "Clip was too short to export: Bass", "Track has an unsupported audio file ending: Kick",
-                                              "Track has an unsupported audio file ending: Pad" }));
+    const auto unsupported = juce::translate ("Track has an unsupported audio file ending: TRACK");
+    EXPECT_EQ (warnings, juce::StringArray ("Clip was too short to export: Bass", unsupported.replace ("TRACK", "Kick"), unsupported.replace ("TRACK", "Pad")));
 }
 
 TEST (KesReaperProject, FullBarTailHasSeventeenPoints)
@@ -241,4 +349,58 @@ TEST (KesReaperProject, FailuresLeaveTheTargetAlone)
     report = KesReaperProject::write (smallLayout(), inMissingFolder);
     EXPECT_FALSE (report.ok);
     EXPECT_EQ (report.message, "Could not write " + inMissingFolder.getFullPathName());
+}
+
+TEST (KesReaperProject, AFractionalTempoReadsBackWithAnIndependentReader)
+{
+    // 126.5 bpm: every time has long decimals, and a decimal-comma locale would show in each.
+    auto layout = smallLayout();
+    const double spb = 240.0 / 126.5;
+    layout.secondsPerBar = spb;
+    for (auto& c : layout.clips)
+        c.sourceStart += 0.37;
+
+    const auto text = KesReaperProject::projectText (layout, nullptr).toStdString();
+    const auto root = readRpp (text);
+    ASSERT_FALSE (root.head.empty());
+    EXPECT_EQ (root.head[0], "REAPER_PROJECT");
+
+    const auto* tempo = line (root, "TEMPO");
+    ASSERT_NE (tempo, nullptr);
+    ASSERT_EQ (tempo->size(), 4u);
+    EXPECT_NEAR (strictDecimal ((*tempo)[1]), 126.5, 1e-6);
+    for (const auto& l : root.lines)
+        if (l[0] == "MARKER")
+        {
+            ASSERT_EQ (l.size(), 5u);
+            EXPECT_NEAR (strictDecimal (l[2]), (l[3] == "Intro" ? 0 : 4) * spb, 1e-6) << l[3];
+        }
+
+    int items = 0;
+    for (int t = 0; t < 2; ++t)
+    {
+        const auto* track = child (root, "TRACK", t);
+        ASSERT_NE (track, nullptr);
+        for (const auto& item : track->children)
+        {
+            ++items;
+            const auto& clip = *std::find_if (layout.clips.begin(), layout.clips.end(), [&] (const auto& c)
+                                              { return c.track == t && std::abs ((c.bar - 1) * spb - strictDecimal (line (item, "POSITION")->at (1))) < 1e-6; });
+            EXPECT_NEAR (strictDecimal (line (item, "LENGTH")->at (1)), clip.sourceLength, 1e-6);
+            EXPECT_NEAR (strictDecimal (line (item, "SOFFS")->at (1)), clip.sourceStart, 1e-6);
+            const auto* volpan = line (item, "VOLPAN");
+            ASSERT_EQ (volpan->size(), 5u);
+            EXPECT_NEAR (strictDecimal ((*volpan)[1]), clip.tail ? 1.0 : clip.gain, 1e-6);
+            if (const auto* envelope = child (item, "VOLENV"))
+                for (const auto& point : envelope->lines)
+                    if (point[0] == "PT")
+                    {
+                        ASSERT_EQ (point.size(), 4u);
+                        const double at = strictDecimal (point[1]);
+                        const double fall = 1.0 - at / spb;
+                        EXPECT_NEAR (strictDecimal (point[2]), clip.gain * fall * fall, 1e-6);
+                    }
+        }
+    }
+    EXPECT_EQ (items, static_cast<int> (layout.clips.size()));
 }

@@ -209,7 +209,7 @@ TEST (KesTransitionPrint, AFailedRenderKeepsTheClipsAndDropsTheTails)
     auto result = KesTransitionPrint::print (f.input (false), f.folder(), nullptr, {}, f.renderer);
     ASSERT_TRUE (result.ok) << result.message;
     EXPECT_EQ (result.count, 0);
-    EXPECT_EQ (result.warnings, juce::StringArray ({ "Transitions could not be rendered for: Lead: vox/1", "Tail bars were not included for: Lead: vox/1" }));
+    EXPECT_EQ (result.warnings, juce::StringArray (juce::translate ("Transitions could not be rendered for: TRACK").replace ("TRACK", "Lead: vox/1"), juce::translate ("Tail bars were not included for: TRACK").replace ("TRACK", "Lead: vox/1")));
     for (const auto& clip : result.layout.clips)
         EXPECT_FALSE (clip.tail);
     EXPECT_EQ (result.layout.clips.size(), 4u); // two pieces per track, cut at bar 17
@@ -243,4 +243,70 @@ TEST (KesTransitionPrint, NoFolderFailsOnlyWhenSomethingIsToPrint)
 
     f.analysis.measurement.barSeconds = 0.0;
     EXPECT_EQ (KesTransitionPrint::print (f.input(), f.folder(), nullptr, {}, f.renderer).message, "There is no measured arrangement to export.");
+}
+
+TEST (KesTransitionPrint, TracksWhoseNamesCleanAlikeEachPlayTheirOwnFile)
+{
+    Fixture f;
+    f.tracks[0] = kestro::buildTrack ("Vox (1)", 1, {}, 0.5);
+    f.tracks[1] = kestro::buildTrack ("Vox [1]", 2, {}, 0.5);
+    // As the real cleaning does, both names become "Vox _1_".
+    f.renderer.cleanName = [] (const juce::String& name)
+    { return name.replaceCharacters ("()[]", "____"); };
+    // Each track renders its own level over the swell bars, so a file shows whose audio it holds.
+    f.renderer.renderTrack = [] (const KesAudioRender::Input& in, int track, juce::AudioBuffer<float>& out, double& rate)
+    {
+        out.setSize (2, kBars * 200 + 50);
+        out.clear();
+        if (in.gestures != nullptr)
+            for (const auto& swell : in.gestures->swells)
+                if (static_cast<int> (swell.track) == track)
+                    for (int i = (swell.dropBar - 3) * 200; i < (swell.dropBar - 1) * 200; ++i)
+                        for (int c = 0; c < 2; ++c)
+                            out.setSample (c, i, 0.25f * static_cast<float> (track + 1));
+        rate = kRate;
+        return true;
+    };
+    auto second = swellBefore (33);
+    second.track = 1;
+    f.gestures.swells = { swellBefore (33), second };
+
+    auto result = KesTransitionPrint::print (f.input(), f.folder(), nullptr, {}, f.renderer);
+    ASSERT_TRUE (result.ok) << result.message;
+    EXPECT_EQ (result.count, 2);
+    EXPECT_TRUE (result.stagingFolder.getChildFile ("Vox _1_ - bars 31-32.wav").existsAsFile());
+    EXPECT_TRUE (result.stagingFolder.getChildFile ("Vox _1_ 2 - bars 31-32.wav").existsAsFile());
+    juce::String error;
+    ASSERT_TRUE (KesTransitionPrint::commit (result, error)) << error;
+
+    juce::WavAudioFormat wav;
+    int own = 0;
+    for (const auto& clip : result.layout.clips)
+    {
+        if (clip.ownFile.isEmpty())
+            continue;
+        SCOPED_TRACE (clip.ownFile);
+        ++own;
+        std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (juce::File (clip.ownFile).createInputStream().release(), true));
+        ASSERT_NE (reader, nullptr);
+        juce::AudioBuffer<float> back (2, 1);
+        ASSERT_TRUE (reader->read (&back, 0, 1, 0, true, true));
+        EXPECT_EQ (back.getSample (0, 0), 0.25f * static_cast<float> (clip.track + 1)) << "the clip of track " << clip.track;
+    }
+    EXPECT_EQ (own, 2);
+}
+
+TEST (KesTransitionPrint, ALongTrackNameKeepsTheBarRangeInEveryFileName)
+{
+    Fixture f;
+    const auto longName = juce::String::repeatedString ("a", 120);
+    f.tracks[0] = kestro::buildTrack (longName.toStdString(), 1, {}, 0.5);
+    f.gestures.swells = { swellBefore (13), swellBefore (16) }; // bars 11-12 and 14-15
+    auto result = KesTransitionPrint::print (f.input(), f.folder(), nullptr, {}, f.renderer);
+    ASSERT_TRUE (result.ok) << result.message;
+    EXPECT_EQ (result.count, 2);
+    const auto part = juce::String::repeatedString ("a", 95);
+    EXPECT_TRUE (result.stagingFolder.getChildFile (part + " - bars 11-12.wav").existsAsFile());
+    EXPECT_TRUE (result.stagingFolder.getChildFile (part + " - bars 14-15.wav").existsAsFile());
+    KesTransitionPrint::discard (result);
 }

@@ -4,11 +4,14 @@
 
 #include <array>
 #include <bit>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <future>
 #include <map>
 #include <numbers>
 #include <random>
+#include <thread>
 
 namespace
 {
@@ -195,6 +198,38 @@ TEST (Resampler, SetCancelGivesAnEmptySignal)
         EXPECT_TRUE (decoder::resampleSinc (std::vector<double> (10000, 0.1), rate, &cancel).empty());
         EXPECT_TRUE (decoder::resampleSinc (std::vector<float> (10000, 0.1f), rate, &cancel).empty());
         EXPECT_EQ (decoder::resampleSinc (std::vector<double> (10000, 0.1), rate, &clear).size(), rate == 44100.0 ? 5000u : 4593u);
+    }
+}
+
+// A cancel set from another thread while the resampler works through a long channel ends the
+// call with an empty signal, on each of its roads: one kernel (44100 Hz), phases that repeat
+// (48000 Hz), and any other rate.
+TEST (Resampler, CancelArrivingMidRunGivesAnEmptySignal)
+{
+    using Clock = std::chrono::steady_clock;
+    constexpr double kSeconds = 40.0;
+    for (const double rate : { 44100.0, 48000.0, 37913.0 })
+    {
+        SCOPED_TRACE (rate);
+        const std::vector<float> input (static_cast<std::size_t> (rate * kSeconds), 0.25f);
+        std::atomic<bool> cancel{ false };
+        std::atomic<bool> started{ false };
+        Clock::time_point returnedAt;
+        auto running = std::async (std::launch::async, [&]
+                                   {
+                                       started = true;
+                                       auto out = decoder::resampleSinc (input, rate, &cancel);
+                                       returnedAt = Clock::now();
+                                       return out; });
+        while (! started)
+            std::this_thread::yield();
+        std::this_thread::sleep_for (std::chrono::milliseconds (5));
+        const auto cancelledAt = Clock::now();
+        cancel = true;
+        const auto out = running.get();
+        if (returnedAt < cancelledAt)
+            GTEST_SKIP() << "the resampler finished before the cancel could be set";
+        EXPECT_TRUE (out.empty()) << out.size() << " samples";
     }
 }
 

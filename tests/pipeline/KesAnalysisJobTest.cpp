@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <stdexcept>
 
 namespace
 {
@@ -196,6 +198,73 @@ TEST (KesAnalysisJob, ReanalyseWithAndWithoutTheGrid)
     EXPECT_EQ (gridded.analysis.offset, 0.4);
     EXPECT_EQ (gridded.analysis.measurement.offsetSeconds, 0.4);
     EXPECT_EQ (gridded.loaded.tracks.size(), 2u);
+}
+
+// A failing analysis (both variants throw): a load or an analysis of cached tracks drops the
+// decoded tracks, a re-analysis keeps them; either way the analysis keeps its initial values
+// and the loader's error says why.
+TEST (KesAnalysisJob, AFailedAnalysisDropsTheTracksOfALoadAndKeepsThoseOfAReanalysis)
+{
+    TempFolder temp;
+    const auto files = writeKickSong (temp, 2, 4.0);
+    int runs = 0;
+    KesAnalysisJob::Analysers failing;
+    failing.run = [&runs] (const std::vector<kestro::Track>&, const std::string&, kestro::Vocabulary, bool) -> KesAnalysis::Result
+    {
+        ++runs;
+        throw std::runtime_error ("no grid found");
+    };
+    failing.runWithGrid = [&runs] (const std::vector<kestro::Track>&, const std::string&, double, double, kestro::Vocabulary,
+                                   bool) -> KesAnalysis::Result
+    {
+        ++runs;
+        throw std::runtime_error ("grid out of range");
+    };
+    const auto decoded = KesAudioLoader().load (files, {}, 0, {}, KesAudioLoader::Mode::stems);
+    ASSERT_EQ (decoded.tracks.size(), 2u);
+
+    struct Case
+    {
+        const char* name;
+        std::function<KesAnalysisJob::Result (const KesAnalysisJob::Progress&)> job;
+        const char* error;
+        std::size_t tracksLeft;
+        bool reportsProgress;
+    };
+    const std::vector<Case> cases = {
+        { "load", [&] (const auto& progress)
+          { return KesAnalysisJob::load (files, "Song", progress, {}, kElectronic, KesAudioLoader::Mode::stems, 0.0, failing); },
+          "Analysis failed: no grid found", 0, true },
+        { "load at a known tempo", [&] (const auto& progress)
+          { return KesAnalysisJob::load (files, "Song", progress, {}, kElectronic, KesAudioLoader::Mode::stems, 128.0, failing); },
+          "Analysis failed: grid out of range", 0, true },
+        { "analysis of cached tracks", [&] (const auto& progress)
+          { return KesAnalysisJob::analysiere (decoded, "Song", KesAudioLoader::Mode::stems, kElectronic, progress, {}, 0.0, failing); },
+          "Analysis failed: no grid found", 0, true },
+        { "re-analysis", [&] (const auto&)
+          { return KesAnalysisJob::reanalyze (decoded, "Song", false, 0.0, 0.0, 1, kElectronic, failing); },
+          "Analysis failed: no grid found", 2, false },
+        { "re-analysis on the user's grid", [&] (const auto&)
+          { return KesAnalysisJob::reanalyze (decoded, "Song", true, 90.0, 0.2, 1, kElectronic, failing); },
+          "Analysis failed: grid out of range", 2, false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        runs = 0;
+        Calls calls;
+        const auto result = c.job (calls.callback());
+        EXPECT_EQ (runs, 1);
+        EXPECT_EQ (result.loaded.error, c.error);
+        EXPECT_EQ (result.loaded.tracks.size(), c.tracksLeft);
+        EXPECT_FALSE (result.cancelled);
+        EXPECT_EQ (result.analysis.bpm, 125.0);
+        EXPECT_TRUE (result.analysis.hypotheses.empty());
+        EXPECT_EQ (result.analysis.measurement.bars, 0);
+        // Loads and analyses end on (analysing, finished); a re-analysis reports nothing.
+        const std::vector<Call> last (calls.all.end() - static_cast<std::ptrdiff_t> (std::min<std::size_t> (calls.all.size(), 2)), calls.all.end());
+        EXPECT_EQ (last, c.reportsProgress ? std::vector<Call> ({ { Stage::analysing, 2, 2 }, { Stage::finished, 2, 2 } }) : std::vector<Call>());
+    }
 }
 
 TEST (KesAnalysisJob, SyntheticElectronicSongLoadsAndAnalysesEndToEnd)

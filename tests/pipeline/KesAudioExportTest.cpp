@@ -198,6 +198,24 @@ TEST (AudioExport, ZipHoldsOneStoredWavPerTrackUnderUniqueNames)
     EXPECT_EQ (leftovers (song, target), juce::StringArray());
 }
 
+TEST (AudioExport, ZipEntriesKeepTrackNamesInEveryScript)
+{
+    Song song;
+    song.add (juce::String::fromUTF8 ("\xd0\x91\xd0\xb0\xd1\x81"), 44100.0, 55.0); // Бас
+    song.add (juce::String::fromUTF8 ("Gr\xc3\xb6\xc3\x9f"
+                                      "e: \xce\xa9"),
+              44100.0, 200.0); // Größe: Ω
+
+    const auto target = song.temp.file ("Stems.zip");
+    const auto report = KesAudioRender::writeTrackZip (song.input(), target, flag(), {});
+    ASSERT_TRUE (report.ok) << report.message;
+    juce::ZipFile zip (target);
+    ASSERT_EQ (zip.getNumEntries(), 2);
+    EXPECT_EQ (zip.getEntry (0)->filename, juce::String::fromUTF8 ("\xd0\x91\xd0\xb0\xd1\x81.wav"));
+    EXPECT_EQ (zip.getEntry (1)->filename, juce::String::fromUTF8 ("Gr\xc3\xb6\xc3\x9f"
+                                                                   "e_ \xce\xa9.wav"));
+}
+
 TEST (AudioExport, NothingToRender)
 {
     Song song;

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <mutex>
 #include <numbers>
 #include <set>
@@ -245,20 +246,59 @@ TEST (KesAudioLoader, BadFilesAreSkippedWithTheirMessageAndTheRestLoads)
         EXPECT_TRUE (logger.lines().contains ("Load | skipped | " + message)) << message;
 }
 
-TEST (KesAudioLoader, TruncatedSampleDataIsReportedNotPaddedWithSilence)
+// An interrupted render leaves a WAV or AIFF whose sample data chunk runs past the end of the
+// file: it loads the frames it holds (none padded with silence), with a log line.
+TEST (KesAudioLoader, SampleDataCutShortLoadsTheFramesItHoldsAndSaysSo)
 {
-    TempFolder temp;
-    const auto whole = temp.file ("Whole.wav");
-    ASSERT_TRUE (writeTone (whole, AudioFileKind::wav, 44100.0, 16, 2, 1.0));
-    juce::MemoryBlock data;
-    ASSERT_TRUE (whole.loadFileAsData (data));
-    const auto cut = temp.file ("Cut.wav");
-    ASSERT_TRUE (cut.replaceWithData (data.getData(), data.getSize() / 2));
+    struct Case
+    {
+        const char* name;
+        AudioFileKind kind;
+        int bits;
+        int channels;
+        const char* dataTag; // the chunk the samples follow
+        int dataHeader; // bytes between the tag and the first sample
+    };
+    const Case cases[] = {
+        { "Cut16.wav", AudioFileKind::wav, 16, 2, "data", 8 },
+        { "CutFloat.wav", AudioFileKind::wav, 32, 1, "data", 8 },
+        { "Cut24.aiff", AudioFileKind::aiff, 24, 2, "SSND", 16 },
+    };
+    constexpr double kRate = 44100.0;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        TempFolder temp;
+        CapturingLogger logger;
+        const auto whole = temp.file (juce::String ("Whole") + juce::File (c.name).getFileExtension());
+        ASSERT_TRUE (writeTone (whole, c.kind, kRate, c.bits, c.channels, 1.0));
+        juce::MemoryBlock data;
+        ASSERT_TRUE (whole.loadFileAsData (data));
+        const auto* bytes = static_cast<const char*> (data.getData());
+        const auto* tag = std::search (bytes, bytes + data.getSize(), c.dataTag, c.dataTag + 4);
+        ASSERT_NE (tag, bytes + data.getSize());
+        const auto frameBytes = static_cast<std::size_t> (c.bits / 8 * c.channels);
+        // Cut inside a frame, a little short of the middle of the samples.
+        const auto cutAt = static_cast<std::size_t> (tag - bytes + c.dataHeader) + frameBytes * 20000 + 1;
+        const auto cut = temp.file (c.name);
+        ASSERT_TRUE (cut.replaceWithData (data.getData(), cutAt));
 
-    const auto result = load ({ cut, whole });
-    ASSERT_EQ (result.tracks.size(), 1u);
-    EXPECT_EQ (result.tracks[0].id, "Whole.wav#2");
-    EXPECT_EQ (result.skipped, juce::StringArray ({ "audio file is truncated: Cut.wav" }));
+        const auto result = load ({ cut, whole });
+        ASSERT_TRUE (result.skipped.isEmpty()) << result.skipped.joinIntoString ("; ");
+        ASSERT_EQ (result.tracks.size(), 2u);
+        EXPECT_EQ (result.sources[0].seconds, 20000.0 / kRate);
+        EXPECT_EQ (result.sources[1].seconds, 1.0);
+        EXPECT_TRUE (logger.lines().contains ("Load | cut short | " + juce::String (c.name) + " ends inside its sample data; loaded the samples it holds"));
+        EXPECT_EQ (logger.lines().size(), 1);
+
+        // The samples are the file's own: equal to the whole file's up to where the filter
+        // reaches the cut.
+        const auto& part = result.tracks[0].samples;
+        const auto& full = result.tracks[1].samples;
+        ASSERT_EQ (part.size(), 10000u);
+        for (std::size_t k = 0; k + 64 < part.size(); ++k)
+            ASSERT_EQ (part[k], full[k]) << k;
+    }
 }
 
 // One bad file per format in a folder with three good stems: the stems load, each bad file gets
@@ -450,6 +490,47 @@ TEST (KesAudioLoader, ProgressCountsEveryFileAndEndsWithTheTotal)
     EXPECT_EQ (calls.back().done, 6);
     EXPECT_EQ (calls.back().total, 6);
     EXPECT_TRUE (calls.back().name.isEmpty());
+}
+
+// The workers are the requested count (4 when it is 0 or less), never more than the files, and
+// the calling thread is one of them. Each progress call waits until the expected number of
+// threads has shown up, so that no worker can take a second file before the others start.
+TEST (KesAudioLoader, WorkerCountIsTheRequestCappedByTheFilesFourByDefault)
+{
+    struct Case
+    {
+        int requested;
+        int files;
+        std::size_t threads;
+    };
+    const Case cases[] = { { 0, 6, 4 }, { -1, 6, 4 }, { 16, 3, 3 }, { 6, 6, 6 }, { 2, 5, 2 }, { 1, 3, 1 }, { 0, 2, 2 } };
+    TempFolder temp;
+    std::vector<juce::File> all;
+    for (int i = 0; i < 6; ++i)
+    {
+        all.push_back (temp.file ("Stem " + juce::String (i) + ".wav"));
+        ASSERT_TRUE (writeTone (all.back(), AudioFileKind::wav, 22050.0, 16, 1, 0.05));
+    }
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << c.requested << " workers asked for " << c.files << " files");
+        std::mutex mutex;
+        std::condition_variable arrived;
+        std::set<std::thread::id> seen;
+        const KesAudioLoader::Progress progress = [&] (int, int, const juce::String&)
+        {
+            std::unique_lock lock (mutex);
+            seen.insert (std::this_thread::get_id());
+            arrived.notify_all();
+            arrived.wait_for (lock, std::chrono::seconds (5), [&]
+                              { return seen.size() >= c.threads; });
+        };
+        const std::vector<juce::File> files (all.begin(), all.begin() + c.files);
+        const auto result = KesAudioLoader().load (paths (files), progress, c.requested, {}, KesAudioLoader::Mode::stems);
+        EXPECT_EQ (result.tracks.size(), static_cast<std::size_t> (c.files));
+        EXPECT_EQ (seen.size(), c.threads);
+        EXPECT_EQ (seen.count (std::this_thread::get_id()), 1u);
+    }
 }
 
 TEST (KesAudioLoader, CancelBeforeTheLoadCallsNoProgress)

@@ -1,6 +1,7 @@
 #include "pipeline/KesMixBuilder.h"
 
 #include "core/Fills.h"
+#include "tests/support/ScopedLocale.h"
 
 #include <gtest/gtest.h>
 
@@ -243,6 +244,40 @@ TEST (KesMixBuilder, TailsDecayAtTheirOwnLevelUnlessARollPieceCoversThem)
     EXPECT_GT (at (withPiece, 2, 60), 0.5f); // the piece, cut from source bar 1, lands at 2.5
 }
 
+TEST (KesMixBuilder, SweepLogLinesRoundHalvesUp)
+{
+    const std::vector<kestro::Track> tracks = { trackOf ("Kick", "kick", barCoded (8)), trackOf ("Pad", "harm", barCoded (8)) };
+    const Lane full{ std::vector<float> (8, 1.0f), {} };
+    const auto proposal = proposalOf ({ full, full }, 8);
+
+    // Halves exact in binary, which printf rounds to even: 0.0625 to 0.062, 0.8125 to 0.812.
+    struct Case
+    {
+        double at, length, peak, depth;
+        const char* line;
+    };
+    const Case cases[] = {
+        { 2.0, 2.5, 0.0625, 0.8125, "Gesture | sweep | drop bar 5 | track Pad | peak 0.063 depth 0.813" },
+        { 1.0, 1.5, 0.3125, 0.5625, "Gesture | sweep | drop bar 3 | track Pad | peak 0.313 depth 0.563" },
+        { 2.0, 2.0, 0.0004, 1.0, "Gesture | sweep | drop bar 4 | track Pad | peak 0.000 depth 1.000" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.line);
+        Gestures gestures;
+        kestro::gestures::Sweep sweep;
+        sweep.at = c.at;
+        sweep.length = c.length;
+        sweep.kind = kestro::gestures::SweepKind::LowPass;
+        sweep.startHz = 100.0;
+        sweep.lanes = { { 1, c.peak, c.depth, true } };
+        gestures.sweeps.push_back (sweep);
+        const auto built = build (mixInputForProposal (tracks, proposal, kSecondsPerBar, kOffsetSeconds, { true }, {}, &gestures, nullptr, {}));
+        ASSERT_FALSE (built.logLines.empty());
+        EXPECT_EQ (built.logLines[0], c.line);
+    }
+}
+
 TEST (KesMixBuilder, SweepsAndSwellsLandOnTheirLane)
 {
     const std::vector<kestro::Track> tracks = { trackOf ("Kick", "kick", barCoded (8)), trackOf ("Pad", "harm", barCoded (8)) };
@@ -281,6 +316,13 @@ TEST (KesMixBuilder, SweepsAndSwellsLandOnTheirLane)
     EXPECT_EQ (withAll.swellsPlaced, 1);
     ASSERT_EQ (withAll.logLines.size(), 2u);
     EXPECT_EQ (withAll.logLines[0], "Gesture | sweep | drop bar 5 | track Pad | peak 0.450 depth 0.800");
+    {
+        // The same lines from a process left in a decimal-comma locale.
+        const kestro::test::ScopedLocale german ("de_DE.UTF-8");
+        ASSERT_TRUE (german.isEntered()) << "the locale de_DE.UTF-8 is missing: run scripts/setup.sh";
+        const auto again = build (mixInputForProposal (tracks, proposal, kSecondsPerBar, kOffsetSeconds, { true }, {}, &gestures, &clips, {}));
+        EXPECT_EQ (again.logLines[0], withAll.logLines[0]);
+    }
 
     const auto plain = build (mixInputForProposal (tracks, proposal, kSecondsPerBar, kOffsetSeconds, { true }, {}, nullptr, &clips, {}));
     EXPECT_EQ (plain.swellsPlaced, 0); // swells go with gestures only

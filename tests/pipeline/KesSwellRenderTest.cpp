@@ -1,8 +1,8 @@
 #include "pipeline/KesSwellRender.h"
 
-#include "export/KesAudioFormats.h"
-#include "export/KesAudioReader.h"
 #include "pipeline/Decoder.h"
+#include "readers/KesAudioFormats.h"
+#include "readers/KesAudioReader.h"
 #include "tests/support/AudioFiles.h"
 #include "tests/support/TempFolder.h"
 

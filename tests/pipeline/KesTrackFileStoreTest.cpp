@@ -2,8 +2,10 @@
 
 #include "tests/support/TempFolder.h"
 
+#include <clocale>
 #include <filesystem>
 #include <limits>
+#include <string>
 #include <gtest/gtest.h>
 
 namespace
@@ -44,15 +46,21 @@ TEST (KesTrackFileStore, SafeBaseNameTurnsHostileNamesIntoOneSafeFileName)
         { "a/b", 120, "a_b" },
         { "Kick.wav", 120, "Kick_wav" },
         { "Kick\nSnare\t\x01", 120, "Kick_Snare__" },
-        { juce::String::fromUTF8 ("Vox\xe2\x80\xae" "vaw.exe"), 120, "Vox_vaw_exe" }, // right-to-left override
-        { juce::String::fromUTF8 ("a\xe2\x88\x95" "b"), 120, "a_b" }, // division slash
+        { juce::String::fromUTF8 ("Vox\xe2\x80\xae"
+                                  "vaw.exe"),
+          120, "Vox_vaw_exe" }, // right-to-left override
+        { juce::String::fromUTF8 ("a\xe2\x88\x95"
+                                  "b"),
+          120, "a_b" }, // division slash
         { "Pad*?<>|\"", 120, "Pad______" },
         { "Drums . . .", 120, "Drums" },
         { "com1", 120, "com1_" },
         { "CON", 120, "CON_" },
         { "nul", 120, "nul_" },
         { "Lpt9", 120, "Lpt9_" },
-        { juce::String::fromUTF8 ("COM\xc2\xb9"), 120, "COM_" }, // superscript one becomes "_" first
+        { juce::String::fromUTF8 ("COM\xc2\xb9"), 120, juce::String::fromUTF8 ("COM\xc2\xb9_") }, // a superscript digit is a digit
+        { juce::String::fromUTF8 ("lpt\xc2\xb3"), 4, juce::String::fromUTF8 ("lpt_") },
+        { juce::String::fromUTF8 ("COM\xc2\xb2x"), 120, juce::String::fromUTF8 ("COM\xc2\xb2x") },
         { "COM0", 120, "COM0" },
         { "CONSOLE", 120, "CONSOLE" },
         { "CON", 3, "CO_" },
@@ -64,6 +72,66 @@ TEST (KesTrackFileStore, SafeBaseNameTurnsHostileNamesIntoOneSafeFileName)
         SCOPED_TRACE (c.name);
         EXPECT_EQ (KesTrackFileStore::safeBaseName (c.name, c.maxLength), c.expected);
     }
+}
+
+// Letters come from Unicode, not the locale: the same names survive under the C library's default
+// locale and under a UTF-8 one, while separators, dots, controls and bidi marks of any script go.
+TEST (KesTrackFileStore, SafeBaseNameKeepsTheLettersOfEveryScriptInAnyLocale)
+{
+    struct Case
+    {
+        const char* name; // UTF-8
+        const char* expected;
+    };
+    const Case cases[] = {
+        { "Caf\xc3\xa9 Gr\xc3\xb6\xc3\x9f"
+          "e",
+          "Caf\xc3\xa9 Gr\xc3\xb6\xc3\x9f"
+          "e" }, // Café Größe
+        { "Cafe\xcc\x81", "Cafe\xcc\x81" }, // the accent as a combining mark stays with its letter
+        { "\xd0\x91\xd0\xb0\xd1\x81-\xd0\xb3\xd0\xb8\xd1\x82\xd0\xb0\xd1\x80\xd0\xb0", "\xd0\x91\xd0\xb0\xd1\x81-\xd0\xb3\xd0\xb8\xd1\x82\xd0\xb0\xd1\x80\xd0\xb0" }, // Бас-гитара
+        { "\xce\x9a\xce\xb9\xce\xb8\xce\xac\xcf\x81\xce\xb1 2", "\xce\x9a\xce\xb9\xce\xb8\xce\xac\xcf\x81\xce\xb1 2" }, // Κιθάρα 2
+        { "\xe5\xa4\xaa\xe9\xbc\x93 \xe3\x83\xab\xe3\x83\xbc\xe3\x83\x97", "\xe5\xa4\xaa\xe9\xbc\x93 \xe3\x83\xab\xe3\x83\xbc\xe3\x83\x97" }, // 太鼓 ループ
+        { "\xd8\xb7\xd8\xa8\xd9\x84\xd8\xa9 \xd9\xa1", "\xd8\xb7\xd8\xa8\xd9\x84\xd8\xa9 \xd9\xa1" }, // طبلة ١ (Arabic-Indic digit)
+        { "\xe0\xa4\xa4\xe0\xa4\xac\xe0\xa4\xb2\xe0\xa4\xbe", "\xe0\xa4\xa4\xe0\xa4\xac\xe0\xa4\xb2\xe0\xa4\xbe" }, // तबला, with its vowel sign
+        { "\xd0\x91\xd0\xb0\xd1\x81/\xd0\x94\xd0\x98", "\xd0\x91\xd0\xb0\xd1\x81_\xd0\x94\xd0\x98" }, // Бас/ДИ
+        { "\xd0\x91\xd0\xb0\xd1\x81 / \xd0\x94\xd0\x98", "\xd0\x91\xd0\xb0\xd1\x81" }, // Бас / ДИ
+        { "..\xef\xbc\x8f\xce\xa9\xe2\x80\xae\xe2\x80\x8b\xc2\xa0\xe2\x80\xa4", "___\xce\xa9____" }, // fullwidth solidus, RLO, zero-width and no-break spaces, one-dot leader
+        { "\xd0\x91\xd0\xb0\xd1\x81\xe3\x80\x82", "\xd0\x91\xd0\xb0\xd1\x81_" }, // ideographic full stop
+        { "\xf0\x9f\xa5\x81 Drums", "_ Drums" }, // a drum emoji is a symbol
+        { "\xd0\xa1\xd0\x9e\xd0\x9c"
+          "1",
+          "\xd0\xa1\xd0\x9e\xd0\x9c"
+          "1" }, // Cyrillic look-alike of COM1 is no device name
+    };
+    const char* const locales[] = { "C", "C.UTF-8" };
+    const std::string before = std::setlocale (LC_ALL, nullptr);
+    for (const auto* locale : locales)
+    {
+        if (std::setlocale (LC_ALL, locale) == nullptr)
+            continue;
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (std::string (locale) + ": " + c.name);
+            EXPECT_EQ (KesTrackFileStore::safeBaseName (juce::String::fromUTF8 (c.name), 120), juce::String::fromUTF8 (c.expected));
+        }
+    }
+    std::setlocale (LC_ALL, before.c_str());
+
+    // Lengths count characters, not bytes.
+    const auto cyrillic = juce::String::repeatedString (juce::String::fromUTF8 ("\xd0\x96"), 130);
+    EXPECT_EQ (KesTrackFileStore::safeBaseName (cyrillic, 120).length(), 120);
+    // Repeats of a name in another script are numbered like any other.
+    const auto bass = juce::String::fromUTF8 ("\xd0\x91\xd0\xb0\xd1\x81");
+    juce::StringArray names;
+    names.add (bass);
+    names.add (bass + ":");
+    juce::StringArray expected;
+    expected.add (bass + ".wav");
+    expected.add (bass + "_.wav");
+    names.add (bass);
+    expected.add (bass + " 2.wav");
+    EXPECT_EQ (KesTrackFileStore::uniqueWavNames (names), expected);
 }
 
 TEST (KesTrackFileStore, SafeBaseNameIsCutToItsLengthAndStaysOneChildOfItsFolder)

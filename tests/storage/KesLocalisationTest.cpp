@@ -1,8 +1,12 @@
 #include "storage/KesLocalisation.h"
+#include "storage/KesSystemLanguage.h"
 
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <cstdlib>
 #include <regex>
+#include <string>
 
 namespace
 {
@@ -15,7 +19,7 @@ protected:
 
 const juce::StringArray kCodes{ "en", "de", "fr", "es" };
 
-// The keys of a table in file order, read the way the framework reads a mapping line.
+// The keys of a table in file order, read and unescaped the way the framework reads a mapping line.
 juce::StringArray keysOf (const juce::String& table)
 {
     juce::StringArray keys;
@@ -23,7 +27,13 @@ juce::StringArray keysOf (const juce::String& table)
     lines.addLines (table);
     for (const auto& line : lines)
         if (line.startsWithChar ('"'))
-            keys.add (line.fromFirstOccurrenceOf ("\"", false, false).upToFirstOccurrenceOf ("\" = \"", false, false));
+            keys.add (line.fromFirstOccurrenceOf ("\"", false, false)
+                          .upToFirstOccurrenceOf ("\" = \"", false, false)
+                          .replace ("\\\"", "\"")
+                          .replace ("\\'", "'")
+                          .replace ("\\t", "\t")
+                          .replace ("\\r", "\r")
+                          .replace ("\\n", "\n"));
     return keys;
 }
 
@@ -60,6 +70,23 @@ TEST (KesLocalisationResolve, MapsSettingAndSystemLanguageToACode)
         { "auto", "pt-BR", "en" },
         { "auto", "en-GB", "en" },
         { "auto", "", "en" },
+        // What the framework reports on Linux: the locale's language name in English.
+        { "auto", "German", "de" },
+        { "auto", "Austrian German", "de" },
+        { "auto", "Swiss High German", "de" },
+        { "auto", "French", "fr" },
+        { "auto", "Canadian French", "fr" },
+        { "auto", "Swiss French", "fr" },
+        { "auto", "European Spanish", "es" },
+        { "auto", "Mexican Spanish", "es" },
+        { "auto", "Spanish", "es" },
+        { "auto", "American English", "en" },
+        { "auto", "British English", "en" },
+        { "auto", "Brazilian Portuguese", "en" },
+        { "auto", "Italian", "en" },
+        { "auto", "Catalan", "en" },
+        { "auto", "Germanic", "en" },
+        { "fr", "German", "fr" },
         { "fr", "de-DE", "fr" },
         { "de", "", "de" },
         { "es", "fr", "es" },
@@ -79,7 +106,7 @@ TEST (KesLocalisationResolve, MapsSettingAndSystemLanguageToACode)
 TEST_F (KesLocalisationTest, ActiveLanguageIsEnglishBeforeAnyApply)
 {
     EXPECT_EQ (KesLocalisation::activeLanguage(), "en");
-    EXPECT_EQ (TRANS ("Interface language"), "Interface language");
+    EXPECT_EQ (TRANS ("yesterday"), "yesterday");
 }
 
 TEST_F (KesLocalisationTest, EachLanguageTranslatesThroughTheFrameworkLookup)
@@ -90,24 +117,63 @@ TEST_F (KesLocalisationTest, EachLanguageTranslatesThroughTheFrameworkLookup)
         const char* expected;
     };
     const Case cases[] = {
-        { "en", "Interface language" },
-        { "de", "Sprache der Oberfl\u00e4che" },
-        { "fr", "Langue de l'interface" },
-        { "es", "Idioma de la interfaz" },
+        { "en", "Show newest version" },
+        { "de", "Neueste Version zeigen" },
+        { "fr", "Afficher la version la plus r\u00e9cente" },
+        { "es", "Mostrar la versi\u00f3n m\u00e1s reciente" },
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.setting);
         KesLocalisation::applyLanguage (c.setting);
         EXPECT_EQ (KesLocalisation::activeLanguage(), c.setting);
-        EXPECT_EQ (TRANS ("Interface language"), juce::String::fromUTF8 (c.expected));
+        EXPECT_EQ (TRANS ("Show newest version"), juce::String::fromUTF8 (c.expected));
     }
 }
 
 TEST_F (KesLocalisationTest, AutoFollowsTheSystemLanguage)
 {
     KesLocalisation::applyLanguage ("auto");
-    EXPECT_EQ (KesLocalisation::activeLanguage(), KesLocalisation::resolve ("auto", juce::SystemStats::getUserLanguage()));
+    EXPECT_EQ (KesLocalisation::activeLanguage(), KesLocalisation::resolve ("auto", KesSystemLanguage::user()));
+}
+
+TEST_F (KesLocalisationTest, AutoPicksTheUsersLanguageFromTheRealPlatformAndKeepsTheProcessLocale)
+{
+    struct Case
+    {
+        const char* environment; // the user's locale, as a desktop session sets it
+        const char* reported; // what the framework returns for it
+        const char* applied;
+    };
+    const Case cases[] = {
+        { "de_DE.UTF-8", "German", "de" },
+        { "fr_FR.UTF-8", "French", "fr" },
+        { "es_ES.UTF-8", "European Spanish", "es" },
+        { "C.UTF-8", "", "en" },
+    };
+    const char* before = std::getenv ("LC_ALL");
+    const std::string saved = before != nullptr ? before : "";
+    ASSERT_NE (std::setlocale (LC_ALL, "C"), nullptr);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.environment);
+        ::setenv ("LC_ALL", c.environment, 1);
+        const auto reported = KesSystemLanguage::user();
+        KesLocalisation::applyLanguage ("auto");
+        const std::string localeAfter = std::setlocale (LC_ALL, nullptr);
+
+        EXPECT_EQ (reported, c.reported) << "is the locale generated? run scripts/setup.sh";
+        EXPECT_EQ (KesLocalisation::activeLanguage(), c.applied);
+        EXPECT_EQ (localeAfter, "C") << "asking for the language must not switch the process locale";
+        EXPECT_TRUE (KesSystemLanguage::display().startsWith (c.reported));
+        EXPECT_EQ (std::string (std::setlocale (LC_ALL, nullptr)), "C");
+    }
+
+    if (before != nullptr)
+        ::setenv ("LC_ALL", saved.c_str(), 1);
+    else
+        ::unsetenv ("LC_ALL");
 }
 
 TEST_F (KesLocalisationTest, EnglishRemovesInstalledMappings)
@@ -118,36 +184,36 @@ TEST_F (KesLocalisationTest, EnglishRemovesInstalledMappings)
     KesLocalisation::applyLanguage ("en");
     EXPECT_EQ (juce::LocalisedStrings::getCurrentMappings(), nullptr);
     EXPECT_EQ (KesLocalisation::activeLanguage(), "en");
-    EXPECT_EQ (TRANS ("bars"), "bars");
+    EXPECT_EQ (TRANS ("yesterday"), "yesterday");
 }
 
 TEST_F (KesLocalisationTest, MissingOrNearlyMatchingKeysShowTheEnglishText)
 {
     KesLocalisation::applyLanguage ("de");
-    EXPECT_EQ (TRANS ("bars"), "Takte");
+    EXPECT_EQ (TRANS ("yesterday"), "gestern");
     // Keys are compared character for character, case included.
-    EXPECT_EQ (TRANS ("Bars"), "Bars");
-    EXPECT_EQ (TRANS ("bars "), "bars ");
-    EXPECT_EQ (TRANS ("Interface languages"), "Interface languages");
+    EXPECT_EQ (TRANS ("Yesterday"), "Yesterday");
+    EXPECT_EQ (TRANS ("yesterday "), "yesterday ");
+    EXPECT_EQ (TRANS ("Show newest versions"), "Show newest versions");
     EXPECT_EQ (TRANS ("No such text anywhere"), "No such text anywhere");
 }
 
 TEST_F (KesLocalisationTest, PlaceholdersSurviveTheLookupAndAreFilledAfterIt)
 {
-    const auto reopening = []
-    { return TRANS ("SESSION is being reopened").replace ("SESSION", "Night Drive"); };
-    const auto available = []
-    { return TRANS ("Version VERSION is available.").replace ("VERSION", "1.0.3"); };
+    const auto daysAgo = []
+    { return TRANS ("NUM days ago").replace ("NUM", "3"); };
+    const auto exported = []
+    { return TRANS ("Clip was too short to export: TRACK").replace ("TRACK", "Night Drive"); };
 
     KesLocalisation::applyLanguage ("de");
-    EXPECT_EQ (reopening(), juce::String::fromUTF8 ("Night Drive wird wieder ge\u00f6ffnet"));
-    EXPECT_EQ (available(), juce::String::fromUTF8 ("Version 1.0.3 ist verf\u00fcgbar."));
+    EXPECT_EQ (daysAgo(), "vor 3 Tagen");
+    EXPECT_EQ (exported(), juce::String::fromUTF8 ("Clip war zu kurz f\u00fcr den Export: Night Drive"));
 
     KesLocalisation::applyLanguage ("es");
-    EXPECT_EQ (available(), juce::String::fromUTF8 ("La versi\u00f3n 1.0.3 est\u00e1 disponible."));
+    EXPECT_EQ (daysAgo(), juce::String::fromUTF8 ("hace 3 d\u00edas"));
 
     KesLocalisation::applyLanguage ("en");
-    EXPECT_EQ (reopening(), "Night Drive is being reopened");
+    EXPECT_EQ (daysAgo(), "3 days ago");
 }
 
 TEST (KesLocalisationTables, UnknownCodesHaveNoTable)
@@ -257,10 +323,11 @@ TEST (KesLocalisationParsing, DamagedTablesNeverCrashAndKeepTheirGoodLines)
 
     // The German table cut off at every seventh byte, mid-line and mid-character: still parsed.
     const auto whole = KesLocalisation::translationFor ("de").toStdString();
+    const int complete = KesLocalisation::mappingsFrom (KesLocalisation::translationFor ("de"))->getMappings().size();
     for (size_t cut = 0; cut <= whole.size(); cut += 7)
     {
         const auto mappings = KesLocalisation::mappingsFrom (juce::String::fromUTF8 (whole.data(), static_cast<int> (cut)));
         ASSERT_NE (mappings, nullptr);
-        EXPECT_LE (mappings->getMappings().size(), 30);
+        EXPECT_LE (mappings->getMappings().size(), complete);
     }
 }

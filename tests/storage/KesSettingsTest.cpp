@@ -1,6 +1,7 @@
 #include "storage/KesSettings.h"
 
 #include "tests/support/CapturingLogger.h"
+#include "tests/support/ScopedLocale.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -222,6 +223,17 @@ TEST_F (SettingsTest, SettersRoundTripAndStoreOnlyWhatTheirRuleAccepts)
     }
     EXPECT_EQ (settings.getPreviewVolumeDecibels(), -30.0);
     EXPECT_EQ (settings.getTrackCacheLimitBytes(), std::int64_t{ 2 } << 30);
+}
+
+TEST_F (SettingsTest, NumbersKeepTheirPointInADecimalCommaProcess)
+{
+    const kestro::test::ScopedLocale german ("de_DE.UTF-8");
+    ASSERT_TRUE (german.isEntered()) << "the locale de_DE.UTF-8 is missing: run scripts/setup.sh";
+    settings.setPreviewVolumeDecibels (-6.5);
+    EXPECT_TRUE (file().loadFileAsString().contains ("-6.5")) << file().loadFileAsString();
+    EXPECT_EQ (settings.getPreviewVolumeDecibels(), -6.5);
+    store ("{\"uiScaleFactor\": 1.25}");
+    EXPECT_EQ (settings.getUiScale(), 1.25);
 }
 
 TEST_F (SettingsTest, ReadRulesConvertClampAndReplaceStoredValues)

@@ -1,5 +1,7 @@
 #include "tests/support/AudioFiles.h"
 
+#include "readers/KesAudioFormats.h"
+
 #include <memory>
 
 namespace kestro::test
@@ -66,7 +68,7 @@ bool writeMonoFile (const juce::File& file, const Signal& signal, const AudioFil
 DecodedFile readAudioFile (const juce::File& file)
 {
     juce::AudioFormatManager manager;
-    manager.registerBasicFormats();
+    KesAudioFormats::registerAll (manager);
     std::unique_ptr<juce::AudioFormatReader> reader (manager.createReaderFor (file));
     DecodedFile out;
     if (reader == nullptr || reader->numChannels <= 0 || reader->lengthInSamples < 0)

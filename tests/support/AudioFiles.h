@@ -38,7 +38,7 @@ struct DecodedFile
     std::vector<Signal> channels;
 };
 
-/** Decodes a file with the basic formats (WAV, AIFF, FLAC, Ogg, MP3); ok false when it cannot be read. */
+/** Decodes a file with the formats a load registers (WAV, AIFF, FLAC, Ogg, MP3); ok false when it cannot be read. */
 [[nodiscard]] DecodedFile readAudioFile (const juce::File& file);
 
 /** Runs an outside encoder (lame, sox, ...) to its end, within a minute; true when it exited with 0. */

@@ -157,6 +157,57 @@ Signal hatNoise (double bpm, double offsetSeconds, double seconds, int perBeat, 
         } });
 }
 
+Signal looseHits (double bpm, double offsetSeconds, double seconds, const LooseHits& how)
+{
+    Signal out (samplesFor (seconds), 0.0f);
+    const double bar = 240.0 / bpm;
+    const double attack = std::max (how.attackSeconds, 0.0);
+    const double decay = how.sound == HitSound::kick ? 18.0 : 80.0;
+    const double ring = how.sound == HitSound::kick ? 0.15 : 0.04;
+    const auto length = samplesFor (attack + ring);
+    std::uint32_t state = how.seed == 0 ? 1u : how.seed;
+    auto next = [&state]
+    {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        return static_cast<double> (state) / 4294967296.0 * 2.0 - 1.0;
+    };
+    for (int k = 0;; ++k)
+    {
+        const double barStart = offsetSeconds + k * bar;
+        if (barStart >= seconds)
+            break;
+        for (double beat : how.beatsInBar)
+        {
+            const double t = barStart + beat * 60.0 / bpm + next() * how.jitterSeconds;
+            if (t < 0.0 || t >= seconds)
+                continue;
+            const auto at = samplesFor (t);
+            double phase = 0.0, previous = 0.0;
+            for (std::size_t i = 0; i < length && at + i < out.size(); ++i)
+            {
+                const double u = static_cast<double> (i) / kRate;
+                const double envelope = u < attack ? u / attack : std::exp (-(u - attack) * decay);
+                double v = 0.0;
+                if (how.sound == HitSound::kick)
+                {
+                    phase += kTwoPi * (50.0 + 100.0 * std::exp (-u * 30.0)) / kRate;
+                    v = std::sin (phase);
+                }
+                else
+                {
+                    const double white = next();
+                    v = 0.5 * (white - previous); // first difference: a simple high-pass
+                    previous = white;
+                }
+                out[at + i] += how.gain * static_cast<float> (envelope * v);
+            }
+        }
+    }
+    return out;
+}
+
 void mixInto (Signal& dst, const Signal& src, std::size_t startSample, float gain)
 {
     if (dst.size() < startSample + src.size())

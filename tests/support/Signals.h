@@ -45,6 +45,28 @@ inline constexpr double kRate = 22050.0;
 [[nodiscard]] Signal hatNoise (double bpm, double offsetSeconds, double seconds, int perBeat = 2,
                                bool offbeat = false, float gain = 0.3f, std::uint32_t seed = 1);
 
+/** The sound of one loosely played hit. */
+enum class HitSound
+{
+    kick, // the kick of kickPattern
+    hat, // the noise burst of hatNoise
+};
+
+/** A pattern played by hand: each hit swells in over attackSeconds (then decays as the sound does) and lands up to
+    jitterSeconds early or late, drawn from seed. */
+struct LooseHits
+{
+    HitSound sound = HitSound::kick;
+    std::vector<double> beatsInBar { 0.0, 1.0, 2.0, 3.0 }; // hit positions within the bar, in beats (0 .. 4)
+    float gain = 0.9f;
+    double attackSeconds = 0.05;
+    double jitterSeconds = 0.003;
+    std::uint32_t seed = 1;
+};
+
+/** The loose pattern's hits on every bar from offsetSeconds on (hits before 0 are dropped). */
+[[nodiscard]] Signal looseHits (double bpm, double offsetSeconds, double seconds, const LooseHits& how);
+
 /** Adds src into dst from startSample on, scaled by gain; dst grows if needed. */
 void mixInto (Signal& dst, const Signal& src, std::size_t startSample = 0, float gain = 1.0f);
 

@@ -1,6 +1,8 @@
 #include "ui/foundation/KesFindingNumbers.h"
 #include "ui/foundation/KesFindingText.h"
 
+#include "tests/support/ScopedLocale.h"
+
 #include <gtest/gtest.h>
 
 namespace
@@ -31,6 +33,12 @@ TEST (KesFindingNumbers, CutsLongDecimalsToTwoAndLeavesShortOnesAlone)
     };
     for (const auto& c : cases)
         EXPECT_EQ (KesFindingNumbers::twoDecimals (c.in), juce::String (c.out)) << c.in;
+
+    // A process left in a decimal-comma locale reads and writes the same numbers.
+    const kestro::test::ScopedLocale german ("de_DE.UTF-8");
+    ASSERT_TRUE (german.isEntered()) << "the locale de_DE.UTF-8 is missing: run scripts/setup.sh";
+    for (const auto& c : cases)
+        EXPECT_EQ (KesFindingNumbers::twoDecimals (c.in), juce::String (c.out)) << c.in << " under de_DE";
 }
 
 TEST (KesFindingText, LiteralStaysAndTemplatesFillRecursively)

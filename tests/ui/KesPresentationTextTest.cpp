@@ -127,7 +127,7 @@ TEST (KesPresentationText, AboutLinesCarryTheBuildSettings)
     const auto notes = KesAboutText::licenceNotes();
     ASSERT_EQ (notes.size(), 4);
     EXPECT_TRUE (notes[0].startsWith ("Built with " + juce::SystemStats::getJUCEVersion() + ". "));
-    EXPECT_EQ (notes[1], "Signalsmith Stretch is MIT licensed.");
+    EXPECT_EQ (notes[1], "Rubber Band Library is GPL licensed (version 2 or later).");
     EXPECT_TRUE (notes[3].startsWith ("SQLite is in the public domain. "));
 }
 

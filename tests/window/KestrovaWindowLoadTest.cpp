@@ -84,12 +84,17 @@ TEST (KestrovaWindowLoad, ALoadShowsItsProgressThenTheSongAndEndsInTheReport)
 
 namespace
 {
-// Pumps until no job runs any more (after the first result asked to quit).
+// Pumps until no job has run for a while: a finished job's result waits for the next timer tick,
+// which may start the next job (after the first result asked to quit).
 void pumpUntilIdle (const KestrovaWindow& window)
 {
-    for (int waited = 0; waited < kGiveUpMs && window.isLoading(); waited += kPumpMs)
+    constexpr int kQuietMs = 300;
+    int quiet = 0;
+    for (int waited = 0; waited < kGiveUpMs && quiet < kQuietMs; waited += kPumpMs)
+    {
         juce::MessageManager::getInstance()->runDispatchLoopUntil (kPumpMs);
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (4 * kPumpMs);
+        quiet = window.isLoading() ? 0 : quiet + kPumpMs;
+    }
 }
 
 int countLinesStarting (const juce::StringArray& lines, const juce::String& start)

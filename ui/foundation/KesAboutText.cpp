@@ -11,6 +11,8 @@ constexpr const char* kLegalNotice = "(c) 2026 Kestrova. All rights reserved.";
 constexpr const char* kFrameworkAddress = "https://juce.com";
 constexpr const char* kSqliteAddress = "https://sqlite.org";
 constexpr const char* kLogicTemplatesCredit = "Logic export templates by the Kestrova team, MIT License.";
+// The time-stretching library of this build's stack (Debian's librubberband) and its licence.
+constexpr const char* kStretchLibraryCredit = "Rubber Band Library is GPL licensed (version 2 or later).";
 } // namespace
 
 juce::String KesAboutText::applicationName()
@@ -40,7 +42,7 @@ juce::StringArray KesAboutText::licenceNotes()
 {
     return {
         "Built with " + juce::SystemStats::getJUCEVersion() + ". " + kFrameworkAddress,
-        "Signalsmith Stretch is MIT licensed.",
+        kStretchLibraryCredit,
         kLogicTemplatesCredit,
         juce::String ("SQLite is in the public domain.") + " " + kSqliteAddress,
     };

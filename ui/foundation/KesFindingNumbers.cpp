@@ -1,7 +1,8 @@
 #include "ui/foundation/KesFindingNumbers.h"
 
+#include "core/Numbers.h"
+
 #include <cmath>
-#include <cstdio>
 #include <regex>
 #include <string>
 
@@ -17,13 +18,11 @@ juce::String KesFindingNumbers::twoDecimals (const juce::String& text)
     {
         const auto& match = *it;
         out.append (last, match[0].first);
-        const double value = std::strtod (match[2].str().c_str(), nullptr);
+        const double value = kestro::readDecimal (match[2].str());
         const double rounded = std::round (value * 100.0) / 100.0;
-        char buffer[64];
-        std::snprintf (buffer, sizeof (buffer), "%.2f", rounded);
         if (match[1].length() > 0 && rounded != 0.0)
             out += '-';
-        out += buffer;
+        out += kestro::fixedDecimals (rounded, 2);
         last = match[0].second;
     }
     out.append (last, input.cend());

@@ -1,4 +1,4 @@
-#include "export/KesAudioFormats.h"
+#include "readers/KesAudioFormats.h"
 
 #include "tests/support/AudioFiles.h"
 #include "tests/support/TempFolder.h"

@@ -1,4 +1,4 @@
-#include "pipeline/AudioLimits.h"
+#include "readers/AudioLimits.h"
 
 #include <gtest/gtest.h>
 
@@ -80,9 +80,17 @@ Bytes aiff (std::uint16_t channels, std::uint32_t ssndOffset, std::uint32_t ssnd
     return b;
 }
 
+// The refusal, or for sample data cut short "cut short, N bytes held".
 std::string check (const Bytes& b)
 {
-    return audioLimits::checkHeaders (b.data(), b.size(), "x.wav").toStdString();
+    const auto found = audioLimits::checkHeaders (b.data(), b.size(), "x.wav");
+    if (found.cutShort)
+    {
+        EXPECT_TRUE (found.refusal.isEmpty());
+        return "cut short, " + std::to_string (found.heldBytes) + " bytes held";
+    }
+    EXPECT_EQ (found.heldBytes, 0);
+    return found.refusal.toStdString();
 }
 } // namespace
 
@@ -109,7 +117,9 @@ TEST (AudioLimits, HeaderWalkFindsEveryDeclaredSizeThatDoesNotFit)
     const std::vector<Case> cases = {
         { "plain", riff ({ wavChunk ("fmt ", fmt (2)), wavChunk ("data", samples) }), "" },
         { "cue that fits", riff ({ wavChunk ("fmt ", fmt (1)), wavChunk ("cue ", cueFits), wavChunk ("data", samples) }), "" },
-        { "data cut off", riff ({ wavChunk ("fmt ", fmt (2)), wavChunk ("data", samples, 1000) }), "audio file is truncated: x.wav" },
+        { "data cut off", riff ({ wavChunk ("fmt ", fmt (2)), wavChunk ("data", samples, 1000) }), "cut short, 16 bytes held" },
+        { "data cut off after a damaged chunk", riff ({ wavChunk ("fmt ", fmt (2)), wavChunk ("cue ", cueTooMany), wavChunk ("data", samples, 1000) }),
+          "audio file header is damaged: x.wav" },
         { "chunk past the end", riff ({ wavChunk ("fmt ", fmt (2)), wavChunk ("junk", samples, 0x7fffffff), wavChunk ("data", samples) }),
           "audio file header is damaged: x.wav" },
         // Even after the samples: libsndfile loops on a list chunk that runs past the end.
@@ -125,12 +135,17 @@ TEST (AudioLimits, HeaderWalkFindsEveryDeclaredSizeThatDoesNotFit)
           "audio file header is damaged: x.wav" },
         { "aiff", aiff (2, 0, 24), "" },
         { "aiff sound offset past its chunk", aiff (2, 100, 24), "audio file header is damaged: x.wav" },
-        { "aiff sound cut off", aiff (2, 0, 4000), "audio file is truncated: x.wav" },
+        { "aiff sound cut off", aiff (2, 0, 4000), "cut short, 16 bytes held" },
+        { "aiff sound cut off with an offset", aiff (2, 6, 4000), "cut short, 10 bytes held" },
+        { "aiff sound cut off, offset past the end", aiff (2, 20, 4000), "audio file header is damaged: x.wav" },
         { "aiff too many channels", aiff (300, 0, 24), "audio file has too many channels: x.wav" },
         { "not a chunk file", Bytes{ 'f', 'L', 'a', 'C', 0, 0, 0, 34, 1, 2, 3, 4, 5 }, "" },
     };
     for (const auto& c : cases)
-        EXPECT_EQ (check (c.file), c.message) << c.name;
+    {
+        SCOPED_TRACE (c.name);
+        EXPECT_EQ (check (c.file), c.message);
+    }
 
     // Thousands of empty chunks are damage, not a file.
     std::vector<Bytes> many (5000, wavChunk ("junk", {}));
@@ -186,5 +201,35 @@ TEST (AudioLimits, DeclaredRateChannelsAndLengthMustFitTheLimitsAndTheFile)
         const DeclaringReader reader (c.format, c.rate, c.channels, c.length);
         const auto message = audioLimits::checkReader (reader, c.fileSize, "x");
         EXPECT_EQ (message.isEmpty(), c.fits) << c.format << " " << c.rate << " Hz, " << c.channels << " channels, " << c.length << ": " << message;
+    }
+}
+
+TEST (AudioLimits, ACutShortFileMayDeclareNoMoreFramesThanItsBytesCarry)
+{
+    struct Case
+    {
+        unsigned int channels;
+        juce::int64 length;
+        std::int64_t heldBytes;
+        bool fits;
+    };
+    // One bit a sample at the densest: 1000 bytes carry 8000 samples, all channels counted.
+    const Case cases[] = {
+        { 2, 4000, 1000, true },
+        { 2, 4001, 1000, false },
+        { 1, 8000, 1000, true },
+        { 1, 0, 0, true },
+        { 1, 8, 0, false },
+        { 2, 0x7fffffff, 44, false },
+    };
+    for (const auto& c : cases)
+    {
+        const DeclaringReader reader ("WAV file", 44100.0, c.channels, c.length);
+        const auto message = audioLimits::checkCutShort (reader, c.heldBytes, "x.wav");
+        EXPECT_EQ (message.isEmpty(), c.fits) << c.channels << " channels, " << c.length << " frames, " << c.heldBytes << " bytes: " << message;
+        if (! c.fits)
+        {
+            EXPECT_EQ (message, "audio file is truncated: x.wav");
+        }
     }
 }

@@ -1,7 +1,7 @@
-#include "export/KesAudioFormats.h"
+#include "readers/KesAudioFormats.h"
 
-#include "export/KesMpg123Format.h"
-#include "export/KesSndfileFormat.h"
+#include "readers/KesMpg123Format.h"
+#include "readers/KesSndfileFormat.h"
 
 namespace KesAudioFormats
 {

@@ -1,4 +1,4 @@
-#include "pipeline/AudioLimits.h"
+#include "readers/AudioLimits.h"
 
 #include <array>
 #include <cstring>
@@ -8,12 +8,27 @@ namespace audioLimits
 {
 namespace
 {
+constexpr std::int64_t kBitsPerByte = 8;
+
 enum class Verdict
 {
     fits,
-    truncated,
+    cutShort,
     damaged,
     tooManyChannels
+};
+
+// A verdict, and for sample data cut short where the samples start.
+struct Walk
+{
+    Walk (Verdict v = Verdict::fits, std::int64_t at = 0)
+        : verdict (v)
+        , samplesAt (at)
+    {
+    }
+
+    Verdict verdict;
+    std::int64_t samplesAt;
 };
 
 // Reads fixed-size fields at given offsets of a stream that may be shorter than asked.
@@ -96,7 +111,7 @@ Verdict checkList (Fields& f, std::int64_t start, std::int64_t end)
     return Verdict::fits;
 }
 
-Verdict checkRiff (Fields& f, bool rf64)
+Walk checkRiff (Fields& f, bool rf64)
 {
     std::optional<std::uint64_t> rf64DataSize;
     int count = 0;
@@ -128,8 +143,9 @@ Verdict checkRiff (Fields& f, bool rf64)
                     return Verdict::damaged;
                 size = *rf64DataSize;
             }
+            // Cut short by the end of the file: the readers read the samples it holds.
             if (size > static_cast<std::uint64_t> (f.size() - body))
-                return Verdict::truncated;
+                return { Verdict::cutShort, body };
         }
         else if (size > static_cast<std::uint64_t> (f.size() - body))
         {
@@ -173,7 +189,7 @@ Verdict checkRiff (Fields& f, bool rf64)
     return Verdict::fits;
 }
 
-Verdict checkAiff (Fields& f)
+Walk checkAiff (Fields& f)
 {
     int count = 0;
     for (std::int64_t pos = 12; pos + 8 <= f.size(); ++count)
@@ -188,8 +204,18 @@ Verdict checkAiff (Fields& f)
         { return std::memcmp (id.data(), tag, 4) == 0; };
         const std::int64_t body = pos + 8;
         const std::uint64_t size = *size32;
-        if (size > static_cast<std::uint64_t> (f.size() - body))
-            return is ("SSND") ? Verdict::truncated : Verdict::damaged;
+        const auto held = static_cast<std::uint64_t> (f.size() - body);
+        if (size > held)
+        {
+            // Sample data cut short by the end of the file is read as far as it goes, once its
+            // offset to the first sample frame lies inside what the file holds.
+            if (! is ("SSND"))
+                return Verdict::damaged;
+            const auto offset = f.u32 (body);
+            if (held < 8 || ! offset || *offset > held - 8)
+                return Verdict::damaged;
+            return { Verdict::cutShort, body + 8 + static_cast<std::int64_t> (*offset) };
+        }
 
         if (is ("COMM"))
         {
@@ -213,23 +239,28 @@ Verdict checkAiff (Fields& f)
     return Verdict::fits;
 }
 
-juce::String messageFor (Verdict verdict, const juce::String& fileName)
+HeaderCheck resultOf (const Walk& walk, std::int64_t size, const juce::String& fileName)
 {
-    switch (verdict)
+    HeaderCheck result;
+    switch (walk.verdict)
     {
         case Verdict::fits:
-            return {};
-        case Verdict::truncated:
-            return "audio file is truncated: " + fileName;
+            break;
+        case Verdict::cutShort:
+            result.cutShort = true;
+            result.heldBytes = std::max<std::int64_t> (size - walk.samplesAt, 0);
+            break;
         case Verdict::damaged:
-            return "audio file header is damaged: " + fileName;
+            result.refusal = "audio file header is damaged: " + fileName;
+            break;
         case Verdict::tooManyChannels:
-            return "audio file has too many channels: " + fileName;
+            result.refusal = "audio file has too many channels: " + fileName;
+            break;
     }
-    return {};
+    return result;
 }
 
-juce::String checkStream (juce::InputStream& in, std::int64_t size, const juce::String& fileName)
+HeaderCheck checkStream (juce::InputStream& in, std::int64_t size, const juce::String& fileName)
 {
     std::array<char, 12> head{};
     if (size < 12 || in.read (head.data(), 12) != 12)
@@ -239,18 +270,18 @@ juce::String checkStream (juce::InputStream& in, std::int64_t size, const juce::
     if ((tag (0, "RIFF") || tag (0, "RF64")) && tag (8, "WAVE"))
     {
         Fields f (in, size, false);
-        return messageFor (checkRiff (f, tag (0, "RF64")), fileName);
+        return resultOf (checkRiff (f, tag (0, "RF64")), size, fileName);
     }
     if (tag (0, "FORM") && (tag (8, "AIFF") || tag (8, "AIFC")))
     {
         Fields f (in, size, true);
-        return messageFor (checkAiff (f), fileName);
+        return resultOf (checkAiff (f), size, fileName);
     }
     return {};
 }
 } // namespace
 
-juce::String checkHeaders (const juce::File& file)
+HeaderCheck checkHeaders (const juce::File& file)
 {
     juce::FileInputStream in (file);
     if (! in.openedOk())
@@ -258,7 +289,7 @@ juce::String checkHeaders (const juce::File& file)
     return checkStream (in, in.getTotalLength(), file.getFileName());
 }
 
-juce::String checkHeaders (const void* data, std::size_t size, const juce::String& fileName)
+HeaderCheck checkHeaders (const void* data, std::size_t size, const juce::String& fileName)
 {
     juce::MemoryInputStream in (data, size, false);
     return checkStream (in, static_cast<std::int64_t> (size), fileName);
@@ -274,14 +305,24 @@ juce::String checkReader (const juce::AudioFormatReader& reader, std::int64_t fi
     if (reader.numChannels == 0)
         return "invalid audio format in " + fileName;
 
-    // Sample data cut off in uncompressed files is found in the headers (the readers shorten
-    // it to what the file holds); here a compressed stream must not claim more samples than
-    // its bytes can carry.
+    // Sample data cut short in WAV and AIFF files is found in the headers (the readers shorten
+    // it to what the file holds, checkCutShort makes sure of it); here a compressed stream must
+    // not claim more samples than its bytes can carry.
     const auto channels = static_cast<std::int64_t> (reader.numChannels);
     const auto length = std::max<std::int64_t> (reader.lengthInSamples, 0);
     const auto perByte = reader.getFormatName() == "MP3 file" ? maxSamplesPerByteMp3 : maxSamplesPerByteCompressed;
     if (length / perByte > fileSize / channels)
         return "audio file claims more samples than it holds: " + fileName;
+    return {};
+}
+
+juce::String checkCutShort (const juce::AudioFormatReader& reader, std::int64_t heldBytes, const juce::String& fileName)
+{
+    // No codec of these containers packs a sample into less than one bit: a reader that
+    // declares more would read past the end (as silence) instead of stopping there.
+    const auto samples = std::max<std::int64_t> (reader.lengthInSamples, 0) * static_cast<std::int64_t> (std::max (reader.numChannels, 1u));
+    if (samples > std::max<std::int64_t> (heldBytes, 0) * kBitsPerByte)
+        return "audio file is truncated: " + fileName;
     return {};
 }
 } // namespace audioLimits

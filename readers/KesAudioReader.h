@@ -1,5 +1,5 @@
-// Opens audio files for reading through a format manager the caller set up (basic formats
-// registered). Any thread, as long as the manager is not shared between threads; the caller
+// Opens audio files for reading through a format manager the caller set up (with the formats of
+// KesAudioFormats registered). Any thread, as long as the manager is not shared between threads; the caller
 // owns the returned reader and releases it after use.
 #pragma once
 

@@ -25,11 +25,24 @@ inline constexpr std::int64_t maxSamplesPerByteMp3 = 96;
 // Real files carry a handful of chunks; thousands can only come from damage.
 inline constexpr int maxChunks = 4096;
 
-/** Walks the chunk headers of a RIFF, RF64 or AIFF file: empty when every declared size fits the file and the limits, else the message (ending in the file name). Files of other kinds pass. */
-[[nodiscard]] juce::String checkHeaders (const juce::File& file);
+/** What the walk over a file's chunk headers found. */
+struct HeaderCheck
+{
+    juce::String refusal; // empty when a reader may open the file, else the message (ending in the file name)
+    // The sample data chunk runs past the end of the file (an interrupted render): the readers
+    // read what it holds, heldBytes bytes from the start of the samples to the end of the file.
+    bool cutShort = false;
+    std::int64_t heldBytes = 0;
+};
+
+/** Walks the chunk headers of a RIFF, RF64 or AIFF file: a refusal when a declared size other than the sample data's overruns the file or a limit. Files of other kinds pass. */
+[[nodiscard]] HeaderCheck checkHeaders (const juce::File& file);
 
 /** The same walk over file contents already in memory; fileName only goes into the message. */
-[[nodiscard]] juce::String checkHeaders (const void* data, std::size_t size, const juce::String& fileName);
+[[nodiscard]] HeaderCheck checkHeaders (const void* data, std::size_t size, const juce::String& fileName);
+
+/** For a file whose sample data is cut short: empty when the reader declares no more frames than heldBytes can carry at one bit a sample, else the message. */
+[[nodiscard]] juce::String checkCutShort (const juce::AudioFormatReader& reader, std::int64_t heldBytes, const juce::String& fileName);
 
 /** Checks what an opened reader declares (rate, channels, length) against the limits and the file's size in bytes, before any sample is read: empty when it fits, else the message. */
 [[nodiscard]] juce::String checkReader (const juce::AudioFormatReader& reader, std::int64_t fileSize, const juce::String& fileName);

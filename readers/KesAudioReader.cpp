@@ -1,4 +1,4 @@
-#include "export/KesAudioReader.h"
+#include "readers/KesAudioReader.h"
 
 namespace KesAudioReader
 {

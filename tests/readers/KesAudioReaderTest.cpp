@@ -1,4 +1,6 @@
-#include "export/KesAudioReader.h"
+#include "readers/KesAudioReader.h"
+
+#include "readers/KesAudioFormats.h"
 
 #include "tests/support/AudioFiles.h"
 #include "tests/support/TempFolder.h"
@@ -9,7 +11,7 @@ TEST (KesAudioReader, OpensWhatARegisteredFormatReadsAndNothingElse)
 {
     kestro::test::TempFolder temp;
     juce::AudioFormatManager manager;
-    manager.registerBasicFormats();
+    KesAudioFormats::registerAll (manager);
 
     const auto wav = temp.file ("Tone.wav");
     ASSERT_TRUE (kestro::test::writeMonoFile (wav, kestro::test::tone (440.0, 0.5), { kestro::test::AudioFileKind::wav, 44100.0, 24 }));

@@ -1,4 +1,4 @@
-#include "export/KesSndfileFormat.h"
+#include "readers/KesSndfileFormat.h"
 
 #include <sndfile.h>
 

@@ -1,4 +1,4 @@
-#include "export/KesMpg123Format.h"
+#include "readers/KesMpg123Format.h"
 
 #include <mpg123.h>
 

@@ -1,0 +1,23 @@
+# Run as a script: every #include "folder/..." in the files below LAYER_DIR must name a folder of
+# ALLOWED (the library's own folder and the folders below it), so that no library reaches up.
+# Includes without a folder (generated headers) and <...> includes are left to other checks.
+cmake_minimum_required (VERSION 3.25)
+file (GLOB_RECURSE layer_files "${LAYER_DIR}/*.h" "${LAYER_DIR}/*.cpp")
+string (REPLACE "," ";" allowed "${ALLOWED}")
+set (bad "")
+foreach (f IN LISTS layer_files)
+    file (STRINGS "${f}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"[^\"/]+/")
+    foreach (line IN LISTS lines)
+        if (line MATCHES "#[ \t]*include[ \t]*\"([^\"/]+)/")
+            set (folder "${CMAKE_MATCH_1}")
+            if (NOT folder IN_LIST allowed)
+                list (APPEND bad "${f}: ${line}")
+            endif()
+        endif()
+    endforeach()
+endforeach()
+if (bad)
+    list (JOIN bad "\n  " msg)
+    list (JOIN allowed ", " shown)
+    message (FATAL_ERROR "${LAYER_NAME} may include only ${shown}, never a higher library:\n  ${msg}")
+endif()
