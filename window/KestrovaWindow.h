@@ -2,6 +2,8 @@
 // analysis, the version shelf, the player with its audio device and every background job. Its
 // desktop frame (a DocumentWindow) exists only outside report mode: the framework reaches the X
 // display as soon as any top-level window is constructed, and a report run must never touch it.
+// The same holds for everything report mode builds: a component that asks for its look-and-feel
+// without having one of its own makes the framework create its Desktop, which opens the display.
 // Headless, the same load road ends in the JSON report. Message thread only; jobs hand results back
 // through the 30 Hz timer or posted calls that hold a weak reference. Its parts live in one source
 // file per concern (KestrovaWindow*.cpp).

@@ -63,5 +63,7 @@ void KestrovaWindow::writeRenderedMix (const kestro::proposal::Result& proposal)
     juce::Logger::writeToLog ("Render | reaper | " + (reaper.ok ? juce::String ("ok") : "failed " + reaper.message) + " | clips " + juce::String (reaper.clips));
 
     if (juce::SystemStats::getEnvironmentVariable ("KESTRO_PROJECT_PACKAGE", {}).isNotEmpty())
-        juce::Logger::writeToLog ("Render | project package | all | failed the project package writer is not available in this build | clips 0 | windows 0 | bytes 0 | ");
+        for (const char* format : { "ableton", "reaper", "dawproject", "logic" })
+            juce::Logger::writeToLog ("Render | project package | " + juce::String (format)
+                                      + " | failed the project package writer is not available in this build | clips 0 | windows 0 | bytes 0 | ");
 }

@@ -373,6 +373,10 @@ void KestrovaWindow::writeReportAndQuit (const KesAudioLoader::Result& loaded, c
         return;
     kestro::proposal::Result proposal;
     auto report = buildReport (loaded, result, title, error, mode, &proposal);
+    if (checks)
+        for (const char* check : { "KESTRO_CHECK_LENGTH_EDIT", "KESTRO_CHECK_DICE", "KESTRO_CHECK_DELETE", "KESTRO_CHECK_ALLFX" })
+            if (juce::SystemStats::getEnvironmentVariable (check, {}).isNotEmpty())
+                juce::Logger::writeToLog ("Report | ignored | " + juce::String (check) + " | the self-checks are not built yet");
     appendStateAfterActions (*report, isComplete (result), checks);
 
     const auto text = juce::JSON::toString (juce::var (report.get()), true, kJsonDecimals);

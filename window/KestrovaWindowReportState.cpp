@@ -72,6 +72,16 @@ void KestrovaWindow::appendStateAfterActions (juce::DynamicObject& report, bool 
 
         report.setProperty ("gestures_applied", applyReportGestures());
 
+        // Options whose actions read views that are not built yet: said, never passed over silently.
+        const auto notYet = [] (const juce::String& option, const juce::String& value)
+        {
+            if (value.isNotEmpty())
+                juce::Logger::writeToLog ("Report | ignored | " + option + " " + value + " | the track rows and ruler it acts on are not built yet");
+        };
+        notYet ("--gesture-override", gestureOverrideText);
+        notYet ("--drag-boundary", dragBoundary);
+        notYet ("--editor-closed", editorClosed);
+
         juce::StringArray sweepLanes;
         const auto used = kestro::usedTrackIndices (decoded.tracks);
         for (const auto& s : currentGestures.sweeps)

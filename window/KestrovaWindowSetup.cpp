@@ -154,7 +154,7 @@ void KestrovaWindow::showDemoArrangement()
     const auto sections = DemoArrangement::sections();
     const auto features = DemoArrangement::features();
     views.rulerSections = KesCoreBridge::toRulerSections (sections);
-    views.arrangeRows = static_cast<int> (DemoArrangement::tracks().size());
+    views.arrangeRows = static_cast<int> (kestro::usedTrackIndices (DemoArrangement::tracks()).size());
     songEnergy = KesCoreBridge::energyCurve (features);
     songBars = KesCoreBridge::wholeBars (sections);
     views.findings = { KesAppPresentation::demoNotice (songBars) };

@@ -35,8 +35,32 @@ KestrovaRun runKestrova (const juce::StringArray& arguments, const juce::File& h
     return runKestrova (arguments, home, display, timeoutMs, environment, true);
 }
 
+namespace
+{
+KestrovaRun runOnce (const juce::StringArray& arguments, const juce::File& home, Display display, int timeoutMs,
+                     const juce::StringArray& environment, bool addExecutable);
+} // namespace
+
 KestrovaRun runKestrova (const juce::StringArray& arguments, const juce::File& home, Display display, int timeoutMs,
                          const juce::StringArray& environment, bool addExecutable)
+{
+    // Two virtual servers started at the same moment may pick the same display number; the one
+    // that loses says so and is started again.
+    constexpr int kServerTries = 3;
+    KestrovaRun run;
+    for (int attempt = 0; attempt < kServerTries; ++attempt)
+    {
+        run = runOnce (arguments, home, display, timeoutMs, environment, addExecutable);
+        if (display != Display::virtualServer || ! run.output.contains ("xvfb-run: error"))
+            break;
+    }
+    return run;
+}
+
+namespace
+{
+KestrovaRun runOnce (const juce::StringArray& arguments, const juce::File& home, Display display, int timeoutMs,
+                     const juce::StringArray& environment, bool addExecutable)
 {
     // Each run starts a log of its own, so that what a test reads is this run's.
     (void) home.createDirectory();
@@ -71,6 +95,8 @@ KestrovaRun runKestrova (const juce::StringArray& arguments, const juce::File& h
         run.loadedLibraries << file.loadFileAsString();
     return run;
 }
+
+} // namespace
 
 bool writeSongStems (const juce::File& folder, int bars, int stems)
 {

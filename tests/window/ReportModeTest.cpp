@@ -415,6 +415,7 @@ TEST (ReportModeRuns, InputThatCannotBeLoadedStillEndsInAReport)
         EXPECT_TRUE (parsed["error"].toString().isNotEmpty());
         EXPECT_FALSE ((bool) parsed["proposal_built"]);
         EXPECT_FALSE (parsed.getDynamicObject()->hasProperty ("versions"));
+        EXPECT_EQ ((int) parsed["arrange_rows"], 8) << "the arrange screen still shows the demo's eight sounding tracks";
         expectKeysInOrder (parsed, kTopKeys, c.name, false);
         EXPECT_EQ (run.log.contains ("Box | No stems found | "), c.refusedBeforeLoading) << run.log;
         EXPECT_TRUE (parsed.getDynamicObject()->hasProperty ("loads_done"));
@@ -453,6 +454,26 @@ TEST (ReportModeRuns, CommandLineFaultsEndWithStatusOne)
         EXPECT_TRUE (inLog ? run.log.contains (expected.substring (4)) : run.output.contains (expected)) << run.output << run.log;
         EXPECT_TRUE (run.log.trimEnd().endsWith ("Exit | shut down cleanly"));
     }
+}
+
+TEST (ReportModeRuns, ScriptedOptionsAreAppliedAndUnusableTokensLogged)
+{
+    TempFolder folder;
+    ASSERT_TRUE (kestro::test::writeSongStems (folder.file ("song"), kBars, kStems));
+    const auto run = kestro::test::runKestrova ({ "--gestures", "roll,pieces33,pieces0,Pieces32,bogus,,", "--no-move", "--rebuild",
+                                                  folder.file ("song").getFullPathName(), "--report", folder.file ("r.json").getFullPathName() },
+                                                folder.file ("home"));
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+    const auto report = readReport (folder.file ("r.json"));
+    EXPECT_TRUE ((bool) report["may_move_applied"]);
+    EXPECT_TRUE ((bool) report["rebuild_applied"]);
+    EXPECT_EQ ((int) report["gestures_applied"], 2);
+    EXPECT_EQ ((int) report["gesture_roll_pieces"], 32);
+    for (const char* token : { "pieces33", "pieces0", "bogus" })
+        EXPECT_TRUE (run.log.contains (juce::String ("Report | ignored | --gestures ") + token + " is not one of ")) << token;
+    EXPECT_TRUE (run.log.contains ("Report | gestures | roll,pieces33,pieces0,Pieces32,bogus,, | 2 applied"));
+    EXPECT_TRUE (run.log.contains ("Report | mayMove | false"));
+    EXPECT_TRUE (run.log.contains ("Report | rebuild | true"));
 }
 
 TEST (ReportModeRuns, RestoredSessionIsAppliedAndReported)
