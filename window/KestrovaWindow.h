@@ -99,6 +99,7 @@ public:
         int maxDownbeatOffset = -1;
         int downbeatOffset = 0;
         std::vector<RecentFolder> recentFolders;
+        std::vector<float> auditionGains; // one per arrange row, 0..1
     };
 
     /** One entry of the template menu shared by both screens. */
@@ -150,6 +151,9 @@ public:
     [[nodiscard]] juce::String templateIdForMenu (int index) const;
     [[nodiscard]] juce::String templateNameForMenu (int index) const;
     [[nodiscard]] kestro::proposal::Template resolveTemplate (const juce::String& id) const;
+
+    /** Empties the track cache and both drag caches, and logs what it removed. */
+    void clearAllCaches();
 
     /** The drag cache file one arranged row renders into for drag-out; an empty file when there is none. */
     [[nodiscard]] juce::File arrangedTrackDragFile (int row);

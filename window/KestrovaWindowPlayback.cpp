@@ -7,8 +7,8 @@ MixInput KestrovaWindow::currentMixInput() const
 {
     if (const auto* proposal = shownProposal())
         return mixInputForProposal (decoded.tracks, *proposal, analysis.measurement.barSeconds, analysis.offset, muted, soloed, &currentGestures,
-                                    nullptr, {});
-    return mixInputForTracks (decoded.tracks, muted, soloed, {});
+                                    nullptr, views.auditionGains);
+    return mixInputForTracks (decoded.tracks, muted, soloed, views.auditionGains);
 }
 
 void KestrovaWindow::updatePlayerMix()

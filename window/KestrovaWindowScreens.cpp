@@ -113,6 +113,17 @@ void KestrovaWindow::fillArrangeScreen (bool keepTarget)
     const auto paths = sourcePaths();
     views.arrangeRows = static_cast<int> (KesCoreBridge::toAreaTracks (rows, analysis.sections.features, &analysis.measurement, nullptr, &paths).size());
 
+    // One audition volume per row, remembered per folder and track in the library.
+    views.auditionGains.clear();
+    const auto folderOfSources = decoded.sources.empty() ? juce::String() : juce::File (decoded.sources.front().path).getParentDirectory().getFullPathName();
+    for (const auto index : kestro::usedTrackIndices (rows))
+    {
+        const auto stored = database != nullptr && database->isOpen()
+                                ? database->getConfig ("track-audition-gain|" + folderOfSources + "|" + juce::String::fromUTF8 (rows[index].id.c_str()))
+                                : juce::String();
+        views.auditionGains.push_back (stored.isEmpty() ? 1.0f : juce::jlimit (0.0f, 1.0f, stored.getFloatValue()));
+    }
+
     (void) KesCoreBridge::roleBars (analysis.sections.features, kRoleBarThreshold);
     songEnergy = KesCoreBridge::energyCurve (analysis.sections.features);
     songBars = KesCoreBridge::wholeBars (analysis.sections.sections);

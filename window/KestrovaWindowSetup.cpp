@@ -149,6 +149,18 @@ void KestrovaWindow::sweepTrackCache()
     (void) KesTrackCache::aufraeumen (trackCache, ledger.get());
 }
 
+void KestrovaWindow::clearAllCaches()
+{
+    std::unique_ptr<KesDatabaseLedger> ledger;
+    if (database != nullptr)
+        ledger = std::make_unique<KesDatabaseLedger> (*database);
+    const auto cleared = KesTrackCache::leere (trackCache, ledger.get());
+    (void) KesAudioRender::reapDragFiles (dataPaths.root.getChildFile ("arrangement_drag_cache"), juce::RelativeTime(), kDragCacheBytes, juce::File());
+    KesMidiTemplateExport::reapOldFiles (dataPaths.root.getChildFile ("midi_drag_cache"), 0.0);
+    juce::Logger::writeToLog ("Cache | cleared | " + juce::String (cleared.removed) + " folders, " + juce::String (static_cast<juce::int64> (cleared.bytes))
+                              + " bytes, " + juce::String (cleared.failures) + " could not be removed");
+}
+
 void KestrovaWindow::showDemoArrangement()
 {
     const auto sections = DemoArrangement::sections();

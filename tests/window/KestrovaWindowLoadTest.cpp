@@ -3,6 +3,8 @@
 // ends the run.
 #include "window/KestrovaWindow.h"
 
+#include "storage/KesDatabase.h"
+
 #include "tests/support/CapturingLogger.h"
 #include "tests/support/TempFolder.h"
 #include "tests/window/KestrovaProcess.h"
@@ -191,4 +193,54 @@ TEST (KestrovaWindowLoad, ARunWithATrackCacheRemembersTheFolderForTheRecentList)
     EXPECT_EQ (recent[0].title, "song");
     EXPECT_TRUE (recent[0].detail.startsWith (juce::String (juce::CharPointer_UTF8 ("4 tracks \xc2\xb7 today, ")))) << recent[0].detail;
     EXPECT_TRUE (recent[0].available);
+}
+
+TEST (KestrovaWindowLoad, StoredAuditionVolumesAreClampedAndMissingOnesAreFull)
+{
+    kestro::test::TempFolder folder;
+    const auto song = folder.file ("song");
+    ASSERT_TRUE (kestro::test::writeSongStems (song, 64, 4));
+    {
+        KesDatabase db;
+        ASSERT_TRUE (folder.file ("cache").createDirectory());
+        ASSERT_TRUE (db.open (folder.file ("cache/buch.db")));
+        // Files load in natural name order: Bass, Hats, Kick, Lead.
+        ASSERT_TRUE (db.setConfig ("track-audition-gain|" + song.getFullPathName() + "|Bass.wav#1", "1.7"));
+        ASSERT_TRUE (db.setConfig ("track-audition-gain|" + song.getFullPathName() + "|Hats.wav#2", "-3"));
+        ASSERT_TRUE (db.setConfig ("track-audition-gain|" + song.getFullPathName() + "|Kick.wav#3", "0.25"));
+    }
+    kestro::test::CapturingLogger log;
+    KesStartValues start;
+    start.startInput = song.getFullPathName();
+    start.reportPath = folder.file ("r.json").getFullPathName();
+    start.trackCache = folder.file ("cache").getFullPathName();
+    KestrovaWindow window (start, KesPaths{ folder.file ("data") });
+    ASSERT_TRUE (pumpUntilQuit (window));
+    EXPECT_EQ (window.shownViews().auditionGains, (std::vector<float>{ 1.0f, 0.0f, 0.25f, 1.0f }));
+}
+
+TEST (KestrovaWindowLoad, ClearingTheCachesEmptiesTheTrackCacheAndTheDragCache)
+{
+    kestro::test::TempFolder folder;
+    ASSERT_TRUE (kestro::test::writeSongStems (folder.file ("song"), 64, 4));
+    kestro::test::CapturingLogger log;
+    KesStartValues start;
+    start.startInput = folder.file ("song").getFullPathName();
+    start.reportPath = folder.file ("r.json").getFullPathName();
+    start.trackCache = folder.file ("cache").getFullPathName();
+    KestrovaWindow window (start, KesPaths{ folder.file ("data") });
+    ASSERT_TRUE (pumpUntilQuit (window));
+    window.showVersion (1);
+    const auto drag = window.arrangedTrackDragFile (0);
+    ASSERT_TRUE (drag.replaceWithText ("rendered"));
+    const auto stored = folder.file ("cache/speicher").findChildFiles (juce::File::findDirectories, false);
+    ASSERT_EQ (stored.size(), 1);
+
+    window.clearAllCaches();
+    EXPECT_TRUE (folder.file ("cache/speicher").findChildFiles (juce::File::findDirectories, false).isEmpty());
+    EXPECT_FALSE (drag.exists());
+    const auto lines = log.lines();
+    const int at = indexOfLineStarting (lines, "Cache | cleared | 1 folders, ");
+    ASSERT_GE (at, 0) << lines.joinIntoString ("\n");
+    EXPECT_TRUE (lines[at].endsWith (" bytes, 0 could not be removed"));
 }

@@ -93,6 +93,13 @@ TEST (NormalStart, AStemFolderIsLoadedRememberedAndReopenedNextTime)
         EXPECT_EQ (state.path, song.getFullPathName());
         EXPECT_EQ (state.templateId, "techno");
         EXPECT_EQ (state.screen, "assistant");
+
+        // What the next start must bring back: another template, target and screen.
+        state.templateId = "trance";
+        state.targetBars = 48;
+        state.screen = "arrange";
+        state.thinSections = 3;
+        ASSERT_TRUE (db.setSessionState (folders[0].id, juce::JSON::toString (state.toJson(), true)));
     }
 
     const auto second = kestro::test::runKestrovaUntil ("Analysis | finished", {}, home, Display::virtualServer);
@@ -102,6 +109,17 @@ TEST (NormalStart, AStemFolderIsLoadedRememberedAndReopenedNextTime)
     EXPECT_TRUE (second.log.contains ("Cache | hit  | "));
     EXPECT_FALSE (second.log.contains ("Settings |"));
     EXPECT_TRUE (second.log.trimEnd().endsWith ("Exit | shut down cleanly"));
+    EXPECT_TRUE (second.log.contains ("Proposal | shelf | ") && second.log.contains ("| template trance | ")) << second.log;
+
+    // The reopened state was applied and saved again as it was restored.
+    KesDatabase db;
+    ASSERT_TRUE (db.open (KesDatabase::libraryFile (kestro::test::dataFolderIn (home))));
+    KesSessionState state;
+    ASSERT_TRUE (KesSessionState::fromJson (juce::JSON::parse (db.recentFolders (10).at (0).sessionState), state));
+    EXPECT_EQ (state.templateId, "trance");
+    EXPECT_EQ (state.targetBars, 48);
+    EXPECT_EQ (state.screen, "arrange");
+    EXPECT_EQ (state.thinSections, 3);
 }
 
 TEST (NormalStart, QuittingDuringALoadCancelsItAndEndsAtOnce)
