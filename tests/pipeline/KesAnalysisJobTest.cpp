@@ -2,6 +2,7 @@
 
 #include "tests/pipeline/JobProgress.h"
 #include "tests/support/AudioFiles.h"
+#include "tests/support/FormCheck.h"
 #include "tests/support/SongFixtures.h"
 #include "tests/support/SongStems.h"
 #include "tests/support/TempFolder.h"
@@ -10,8 +11,6 @@
 
 #include <algorithm>
 #include <functional>
-#include <map>
-#include <set>
 #include <stdexcept>
 
 namespace
@@ -296,25 +295,7 @@ TEST (KesAnalysisJob, SyntheticElectronicSongLoadsAndAnalysesEndToEnd)
     // phrases of the same name), and the sections carry the names of their part of the form.
     const auto& sections = result.analysis.sections.sections;
     ASSERT_FALSE (sections.empty());
-    std::set<int> starts;
-    for (const auto& s : sections)
-        starts.insert (s.from);
-    const std::map<std::string, std::string> names{ { "intro", "Intro" }, { "drop", "Drop" }, { "breakdown", "Breakdown" }, { "outro", "Outro" } };
-    for (const auto& part : song.form)
-    {
-        SCOPED_TRACE (part.kind + " from bar " + std::to_string (part.firstBar));
-        EXPECT_EQ (starts.count (part.firstBar), 1u);
-        const auto name = names.find (part.kind);
-        if (name == names.end())
-            continue;
-        for (const auto& s : sections)
-        {
-            if (s.from >= part.firstBar && s.to <= part.lastBar)
-            {
-                EXPECT_EQ (s.name, name->second) << "bars " << s.from << "-" << s.to;
-            }
-        }
-    }
+    EXPECT_EQ (kestro::test::formMismatches (sections, song.form), std::vector<std::string>());
     EXPECT_EQ (sections.back().to, song.bars);
     EXPECT_TRUE (result.analysis.diagnosis.valid);
 }
