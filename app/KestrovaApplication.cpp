@@ -2,6 +2,7 @@
 
 #include "app/KesCommandLine.h"
 #include "storage/KesLocalisation.h"
+#include "storage/KesSystemLanguage.h"
 #include "storage/KesPaths.h"
 #include "storage/KesSettings.h"
 
@@ -23,6 +24,9 @@ void KestrovaApplication::initialise (const juce::String& commandLine)
     auto parsed = KesCommandLine::parse (commandLine);
     for (const auto& line : parsed.logLines)
         juce::Logger::writeToLog (line);
+    // A folder or file named relative to where the program was started, as shells pass it.
+    if (auto& input = parsed.values.startInput; input.isNotEmpty() && ! juce::File::isAbsolutePath (input))
+        input = juce::File::getCurrentWorkingDirectory().getChildFile (input).getFullPathName();
 
     if (parsed.values.reportPath.isEmpty())
     {
@@ -32,7 +36,7 @@ void KestrovaApplication::initialise (const juce::String& commandLine)
         if (filled > 0)
             juce::Logger::writeToLog ("Settings | " + juce::String (filled) + " missing key(s) filled in with their default");
         KesLocalisation::applyLanguage (settings.getUiLanguage());
-        juce::Logger::writeToLog ("Language | setting " + settings.getUiLanguage() + " | system " + juce::SystemStats::getUserLanguage()
+        juce::Logger::writeToLog ("Language | setting " + settings.getUiLanguage() + " | system " + KesSystemLanguage::user()
                                   + " | applied " + KesLocalisation::activeLanguage());
     }
 

@@ -464,6 +464,20 @@ TEST (ReportModeRuns, InputThatCannotBeLoadedStillEndsInAReport)
     }
 }
 
+TEST (ReportModeRuns, AFolderNamedRelativeToTheWorkingFolderLoads)
+{
+    // As a shell passes it: `kestrova "My Song" --report r.json` started in the song's parent folder.
+    TempFolder folder;
+    ASSERT_TRUE (kestro::test::writeSongStems (folder.file ("My Song"), kBars, kStems));
+    const juce::String command = "cd '" + folder.folder().getFullPathName() + "' && exec '" KESTROVA_EXECUTABLE "' 'My Song' --report r.json";
+    const auto run = kestro::test::runKestrova ({ "sh", "-c", command }, folder.file ("home"), Display::none, 120000, {}, false);
+    ASSERT_TRUE (run.finished) << run.output;
+    EXPECT_EQ (run.exitCode, 0) << run.output;
+    const auto report = readReport (folder.file ("r.json"));
+    EXPECT_TRUE ((bool) report["ok"]) << report["error"].toString();
+    EXPECT_EQ ((int) report["tracks"], kStems);
+}
+
 TEST (ReportModeRuns, CommandLineFaultsEndWithStatusOne)
 {
     TempFolder folder;
