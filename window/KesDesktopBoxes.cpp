@@ -23,6 +23,17 @@ void KesDesktopBoxes::okOrShowFile (const juce::String& title, const juce::Strin
                             true);
 }
 
+void KesDesktopBoxes::choose (const juce::String& title, const juce::String& text, const std::vector<std::pair<juce::String, int>>& buttons,
+                              ChoiceAnswer answer)
+{
+    auto* alert = new juce::AlertWindow (title, text, juce::MessageBoxIconType::WarningIcon);
+    for (const auto& [label, value] : buttons)
+        alert->addButton (label, value);
+    alert->enterModalState (true, juce::ModalCallbackFunction::create ([answer = std::move (answer)] (int result)
+                                                                       { answer (result); }),
+                            true);
+}
+
 void KesDesktopBoxes::menu (const std::vector<KesAppPresentation::ExportMenuItem>& items, juce::Component* target, ChoiceAnswer answer)
 {
     juce::PopupMenu popup;

@@ -42,6 +42,14 @@ public:
         information (title, text);
         answer (1);
     }
+    /** A warning with the given buttons (text, value); answer gets the chosen value, 0 when closed. */
+    virtual void choose (const juce::String& title, const juce::String& text, const std::vector<std::pair<juce::String, int>>& buttons,
+                         ChoiceAnswer answer)
+    {
+        juce::ignoreUnused (buttons);
+        juce::Logger::writeToLog ("Box | " + title + " | " + text.replace ("\n", " / "));
+        answer (0);
+    }
     /** The export menu attached to target (may be null); answer gets the chosen id, 0 when dismissed. */
     virtual void menu (const std::vector<KesAppPresentation::ExportMenuItem>& items, juce::Component* target, ChoiceAnswer answer)
     {
@@ -84,6 +92,8 @@ public:
     void ask (const juce::String& title, const juce::String& text, const juce::String& yes, const juce::String& no,
               std::function<void (bool)> answer) override;
     void okOrShowFile (const juce::String& title, const juce::String& text, ChoiceAnswer answer) override;
+    void choose (const juce::String& title, const juce::String& text, const std::vector<std::pair<juce::String, int>>& buttons,
+                 ChoiceAnswer answer) override;
     void menu (const std::vector<KesAppPresentation::ExportMenuItem>& items, juce::Component* target, ChoiceAnswer answer) override;
     void chooseSave (const juce::String& title, const juce::File& start, const juce::String& pattern, FileAnswer answer) override;
     void chooseOpen (const juce::String& title, const juce::String& pattern, FileAnswer answer) override;

@@ -22,6 +22,7 @@
 #include "pipeline/KesMixJob.h"
 #include "pipeline/KesPlayer.h"
 #include "pipeline/KesTrackCache.h"
+#include "services/KesLcRender.h"
 #include "storage/KesDatabase.h"
 #include "storage/KesPaths.h"
 #include "storage/KesSessionState.h"
@@ -45,6 +46,11 @@
 #include <memory>
 #include <optional>
 #include <vector>
+
+namespace KesLcImport
+{
+class Host;
+}
 
 class KestrovaWindow : private juce::Timer,
                        private juce::AsyncUpdater
@@ -211,6 +217,11 @@ public:
     [[nodiscard]] juce::String stemPathForClipboard() const;
     void copyStemPath();
     void chooseFolder();
+    // Loopcloud import (KestrovaWindowLoopcloud.cpp).
+    /** Asks for the loop folder; an empty session file only sets the remembered folder. */
+    void chooseLoopcloudFolder (const juce::File& sessionFile);
+    /** Starts an import; ignored while a chooser is open, a load runs or an import runs. */
+    void startLoopcloudImport (const juce::File& sessionFile, const juce::File& loopFolder);
     /** The guide MIDI file of a template for the template manager's drag grip; empty when there is none. */
     juce::File midiForSelectedTemplate (const juce::String& templateId);
     /** Replaces how boxes, dialogs and progress windows are shown (tests answer them). */
@@ -316,6 +327,15 @@ private:
     [[nodiscard]] juce::String shownLabel() const;
     [[nodiscard]] juce::String projectName() const;
     void openChosenPath (const juce::String& path);
+
+    // Loopcloud import (KestrovaWindowLoopcloud.cpp).
+    class LoopcloudHost;
+    /** A dropped or given session: imports with the remembered loop folder, or asks for one. */
+    void openLoopcloudSession (const juce::File& sessionFile);
+    /** Every timer tick: shows the worker's progress, and takes a finished result down its road. */
+    void pollLoopcloudImport();
+    void finishLoopcloudImport();
+    [[nodiscard]] bool loopcloudImportRunning() const;
 
     // Content.
     juce::String windowTitle;
@@ -432,7 +452,22 @@ private:
     std::unique_ptr<KesMainView> mainView;
     std::unique_ptr<Frame> frame;
 
+    // Loopcloud import.
+    juce::File lcSessionFile;
+    juce::String lcRememberedSession, lcRememberedFolder;
+    bool loadFromLoopcloud = false;
+    bool lcChooserOpen = false;
+    juce::StringArray lcMissing, lcNotes;
+    struct LoopcloudCounters
+    {
+        std::atomic<int> done{ 0 };
+        std::atomic<int> total{ 0 };
+    };
+    std::shared_ptr<LoopcloudCounters> lcCounters = std::make_shared<LoopcloudCounters>();
+    std::shared_ptr<KesLcImport::Host> lcHost; // made on first use; shared so that its type may stay incomplete here
+
     // Jobs, last so that they go first: destroying a future waits for its task.
+    std::future<KesLcRender::Result> lcFuture;
     KesAudioLoader::CancelFlag loadCancel;
     std::future<KesCachedLoad::Ergebnis> loadFuture;
 

@@ -100,8 +100,7 @@ void KestrovaWindow::openChosenPath (const juce::String& path)
     const juce::File input (path);
     if (input.getFileExtension().substring (1).equalsIgnoreCase ("lcsession"))
     {
-        boxes->warning (TRANS ("Could not load stems"), "Loopcloud sessions cannot be imported yet.");
-        juce::Logger::writeToLog ("Load | Loopcloud import unavailable | " + path);
+        openLoopcloudSession (input);
         return;
     }
     const juce::StringArray paths{ path };

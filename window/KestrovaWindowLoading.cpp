@@ -45,6 +45,13 @@ void KestrovaWindow::beginLoad (const juce::StringArray& paths, KesAudioLoader::
 {
     if (isLoading())
         return;
+    // Only the load of a Loopcloud render keeps the session it came from.
+    if (! loadFromLoopcloud)
+    {
+        lcRememberedSession.clear();
+        lcRememberedFolder.clear();
+    }
+    loadFromLoopcloud = false;
 
     // A report run that cannot start its load still ends in a report.
     const auto refuse = [this] (const juce::String& title, const juce::String& text)
@@ -237,6 +244,7 @@ void KestrovaWindow::timerCallback()
     }
 
     views.trackMeters = player.isPlaying() ? player.trackPeaksAt (player.positionSeconds()) : std::vector<float>();
+    pollLoopcloudImport();
 
     if (loadFuture.valid() && loadFuture.wait_for (std::chrono::seconds (0)) == std::future_status::ready)
     {

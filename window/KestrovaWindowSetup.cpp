@@ -238,11 +238,7 @@ void KestrovaWindow::startFirstLoad (const KesStartValues& start)
         const juce::File input (start.startInput);
         if (input.getFileExtension().substring (1).equalsIgnoreCase ("lcsession"))
         {
-            boxes->warning (TRANS ("Could not load stems"), "Loopcloud sessions cannot be imported yet.");
-            juce::Logger::writeToLog ("Load | Loopcloud import unavailable | " + start.startInput);
-            if (isReportMode())
-                writeReportAndQuit ({}, {}, input.getFileNameWithoutExtension(), "Loopcloud sessions cannot be imported yet.", false,
-                                    KesAudioLoader::Mode::stems);
+            openLoopcloudSession (input);
             return;
         }
         beginLoad (KesAppPresentation::normaliseStemInput ({ start.startInput }),

@@ -27,7 +27,7 @@ void KestrovaWindow::wireMainView()
 
 void KestrovaWindow::loadDropped (const juce::StringArray& paths)
 {
-    // A Loopcloud session takes the start road, which says the import is not available.
+    // A Loopcloud session takes the start road, which imports it.
     if (paths.size() == 1 && juce::File (paths[0]).getFileExtension().substring (1).equalsIgnoreCase ("lcsession"))
     {
         KesStartValues start;

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstdlib>
 #include <deque>
 
@@ -565,8 +567,16 @@ TEST (KestrovaWindowExports, TheOpenDialogLoadsWhatWasChosenAsADropWould)
     w.window->chooseFolder();
     EXPECT_EQ (w.boxes->dialogTitles[0], "Choose a stems folder, or one mixed file");
     EXPECT_EQ (w.boxes->patterns[0], "*.wav;*.flac;*.aiff;*.aif;*.mp3;*.lcsession");
+    // A session goes to the Loopcloud import; headless it looks for the loops beside the session, asking nothing.
     EXPECT_FALSE (w.window->isLoading());
-    EXPECT_TRUE (w.log.lines().contains ("Load | Loopcloud import unavailable | " + w.folder.file ("x.lcsession").getFullPathName()));
+    EXPECT_TRUE (w.log.lines().contains ("Load | Loopcloud session | " + w.folder.file ("x.lcsession").getFullPathName()));
+    EXPECT_TRUE (pumpUntil ([&]
+                            {
+                                const auto lines = w.log.lines();
+                                return std::any_of (lines.begin(), lines.end(), [] (const juce::String& line)
+                                                    { return line.startsWith ("Load | Loopcloud import finished | "); });
+                            }));
+    EXPECT_EQ (w.boxes->dialogTitles.size(), 1);
 
     w.window->chooseFolder(); // cancelled
     EXPECT_FALSE (w.window->isLoading());

@@ -1,0 +1,182 @@
+// The Loopcloud import as the window runs it: the folder chooser, the worker behind the import
+// assistant's progress, and the roads of a finished import (boxes, another folder, the ordinary load).
+#include "window/KestrovaWindow.h"
+
+#include "services/KesLcImport.h"
+#include "ui/foundation/KesAppPresentation.h"
+
+#include <chrono>
+
+// What the import's roads do to the window. Box answers arrive later and hold only a weak
+// reference: a window that is gone hears nothing.
+class KestrovaWindow::LoopcloudHost : public KesLcImport::Host
+{
+public:
+    explicit LoopcloudHost (KestrovaWindow& owner) : window (&owner) {}
+
+    void ask (const KesLcImport::Box& box, std::function<void (int)> answer) override
+    {
+        if (window == nullptr)
+            return;
+        window->boxes->choose (box.title, box.message, box.buttons,
+                               [self = window, answer = std::move (answer)] (int value)
+                               {
+                                   if (self != nullptr)
+                                       answer (value);
+                               });
+    }
+    void loadRendered (const juce::File& folder) override
+    {
+        if (window == nullptr)
+            return;
+        window->loadFromLoopcloud = true;
+        window->beginLoad (KesAppPresentation::normaliseStemInput ({ folder.getFullPathName() }), KesAudioLoader::Mode::stems);
+    }
+    void chooseLoopFolder() override
+    {
+        if (window != nullptr)
+            window->chooseLoopcloudFolder (window->lcSessionFile);
+    }
+    void showAssistant() override
+    {
+        if (window != nullptr)
+            window->setScreen (1);
+    }
+
+private:
+    juce::WeakReference<KestrovaWindow> window;
+};
+
+bool KestrovaWindow::loopcloudImportRunning() const
+{
+    return lcFuture.valid() && lcFuture.wait_for (std::chrono::seconds (0)) != std::future_status::ready;
+}
+
+void KestrovaWindow::openLoopcloudSession (const juce::File& sessionFile)
+{
+    juce::Logger::writeToLog ("Load | Loopcloud session | " + sessionFile.getFullPathName());
+    const juce::File remembered (settings != nullptr ? settings->getLoopcloudFolder() : juce::String());
+    if (settings != nullptr && settings->getLoopcloudFolder().isNotEmpty() && remembered.isDirectory())
+    {
+        startLoopcloudImport (sessionFile, remembered);
+        return;
+    }
+    // Report mode has nobody to ask: the loops are looked for beside the session.
+    if (isReportMode())
+    {
+        startLoopcloudImport (sessionFile, sessionFile.getParentDirectory());
+        return;
+    }
+    chooseLoopcloudFolder (sessionFile);
+}
+
+void KestrovaWindow::chooseLoopcloudFolder (const juce::File& sessionFile)
+{
+    if (lcChooserOpen)
+        return;
+    lcSessionFile = sessionFile;
+    lcChooserOpen = true;
+    boxes->chooseOpen (TRANS ("Choose loop folder"), "*",
+                       [self = juce::WeakReference<KestrovaWindow> (this)] (const juce::File& chosen)
+                       {
+                           if (self == nullptr)
+                               return;
+                           self->lcChooserOpen = false;
+                           if (chosen.isDirectory())
+                           {
+                               if (self->settings != nullptr)
+                                   self->settings->write ("loopcloudFolder", chosen.getFullPathName());
+                               if (self->lcSessionFile != juce::File())
+                                   self->startLoopcloudImport (self->lcSessionFile, chosen);
+                               return;
+                           }
+                           if (self->mainView != nullptr)
+                           {
+                               self->mainView->hideBusy();
+                               self->mainView->assistantView().setLoadCancellable (false);
+                           }
+                           self->views.loadCancellable = false;
+                           if (self->isReportMode())
+                               self->writeReportAndQuit ({}, {}, self->lcSessionFile.getFileNameWithoutExtension(),
+                                                         "No loop folder was chosen.", false, KesAudioLoader::Mode::stems);
+                       });
+}
+
+void KestrovaWindow::startLoopcloudImport (const juce::File& sessionFile, const juce::File& loopFolder)
+{
+    if (lcChooserOpen || isLoading() || loopcloudImportRunning())
+        return;
+    lcSessionFile = sessionFile;
+    lcRememberedSession = sessionFile.getFullPathName();
+    lcRememberedFolder = loopFolder.getFullPathName();
+
+    loadCancel = std::make_shared<std::atomic<bool>> (false);
+    lcCounters = std::make_shared<LoopcloudCounters>();
+    views.loadCancellable = true;
+    views.loadStatus = TRANS ("Reading Loopcloud session");
+    views.loadDetail = sessionFile.getFileName();
+    views.loadFraction = -1.0;
+    if (mainView != nullptr)
+    {
+        auto& assistant = mainView->assistantView();
+        assistant.setLoadCancellable (true);
+        assistant.setLoadProgress (views.loadStatus, views.loadDetail, -1.0);
+        mainView->showBusy (TRANS ("Preparing Loopcloud session"));
+    }
+
+    const auto dataFolder = dataPaths.root;
+    lcFuture = std::async (std::launch::async, [sessionFile, loopFolder, dataFolder, cancel = loadCancel, counters = lcCounters]
+                           { return KesLcImport::run (sessionFile, loopFolder, dataFolder, *cancel, counters->done, counters->total); });
+}
+
+void KestrovaWindow::pollLoopcloudImport()
+{
+    if (! lcFuture.valid())
+        return;
+    if (loopcloudImportRunning())
+    {
+        const auto shown = KesLcImport::progressFor (lcSessionFile, reopening, lcCounters->done.load(), lcCounters->total.load());
+        views.loadStatus = shown.title;
+        views.loadDetail = shown.detail;
+        views.loadFraction = shown.progress;
+        if (mainView != nullptr)
+            mainView->assistantView().setLoadProgress (shown.title, shown.detail, shown.progress);
+        return;
+    }
+    finishLoopcloudImport();
+}
+
+void KestrovaWindow::finishLoopcloudImport()
+{
+    if (! lcFuture.valid() || loopcloudImportRunning())
+        return;
+    const auto result = lcFuture.get();
+    juce::Logger::writeToLog ("Load | Loopcloud import finished | " + (result.error.isNotEmpty() ? result.error : result.folder.getFullPathName()));
+    lcMissing = result.missing;
+    lcNotes = result.notes;
+    views.loadCancellable = false;
+    if (mainView != nullptr)
+    {
+        mainView->hideBusy();
+        mainView->assistantView().setLoadCancellable (false);
+    }
+
+    if (isReportMode())
+    {
+        // Missing loops are logged and the import goes on; nothing rendered fails the report.
+        const auto error = KesLcImport::finishWithoutAsking (result, [this] (const juce::File& folder)
+                                                             {
+            loadFromLoopcloud = true;
+            beginLoad (KesAppPresentation::normaliseStemInput ({ folder.getFullPathName() }), KesAudioLoader::Mode::stems); });
+        if (error.isNotEmpty())
+            writeReportAndQuit ({}, {}, lcSessionFile.getFileNameWithoutExtension(), error, false, KesAudioLoader::Mode::stems);
+        return;
+    }
+
+    if (lcHost == nullptr)
+        lcHost = std::make_shared<LoopcloudHost> (*this);
+    const bool wasReopening = reopening;
+    if (result.error.isNotEmpty() && result.chooseAgain == juce::File())
+        reopening = false;
+    KesLcImport::finish (result, wasReopening, *lcHost);
+}
