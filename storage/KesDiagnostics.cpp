@@ -179,8 +179,11 @@ Result write (const juce::File& destination, const KesPaths& paths, KesDatabase*
     }
 
     const auto now = juce::Time::getCurrentTime();
+    // A random part keeps two writers (two program instances, parallel tests) that start in the same
+    // millisecond out of each other's staging folder: each deletes its own when done.
     auto staging = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                       .getChildFile ("kestro-diag-" + juce::String (now.toMilliseconds()));
+                       .getChildFile ("kestro-diag-" + juce::String (now.toMilliseconds()) + "-"
+                                      + juce::String::toHexString (juce::Random().nextInt64()));
     if (staging.exists())
         staging = staging.getNonexistentSibling();
     if (! staging.createDirectory())
