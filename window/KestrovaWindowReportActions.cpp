@@ -5,7 +5,7 @@
 // checks, the shelf snapshot) run as they will then.
 #include "window/KestrovaWindow.h"
 
-#include "window/KesReportSpecs.h"
+#include "window/KesReportOptions.h"
 
 namespace
 {
@@ -91,7 +91,7 @@ juce::var KestrovaWindow::applyReportBoundaryDrag()
     result->setProperty ("key", dragBoundary);
     result->setProperty ("applied", false);
 
-    const auto drag = KesReportSpecs::boundaryDrag (dragBoundary);
+    const auto drag = KesReportOptions::boundaryDrag (dragBoundary);
     if (! drag)
     {
         result->setProperty ("reason", "unreadable");

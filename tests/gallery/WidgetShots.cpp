@@ -220,7 +220,7 @@ void choiceSheet (Gallery& gallery)
 
     const auto strip = []
     {
-        auto t = std::make_unique<KesScreenTabs> (std::vector<KesScreenTabs::TabSpec>{ { "Import Assistant", 0 }, { "Arrangement View", 1 } });
+        auto t = std::make_unique<KesScreenTabs> (std::vector<KesScreenTabs::TabEntry>{ { "Import Assistant", 0 }, { "Arrangement View", 1 } });
         t->setSize (t->getPreferredWidth(), 30);
         return t;
     };

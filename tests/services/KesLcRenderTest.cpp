@@ -10,7 +10,7 @@
 
 namespace
 {
-using kestro::test::AudioFileSpec;
+using kestro::test::AudioFileFormat;
 using kestro::test::Signal;
 
 constexpr double kTempo = 120.0;
@@ -81,7 +81,7 @@ std::vector<double> onsetsOf (const Signal& s, float threshold)
     return onsets;
 }
 
-struct LoopSpec
+struct LoopSource
 {
     juce::String name;
     Signal signal;
@@ -98,7 +98,7 @@ struct Fixture
     KesLcLocate::Result located;
 };
 
-Fixture makeSession (const juce::File& root, const std::vector<LoopSpec>& loops)
+Fixture makeSession (const juce::File& root, const std::vector<LoopSource>& loops)
 {
     Fixture f;
     const auto sessionFile = root.getChildFile ("My Song.lcsession");
@@ -106,24 +106,24 @@ Fixture makeSession (const juce::File& root, const std::vector<LoopSpec>& loops)
     f.session.tempo = kTempo;
     f.session.key = "A minor";
     f.session.sessionFile = sessionFile.getFullPathName();
-    for (const auto& spec : loops)
+    for (const auto& loopSource : loops)
     {
-        const auto file = root.getChildFile ("loops").getChildFile (spec.name + ".wav");
+        const auto file = root.getChildFile ("loops").getChildFile (loopSource.name + ".wav");
         EXPECT_TRUE (file.getParentDirectory().createDirectory());
-        EXPECT_TRUE (kestro::test::writeAudioFile (file, { spec.signal, spec.signal }, AudioFileSpec{ kestro::test::AudioFileKind::wav, spec.rate, 24 }));
-        const auto uuid = "uuid-" + spec.name;
-        f.session.sources.push_back ({ uuid, spec.name, {}, spec.bpm });
+        EXPECT_TRUE (kestro::test::writeAudioFile (file, { loopSource.signal, loopSource.signal }, AudioFileFormat{ kestro::test::AudioFileKind::wav, loopSource.rate, 24 }));
+        const auto uuid = "uuid-" + loopSource.name;
+        f.session.sources.push_back ({ uuid, loopSource.name, {}, loopSource.bpm });
         KesLcSession::Track track;
-        track.name = spec.name;
-        track.loopEnd = spec.beats;
-        track.transpose = spec.transpose;
-        track.volume = spec.volumeDb;
+        track.name = loopSource.name;
+        track.loopEnd = loopSource.beats;
+        track.transpose = loopSource.transpose;
+        track.volume = loopSource.volumeDb;
         KesLcSession::Region region;
         region.sourceUuid = uuid;
-        region.length = spec.beats;
+        region.length = loopSource.beats;
         track.regions.push_back (region);
         f.session.tracks.push_back (track);
-        f.located.matches.push_back ({ uuid, spec.name, KesLcLocate::sha256Of (file), spec.bpm, file, true });
+        f.located.matches.push_back ({ uuid, loopSource.name, KesLcLocate::sha256Of (file), loopSource.bpm, file, true });
     }
     return f;
 }
@@ -343,7 +343,7 @@ TEST (KesLcRender, FailuresAndNotes)
 TEST (KesLcRender, ACancelFromAnotherThreadLeavesNoTemporaryFolder)
 {
     kestro::test::TempFolder temp;
-    std::vector<LoopSpec> loops;
+    std::vector<LoopSource> loops;
     for (int i = 0; i < 6; ++i)
         loops.push_back ({ "Sine " + juce::String (i), sine (300.0 + i, 44100.0, 2.0, 0.3f), 44100.0, 100.0, 0.0, 0.0, 4 });
     auto f = makeSession (temp.folder(), loops);

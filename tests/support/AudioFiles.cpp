@@ -23,7 +23,7 @@ std::unique_ptr<juce::AudioFormat> makeFormat (AudioFileKind kind)
 }
 } // namespace
 
-bool writeAudioFile (const juce::File& file, const std::vector<Signal>& channels, const AudioFileSpec& spec)
+bool writeAudioFile (const juce::File& file, const std::vector<Signal>& channels, const AudioFileFormat& fileFormat)
 {
     if (channels.empty())
         return false;
@@ -32,15 +32,15 @@ bool writeAudioFile (const juce::File& file, const std::vector<Signal>& channels
         if (c.size() != length)
             return false;
 
-    auto format = makeFormat (spec.kind);
+    auto format = makeFormat (fileFormat.kind);
     file.deleteFile();
     std::unique_ptr<juce::OutputStream> stream = std::make_unique<juce::FileOutputStream> (file);
     if (! static_cast<juce::FileOutputStream*> (stream.get())->openedOk())
         return false;
 
-    std::unique_ptr<juce::AudioFormatWriter> writer (format->createWriterFor (stream.get(), spec.sampleRate,
+    std::unique_ptr<juce::AudioFormatWriter> writer (format->createWriterFor (stream.get(), fileFormat.sampleRate,
                                                                               static_cast<unsigned int> (channels.size()),
-                                                                              spec.bitsPerSample, {}, 0));
+                                                                              fileFormat.bitsPerSample, {}, 0));
     if (writer == nullptr)
         return false;
     stream.release(); // the writer owns the stream now
@@ -60,9 +60,9 @@ bool writeAudioFile (const juce::File& file, const std::vector<Signal>& channels
     return true;
 }
 
-bool writeMonoFile (const juce::File& file, const Signal& signal, const AudioFileSpec& spec)
+bool writeMonoFile (const juce::File& file, const Signal& signal, const AudioFileFormat& fileFormat)
 {
-    return writeAudioFile (file, { signal }, spec);
+    return writeAudioFile (file, { signal }, fileFormat);
 }
 
 DecodedFile readAudioFile (const juce::File& file)

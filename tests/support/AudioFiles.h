@@ -17,18 +17,18 @@ enum class AudioFileKind
     flac
 };
 
-struct AudioFileSpec
+struct AudioFileFormat
 {
     AudioFileKind kind = AudioFileKind::wav;
     double sampleRate = kRate;
     int bitsPerSample = 16; // 32 with wav writes float samples
 };
 
-/** Writes the channels (all of one length) to file; false when the format refuses the spec. */
-[[nodiscard]] bool writeAudioFile (const juce::File& file, const std::vector<Signal>& channels, const AudioFileSpec& spec = {});
+/** Writes the channels (all of one length) to file; false when the format refuses the fileFormat. */
+[[nodiscard]] bool writeAudioFile (const juce::File& file, const std::vector<Signal>& channels, const AudioFileFormat& fileFormat = {});
 
 /** Writes one mono signal to file. */
-[[nodiscard]] bool writeMonoFile (const juce::File& file, const Signal& signal, const AudioFileSpec& spec = {});
+[[nodiscard]] bool writeMonoFile (const juce::File& file, const Signal& signal, const AudioFileFormat& fileFormat = {});
 
 struct DecodedFile
 {

@@ -16,7 +16,7 @@ TEST (AudioFiles, RoundTripKeepsLengthRateAndLevel)
     struct Case
     {
         const char* name;
-        AudioFileSpec spec;
+        AudioFileFormat fileFormat;
         double tolerance;
     };
     const Case cases[] = {
@@ -35,11 +35,11 @@ TEST (AudioFiles, RoundTripKeepsLengthRateAndLevel)
     {
         SCOPED_TRACE (c.name);
         const auto file = temp.file (c.name);
-        ASSERT_TRUE (writeAudioFile (file, { left, right }, c.spec));
+        ASSERT_TRUE (writeAudioFile (file, { left, right }, c.fileFormat));
 
         const auto decoded = readAudioFile (file);
         ASSERT_TRUE (decoded.ok);
-        EXPECT_EQ (decoded.sampleRate, c.spec.sampleRate);
+        EXPECT_EQ (decoded.sampleRate, c.fileFormat.sampleRate);
         ASSERT_EQ (decoded.channels.size(), 2u);
         ASSERT_EQ (decoded.channels[0].size(), left.size());
 

@@ -587,22 +587,22 @@ TEST (ReportModeRuns, BoundaryDragsThatCannotBeMadeSayWhy)
     ASSERT_TRUE (kestro::test::writeSongStems (folder.file ("song"), kBars, kStems));
     struct Case
     {
-        const char* spec;
+        const char* dragText;
         const char* reason;
     };
     for (const auto& c : { Case{ "3:0", "unreadable" }, Case{ "2:+99999999999@1", "unreadable" }, Case{ "2:+8@99/save", "no such card" },
                            Case{ "0:+4", "boundary outside the plan of the card" } })
     {
-        SCOPED_TRACE (c.spec);
-        const auto run = kestro::test::runKestrova ({ "--drag-boundary", c.spec, folder.file ("song").getFullPathName(), "--report",
+        SCOPED_TRACE (c.dragText);
+        const auto run = kestro::test::runKestrova ({ "--drag-boundary", c.dragText, folder.file ("song").getFullPathName(), "--report",
                                                       folder.file ("r.json").getFullPathName() },
                                                     folder.file ("home"));
         ASSERT_EQ (run.exitCode, 0) << run.output;
         const auto drag = readReport (folder.file ("r.json"))["boundary_drag"];
-        EXPECT_EQ (drag["key"].toString(), c.spec);
+        EXPECT_EQ (drag["key"].toString(), c.dragText);
         EXPECT_FALSE ((bool) drag["applied"]);
         EXPECT_EQ (drag["reason"].toString(), c.reason);
-        EXPECT_EQ (run.log.contains ("Report | ignored | --drag-boundary " + juce::String (c.spec) + " is not <boundary>:<bars>[@<card>]"),
+        EXPECT_EQ (run.log.contains ("Report | ignored | --drag-boundary " + juce::String (c.dragText) + " is not <boundary>:<bars>[@<card>]"),
                    juce::String (c.reason) == "unreadable");
     }
 }

@@ -47,13 +47,13 @@ void drawGlyph (juce::Graphics& g, int glyph, juce::Point<float> origin)
 }
 } // namespace
 
-KesScreenTabs::Tab::Tab (KesScreenTabs& o, int i, const TabSpec& spec)
-    : juce::Button (spec.label)
-    , glyph (spec.glyph)
+KesScreenTabs::Tab::Tab (KesScreenTabs& o, int i, const TabEntry& entry)
+    : juce::Button (entry.label)
+    , glyph (entry.glyph)
     , owner (o)
     , index (i)
 {
-    setButtonText (spec.label);
+    setButtonText (entry.label);
 }
 
 void KesScreenTabs::Tab::clicked()
@@ -99,10 +99,10 @@ void KesScreenTabs::Tab::paintButton (juce::Graphics& g, bool highlighted, bool)
     g.drawText (getButtonText(), juce::Rectangle<int> (kLabelLeft, 0, std::max (0, getWidth() - kLabelLeft), getHeight()), juce::Justification::centredLeft, false);
 }
 
-KesScreenTabs::KesScreenTabs (const std::vector<TabSpec>& specs)
+KesScreenTabs::KesScreenTabs (const std::vector<TabEntry>& entries)
 {
-    for (size_t i = 0; i < specs.size(); ++i)
-        addAndMakeVisible (tabs.add (new Tab (*this, static_cast<int> (i), specs[i])));
+    for (size_t i = 0; i < entries.size(); ++i)
+        addAndMakeVisible (tabs.add (new Tab (*this, static_cast<int> (i), entries[i])));
     if (tabs.isEmpty())
         selectedIndex = -1;
     else

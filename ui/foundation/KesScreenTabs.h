@@ -7,7 +7,7 @@
 class KesScreenTabs : public juce::Component, public juce::SettableTooltipClient
 {
 public:
-    struct TabSpec
+    struct TabEntry
     {
         juce::String label;
         int glyph = 0; // 1 the arrangement glyph, any other value the import glyph
@@ -17,7 +17,7 @@ public:
     class Tab : public juce::Button
     {
     public:
-        Tab (KesScreenTabs& owner, int index, const TabSpec& spec);
+        Tab (KesScreenTabs& owner, int index, const TabEntry& entry);
 
         [[nodiscard]] bool isSelected() const noexcept { return selected; }
 
@@ -39,7 +39,7 @@ public:
     std::function<void (int)> onChange;
 
     /** One tab per entry; the first is selected (none without entries). */
-    explicit KesScreenTabs (const std::vector<TabSpec>& tabs);
+    explicit KesScreenTabs (const std::vector<TabEntry>& tabs);
     ~KesScreenTabs() override;
 
     /** The same rule as a segmented control: -1 for negative, clamped, nothing when unchanged. */

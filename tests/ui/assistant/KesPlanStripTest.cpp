@@ -9,7 +9,7 @@ KesPlanStrip::Plan planOf (std::initializer_list<int> bars)
     KesPlanStrip::Plan plan{ "Club, long intro", 2, {} };
     int i = 0;
     for (const int b : bars)
-        plan.sections.push_back ({ "Part " + juce::String (++i), b });
+        plan.sections.push_back ({ "Section " + juce::String (++i), b });
     return plan;
 }
 
@@ -42,9 +42,9 @@ TEST (KesPlanList, RowsCountTheRunningBarRange)
     list.setPlan (planOf ({ 16, 0, 8 }));
     EXPECT_EQ (list.preferredHeight(), 60);
     const juce::String dash (juce::CharPointer_UTF8 ("\xe2\x80\x93"));
-    EXPECT_EQ (list.rowTexts (0), juce::StringArray (juce::String ("1."), juce::String ("Part 1"), juce::String ("16 bars"), "bars 1 " + dash + " 16"));
-    EXPECT_EQ (list.rowTexts (1), juce::StringArray ({ "2.", "Part 2", "0 bars", "" }));
-    EXPECT_EQ (list.rowTexts (2), juce::StringArray (juce::String ("3."), juce::String ("Part 3"), juce::String ("8 bars"), "bars 17 " + dash + " 24"));
+    EXPECT_EQ (list.rowTexts (0), juce::StringArray (juce::String ("1."), juce::String ("Section 1"), juce::String ("16 bars"), "bars 1 " + dash + " 16"));
+    EXPECT_EQ (list.rowTexts (1), juce::StringArray ({ "2.", "Section 2", "0 bars", "" }));
+    EXPECT_EQ (list.rowTexts (2), juce::StringArray (juce::String ("3."), juce::String ("Section 3"), juce::String ("8 bars"), "bars 17 " + dash + " 24"));
     EXPECT_TRUE (list.rowTexts (3).isEmpty());
 }
 } // namespace

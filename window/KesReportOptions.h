@@ -7,7 +7,7 @@
 
 #include <optional>
 
-struct KesReportSpecs
+struct KesReportOptions
 {
     /** --gesture-override: comma-separated key=value tokens; unknown keys are ignored. */
     struct GestureOverride
@@ -36,12 +36,12 @@ struct KesReportSpecs
 
         int boundary = 0;
         int bars = 0; // signed, never 0
-        int card = 1; // 1 when the spec names none
+        int card = 1; // 1 when the text names none
         Ending ending = Ending::none;
     };
 
-    /** Empty when the spec is not of that form: a part empty or not digits, a bar count of 0, a number that does not fit an int. */
-    [[nodiscard]] static std::optional<BoundaryDrag> boundaryDrag (const juce::String& spec);
+    /** Empty when the text is not of that form: a part empty or not digits, a bar count of 0, a number that does not fit an int. */
+    [[nodiscard]] static std::optional<BoundaryDrag> boundaryDrag (const juce::String& text);
 
     /** A non-negative whole number of digits only that fits an int; empty otherwise. */
     [[nodiscard]] static std::optional<int> digits (const juce::String& text);

@@ -1,9 +1,9 @@
-#include "window/KesReportSpecs.h"
+#include "window/KesReportOptions.h"
 
 #include <charconv>
 #include <string>
 
-KesReportSpecs::GestureOverride KesReportSpecs::gestureOverride (const juce::String& text)
+KesReportOptions::GestureOverride KesReportOptions::gestureOverride (const juce::String& text)
 {
     GestureOverride result;
     for (const auto& token : juce::StringArray::fromTokens (text, ",", ""))
@@ -34,7 +34,7 @@ KesReportSpecs::GestureOverride KesReportSpecs::gestureOverride (const juce::Str
     return result;
 }
 
-std::optional<int> KesReportSpecs::digits (const juce::String& text)
+std::optional<int> KesReportOptions::digits (const juce::String& text)
 {
     const auto plain = text.toStdString();
     if (plain.empty() || plain.find_first_not_of ("0123456789") != std::string::npos)
@@ -46,10 +46,10 @@ std::optional<int> KesReportSpecs::digits (const juce::String& text)
     return value;
 }
 
-std::optional<KesReportSpecs::BoundaryDrag> KesReportSpecs::boundaryDrag (const juce::String& spec)
+std::optional<KesReportOptions::BoundaryDrag> KesReportOptions::boundaryDrag (const juce::String& text)
 {
     BoundaryDrag drag;
-    auto rest = spec;
+    auto rest = text;
     if (rest.endsWith ("/guard"))
     {
         drag.ending = BoundaryDrag::Ending::guard;
