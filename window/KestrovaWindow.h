@@ -269,9 +269,34 @@ private:
     void wireMainView();
     void wireLoadAndSections();
     void wirePlayback();
-    void wireArrangeOptions();
+    void wireVersionCallbacks(); // KestrovaWindowWiringVersions.cpp
+    void wireGestureCallbacks(); // KestrovaWindowWiringGestures.cpp
+    void wireTemplateCallbacks(); // KestrovaWindowWiringTemplates.cpp
+    void wireGenreCallbacks(); // KestrovaWindowWiringGenres.cpp
+    void wireLayoutCallbacks(); // KestrovaWindowWiringLayout.cpp
+    void wireChromeCallbacks(); // KestrovaWindowWiringChrome.cpp
     void loadDropped (const juce::StringArray& paths);
     [[nodiscard]] juce::StringArray sourcePaths() const;
+
+    // Templates (KestrovaWindowTemplates.cpp).
+    /** Resolved templates are kept while a shelf is built and forgotten after it. */
+    void fillTemplateCache();
+    void clearTemplateCache();
+
+    // Hand-drawn section plans (KestrovaWindowHandPlans.cpp).
+    /** The card to show again after a rebuild caused by a template edit or a boundary drag. */
+    struct Reselect
+    {
+        juce::String cause; // "template edit" or "boundary drag"
+    };
+    void dropStaleHandPlan (const juce::String& templateId);
+    /** The 1-based card that matches the reselect record; 0 when none. */
+    [[nodiscard]] int findReselectedCard (const Reselect& reselect) const;
+    void noteDraggedCardGone();
+
+    // Vocabulary and own genres (KestrovaWindowVocabulary.cpp).
+    /** The user's pick in the genre menu (also the template workflow and report mode). */
+    void chooseVocabulary (int menuIndex);
 
     // Versions (KestrovaWindowVersions.cpp).
     [[nodiscard]] kestro::proposal::Settings shelfSettings (bool forShelf) const;
@@ -286,6 +311,10 @@ private:
     void chooseGestureRollPieces (int pieces);
 
     // Playback (KestrovaWindowPlayback.cpp).
+    /** Forgets a play request that waits for its mix. */
+    void dropPlayWish();
+    /** Forgets the prepared reverse swells, so that the next mix prepares them again. */
+    void discardPreparedSwells();
     void updatePlayerMix();
     void handleAsyncUpdate() override;
     [[nodiscard]] MixInput currentMixInput() const;
@@ -416,6 +445,7 @@ private:
     juce::String customGenreId;
 
     // Version shelf.
+    std::optional<Reselect> pendingReselect;
     std::vector<KesStoredVersion> versions;
     int shownVersion = 0;
     int nextVersionNumber = 1;

@@ -75,3 +75,11 @@ void KestrovaWindow::applyPreviewClick (bool on)
     player.setClick (userClick || previewClick, analysis.bpm, analysis.offset);
     juce::Logger::writeToLog ("Playback | preview click | " + juce::String (on ? "on" : "off") + " | user " + (userClick ? "on" : "off"));
 }
+
+void KestrovaWindow::dropPlayWish()
+{
+}
+
+void KestrovaWindow::discardPreparedSwells()
+{
+}

@@ -3,26 +3,21 @@
 #include "window/KestrovaWindow.h"
 
 #include "ui/foundation/KesAppPresentation.h"
+#include "window/KesUserLog.h"
 
-namespace
-{
-void logUser (const juce::String& text)
-{
-    juce::Logger::writeToLog ("User | " + text);
-}
-
-juce::String onOff (bool on)
-{
-    return on ? "on" : "off";
-}
-
-} // namespace
+using KesUserLog::logUser;
+using KesUserLog::onOff;
 
 void KestrovaWindow::wireMainView()
 {
     wireLoadAndSections();
     wirePlayback();
-    wireArrangeOptions();
+    wireVersionCallbacks();
+    wireGestureCallbacks();
+    wireTemplateCallbacks();
+    wireGenreCallbacks();
+    wireLayoutCallbacks();
+    wireChromeCallbacks();
 }
 
 void KestrovaWindow::loadDropped (const juce::StringArray& paths)
@@ -207,65 +202,5 @@ void KestrovaWindow::wirePlayback()
     {
         logUser ("click toggled | " + onOff (on));
         applyClick (on);
-    };
-}
-
-void KestrovaWindow::wireArrangeOptions()
-{
-    auto& arrange = mainView->arrangeView();
-
-    arrange.onStartOver = [this]
-    {
-        logUser ("start over");
-        buildVariations();
-        scheduleSessionStateSave();
-    };
-    arrange.onVersionChosen = [this] (int card)
-    {
-        logUser ("version chosen | " + juce::String (card));
-        showVersion (card);
-        scheduleSessionStateSave();
-    };
-    arrange.onMayMoveChanged = [this] (bool on)
-    {
-        logUser ("may move changed | " + onOff (on));
-        chooseMayMove (on);
-        scheduleSessionStateSave();
-    };
-    arrange.onRebuildChanged = [this] (int mode)
-    {
-        logUser ("rebuild changed | " + juce::String (mode != 0 ? "rebuild" : "fix problems"));
-        chooseRebuild (mode);
-        scheduleSessionStateSave();
-    };
-    arrange.onGestureRollChanged = [this] (bool on)
-    {
-        logUser ("gesture roll changed | " + onOff (on));
-        chooseGestureRoll (on);
-        scheduleSessionStateSave();
-    };
-    arrange.onReverseSwellChanged = [this] (bool on)
-    {
-        logUser ("reverse swell changed | " + onOff (on));
-        chooseReverseSwell (on);
-        scheduleSessionStateSave();
-    };
-    arrange.onReverseSwellCutFromChanged = [this] (int choice)
-    {
-        logUser ("reverse swell source changed | " + juce::String (choice));
-        chooseReverseSwellCutFrom (choice);
-        scheduleSessionStateSave();
-    };
-    arrange.onGestureRollPiecesChanged = [this] (int pieces)
-    {
-        logUser ("gesture roll pieces changed | " + juce::String (pieces));
-        chooseGestureRollPieces (pieces);
-        scheduleSessionStateSave();
-    };
-    arrange.onGestureSweepChanged = [this] (bool on)
-    {
-        logUser ("gesture sweep changed | " + onOff (on));
-        chooseGestureSweep (on);
-        scheduleSessionStateSave();
     };
 }

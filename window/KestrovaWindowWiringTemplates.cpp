@@ -1,0 +1,6 @@
+// The template manager's callbacks reach the window here.
+#include "window/KestrovaWindow.h"
+
+void KestrovaWindow::wireTemplateCallbacks()
+{
+}
