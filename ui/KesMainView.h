@@ -36,7 +36,8 @@ public:
     /** Asked before a drop is accepted; true refuses it (the program's own drag-out files). */
     std::function<bool (const juce::StringArray&)> isOwnDrop;
 
-    KesMainView();
+    /** With a look, the view and its children use it from the start; else the framework's default. */
+    explicit KesMainView (juce::LookAndFeel* look = nullptr);
     ~KesMainView() override;
 
     /** Shows one screen, selects its tab without notification and sets the header's hint. */

@@ -41,6 +41,7 @@ KestrovaWindow::KestrovaWindow (const KesStartValues& start, const KesPaths& pat
     // The timer goes first: the framework deletes its shared objects in reverse order of making, and
     // a box still open at shutdown needs the timer thread, which the main view's making must not precede.
     startTimerHz (30);
+    buildViews();
     if (! isReportMode())
         placeOnDesktop();
 
@@ -75,7 +76,7 @@ KestrovaWindow::~KestrovaWindow()
         frame->removeKeyListener (mainView.get());
     frame.reset();
     mainView.reset();
-    if (lookAndFeel != nullptr)
+    if (previousLook != nullptr)
         juce::LookAndFeel::setDefaultLookAndFeel (previousLook);
     // The members go in reverse order; the load future, declared last, waits for its task first.
 }
