@@ -346,6 +346,12 @@ private:
     [[nodiscard]] juce::String touchedKindsFromView() const;
     [[nodiscard]] juce::String touchedMutedFromView() const;
     void appendOverrideBlock (juce::DynamicObject& report);
+    /** The override key of a used track row (its file's name); empty outside the rows. */
+    [[nodiscard]] juce::String reportOverrideKeyOfRow (int row) const;
+    /** The shelf snapshot and the shown card's number, seed, target and depth, as "<key>_" + when. */
+    void recordShownCard (juce::DynamicObject& into, const juce::String& when) const;
+    /** The ruler's moved starts, locked hint and notice; nothing without the main view. */
+    void rulerHintsForReport (juce::DynamicObject& into) const;
     // Self-checks (KestrovaWindowSelfChecks.cpp).
     [[nodiscard]] const KesArrangeView* arrangeViewForChecks() const;
     [[nodiscard]] bool checkFixtureHasShelf() const;

@@ -172,6 +172,20 @@ void KestrovaWindow::appendOverrideBlock (juce::DynamicObject& report)
     report.setProperty ("version_switch_mode", lastSwapMode);
 }
 
+void KestrovaWindow::rulerHintsForReport (juce::DynamicObject& into) const
+{
+    if (mainView == nullptr)
+        return;
+    const auto& ruler = mainView->arrangeView().ruler;
+    juce::StringArray moved;
+    for (const int start : ruler.getMovedSectionStarts())
+        moved.add (juce::String (start));
+    into.setProperty ("ruler_moved_starts", moved.joinIntoString (","));
+    into.setProperty ("ruler_locked_hint", ruler.getLockedBoundaryHint());
+    into.setProperty ("ruler_notice", ruler.sectionNoticeText());
+    into.setProperty ("ruler_notice_full", ruler.sectionNoticeTooltip());
+}
+
 juce::var KestrovaWindow::versionReport (int index)
 {
     showVersion (index);
@@ -199,6 +213,8 @@ juce::var KestrovaWindow::versionReport (int index)
     v->setProperty ("announcement_target_bars", announcements.joinIntoString (","));
     v->setProperty ("shown_template", templateNameForMenu (templateIndex));
     v->setProperty ("shown_rebuild", rebuildFully);
+    v->setProperty ("boundaries_editable", mainView != nullptr && mainView->arrangeView().ruler.areBoundariesEditable());
+    rulerHintsForReport (*v);
 
     juce::StringArray jumps;
     for (std::size_t i = 1; i < views.templateCurve.size(); ++i)
@@ -289,8 +305,26 @@ juce::var KestrovaWindow::versionReport (int index)
         for (const auto& section : card->arrangement.planSections)
             plan.add (utf8 (section.name));
     v->setProperty ("card_plan", plan);
-    v->setProperty ("card_is_original", card == nullptr);
-    v->setProperty ("card_shows_difference", false);
+    // The card as the version bar shows it: its text lines, and its curve against the reference.
+    const auto* shownCard = mainView != nullptr ? mainView->arrangeView().versionCard (index) : nullptr;
+    if (shownCard != nullptr)
+    {
+        const auto& data = shownCard->getData();
+        v->setProperty ("card_order", data.subtitle);
+        v->setProperty ("card_result", data.resultLine);
+        double mostMore = 0.0;
+        for (int cell = 0; cell < KesVersionCard::kCells; ++cell)
+            mostMore = std::max (mostMore, static_cast<double> (KesVersionCard::cellDifference (data, cell)));
+        v->setProperty ("card_is_original", data.original);
+        v->setProperty ("card_shows_difference", ! data.original && ! data.curve.empty() && ! data.reference.empty());
+        v->setProperty ("card_difference_scale", static_cast<double> (data.differenceScale));
+        v->setProperty ("card_difference_most_more", mostMore);
+    }
+    else
+    {
+        v->setProperty ("card_is_original", card == nullptr);
+        v->setProperty ("card_shows_difference", false);
+    }
     v->setProperty ("measured_complete", analysis.measurement.valid != 0);
     v->setProperty ("loop_mode", analysis.loop.recommended);
     return juce::var (v);

@@ -173,8 +173,9 @@ const juce::StringArray kConditional{ "proposal_lanes", "bar_print", "restored_s
                                       "delete_checks", "allfx_checks", "first_song", "first_shown_seed", "first_shown_depth", "position_before",
                                       "position_after_swap", "swap_mode", "version_switch_before", "version_switch_playing",
                                       "version_switch_after", "version_switch_mode", "boundary_drag", "editor_closed",
-                                      // the version keys below read views that are not built yet
-                                      "wave_vs_audio", "boundaries_editable", "ruler_moved_starts", "ruler_locked_hint", "ruler_notice",
+                                      // the version keys below read views, built only in runs that drive them, or
+                                      // rendered display waves that are not built yet
+                                      "wave_vs_audio", "ruler_moved_starts", "ruler_locked_hint", "ruler_notice",
                                       "ruler_notice_full", "card_order", "card_result", "card_difference_scale", "card_difference_most_more" };
 
 bool hasType (const juce::var& v, char type)
@@ -540,7 +541,7 @@ TEST (ReportModeRuns, ScriptedOptionsAreAppliedAndUnusableTokensLogged)
     EXPECT_FALSE (run.log.contains ("Render | project package"));
 }
 
-TEST (ReportModeRuns, ViewActionsSayTheirViewIsMissingAndTheOverrideIsMadeWhilePlaying)
+TEST (ReportModeRuns, ViewActionsGoThroughTheViewsAndSayWhichCallbackIsMissingAndTheOverrideIsMadeWhilePlaying)
 {
     TempFolder folder;
     ASSERT_TRUE (kestro::test::writeSongStems (folder.file ("song"), kBars, kStems));
@@ -563,9 +564,11 @@ TEST (ReportModeRuns, ViewActionsSayTheirViewIsMissingAndTheOverrideIsMadeWhileP
     for (const char* key : { "version_switch_before", "version_switch_playing", "version_switch_after", "version_switch_mode" })
         EXPECT_EQ (report.getDynamicObject()->hasProperty (key), twoCards) << key;
     EXPECT_GE ((int) report["touched_measured_version"], 1);
-    EXPECT_EQ (report["touched_before"].toString(), "");
+    // The rows are read from the track area: one entry per row, "-" for a row no effect touches.
+    EXPECT_EQ (juce::StringArray::fromTokens (report["touched_before"].toString(), ",", "").size(), (int) report["arrange_rows"]);
+    EXPECT_EQ (report["touched_kinds_after_override"].toString().isEmpty(), (int) report["arrange_rows"] == 0);
 
-    // The drag is read and checked against the card; the ruler that would take it is missing.
+    // The drag is read and checked against the card; the ruler takes it, the window has no callback behind it.
     const auto& drag = report["boundary_drag"];
     EXPECT_EQ (drag["key"].toString(), "1:+4/guard");
     EXPECT_FALSE ((bool) drag["applied"]);
@@ -574,6 +577,16 @@ TEST (ReportModeRuns, ViewActionsSayTheirViewIsMissingAndTheOverrideIsMadeWhileP
     EXPECT_EQ (drag["before"].size(), (int) report["version_count"]);
     EXPECT_EQ ((int) drag["selected_before"], 1);
     EXPECT_EQ (drag["reason"].toString(), "ruler has no callback");
+    EXPECT_EQ ((int) drag["stale_plan_id"], -1);
+    EXPECT_TRUE ((bool) drag["stale_left_shelf_alone"]);
+    for (const char* key : { "editable_on_original", "editable_on_dragged_card", "stale_set_hand_plan" })
+        EXPECT_TRUE (drag[key].isBool()) << key;
+    // The version walk reads the ruler and the version bar's cards.
+    const auto& original = report["versions"][0];
+    EXPECT_TRUE ((bool) original["card_is_original"]);
+    EXPECT_TRUE (original["ruler_notice"].isString());
+    // The card's lines come with its component: both or neither.
+    EXPECT_EQ (original.getDynamicObject()->hasProperty ("card_order"), original.getDynamicObject()->hasProperty ("card_result"));
     EXPECT_FALSE (drag.getDynamicObject()->hasProperty ("guard"));
 
     ASSERT_EQ (report["editor_closed"].size(), 1);
