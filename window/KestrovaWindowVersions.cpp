@@ -135,7 +135,6 @@ void KestrovaWindow::buildVariations()
 
     if (! decoded.analysisTracks.empty())
     {
-        rememberedShelfValid = false;
         versions.clear();
         shownVersion = 0;
         updateVersions();
@@ -146,7 +145,6 @@ void KestrovaWindow::buildVariations()
     if (KesCoreBridge::templatePlan (currentTemplate, targetBars).sections.empty())
         return;
 
-    rememberedShelfValid = false;
     buildingShelf = true;
     const bool keptRebuild = rebuildFully;
     const int keptTarget = targetBars;
