@@ -620,37 +620,70 @@ TEST (ReportModeRuns, BoundaryDragsThatCannotBeMadeSayWhy)
     }
 }
 
-TEST (ReportModeRuns, SelfCheckFamiliesAloneAndTogetherWriteTheirKeys)
+TEST (ReportModeRuns, SelfCheckFamiliesAloneAndTogetherPassEveryRow)
 {
+    // The length edit asks for 144 and then 160 bars, which a song reaches only when it is that long.
+    constexpr int kLongSongBars = 168;
+    // Similar needs stems enough to find arrangements not yet on the shelf.
+    constexpr int kVariedStems = 8;
     TempFolder folder;
-    ASSERT_TRUE (kestro::test::writeSongStems (folder.file ("song"), kBars, kStems));
-    // Each family starts with its fixture and its wiring; the arrange view's callbacks are not part of
-    // the window yet, so the wiring row fails and the family ends there.
+    ASSERT_TRUE (kestro::test::writeSongStems (folder.file ("song"), kLongSongBars, kVariedStems));
+    // Each family drives the live window through the arrange view's callbacks; alone it starts from
+    // the freshly built shelf, together each one from what the one before left.
     struct Family
     {
         const char* variable;
         const char* key;
-        juce::StringArray names;
+        juce::StringArray firstNames;
+        int rows;
     };
     const std::vector<Family> families{
-        { "KESTRO_CHECK_LENGTH_EDIT", "length_edit_checks", { "fixture has a built shelf", "target callback is wired" } },
-        { "KESTRO_CHECK_DICE", "dice_checks", { "fixture has a built shelf", "both dice callbacks are wired" } },
-        { "KESTRO_CHECK_DELETE", "delete_checks",
-          { "fixture has a shelf of at least three cards", "delete and start-over callbacks are wired" } },
-        { "KESTRO_CHECK_ALLFX", "allfx_checks", { "fixture has a built shelf", "the all-transition-fx callback is wired" } },
+        { "KESTRO_CHECK_LENGTH_EDIT", "length_edit_checks", { "fixture has a built shelf", "target callback is wired" }, 11 },
+        { "KESTRO_CHECK_DICE", "dice_checks", { "fixture has a built shelf", "both dice callbacks are wired" }, 30 },
+        { "KESTRO_CHECK_DELETE", "delete_checks", { "fixture has a shelf of at least three cards", "delete and start-over callbacks are wired" }, 43 },
+        { "KESTRO_CHECK_ALLFX", "allfx_checks", { "fixture has a built shelf", "the all-transition-fx callback is wired" }, 12 },
     };
-    const auto expectFamily = [] (const juce::var& report, const Family& family, bool on, bool fixture)
+    // Rows that this fixture song or work outside the report cannot pass yet, with the reason; every
+    // other row must pass. An entry here is allowed to fail, not expected to.
+    const std::map<juce::String, const char*> pending{
+        { "the sidebar shows the template of the wild card", "the side panel's template menu is not filled by the window yet" },
+        { "and the old template is back in the sidebar", "the side panel's template menu is not filled by the window yet" },
+        { "sections cannot be moved on the wild card, and the ruler says why", "the ruler's notice for rolled cards is not set yet" },
+        { "one click appends exactly one card", "Similar finds no arrangement new to the shelf on the synthetic song" },
+        { "the new card is the one shown", "Similar finds nothing new here" },
+        { "the new card is marked as rolled", "Similar finds nothing new here" },
+        { "the new card differs from every other card", "Similar finds nothing new here" },
+        { "the hand edits of the card shown before survive", "Similar finds nothing new here" },
+        { "and the new card starts without them", "Similar finds nothing new here" },
+        { "the card says where it comes from", "Similar finds nothing new here" },
+        { "undo has the shelf as it was before the click", "Similar finds nothing new here" },
+    };
+    // After the dice family the shelf ends in copies that repeat the last card's label, so the delete
+    // family's rows about numbering cannot hold when both run (the delete family says so itself).
+    const juce::StringArray afterDiceCopies{ "the shelf starts out numbered Version 1 to N", "the next number is still one above the highest ever given",
+                                             "undo (Cmd+Z) brings the deleted card back with its old number",
+                                             "Similar after deleting Version 2 appends the next number above the shelf",
+                                             "a card with its own name keeps its name, the others keep theirs",
+                                             "Wild appends one card first (the shelf to start over from)" };
+    const auto expectFamily = [&pending, &afterDiceCopies] (const juce::var& report, const Family& family, bool on, bool afterDice)
     {
         SCOPED_TRACE (family.key);
         ASSERT_EQ (report.getDynamicObject()->hasProperty (family.key), on);
         if (! on)
             return;
         const auto& results = report[family.key];
-        ASSERT_EQ (results.size(), family.names.size());
-        for (int i = 0; i < family.names.size(); ++i)
-            EXPECT_EQ (results[i]["name"].toString(), family.names[i]);
-        EXPECT_EQ ((bool) results[0]["passed"], fixture);
-        EXPECT_FALSE ((bool) results[1]["passed"]);
+        for (int i = 0; i < family.firstNames.size(); ++i)
+            EXPECT_EQ (results[i]["name"].toString(), family.firstNames[i]);
+        // The delete family leaves out the rows about the wild card when Wild added none.
+        EXPECT_TRUE (results.size() == family.rows || (afterDice && results.size() < family.rows));
+        juce::StringArray failed;
+        for (int i = 0; i < results.size(); ++i)
+        {
+            const auto name = results[i]["name"].toString();
+            if (! (bool) results[i]["passed"] && pending.count (name) == 0 && ! (afterDice && afterDiceCopies.contains (name)))
+                failed.add (name);
+        }
+        EXPECT_TRUE (failed.isEmpty()) << failed.joinIntoString (" / ") << "\n" << report["dice_log"].toString();
     };
 
     for (std::size_t alone = 0; alone <= families.size(); ++alone)
@@ -666,11 +699,16 @@ TEST (ReportModeRuns, SelfCheckFamiliesAloneAndTogetherWriteTheirKeys)
         ASSERT_EQ (run.exitCode, 0) << run.output;
         const auto report = readReport (folder.file ("r.json"));
         expectKeysInOrder (report, kTopKeys, "report");
-        const int cards = report["version_count"];
-        ASSERT_GE (cards, 1) << "the fixture song builds a shelf";
+        ASSERT_GE ((int) report["version_count"], 1) << "the fixture song builds a shelf";
         for (std::size_t f = 0; f < families.size(); ++f)
-            expectFamily (report, families[f], all || f == alone, families[f].key != juce::String ("delete_checks") || cards >= 3);
-        EXPECT_FALSE (report.getDynamicObject()->hasProperty ("dice_log"));
+            expectFamily (report, families[f], all || f == alone, all && juce::String (families[f].key) == "delete_checks");
+        const bool dice = all || alone == 1;
+        EXPECT_EQ (report.getDynamicObject()->hasProperty ("dice_log"), dice);
+        // The collected lines stay out of the log file; the lines after the checks reach it.
+        if (dice)
+        {
+            EXPECT_FALSE (run.log.contains ("User | new version similar"));
+        }
         EXPECT_TRUE (run.log.contains ("Report | written | "));
     }
 }
