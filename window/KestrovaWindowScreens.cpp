@@ -289,4 +289,5 @@ void KestrovaWindow::fillAssistantScreen (bool keepTempoDefault)
     assistant.setOnsetSource (views.onsetSource);
     assistant.setOnsets (views.onsetPlaces, views.onsetPeaks);
     assistant.setWorkOrder (views.workOrder);
+    fillSectionEditor();
 }

@@ -128,6 +128,9 @@ public:
     void hideLockedFlash();
     [[nodiscard]] juce::String lockedBoundaryFlash() const;
     void setMovedSectionStarts (std::vector<int> starts);
+    [[nodiscard]] const std::vector<int>& getMovedSectionStarts() const noexcept { return movedStarts; }
+    [[nodiscard]] const juce::String& getLockedBoundaryHint() const noexcept { return lockedHint; }
+    [[nodiscard]] bool areBoundariesEditable() const noexcept { return boundariesEditable; }
     void setResetSectionsShown (bool shown);
     void setSaveAsTemplateShown (bool shown);
     [[nodiscard]] bool isResetSectionsShown() const;
