@@ -223,6 +223,27 @@ public:
     [[nodiscard]] int currentSaveTemplateSource() const noexcept { return saveTemplateSource; }
     [[nodiscard]] const juce::StringArray& editedTemplates() const noexcept { return editedTemplateIds; }
 
+    // Hand-drawn section plans (KestrovaWindowHandPlans.cpp).
+    /** The card to show again after a rebuild caused by a template edit or a boundary drag. */
+    struct Reselect
+    {
+        juce::String cause; // "template edit" or "boundary drag"
+        bool active = false;
+        std::int64_t diceSeed = 0;
+        int breakdownDepth = 0;
+        int targetBars = 0;
+        bool afterTemplateEdit = false;
+    };
+    /** The reselect record the next shelf build takes; none when no card waits to be found again. */
+    [[nodiscard]] const std::optional<Reselect>& waitingReselect() const noexcept { return pendingReselect; }
+    void dropStaleHandPlan (const juce::String& templateId);
+    /** The 1-based card that matches the reselect record; 0 when none. */
+    [[nodiscard]] int findReselectedCard (const Reselect& reselect) const;
+    void noteDraggedCardGone();
+    void noteSectionsReset (const juce::String& reason);
+    [[nodiscard]] static bool takesHandDrawnSections (const KesStoredVersion& card);
+    [[nodiscard]] static std::vector<std::int32_t> sectionLengthsOf (const kestro::proposal::Template& tmpl);
+
     /** Empties the track cache and both drag caches, and logs what it removed. */
     void clearAllCaches();
 
@@ -354,25 +375,6 @@ private:
     [[nodiscard]] bool canSaveSectionsAsTemplate();
     /** Selects a menu entry, stores it and rebuilds the shelf (the manager's apply and delete). */
     void selectManagedTemplate (int index);
-
-    // Hand-drawn section plans (KestrovaWindowHandPlans.cpp).
-    /** The card to show again after a rebuild caused by a template edit or a boundary drag. */
-    struct Reselect
-    {
-        juce::String cause; // "template edit" or "boundary drag"
-        bool active = false;
-        std::int64_t diceSeed = 0;
-        int breakdownDepth = 0;
-        int targetBars = 0;
-        bool afterTemplateEdit = false;
-    };
-    void dropStaleHandPlan (const juce::String& templateId);
-    /** The 1-based card that matches the reselect record; 0 when none. */
-    [[nodiscard]] int findReselectedCard (const Reselect& reselect) const;
-    void noteDraggedCardGone();
-    void noteSectionsReset (const juce::String& reason);
-    [[nodiscard]] static bool takesHandDrawnSections (const KesStoredVersion& card);
-    [[nodiscard]] static std::vector<std::int32_t> sectionLengthsOf (const kestro::proposal::Template& tmpl);
 
     // Vocabulary and own genres (KestrovaWindowVocabulary.cpp).
     /** The user's pick in the genre menu (also the template workflow and report mode). */

@@ -3,49 +3,15 @@
 // own readers), and the user lines each wired action writes before it acts.
 #include "window/KestrovaWindow.h"
 
-#include "tests/support/CapturingLogger.h"
-#include "tests/support/GuiEvents.h"
-#include "tests/support/TempFolder.h"
-#include "tests/window/KestrovaProcess.h"
+#include "tests/window/LoadedWindow.h"
 
 #include <gtest/gtest.h>
 
-namespace
-{
-constexpr int kLoadTimeoutMs = 60000;
-constexpr int kStems = 4;
-constexpr int kBars = 64;
-
-// The lines that start with "User | ", in log order.
-juce::StringArray userLines (const juce::StringArray& lines)
-{
-    juce::StringArray user;
-    for (const auto& line : lines)
-        if (line.startsWith ("User | "))
-            user.add (line);
-    return user;
-}
-
-class LoadedWindow : public testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE (kestro::test::writeSongStems (folder.file ("song"), kBars, kStems));
-        KesStartValues start;
-        start.startInput = folder.file ("song").getFullPathName();
-        window = std::make_unique<KestrovaWindow> (start, KesPaths{ folder.file ("data") });
-        ASSERT_NE (window->getMainView(), nullptr);
-        ASSERT_TRUE (kestro::test::pumpUntil ([this]
-                                              { return ! window->isLoading() && window->getMainView()->arrangeView().isLoaded(); },
-                                              kLoadTimeoutMs));
-    }
-
-    kestro::test::TempFolder folder;
-    kestro::test::CapturingLogger log;
-    std::unique_ptr<KestrovaWindow> window;
-};
-} // namespace
+using kestro::test::kBars;
+using kestro::test::kLoadTimeoutMs;
+using kestro::test::kStems;
+using kestro::test::LoadedWindow;
+using kestro::test::userLines;
 
 TEST (KestrovaWindowScreens, StartShowsTheDemoArrangementInTheFrame)
 {
