@@ -169,6 +169,13 @@ public:
 
     // Templates: the manager's requests, saving sections or a card as a template, and hand-drawn
     // section plans (KestrovaWindowTemplates*.cpp, KestrovaWindowHandPlans.cpp).
+    /** Own templates are read once per shelf build: filled at its start, cleared at its end. */
+    void fillTemplateCache();
+    void clearTemplateCache();
+    /** Empties the ruler's notice (a card was chosen). */
+    void clearSectionNotice() { sectionNotice = {}; }
+    /** A file name up to its last dot; the whole name when it has none. */
+    [[nodiscard]] static juce::String templateNameFromFile (const juce::String& fileName);
     /** The number of menu entries that name a template (headings left out). */
     [[nodiscard]] int templatePlanCount() const;
     void openTemplateManager();
@@ -360,9 +367,6 @@ private:
     [[nodiscard]] juce::StringArray sourcePaths() const;
 
     // Templates (KestrovaWindowTemplates.cpp).
-    /** Resolved templates are kept while a shelf is built and forgotten after it. */
-    void fillTemplateCache();
-    void clearTemplateCache();
     /** Own genres from the library; empty without a database. */
     [[nodiscard]] std::vector<KesCustomGenres::Genre> templateCustomGenres() const;
     /** The save-template overlay's Save: sections or the shown card, by the save-template source. */

@@ -182,13 +182,15 @@ void KestrovaWindow::fillSectionEditor()
     editor.setGridConfirmed (false);
 }
 
-juce::String KestrovaWindow::templateNameFromSource() const
+juce::String KestrovaWindow::templateNameFromFile (const juce::String& fileName)
 {
-    if (decoded.sources.empty())
-        return {};
-    const auto fileName = juce::File (decoded.sources.front().path).getFileName();
     const int dot = fileName.lastIndexOfChar ('.');
     return dot >= 0 ? fileName.substring (0, dot) : fileName;
+}
+
+juce::String KestrovaWindow::templateNameFromSource() const
+{
+    return decoded.sources.empty() ? juce::String() : templateNameFromFile (juce::File (decoded.sources.front().path).getFileName());
 }
 
 bool KestrovaWindow::canSaveSectionsAsTemplate()

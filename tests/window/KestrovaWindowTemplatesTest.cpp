@@ -245,6 +245,36 @@ TEST_F (TemplateWindow, DeletingAnotherTemplateOrCancellingLeavesTheSelectionAlo
     EXPECT_EQ (boxes->choices.size(), 2u) << "built-in templates cannot be deleted";
 }
 
+TEST_F (TemplateWindow, OneShelfBuildReadsOwnTemplatesOnceFromTheCache)
+{
+    const auto own = ownCopyOf ("trance");
+    const auto before = window->resolveTemplate (own);
+    window->fillTemplateCache();
+    std::vector<KesTemplateRows::Section> rows;
+    for (const auto& s : before.sections)
+        rows.push_back ({ juce::String (s.name), s.bars, s.energy, 0, false, juce::String (s.name) });
+    rows[0].bars += 4;
+    rows[1].bars -= 4;
+    main().onTemplateSectionsEdited (own, rows);
+    ASSERT_TRUE (boxes->warnings.empty());
+    EXPECT_EQ (window->resolveTemplate (own), before) << "the filled cache answers";
+    EXPECT_EQ (window->resolveTemplate ("user:999999").name, kestro::proposal::templateWithId ("techno").name);
+    window->clearTemplateCache();
+    EXPECT_EQ (window->resolveTemplate (own).sections.front().bars, before.sections.front().bars + 4) << "the store answers again";
+}
+
+TEST (KestrovaWindowTemplateNames, ASourceFileNameLosesOnlyItsLastEnding)
+{
+    const std::vector<std::pair<juce::String, juce::String>> cases{
+        { "Night Drive.stem.wav", "Night Drive.stem" },
+        { "kick.wav", "kick" },
+        { "README", "README" },
+        { "", "" },
+    };
+    for (const auto& [file, expected] : cases)
+        EXPECT_EQ (KestrovaWindow::templateNameFromFile (file), expected) << file;
+}
+
 // ---- Template manager
 
 TEST_F (TemplateWindow, TheManagerOpensOnTheTemplateInUseAndAppliesOnlyKnownIds)
