@@ -144,6 +144,8 @@ void KestrovaWindow::fillArrangeScreen (bool keepTarget)
         mainView->headerBar().setArrangeScreenAvailable (stems);
         KesCoreBridge::applySections (*arrange, analysis.sections.sections);
         arrange->setSectionNotice ({}, {});
+        clearSectionNotice();
+        sectionsWentIntoRuler (false, false);
         auto axis = arrange->getAxis();
         axis.secondsPerBar = analysis.measurement.barSeconds;
         arrange->setAxis (axis);
@@ -172,6 +174,7 @@ void KestrovaWindow::fillArrangeScreen (bool keepTarget)
 
     versions.clear();
     shownVersion = 0;
+    updateCardSaveState();
 
     if (! keepTarget)
     {

@@ -81,6 +81,15 @@ juce::String joinedLengths (const std::vector<kestro::proposal::PlanSection>& se
     return parts.joinIntoString (",");
 }
 
+// The manager's rows of a stored template, as the template window hands them back.
+std::vector<KesTemplateRows::Section> rowsOf (const kestro::proposal::Template& tmpl)
+{
+    std::vector<KesTemplateRows::Section> rows;
+    for (const auto& s : tmpl.sections)
+        rows.push_back ({ juce::String (s.name), s.bars, s.energy, 0, false, juce::String (s.name) });
+    return rows;
+}
+
 int countStarting (const juce::StringArray& lines, const juce::String& start)
 {
     int n = 0;
@@ -250,9 +259,7 @@ TEST_F (TemplateWindow, OneShelfBuildReadsOwnTemplatesOnceFromTheCache)
     const auto own = ownCopyOf ("trance");
     const auto before = window->resolveTemplate (own);
     window->fillTemplateCache();
-    std::vector<KesTemplateRows::Section> rows;
-    for (const auto& s : before.sections)
-        rows.push_back ({ juce::String (s.name), s.bars, s.energy, 0, false, juce::String (s.name) });
+    auto rows = rowsOf (before);
     rows[0].bars += 4;
     rows[1].bars -= 4;
     main().onTemplateSectionsEdited (own, rows);
@@ -365,9 +372,7 @@ TEST_F (TemplateWindow, AnEditThatCannotBeStoredIsReportedAndLeavesTheTemplateUn
 {
     const auto own = ownCopyOf ("trance");
     const auto stored = window->resolveTemplate (own);
-    std::vector<KesTemplateRows::Section> rows;
-    for (const auto& s : stored.sections)
-        rows.push_back ({ juce::String (s.name), s.bars, s.energy, 0, false, juce::String (s.name) });
+    auto rows = rowsOf (stored);
     ASSERT_GE (rows.size(), 2u);
 
     auto shortByOne = rows;
@@ -409,9 +414,7 @@ TEST_F (TemplateWindow, ClosingTheManagerRebuildsOnlyWhenAShownVersionUsesAnEdit
     const auto unused = ownCopyOf ("trance");
     main().onTemplateApply (used);
     const auto stored = window->resolveTemplate (used);
-    std::vector<KesTemplateRows::Section> rows;
-    for (const auto& s : stored.sections)
-        rows.push_back ({ juce::String (s.name), s.bars, s.energy, 0, false, juce::String (s.name) });
+    auto rows = rowsOf (stored);
     // Move four bars from the second section to the first.
     rows[0].bars += 4;
     rows[1].bars -= 4;
@@ -547,9 +550,7 @@ TEST_F (TemplateWindow, AStalePlanIsDroppedWithItsReasonAndTheRulerSaysWhy)
 
     // Editing the template's own sections makes the plan stale for that reason.
     const auto stored = window->resolveTemplate (own);
-    std::vector<KesTemplateRows::Section> rows;
-    for (const auto& section : stored.sections)
-        rows.push_back ({ juce::String (section.name), section.bars, section.energy, 0, false, juce::String (section.name) });
+    auto rows = rowsOf (stored);
     rows[0].bars += 4;
     rows[1].bars -= 4;
     main().onTemplateSectionsEdited (own, rows);
