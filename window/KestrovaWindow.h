@@ -174,6 +174,10 @@ public:
     void clearTemplateCache();
     /** Empties the ruler's notice (a card was chosen). */
     void clearSectionNotice() { sectionNotice = {}; }
+    /** The own template of the section editor's rows: one section per row up to the next row's start
+        (the last up to totalBars), energy the mean of its bars' curve values (0..1) times 100. */
+    [[nodiscard]] static kestro::proposal::Template templateFromSectionRows (const std::vector<KesSectionRows::Section>& rows, int totalBars,
+                                                                             const std::vector<float>& curve, double bpm);
     /** A file name up to its last dot; the whole name when it has none. */
     [[nodiscard]] static juce::String templateNameFromFile (const juce::String& fileName);
     /** The number of menu entries that name a template (headings left out). */

@@ -215,20 +215,13 @@ void KestrovaWindow::askSaveSectionsAsTemplate()
     overlay.open (true);
 }
 
-void KestrovaWindow::saveSectionsAsTemplate (const juce::String& name, const juce::String& genreKey)
+kestro::proposal::Template KestrovaWindow::templateFromSectionRows (const std::vector<KesSectionRows::Section>& rows, int totalBars,
+                                                                    const std::vector<float>& curve, double bpm)
 {
-    if (! canSaveSectionsAsTemplate())
-        return;
-    auto& overlay = mainView->saveTemplateOverlay();
-    const auto& editor = mainView->assistantView().getSectionEditor();
-    const auto& rows = editor.getSections();
-    const int totalBars = editor.getTotalBars();
-
     kestro::proposal::Template tmpl;
-    tmpl.bpm = analysis.bpm;
+    tmpl.bpm = bpm;
     tmpl.basedOn = 1;
     tmpl.barsTotal = totalBars;
-    const auto curve = KesCoreBridge::energyCurve (analysis.sections.features);
     for (std::size_t i = 0; i < rows.size(); ++i)
     {
         const int start = rows[i].startBar;
@@ -236,6 +229,7 @@ void KestrovaWindow::saveSectionsAsTemplate (const juce::String& name, const juc
         kestro::proposal::TemplateSection section;
         section.name = KesSectionWords::coreNameForRow (rows[i].name, rows[i].key).toStdString();
         section.bars = end - start < 2 ? 1 : end - start;
+        // Bar n reads curve value n - 1; bars beyond the curve do not count.
         double sum = 0.0;
         int counted = 0;
         for (int bar = std::max (start, 1); bar < end && bar <= static_cast<int> (curve.size()); ++bar, ++counted)
@@ -247,7 +241,19 @@ void KestrovaWindow::saveSectionsAsTemplate (const juce::String& name, const juc
         section.shapeMeasured = measured;
         tmpl.sections.push_back (section);
     }
+    return tmpl;
+}
 
+void KestrovaWindow::saveSectionsAsTemplate (const juce::String& name, const juce::String& genreKey)
+{
+    if (! canSaveSectionsAsTemplate())
+        return;
+    auto& overlay = mainView->saveTemplateOverlay();
+    const auto& editor = mainView->assistantView().getSectionEditor();
+    const auto& rows = editor.getSections();
+    const int totalBars = editor.getTotalBars();
+
+    const auto tmpl = templateFromSectionRows (rows, totalBars, KesCoreBridge::energyCurve (analysis.sections.features), analysis.bpm);
     const auto source = decoded.sources.empty() ? juce::File() : juce::File (decoded.sources.front().path);
     const auto stored = nameOrUntitled (name);
     if (genreKey.isNotEmpty())

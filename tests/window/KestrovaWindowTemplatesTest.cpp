@@ -520,6 +520,15 @@ TEST_F (TemplateWindow, AMoveLeavingFourBarsEachSideBecomesThePlanAndAResetClear
     EXPECT_EQ (window->waitingReselect()->diceSeed, card.seed);
     EXPECT_FALSE (window->waitingReselect()->afterTemplateEdit);
     EXPECT_TRUE (window->handPlanStaleReason (card.templateId).isEmpty());
+    window->showVersion (1);
+    window->sectionsWentIntoRuler (true, true);
+    EXPECT_TRUE (main().arrangeView().ruler.isResetSectionsShown());
+    const auto use = window->shownProposal()->handPlanUse;
+    if (use == kestro::proposal::HandPlanUse::exact || use == kestro::proposal::HandPlanUse::stretched)
+    {
+        const auto& moved = main().arrangeView().ruler.getMovedSectionStarts();
+        EXPECT_NE (std::find (moved.begin(), moved.end(), window->shownProposal()->planSections[1].from), moved.end());
+    }
 
     const int beforeReset = log.lines().size();
     main().arrangeView().onResetSections();
@@ -721,6 +730,18 @@ TEST_F (TemplateWindow, TheSectionEditorIsFilledAndItsSectionsSavedWithMeasuredE
     EXPECT_EQ (item->genreKey, "electronic");
     main().templateWindow().hide (false);
 
+    // A chosen genre is kept for the next save that names none.
+    main().assistantView().onSaveSectionsAsTemplate();
+    main().onSaveTemplate ("Rocky", "rock");
+    main().assistantView().onSaveSectionsAsTemplate();
+    main().onSaveTemplate ("Rocky again", {});
+    main().onManageTemplates();
+    main().templateWindow().setSelectedId (window->templateMenuEntries().front().id, juce::dontSendNotification);
+    ASSERT_NE (main().templateWindow().selectedItem(), nullptr);
+    EXPECT_EQ (main().templateWindow().selectedItem()->name, "Rocky again");
+    EXPECT_EQ (main().templateWindow().selectedItem()->genreKey, "rock");
+    main().templateWindow().hide (false);
+
     // A card built from it stores the energy-measured flag too.
     main().onTemplateApply (own.id);
     window->showVersion (1);
@@ -734,6 +755,37 @@ TEST_F (TemplateWindow, TheSectionEditorIsFilledAndItsSectionsSavedWithMeasuredE
     ASSERT_NE (main().templateWindow().selectedItem(), nullptr);
     EXPECT_EQ (main().templateWindow().selectedItem()->name, "From measured");
     EXPECT_TRUE (main().templateWindow().selectedItem()->energyMeasured);
+}
+
+TEST (KestrovaWindowSectionTemplates, RowsBecomeSectionsWithTheirBarsAndMeanEnergy)
+{
+    // Eight bars; the curve covers only the first six.
+    const std::vector<KesSectionRows::Section> rows{ { 1, "Intro", "Intro", false }, { 5, "Drop", "Drop", true }, { 8, "Outro", "Outro", false } };
+    const std::vector<float> curve{ 0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.9f };
+    const auto tmpl = KestrovaWindow::templateFromSectionRows (rows, 8, curve, 124.5);
+    EXPECT_EQ (tmpl.barsTotal, 8);
+    EXPECT_EQ (tmpl.bpm, 124.5);
+    EXPECT_EQ (tmpl.basedOn, 1);
+    EXPECT_TRUE (tmpl.id.empty() && tmpl.name.empty());
+    struct Expected
+    {
+        int bars;
+        double energy;
+    };
+    const std::vector<Expected> expected{
+        { 4, (0.1 + 0.2 + 0.3 + 0.4) / 4.0 * 100.0 },
+        { 3, (0.5 + 0.9) / 2.0 * 100.0 }, // bar 7 lies beyond the curve
+        { 1, 0.0 }, // a one-bar section, wholly beyond the curve
+    };
+    ASSERT_EQ (tmpl.sections.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i)
+    {
+        SCOPED_TRACE (i);
+        EXPECT_EQ (tmpl.sections[i].bars, expected[i].bars);
+        EXPECT_NEAR (tmpl.sections[i].energy, expected[i].energy, 1e-4);
+    }
+    EXPECT_EQ (tmpl.sections[1].shape, kestro::proposal::SectionShape::Flat) << "a picked name gives the shape it implies";
+    EXPECT_FALSE (tmpl.sections[1].shapeMeasured);
 }
 
 // ---- The wired entries' user lines
