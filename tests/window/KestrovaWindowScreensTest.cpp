@@ -3,15 +3,32 @@
 // own readers), and the user lines each wired action writes before it acts.
 #include "window/KestrovaWindow.h"
 
+#include "tests/support/CapturingLogger.h"
+#include "tests/support/GuiEvents.h"
+#include "tests/support/TempFolder.h"
+#include "tests/window/KestrovaProcess.h"
 #include "tests/window/LoadedWindow.h"
 
 #include <gtest/gtest.h>
 
-using kestro::test::kBars;
-using kestro::test::kLoadTimeoutMs;
-using kestro::test::kStems;
+namespace
+{
+constexpr int kLoadTimeoutMs = 60000;
+constexpr int kStems = 4;
+constexpr int kBars = 64;
+
+// The lines that start with "User | ", in log order.
+juce::StringArray userLines (const juce::StringArray& lines)
+{
+    juce::StringArray user;
+    for (const auto& line : lines)
+        if (line.startsWith ("User | "))
+            user.add (line);
+    return user;
+}
+
 using kestro::test::LoadedWindow;
-using kestro::test::userLines;
+} // namespace
 
 TEST (KestrovaWindowScreens, StartShowsTheDemoArrangementInTheFrame)
 {

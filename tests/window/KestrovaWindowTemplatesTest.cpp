@@ -11,7 +11,6 @@
 #include <deque>
 
 using kestro::test::LoadedWindow;
-using kestro::test::userLines;
 
 namespace
 {
@@ -823,5 +822,5 @@ TEST_F (TemplateWindow, EachWiredTemplateEntryLogsItsUserLineFirst)
         "User | template apply | no-such-template",
         "User | template manager closed",
     };
-    EXPECT_EQ (userLines (linesSince (before)).joinIntoString ("\n"), expected.joinIntoString ("\n"));
+    EXPECT_EQ (userLinesFrom (before).joinIntoString ("\n"), expected.joinIntoString ("\n"));
 }
