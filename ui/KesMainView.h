@@ -34,6 +34,12 @@ public:
     std::function<void()> onExportRequested;
     std::function<void()> onWordmarkClicked;
     std::function<void (bool)> onDifferenceShownChanged;
+    std::function<void()> onManageTemplates;
+    std::function<void()> onTemplateWindowClosed;
+    std::function<void (const juce::StringArray&)> onFilesDropped;
+    /** Asked before a drop is accepted; true refuses it (the program's own drag-out files). */
+    std::function<bool (const juce::StringArray&)> isOwnDrop;
+
     // The template manager and the save-template dialog, forwarded.
     std::function<void (const juce::String&)> onTemplateApply;
     std::function<void (const juce::String&, const juce::String&)> onSaveTemplate;
@@ -47,11 +53,6 @@ public:
     std::function<void (const juce::String&, const juce::String&)> onTemplateGenreChanged;
     std::function<void (bool)> onTemplateNumbersShown;
     std::function<void()> onOpenGenreEditor;
-    std::function<void()> onManageTemplates;
-    std::function<void()> onTemplateWindowClosed;
-    std::function<void (const juce::StringArray&)> onFilesDropped;
-    /** Asked before a drop is accepted; true refuses it (the program's own drag-out files). */
-    std::function<bool (const juce::StringArray&)> isOwnDrop;
 
     KesMainView();
     ~KesMainView() override;

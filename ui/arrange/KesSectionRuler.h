@@ -123,14 +123,14 @@ public:
     [[nodiscard]] KesSegmented& getSortSelector() { return sortSelector; }
 
     void setBoundariesEditable (bool editable);
+    [[nodiscard]] bool areBoundariesEditable() const { return boundariesEditable; }
+    [[nodiscard]] const juce::String& getLockedBoundaryHint() const { return lockedHint; }
+    [[nodiscard]] const std::vector<int>& getMovedSectionStarts() const { return movedStarts; }
     void cancelBoundaryDrag();
     void setLockedBoundaryHint (const juce::String& hint);
     void hideLockedFlash();
     [[nodiscard]] juce::String lockedBoundaryFlash() const;
     void setMovedSectionStarts (std::vector<int> starts);
-    [[nodiscard]] const std::vector<int>& getMovedSectionStarts() const noexcept { return movedStarts; }
-    [[nodiscard]] const juce::String& getLockedBoundaryHint() const noexcept { return lockedHint; }
-    [[nodiscard]] bool areBoundariesEditable() const noexcept { return boundariesEditable; }
     void setResetSectionsShown (bool shown);
     void setSaveAsTemplateShown (bool shown);
     [[nodiscard]] bool isResetSectionsShown() const;
