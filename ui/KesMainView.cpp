@@ -32,6 +32,8 @@ KesMainView::KesMainView (juce::LookAndFeel* look)
     arrange = std::make_unique<KesArrangeView>();
     assistant = std::make_unique<KesAssistantView>();
     settings = std::make_unique<KesSettingsWindow>();
+    templates = std::make_unique<KesTemplateWindow>();
+    saveTemplate = std::make_unique<KesSaveTemplateOverlay>();
     busy = std::make_unique<KesBusyOverlay>();
     header->screenTabs().onChange = [this] (int index)
     { setScreen (index == kArrangeTab ? arrangeScreen : assistantScreen); };
@@ -76,10 +78,14 @@ KesMainView::KesMainView (juce::LookAndFeel* look)
             header->setHintText (assistantHint());
     };
 
+    wireTemplateForwarders();
+
     addAndMakeVisible (*header);
     addAndMakeVisible (*arrange);
     addChildComponent (*assistant);
     addAndMakeVisible (*settings);
+    addChildComponent (*templates);
+    addChildComponent (*saveTemplate);
     addChildComponent (*busy);
     settings->setOpen (false, false);
 
@@ -92,6 +98,8 @@ KesMainView::~KesMainView()
 {
     tooltips.reset();
     busy.reset();
+    saveTemplate.reset();
+    templates.reset();
     settings.reset();
     assistant.reset();
     arrange.reset();
@@ -131,6 +139,7 @@ void KesMainView::relabel()
     header->relabel();
     arrange->relabel();
     assistant->relabel();
+    saveTemplate->relabel();
 }
 
 void KesMainView::showBusy (const juce::String& message)
@@ -198,6 +207,8 @@ void KesMainView::resized()
     arrange->setBounds (area);
     assistant->setBounds (area);
     settings->setBounds (getLocalBounds());
+    templates->setBounds (getLocalBounds());
+    saveTemplate->setBounds (getLocalBounds());
     busy->setBounds (getLocalBounds());
 }
 
@@ -236,4 +247,29 @@ void KesMainView::filesDropped (const juce::StringArray& paths, int, int)
             taken.add (path);
     if (! taken.isEmpty())
         onFilesDropped (taken);
+}
+
+void KesMainView::wireTemplateForwarders()
+{
+    const auto forward = [] (auto& member)
+    {
+        return [&member] (const auto&... args)
+        {
+            if (member)
+                member (args...);
+        };
+    };
+    templates->onApply = forward (onTemplateApply);
+    templates->onEditBegun = forward (onTemplateEditStarted);
+    templates->onSectionsEdited = forward (onTemplateSectionsEdited);
+    templates->onSelectionChanged = forward (onTemplateSelected);
+    templates->onDuplicate = forward (onTemplateDuplicate);
+    templates->onRename = forward (onTemplateRename);
+    templates->onDelete = forward (onTemplateDelete);
+    templates->onGenreChanged = forward (onTemplateGenreChanged);
+    templates->onNumbersShownChanged = forward (onTemplateNumbersShown);
+    templates->onOpenGenreEditor = forward (onOpenGenreEditor);
+    templates->onClosed = forward (onTemplateWindowClosed);
+    saveTemplate->onSave = forward (onSaveTemplate);
+    saveTemplate->onCancel = forward (onSaveTemplateCancelled);
 }

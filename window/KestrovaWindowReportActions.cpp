@@ -200,7 +200,7 @@ juce::var KestrovaWindow::applyReportBoundaryDrag()
     if (wired)
         ruler->onBoundaryMoved (plan - 1, drag->boundary, newStart);
     result->setProperty ("stale_plan_id", plan - 1);
-    result->setProperty ("stale_set_hand_plan", ! handPlanLengthsFor (templateIdForMenu (templateIndex)).empty());
+    result->setProperty ("stale_set_hand_plan", ! handPlan.lengths.empty());
     result->setProperty ("stale_left_shelf_alone", juce::JSON::toString (shelfSnapshotForReport(), true, kReportDecimals) == snapshotBefore);
 
     if (! wired)
@@ -213,7 +213,7 @@ juce::var KestrovaWindow::applyReportBoundaryDrag()
 
     result->setProperty ("applied", true);
     juce::StringArray lengths;
-    for (const auto length : handPlanLengthsFor (templateIdForMenu (templateIndex)))
+    for (const auto length : handPlan.lengths)
         lengths.add (juce::String (length));
     result->setProperty ("hand_plan", lengths.joinIntoString (","));
     result->setProperty ("plan_id_before", planBefore);
@@ -254,16 +254,88 @@ void KestrovaWindow::recordShownCard (juce::DynamicObject& into, const juce::Str
 
 juce::var KestrovaWindow::applyReportTemplateEditorClosed()
 {
-    // The template manager window and its close callback come with the main view.
-    auto* step = new Object();
-    step->setProperty ("reason", "no close callback");
     juce::Array<juce::var> steps;
-    steps.add (juce::var (step));
+    if (mainView == nullptr || mainView->templateWindow().onClosed == nullptr || mainView->onTemplateWindowClosed == nullptr)
+    {
+        auto* step = new Object();
+        step->setProperty ("reason", "no close callback");
+        steps.add (juce::var (step));
+        return steps;
+    }
+    for (const auto& text : juce::StringArray::fromTokens (editorClosed, ",", ""))
+    {
+        auto* step = new Object();
+        steps.add (juce::var (step));
+        step->setProperty ("step", text);
+        if (text == "shelf" && shownVersion >= 1 && shownVersion <= static_cast<int> (versions.size()))
+            editedTemplateIds.add (versions[static_cast<std::size_t> (shownVersion - 1)].templateId);
+        else if (text == "other")
+            editedTemplateIds.add ("user:report-no-such-template");
+        else if (text != "again")
+        {
+            step->setProperty ("reason", "unknown step or no card shown");
+            continue;
+        }
+        step->setProperty ("marked", editedTemplateIds.size());
+        step->setProperty ("builds_before", shelfBuilds);
+        step->setProperty ("selected_before", shownVersion);
+        // As the template manager's Close button does.
+        mainView->templateWindow().onClosed();
+        step->setProperty ("builds_after", shelfBuilds);
+        step->setProperty ("selected_after", shownVersion);
+        step->setProperty ("marked_after", editedTemplateIds.size());
+        step->setProperty ("notice", mainView->arrangeView().ruler.sectionNoticeText());
+    }
     return steps;
+}
+
+void KestrovaWindow::pressForReport (juce::Button& button)
+{
+    // Headless there is no peer to deliver a pointer's press and release, so the button's own click
+    // action runs, synchronously, as the release at its centre would make it.
+    if (button.isEnabled() && button.onClick != nullptr)
+        button.onClick();
 }
 
 juce::var KestrovaWindow::applyReportSaveTemplate()
 {
-    // The section editor and its save overlay come with the main view: nothing to script yet.
-    return juce::var (new Object());
+    auto* result = new Object();
+    const juce::var object (result);
+    if (mainView == nullptr || database == nullptr || ! database->isOpen())
+        return object;
+    auto& editor = mainView->assistantView().getSectionEditor();
+    auto& overlay = mainView->saveTemplateOverlay();
+    const bool latch = editor.isGridConfirmed();
+    result->setProperty ("grid_latch_before", latch);
+    editor.setGridConfirmed (true);
+    askSaveSectionsAsTemplate();
+    result->setProperty ("opened", overlay.isOpen());
+    if (! overlay.isOpen())
+    {
+        editor.setGridConfirmed (latch);
+        return object;
+    }
+    const juce::String name ("Report Template");
+    overlay.setTemplateName (name);
+    overlay.setGenreKey ("pop");
+    result->setProperty ("asked_name", name);
+    result->setProperty ("asked_genre", overlay.genreKey());
+    pressForReport (overlay.saveButton());
+    result->setProperty ("result_shown", overlay.isShowingResult());
+
+    KesTemplateStore store (*database);
+    const auto all = store.all();
+    for (const auto& entry : all)
+    {
+        if (juce::String::fromUTF8 (entry.tmpl.name.c_str()) != name)
+            continue;
+        result->setProperty ("stored_name", name);
+        result->setProperty ("stored_genre", entry.genre);
+        result->setProperty ("stored_sections", static_cast<int> (store.sectionsOf (entry.row).size()));
+        break;
+    }
+    result->setProperty ("stored_count", static_cast<int> (all.size()));
+    editor.setGridConfirmed (latch);
+    result->setProperty ("grid_latch_after", editor.isGridConfirmed());
+    return object;
 }

@@ -172,20 +172,6 @@ void KestrovaWindow::appendOverrideBlock (juce::DynamicObject& report)
     report.setProperty ("version_switch_mode", lastSwapMode);
 }
 
-void KestrovaWindow::rulerHintsForReport (juce::DynamicObject& into) const
-{
-    if (mainView == nullptr)
-        return;
-    const auto& ruler = mainView->arrangeView().ruler;
-    juce::StringArray moved;
-    for (const int start : ruler.getMovedSectionStarts())
-        moved.add (juce::String (start));
-    into.setProperty ("ruler_moved_starts", moved.joinIntoString (","));
-    into.setProperty ("ruler_locked_hint", ruler.getLockedBoundaryHint());
-    into.setProperty ("ruler_notice", ruler.sectionNoticeText());
-    into.setProperty ("ruler_notice_full", ruler.sectionNoticeTooltip());
-}
-
 juce::var KestrovaWindow::versionReport (int index)
 {
     showVersion (index);
@@ -214,7 +200,7 @@ juce::var KestrovaWindow::versionReport (int index)
     v->setProperty ("shown_template", templateNameForMenu (templateIndex));
     v->setProperty ("shown_rebuild", rebuildFully);
     v->setProperty ("boundaries_editable", mainView != nullptr && mainView->arrangeView().ruler.areBoundariesEditable());
-    rulerHintsForReport (*v);
+    rulerHintsIntoReport (*v);
 
     juce::StringArray jumps;
     for (std::size_t i = 1; i < views.templateCurve.size(); ++i)

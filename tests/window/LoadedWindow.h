@@ -24,9 +24,10 @@ protected:
 
     void SetUp() override
     {
-        ASSERT_TRUE (writeSongStems (folder.file ("song"), songBars(), songStems()));
+        ASSERT_TRUE (writeSong (folder.file ("song")));
         KesStartValues start;
         start.startInput = folder.file ("song").getFullPathName();
+        start.fullMix = fullMix();
         window = std::make_unique<KestrovaWindow> (start, KesPaths{ folder.file ("data") });
         ASSERT_NE (window->getMainView(), nullptr);
         ASSERT_TRUE (pumpUntil ([this]
@@ -37,6 +38,11 @@ protected:
     /** The song's length and stem count; a fixture that needs more variety asks for more. */
     [[nodiscard]] virtual int songBars() const { return kBars; }
     [[nodiscard]] virtual int songStems() const { return kStems; }
+
+    /** Whether the song is loaded as one mixed file. */
+    [[nodiscard]] virtual bool fullMix() const { return false; }
+    /** Writes the stems the window loads; the electronic song unless a fixture writes its own. */
+    [[nodiscard]] virtual bool writeSong (const juce::File& songFolder) const { return writeSongStems (songFolder, songBars(), songStems()); }
 
     /** The lines that start with "User | " from line `from` on, in log order. */
     [[nodiscard]] juce::StringArray userLinesFrom (int from) const

@@ -568,29 +568,42 @@ TEST (ReportModeRuns, ViewActionsGoThroughTheViewsAndSayWhichCallbackIsMissingAn
     EXPECT_EQ (juce::StringArray::fromTokens (report["touched_before"].toString(), ",", "").size(), (int) report["arrange_rows"]);
     EXPECT_EQ (report["touched_kinds_after_override"].toString().isEmpty(), (int) report["arrange_rows"] == 0);
 
-    // The drag is read and checked against the card; the ruler takes it, the window has no callback behind it.
+    // The drag goes through the ruler: first a stale request for the plan shown before, which changes
+    // nothing, then the drag itself, which draws the sections by hand and rebuilds the shelf.
     const auto& drag = report["boundary_drag"];
+    const auto dragText = juce::JSON::toString (drag, true);
     EXPECT_EQ (drag["key"].toString(), "1:+4/guard");
-    EXPECT_FALSE ((bool) drag["applied"]);
+    EXPECT_TRUE ((bool) drag["applied"]) << dragText;
+    EXPECT_FALSE (drag.getDynamicObject()->hasProperty ("reason")) << dragText;
     EXPECT_EQ ((int) drag["boundary"], 1);
     EXPECT_EQ ((int) drag["new_start"], (int) drag["old_start"] + 4);
     EXPECT_EQ (drag["before"].size(), (int) report["version_count"]);
     EXPECT_EQ ((int) drag["selected_before"], 1);
-    EXPECT_EQ (drag["reason"].toString(), "ruler has no callback");
-    EXPECT_EQ ((int) drag["stale_plan_id"], -1);
+    EXPECT_EQ ((int) drag["stale_plan_id"], (int) drag["plan_id_before"] - 1);
+    EXPECT_FALSE ((bool) drag["stale_set_hand_plan"]) << dragText;
     EXPECT_TRUE ((bool) drag["stale_left_shelf_alone"]);
-    for (const char* key : { "editable_on_original", "editable_on_dragged_card", "stale_set_hand_plan" })
-        EXPECT_TRUE (drag[key].isBool()) << key;
+    EXPECT_FALSE ((bool) drag["editable_on_original"]) << "the Original's sections are the song's own";
+    EXPECT_TRUE (drag["editable_on_dragged_card"].isBool());
+    EXPECT_TRUE (drag["hand_plan"].toString().isNotEmpty()) << dragText;
+    for (const char* key : { "after", "selected_after", "selected_seed_after", "selected_target_after", "selected_depth_after", "plays_proposal_after",
+                             "template_curve_jumps", "template_curve_bars" })
+        EXPECT_TRUE (drag.getDynamicObject()->hasProperty (key)) << key;
     // The version walk reads the ruler and the version bar's cards.
     const auto& original = report["versions"][0];
     EXPECT_TRUE ((bool) original["card_is_original"]);
     EXPECT_TRUE (original["ruler_notice"].isString());
-    // The card's lines come with its component: both or neither.
-    EXPECT_EQ (original.getDynamicObject()->hasProperty ("card_order"), original.getDynamicObject()->hasProperty ("card_result"));
-    EXPECT_FALSE (drag.getDynamicObject()->hasProperty ("guard"));
+    EXPECT_TRUE (original["card_order"].isString()) << juce::JSON::toString (original, true);
+    EXPECT_TRUE (original["card_result"].isString());
 
-    ASSERT_EQ (report["editor_closed"].size(), 1);
-    EXPECT_EQ (report["editor_closed"][0]["reason"].toString(), "no close callback");
+    // Each editor step closes the template manager through its callback; "again" marks nothing.
+    const auto& closed = report["editor_closed"];
+    ASSERT_EQ (closed.size(), 2) << juce::JSON::toString (closed, true);
+    EXPECT_EQ (closed[0]["step"].toString(), "shelf");
+    EXPECT_EQ (closed[1]["step"].toString(), "again");
+    EXPECT_EQ ((int) closed[1]["marked"], (int) closed[0]["marked_after"]);
+    for (const auto* key : { "builds_before", "builds_after", "selected_before", "selected_after", "notice" })
+        EXPECT_TRUE (closed[1].getDynamicObject()->hasProperty (key)) << key;
+    // Without a library there is nothing to save the sections into.
     EXPECT_EQ (report["template_save"].getDynamicObject()->getProperties().size(), 0);
 }
 
@@ -840,6 +853,19 @@ TEST (ReportModeRuns, ScriptedSavesLeaveTheTemplateStoreWithItsRows)
     ASSERT_EQ (run.exitCode, 0) << run.output;
     const auto report = readReport (folder.file ("r.json"));
     EXPECT_TRUE ((bool) report["cache_used"]);
-    EXPECT_TRUE (report.getDynamicObject()->hasProperty ("template_save"));
-    EXPECT_EQ (storedNames(), before);
+    // The sections saved as a template stay, as a user's save would; the card saves take theirs back.
+    const auto& saved = report["template_save"];
+    EXPECT_TRUE ((bool) saved["opened"]) << juce::JSON::toString (saved, true);
+    EXPECT_TRUE ((bool) saved["result_shown"]);
+    EXPECT_EQ (saved["stored_name"].toString(), "Report Template");
+    EXPECT_EQ (saved["asked_genre"].toString(), "pop");
+    EXPECT_EQ (saved["stored_genre"].toString(), "pop");
+    EXPECT_GT ((int) saved["stored_sections"], 0);
+    EXPECT_EQ ((int) saved["stored_count"], before.size() + 1);
+    EXPECT_EQ ((bool) saved["grid_latch_after"], (bool) saved["grid_latch_before"]);
+    juce::StringArray after;
+    for (const auto& name : storedNames())
+        if (! name.endsWith (" Report Template"))
+            after.add (name);
+    EXPECT_EQ (after, before);
 }
