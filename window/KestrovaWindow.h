@@ -491,6 +491,13 @@ private:
     void appendOverrideBlock (juce::DynamicObject& report);
     /** The override key of a used track row (its file's name); empty outside the rows. */
     [[nodiscard]] juce::String reportOverrideKeyOfRow (int row) const;
+    /** After a drag: setting changes one after another, with whether the hand plan survives each. */
+    [[nodiscard]] juce::var applyReportHandPlanGuard (int boundary, int bars);
+    /** After a drag: the card saved as a template through the arrange screen, its rows removed again. */
+    [[nodiscard]] juce::var applyReportSaveCard (int card);
+    [[nodiscard]] juce::var guardStepRecord (const juce::String& step, bool expectKept, bool simulated) const;
+    [[nodiscard]] juce::var guardDragRecord (const juce::String& step, int boundary, int bars);
+    [[nodiscard]] juce::var cardSaveState() const;
     /** A press and release at the button's centre, as the report's steps make it. */
     static void pressForReport (juce::Button& button);
     /** The shelf snapshot and the shown card's number, seed, target and depth, as "<key>_" + when. */

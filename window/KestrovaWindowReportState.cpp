@@ -7,6 +7,7 @@
 #include "export/KesReaperProject.h"
 #include "pipeline/KesProposalInput.h"
 #include "ui/foundation/KesCoreBridge.h"
+#include "window/KesReportOptions.h"
 
 namespace
 {
@@ -117,7 +118,18 @@ void KestrovaWindow::appendStateAfterActions (juce::DynamicObject& report, bool 
     if (acting)
     {
         if (dragBoundary.isNotEmpty())
-            report.setProperty ("boundary_drag", applyReportBoundaryDrag());
+        {
+            const auto drag = applyReportBoundaryDrag();
+            report.setProperty ("boundary_drag", drag);
+            const auto spec = KesReportOptions::boundaryDrag (dragBoundary);
+            if (auto* object = drag.getDynamicObject(); object != nullptr && (bool) drag["applied"] && spec)
+            {
+                if (spec->ending == KesReportOptions::BoundaryDrag::Ending::guard)
+                    object->setProperty ("guard", applyReportHandPlanGuard (spec->boundary, static_cast<int> ((juce::int64) drag["new_start"] - (int) drag["old_start"])));
+                else if (spec->ending == KesReportOptions::BoundaryDrag::Ending::save)
+                    object->setProperty ("save_card", applyReportSaveCard (spec->card));
+            }
+        }
         if (editorClosed.isNotEmpty())
             report.setProperty ("editor_closed", applyReportTemplateEditorClosed());
 

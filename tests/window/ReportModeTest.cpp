@@ -588,6 +588,27 @@ TEST (ReportModeRuns, ViewActionsGoThroughTheViewsAndSayWhichCallbackIsMissingAn
     for (const char* key : { "after", "selected_after", "selected_seed_after", "selected_target_after", "selected_depth_after", "plays_proposal_after",
                              "template_curve_jumps", "template_curve_bars" })
         EXPECT_TRUE (drag.getDynamicObject()->hasProperty (key)) << key;
+    // The guard changes the settings one after another: the hand plan outlives the first seven, and
+    // each later change, prepared by the same drag once more, drops it.
+    const auto& guard = drag["guard"];
+    const juce::StringArray stepNames{ "breakdown depth", "section thinning", "fills before drops", "variable lengths", "may move", "announce", "rebuild",
+                                       "drag before target length", "target length", "target length back", "drag before template sections",
+                                       "template sections", "drag before genre", "genre", "drag before template", "template", "drag before reset",
+                                       "reset", "drag before new song", "new song" };
+    ASSERT_EQ (guard.size(), stepNames.size()) << juce::JSON::toString (guard, true);
+    for (int i = 0; i < stepNames.size(); ++i)
+    {
+        SCOPED_TRACE (stepNames[i].toStdString());
+        const auto& step = guard[i];
+        EXPECT_EQ (step["step"].toString(), stepNames[i]);
+        if (step.getDynamicObject()->hasProperty ("expect_kept"))
+        {
+            EXPECT_EQ ((bool) step["expect_kept"], i < 7);
+            EXPECT_EQ ((bool) step["simulated"], stepNames[i] == "template sections" || stepNames[i] == "genre");
+        }
+    }
+    EXPECT_FALSE ((bool) guard[19]["kept"]) << "a new song keeps no plan drawn on the last one";
+    EXPECT_TRUE ((bool) guard[0]["kept"]) << "a breakdown depth leaves the drawn plan alone";
     // The version walk reads the ruler and the version bar's cards.
     const auto& original = report["versions"][0];
     EXPECT_TRUE ((bool) original["card_is_original"]);
@@ -765,19 +786,22 @@ TEST (ReportModeRuns, TwoRunsOnTheSameInputGiveTheSameReport)
     TempFolder folder;
     ASSERT_TRUE (kestro::test::writeSongStems (folder.file ("song"), kBars, kStems));
     juce::StringArray texts;
-    for (const char* run : { "one", "two" })
+    // The third run is made under the virtual X server: the views find no display either way.
+    const std::pair<const char*, Display> runs[]{ { "one", Display::none }, { "two", Display::none }, { "three", Display::virtualServer } };
+    for (const auto& [run, display] : runs)
     {
         SCOPED_TRACE (run);
         const auto out = folder.file (run);
         const auto result = kestro::test::runKestrova ({ folder.file ("song").getFullPathName(), "--report", out.getChildFile ("r.json").getFullPathName(),
                                                          "--drag-boundary", "1:+4@1/save", "--gestures", "roll,sweep", "--gesture-override",
                                                          "track=x.wav,kind=roll", "--play-while-override" },
-                                                       out.getChildFile ("home"), Display::none, 120000,
+                                                       out.getChildFile ("home"), display, 120000,
                                                        { "KESTRO_CHECK_LENGTH_EDIT=1", "KESTRO_CHECK_DICE=1", "KESTRO_CHECK_DELETE=1", "KESTRO_CHECK_ALLFX=1" });
         ASSERT_EQ (result.exitCode, 0) << result.output;
         texts.add (maskedReport (readReport (out.getChildFile ("r.json")), { out.getChildFile ("home").getFullPathName(), out.getFullPathName() }));
     }
     EXPECT_EQ (texts[0], texts[1]);
+    EXPECT_EQ (texts[0], texts[2]);
 }
 
 TEST (ReportModeRuns, RestoredSessionIsAppliedAndReported)
@@ -863,6 +887,18 @@ TEST (ReportModeRuns, ScriptedSavesLeaveTheTemplateStoreWithItsRows)
     EXPECT_GT ((int) saved["stored_sections"], 0);
     EXPECT_EQ ((int) saved["stored_count"], before.size() + 1);
     EXPECT_EQ ((bool) saved["grid_latch_after"], (bool) saved["grid_latch_before"]);
+    // The card save goes through the ruler's button and the dialog, and removes what it stored.
+    const auto& card = report["boundary_drag"]["save_card"];
+    ASSERT_TRUE (card.isObject()) << juce::JSON::toString (report["boundary_drag"], true);
+    EXPECT_EQ ((int) card["a_card"], 1);
+    EXPECT_TRUE ((bool) card["a_overlay_open"]) << juce::JSON::toString (card, true);
+    EXPECT_TRUE ((bool) card["a_pending_card"]);
+    EXPECT_TRUE ((bool) card["a_stored"]);
+    EXPECT_TRUE ((bool) card["a_result_shown"]);
+    EXPECT_TRUE ((bool) card["a_pending_after_close"]);
+    EXPECT_GT ((int) card["b_base_row"], 0);
+    EXPECT_TRUE ((bool) card["b_stored"]);
+    EXPECT_FALSE ((bool) card["state_original"]["ruler_button"]);
     juce::StringArray after;
     for (const auto& name : storedNames())
         if (! name.endsWith (" Report Template"))
