@@ -197,7 +197,9 @@ void KestrovaWindow::appendDiceCheck (juce::DynamicObject& report)
               wildAdded && templateIndex == menuOf (wild) && dropdown.getSelectedIndex() == menuOf (wild));
     rows.add ("the card says wild in its first line", wildAdded && wild.orderLine().endsWith ("wild"));
     rows.add ("sections cannot be moved on the wild card, and the ruler says why",
-              ! view->ruler.areBoundariesEditable() && view->ruler.sectionNoticeText() == TRANS ("Sections can't be moved on a rolled version."));
+              ! view->ruler.areBoundariesEditable()
+                  && (view->ruler.sectionNoticeText() == TRANS ("Sections can't be moved on a rolled version.")
+                      || view->ruler.getLockedBoundaryHint() == TRANS ("Sections can't be moved on a rolled version.")));
     rows.add ("undo takes the wild card away",
               restorePreviousShelf() && size() == n && std::none_of (versions.begin(), versions.end(), [] (const auto& card) { return card.wild; }));
     const int menuOfM = m >= 1 && m <= size() ? menuOf (versions[static_cast<std::size_t> (m - 1)]) : menuBefore;

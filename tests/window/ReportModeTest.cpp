@@ -680,9 +680,8 @@ TEST (ReportModeRuns, SelfCheckFamiliesAloneAndTogetherPassEveryRow)
     // Rows that this fixture song or work outside the report cannot pass yet, with the reason; every
     // other row must pass. An entry here is allowed to fail, not expected to.
     const std::map<juce::String, const char*> pending{
-        { "the sidebar shows the template of the wild card", "the side panel's template menu is not filled by the window yet" },
-        { "and the old template is back in the sidebar", "the side panel's template menu is not filled by the window yet" },
-        { "sections cannot be moved on the wild card, and the ruler says why", "the ruler's notice for rolled cards is not set yet" },
+        { "and the old template is back in the sidebar", "an undo does not set the side panel's template menu back yet" },
+        { "sections cannot be moved on the wild card, and the ruler says why", "a roll gives the ruler no reason for the locked sections yet" },
         { "one click appends exactly one card", "Similar finds no arrangement new to the shelf on the synthetic song" },
         { "the new card is the one shown", "Similar finds nothing new here" },
         { "the new card is marked as rolled", "Similar finds nothing new here" },
