@@ -4,6 +4,7 @@
 #pragma once
 
 #include "ui/foundation/KesAppPresentation.h"
+#include "ui/foundation/KesShippedDocument.h"
 #include "window/KesWindowTask.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -78,6 +79,12 @@ public:
     virtual void reveal (const juce::File& file) { file.revealToUser(); }
     /** Puts text on the system clipboard. */
     virtual void copyText (const juce::String& text) { juce::SystemClipboard::copyTextToClipboard (text); }
+    /** Opens an address (a web page, a mailto: link or a file) in the system's handler for it. */
+    virtual void openUrl (const juce::URL& url) { (void) url.launchInDefaultBrowser(); }
+    /** Opens a document shipped with the program, or its copy at webAddress when the file is missing. */
+    virtual void openDocument (const juce::String& name, const juce::String& webAddress) { (void) KesShippedDocument::open (name, webAddress); }
+    /** Opens a file with its default program. */
+    virtual void openFile (const juce::File& file) { (void) file.startAsProcess(); }
 };
 
 /** Boxes on the desktop: asynchronous warning windows. */

@@ -46,6 +46,7 @@ KestrovaWindow::KestrovaWindow (const KesStartValues& start, const KesPaths& pat
 
     refreshRecentFolders();
     openAudio();
+    buildSettings();
     applyReportVocabulary();
 
     if (startFailed)
@@ -63,6 +64,10 @@ KestrovaWindow::~KestrovaWindow()
         settings->write ("windowState", frame->getWindowStateAsString());
     stopTimer();
     cancelPendingUpdate();
+    // The network threads stop first: each cancels its blocked read, so a stalled server holds nothing up.
+    exampleDownload.reset();
+    downloadDialog.reset();
+    updateCheck.reset();
     stopMixJob();
     player.setPlaying (false);
     if (audioOpen)

@@ -1,0 +1,94 @@
+#include "ui/overlays/KesPanelOverlay.h"
+
+namespace
+{
+constexpr juce::uint32 kVeil = 0xff090a0c, kPanelFill = 0xff17191c, kPanelLine = 0xff454b56;
+constexpr float kVeilAlpha = 0.66f;
+constexpr float kCorner = 11.0f;
+constexpr int kFadeTickMs = 16;
+constexpr double kWidthShare = 0.96, kHeightShare = 0.94;
+} // namespace
+
+KesPanelOverlay::KesPanelOverlay (int maxPanelWidth, int maxPanelHeight)
+    : maxWidth (maxPanelWidth)
+    , maxHeight (maxPanelHeight)
+{
+    setWantsKeyboardFocus (true);
+    setInterceptsMouseClicks (true, true);
+}
+
+KesPanelOverlay::~KesPanelOverlay()
+{
+    stopTimer();
+}
+
+void KesPanelOverlay::setOpen (bool open, bool animated)
+{
+    target = open ? 1.0f : 0.0f;
+    if (open)
+    {
+        setVisible (true);
+        toFront (false);
+    }
+    if (animated)
+    {
+        if (! juce::approximatelyEqual (alpha, target))
+        {
+            start = alpha;
+            fadeStartMs = juce::Time::getMillisecondCounterHiRes();
+            startTimer (kFadeTickMs);
+        }
+        return;
+    }
+    stopTimer();
+    alpha = target;
+    setAlpha (alpha);
+    setVisible (open);
+}
+
+void KesPanelOverlay::timerCallback()
+{
+    const double t = juce::jlimit (0.0, 1.0, (juce::Time::getMillisecondCounterHiRes() - fadeStartMs) / kFadeMs);
+    alpha = t >= 1.0 ? target : start + (target - start) * static_cast<float> (1.0 - std::pow (1.0 - t, 4.0));
+    setAlpha (alpha);
+    if (t >= 1.0)
+    {
+        stopTimer();
+        if (target < 0.5f)
+            setVisible (false);
+    }
+}
+
+void KesPanelOverlay::resized()
+{
+    const int w = getWidth(), h = getHeight();
+    const int pw = std::min (static_cast<int> (kWidthShare * w), maxWidth), ph = std::min (static_cast<int> (kHeightShare * h), maxHeight);
+    panel = { (w - pw) / 2, (h - ph) / 2, pw, ph };
+    layoutPanel (panel);
+}
+
+void KesPanelOverlay::paint (juce::Graphics& g)
+{
+    g.fillAll (juce::Colour (kVeil).withAlpha (kVeilAlpha));
+    const auto p = panel.toFloat();
+    g.setColour (juce::Colour (kPanelFill));
+    g.fillRoundedRectangle (p, kCorner);
+    g.setColour (juce::Colour (kPanelLine));
+    g.drawRoundedRectangle (p.reduced (0.5f), kCorner, 1.0f);
+    paintPanel (g, panel);
+}
+
+bool KesPanelOverlay::keyPressed (const juce::KeyPress& key)
+{
+    if (key != juce::KeyPress::escapeKey)
+        return false;
+    if (onCloseRequested)
+        onCloseRequested();
+    return true;
+}
+
+void KesPanelOverlay::mouseUp (const juce::MouseEvent& e)
+{
+    if (e.eventComponent == this && ! panel.contains (e.getPosition()) && onCloseRequested)
+        onCloseRequested();
+}
