@@ -9,7 +9,6 @@
 namespace
 {
 constexpr double kMinScale = 0.5, kMaxScale = 3.0;
-constexpr double kSmallestFitScale = 0.1;
 constexpr int kHundredPercent = 2;
 constexpr int kMinFitWidth = 600, kMinFitHeight = 400;
 // The frame border assumed when the window has no native peer yet.
@@ -100,15 +99,14 @@ void KestrovaWindow::fitToWorkArea()
     if (display == nullptr)
         return;
 
-    const double scale = std::max (kSmallestFitScale, globalScale());
     juce::BorderSize<int> border (kBorderTop, kBorderSide, kBorderSide, kBorderSide);
     if (auto* peer = frame->getPeer())
         if (const auto size = peer->getFrameSizeIfPresent())
             border = *size;
 
-    const auto user = display->userArea.toDouble() / scale;
-    const int areaX = juce::roundToInt (user.getX()), areaY = juce::roundToInt (user.getY());
-    const int areaW = juce::roundToInt (user.getWidth()), areaH = juce::roundToInt (user.getHeight());
+    // The framework already gives the work area in the window's units at the global scale: it is not divided again.
+    const auto user = display->userArea;
+    const int areaX = user.getX(), areaY = user.getY(), areaW = user.getWidth(), areaH = user.getHeight();
     const int minX = areaX + border.getLeft(), minY = areaY + border.getTop();
     const int availableW = areaW - border.getLeft() - border.getRight();
     const int availableH = areaH - border.getTop() - border.getBottom();

@@ -1,0 +1,420 @@
+// The window's chrome in the test process on the virtual X server: every settings row acting on
+// its key after its user line, the interface scale with its fit into the work area and its return
+// after a restart, the about and help overlays, and the problem report. Boxes, links and the
+// clipboard are answered and recorded by the test.
+#include "window/KestrovaWindow.h"
+
+#include "storage/KesLocalisation.h"
+#include "tests/support/CapturingLogger.h"
+#include "tests/support/GuiEvents.h"
+#include "tests/support/LocalHttpServer.h"
+#include "tests/support/TempFolder.h"
+#include "ui/overlays/KesSettingsPages.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using kestro::test::pumpMessages;
+using kestro::test::pumpUntil;
+
+// Boxes as log lines, with every outside effect recorded instead of done.
+struct RecordingBoxes : public KesLoggedBoxes
+{
+    juce::StringArray opened, revealed, copied, documents, chooserTitles;
+    juce::File folderToChoose;
+    void openUrl (const juce::URL& url) override { opened.add (url.toString (true)); }
+    void openDocument (const juce::String& name, const juce::String& address) override { documents.add (name + " " + address); }
+    void openFile (const juce::File& file) override { opened.add (file.getFullPathName()); }
+    void reveal (const juce::File& file) override { revealed.add (file.getFullPathName()); }
+    void copyText (const juce::String& text) override { copied.add (text); }
+    void chooseOpen (const juce::String& title, const juce::String&, FileAnswer answer) override
+    {
+        chooserTitles.add (title);
+        answer (folderToChoose);
+    }
+};
+
+struct RowPlace
+{
+    int page = -1, group = -1, row = -1;
+};
+
+// Where the row of that key sits in the settings overlay.
+RowPlace findRow (const KesSettingsWindow& overlay, const juce::String& key)
+{
+    constexpr int kMaxGroups = 16, kMaxRows = 16;
+    for (int page = 0; page < overlay.getNumPages(); ++page)
+        for (int group = 0; group < kMaxGroups; ++group)
+            for (int row = 0; row < kMaxRows; ++row)
+                if (overlay.getRow (page, group, row).key == key)
+                    return { page, group, row };
+    return {};
+}
+
+juce::StringArray linesAfter (const juce::StringArray& all, int from, const juce::String& start)
+{
+    juce::StringArray found;
+    for (int i = from; i < all.size(); ++i)
+        if (all[i].startsWith (start))
+            found.add (all[i]);
+    return found;
+}
+
+class ChromeWindow : public testing::Test
+{
+protected:
+    void SetUp() override { open(); }
+
+    void TearDown() override
+    {
+        window.reset();
+        juce::Desktop::getInstance().setGlobalScaleFactor (1.0f);
+        KesLocalisation::applyLanguage ("en");
+    }
+
+    void open()
+    {
+        window = std::make_unique<KestrovaWindow> (KesStartValues{}, KesPaths{ folder.file ("data") });
+        // Nothing is reached outside the test: the check at start asks a server that answers nothing.
+        window->useDownloadServer (quiet.base());
+        auto recording = std::make_unique<RecordingBoxes>();
+        boxes = recording.get();
+        window->setBoxes (std::move (recording));
+        ASSERT_NE (window->getMainView(), nullptr);
+    }
+
+    KesMainView& main() { return *window->getMainView(); }
+    KesSettingsWindow& overlay() { return main().settingsWindow(); }
+    [[nodiscard]] KesSettings settings() const { return KesSettings (folder.file ("data")); }
+
+    /** Shows the row's page and gives its component; fails the test when the key has no row. */
+    KesSettingsRow& showRow (const juce::String& key)
+    {
+        const auto place = findRow (overlay(), key);
+        EXPECT_GE (place.page, 0) << key;
+        overlay().setCurrentPage (place.page);
+        auto* row = overlay().getBody().rowAt (place.group, place.row);
+        EXPECT_NE (row, nullptr) << key;
+        return *row;
+    }
+
+    /** Changes the row's control as the user does: switches flip, lists choose, sliders move, buttons press. */
+    void change (const juce::String& key, int choice = 0, float position = 0.0f)
+    {
+        auto& row = showRow (key);
+        auto* control = row.getControl();
+        ASSERT_NE (control, nullptr) << key;
+        if (auto* dropdown = dynamic_cast<KesDropdown*> (control))
+            dropdown->setSelectedIndex (choice, juce::sendNotificationSync);
+        else if (auto* pills = dynamic_cast<KesSegmented*> (control))
+            pills->setSelectedIndex (choice, juce::sendNotificationSync);
+        else if (auto* slider = dynamic_cast<juce::Slider*> (control))
+            slider->setValue (position, juce::sendNotificationSync);
+        else if (auto* toggle = dynamic_cast<KesSwitch*> (control))
+            toggle->setToggleState (! toggle->getToggleState(), juce::sendNotificationSync);
+        else if (auto* button = dynamic_cast<KesButton*> (control); button != nullptr && button->onClick)
+            button->onClick();
+        else
+            ADD_FAILURE() << key << " has no control the test knows";
+    }
+
+    kestro::test::TempFolder folder;
+    kestro::test::CapturingLogger log;
+    kestro::test::LocalHttpServer quiet{ [] (const std::string&)
+                                         { return kestro::test::LocalHttpServer::Reply{ 404, "" }; } };
+    std::unique_ptr<KestrovaWindow> window;
+    RecordingBoxes* boxes = nullptr;
+};
+} // namespace
+
+TEST_F (ChromeWindow, TheHeaderShowsTheVersionAndTheSettingsHoldTheirStoredValues)
+{
+    EXPECT_EQ (main().headerBar().getVersionText(), "v1.0.3");
+    EXPECT_GE (overlay().getNumPages(), 3);
+    const auto scale = findRow (overlay(), "Interface scale");
+    EXPECT_EQ (overlay().getRow (scale.page, scale.group, scale.row).chosen, 2) << "100%";
+    const auto limit = findRow (overlay(), "Cache limit");
+    EXPECT_EQ (overlay().getRow (limit.page, limit.group, limit.row).chosen, 2) << "the stored 8 GB is the third step";
+    EXPECT_TRUE (main().tooltips().isEnabled());
+
+    // A stored limit between steps reads as the step below it; tooltips switched off in the file are applied.
+    window.reset();
+    settings().write ("trackCacheLimitGb", 5);
+    settings().setTooltipsEnabled (false);
+    open();
+    const auto stored = findRow (overlay(), "Cache limit");
+    EXPECT_EQ (overlay().getRow (stored.page, stored.group, stored.row).chosen, 1) << "4 GB";
+    EXPECT_FALSE (main().tooltips().isEnabled());
+    EXPECT_EQ (main().tooltips().getWindow(), nullptr);
+}
+
+TEST_F (ChromeWindow, SwitchesSliderAndListsWriteTheirSettingAfterTheirUserLine)
+{
+    const int before = log.lines().size();
+    change ("Tooltips");
+    EXPECT_FALSE (main().tooltips().isEnabled());
+    EXPECT_EQ (main().tooltips().getWindow(), nullptr);
+    EXPECT_FALSE (settings().getTooltipsEnabled());
+
+    change ("Reopen last project");
+    EXPECT_FALSE (settings().getReopenLastSession());
+
+    change ("Track cache");
+    EXPECT_FALSE (settings().getTrackCacheEnabled());
+
+    change ("Cache limit", 3);
+    EXPECT_EQ (settings().getTrackCacheLimitGb(), 16);
+
+    change ("Preview volume", 0, 0.5f);
+    EXPECT_EQ (settings().getPreviewVolumeDecibels(), -9.0);
+    EXPECT_EQ (main().arrangeView().transport.levelSlider.getValue(), -9.0);
+    const auto volume = findRow (overlay(), "Preview volume");
+    EXPECT_EQ (overlay().getRow (volume.page, volume.group, volume.row).valueText, "-9.0 dB");
+
+    const juce::StringArray expected{
+        "User | setting changed | Tooltips | switch off | choice 0",
+        "User | setting changed | Reopen last project | switch off | choice 0",
+        "User | setting changed | Track cache | switch off | choice 0",
+        "User | setting changed | Cache limit | switch off | choice 3",
+        "User | setting changed | Preview volume | switch off | choice 0",
+    };
+    EXPECT_EQ (linesAfter (log.lines(), before, "User | ").joinIntoString ("\n"), expected.joinIntoString ("\n"));
+
+    // The cache limit rebuilds the overlay one message later, on the page that was shown.
+    const int page = findRow (overlay(), "Cache limit").page;
+    overlay().setCurrentPage (page);
+    pumpMessages (50);
+    EXPECT_EQ (overlay().getCurrentPage(), page);
+    const auto limit = findRow (overlay(), "Cache limit");
+    EXPECT_EQ (overlay().getRow (limit.page, limit.group, limit.row).chosen, 3);
+    const auto cache = findRow (overlay(), "Track cache");
+    EXPECT_FALSE (overlay().getRow (cache.page, cache.group, cache.row).on);
+}
+
+TEST_F (ChromeWindow, SupportRowsRevealMailCopyAndOpen)
+{
+    const int before = log.lines().size();
+    change ("Data folder");
+    EXPECT_EQ (boxes->revealed.joinIntoString (","), folder.file ("data").getFullPathName());
+
+    change ("Report a problem");
+    ASSERT_EQ (boxes->opened.size(), 1);
+    const juce::URL mail (boxes->opened[0]);
+    EXPECT_TRUE (boxes->opened[0].startsWith ("mailto:" + KesSettingsPages::supportAddress())) << boxes->opened[0];
+    EXPECT_EQ (mail.getParameterNames().joinIntoString (","), "subject,body");
+    EXPECT_TRUE (mail.getParameterValues()[1].contains ("Version: 1.0.3\r\n")) << mail.getParameterValues()[1];
+    EXPECT_TRUE (mail.getParameterValues()[1].endsWith ("Home: ~"));
+
+    change ("Contact");
+    EXPECT_EQ (boxes->copied.joinIntoString (","), KesSettingsPages::supportAddress());
+    const auto contact = findRow (overlay(), "Contact");
+    auto* copyButton = dynamic_cast<KesButton*> (overlay().getBody().rowAt (contact.group, contact.row)->getControl());
+    ASSERT_NE (copyButton, nullptr);
+    EXPECT_EQ (copyButton->getButtonText(), "Copied");
+    pumpMessages (1000);
+    EXPECT_EQ (copyButton->getButtonText(), "Copied") << "still within 1500 ms";
+    EXPECT_TRUE (pumpUntil ([copyButton]
+                            { return copyButton->getButtonText() == "Copy"; },
+                            1500));
+
+    change ("Clear caches now");
+    EXPECT_EQ (linesAfter (log.lines(), before, "Cache | cleared | ").size(), 1);
+
+    change ("About Kestrova");
+    EXPECT_TRUE (main().aboutWindow().isOpen());
+
+    overlay().setOpen (true, false);
+    change ("Show tour again");
+    EXPECT_FALSE (overlay().isOpen()) << "the settings close before the tour";
+
+    const juce::StringArray expected{
+        "User | setting changed | Data folder | switch off | choice 0",
+        "User | setting changed | Report a problem | switch off | choice 0",
+        "User | setting changed | Contact | switch off | choice 0",
+        "User | setting changed | Clear caches now | switch off | choice 0",
+        "User | setting changed | About Kestrova | switch off | choice 0",
+        "User | setting changed | Show tour again | switch off | choice 0",
+    };
+    EXPECT_EQ (linesAfter (log.lines(), before, "User | ").joinIntoString ("\n"), expected.joinIntoString ("\n"));
+}
+
+TEST_F (ChromeWindow, TheCopiedLabelTimerTouchesNothingOnceTheWindowIsGone)
+{
+    change ("Contact");
+    window.reset();
+    pumpMessages (1700);
+    SUCCEED();
+}
+
+TEST_F (ChromeWindow, TheLoopcloudFolderRowStoresTheChosenFolderAndShowsItWithoutImporting)
+{
+    const auto loops = folder.file ("loops");
+    ASSERT_TRUE (loops.createDirectory().wasOk());
+    boxes->folderToChoose = loops;
+    const int before = log.lines().size();
+    change ("Loopcloud folder");
+    EXPECT_EQ (boxes->chooserTitles.joinIntoString (","), "Choose loop folder");
+    EXPECT_EQ (settings().getLoopcloudFolder(), loops.getFullPathName());
+    const auto row = findRow (overlay(), "Loopcloud folder");
+    EXPECT_EQ (overlay().getRow (row.page, row.group, row.row).description, loops.getFullPathName()) << "the overlay is filled anew";
+    EXPECT_FALSE (window->isLoading());
+    EXPECT_TRUE (linesAfter (log.lines(), before, "Loopcloud | ").isEmpty());
+
+    // A cancelled chooser keeps the stored folder.
+    boxes->folderToChoose = juce::File();
+    change ("Loopcloud folder");
+    EXPECT_EQ (settings().getLoopcloudFolder(), loops.getFullPathName());
+}
+
+TEST_F (ChromeWindow, TheLanguageChangesAfterTheRowCallbackAndKeepsThePage)
+{
+    const auto place = findRow (overlay(), "Interface language");
+    change ("Interface language", 2); // "de"
+    EXPECT_EQ (settings().getUiLanguage(), "de");
+    EXPECT_EQ (main().headerBar().screenTabs().getTabLabel (0), "Import Assistant") << "relabelled one message later";
+    pumpMessages (50);
+    EXPECT_EQ (main().headerBar().screenTabs().getTabLabel (0), juce::String::fromUTF8 ("Import-Assistent"));
+    EXPECT_EQ (overlay().getCurrentPage(), place.page);
+    EXPECT_EQ (overlay().getRow (place.page, place.group, place.row).chosen, 2);
+}
+
+TEST_F (ChromeWindow, AScaleChoiceAppliesFitsAndIsRemembered)
+{
+    auto& frame = *window->getFrame();
+    // The work area in the window's units at the scale in force.
+    const auto workArea = []
+    { return juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea; };
+    juce::BorderSize<int> border (48, 16, 16, 16);
+    if (auto* peer = frame.getPeer())
+        if (const auto size = peer->getFrameSizeIfPresent())
+            border = *size;
+
+    // The same scale changes neither size nor place, but is still written.
+    settings().write ("uiScaleFactor", 0.75);
+    const auto bounds = frame.getBounds();
+    const int before = log.lines().size();
+    const auto scaleRow = findRow (overlay(), "Interface scale");
+    overlay().setCurrentPage (scaleRow.page);
+    overlay().onRowChanged (scaleRow.page, scaleRow.group, scaleRow.row); // "100%" chosen again
+    EXPECT_EQ (frame.getBounds(), bounds);
+    EXPECT_EQ (settings().getUiScale(), 1.0);
+
+    // A window that fits keeps its size and only moves back into the area.
+    const auto area = workArea();
+    frame.setBounds (area.getRight() - 100, area.getBottom() - 100, 1000, 700);
+    window->fitToWorkArea();
+    EXPECT_EQ (frame.getBounds(), juce::Rectangle<int> (area.getRight() - border.getRight() - 1000, area.getBottom() - border.getBottom() - 700, 1000, 700));
+
+    // 150 %: a window larger than the area shrinks to exactly the available size, inside it.
+    frame.setBounds (0, 0, 2400, 1500);
+    change ("Interface scale", 4);
+    EXPECT_EQ (juce::Desktop::getInstance().getGlobalScaleFactor(), 1.5f);
+    EXPECT_EQ (main().headerBar().scaleDropdown().getSelectedIndex(), 4);
+    EXPECT_EQ (settings().getUiScale(), 1.5);
+    const auto scaled = workArea();
+    EXPECT_EQ (scaled.getWidth(), juce::roundToInt (area.getWidth() / 1.5)) << "the framework gives the area in scaled units";
+    EXPECT_EQ (frame.getBounds(), border.subtractedFrom (scaled));
+
+    // The header's own dropdown does the same through the main view.
+    main().headerBar().scaleDropdown().setSelectedIndex (3, juce::sendNotificationSync);
+    EXPECT_EQ (juce::Desktop::getInstance().getGlobalScaleFactor(), 1.25f);
+    EXPECT_EQ (settings().getUiScale(), 1.25);
+    EXPECT_EQ (window->indexOfCurrentScale(), 3);
+
+    const juce::StringArray expected{
+        "User | setting changed | Interface scale | switch off | choice 2",
+        "User | setting changed | Interface scale | switch off | choice 4",
+        "User | scale changed | 125%",
+    };
+    EXPECT_EQ (linesAfter (log.lines(), before, "User | ").joinIntoString ("\n"), expected.joinIntoString ("\n"));
+}
+
+TEST_F (ChromeWindow, SizeAndScaleComeBackOnASecondStart)
+{
+    change ("Interface scale", 3); // 125 %
+    window->getFrame()->setBounds (120, 90, 1000, 640);
+    const auto bounds = window->getFrame()->getBounds();
+    window.reset();
+    juce::Desktop::getInstance().setGlobalScaleFactor (1.0f); // a new process starts at 1
+
+    open();
+    EXPECT_EQ (juce::Desktop::getInstance().getGlobalScaleFactor(), 1.25f);
+    EXPECT_EQ (main().headerBar().scaleDropdown().getSelectedIndex(), 3);
+    const auto scale = findRow (overlay(), "Interface scale");
+    EXPECT_EQ (overlay().getRow (scale.page, scale.group, scale.row).chosen, 3);
+    EXPECT_EQ (window->getFrame()->getBounds(), bounds);
+}
+
+TEST (KestrovaWindowScale, ChoicesAndTheirFactors)
+{
+    EXPECT_EQ (KestrovaWindow::kScaleOptions.joinIntoString (","), "50%,75%,100%,125%,150%,200%,300%");
+    struct Case
+    {
+        int index;
+        double factor;
+    };
+    for (const auto& c : { Case{ -3, 0.5 }, Case{ 0, 0.5 }, Case{ 2, 1.0 }, Case{ 3, 1.25 }, Case{ 6, 3.0 }, Case{ 9, 3.0 } })
+    {
+        SCOPED_TRACE (c.index);
+        EXPECT_EQ (KestrovaWindow::scaleFactorAt (c.index), c.factor);
+    }
+}
+
+TEST_F (ChromeWindow, AboutAndHelpOpenAndCloseWithTheirUserLines)
+{
+    auto& about = main().aboutWindow();
+    auto& help = main().helpWindow();
+    const int before = log.lines().size();
+
+    ASSERT_TRUE (main().headerBar().onWordmarkClicked);
+    main().headerBar().onWordmarkClicked();
+    EXPECT_TRUE (about.isOpen());
+    EXPECT_EQ (about.getTitle(), "Kestrova");
+    EXPECT_EQ (about.getLines().size(), 5u);
+    EXPECT_EQ (about.getLines()[0].label, "Version");
+    EXPECT_TRUE (about.getPicture().isValid());
+    EXPECT_FALSE (about.getFinePrint().isEmpty());
+    EXPECT_TRUE (pumpUntil ([&about]
+                            { return about.getAlphaNow() >= 1.0f; },
+                            1000))
+        << "fades in on its timer";
+
+    about.manualButton().onClick();
+    about.changelogButton().onClick();
+    EXPECT_EQ (boxes->documents.size(), 2);
+    EXPECT_TRUE (boxes->documents[0].startsWith ("Kestrova_Manual.pdf ")) << boxes->documents[0];
+    EXPECT_TRUE (boxes->documents[0].endsWith ("/downloads/kestrova/Kestrova_Manual.pdf"));
+    EXPECT_TRUE (boxes->documents[1].endsWith ("/downloads/kestrova/changelog.txt"));
+
+    EXPECT_TRUE (main().keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
+    EXPECT_FALSE (about.isOpen());
+    EXPECT_TRUE (about.isVisible()) << "fading out";
+    EXPECT_TRUE (pumpUntil ([&about]
+                            { return ! about.isVisible(); },
+                            1000));
+
+    main().assistantView().onHelp();
+    EXPECT_TRUE (help.isOpen());
+    EXPECT_EQ (help.getScrollY(), help.getSectionTops()[static_cast<std::size_t> (KesHelpWindow::sectionIndexForStep (main().assistantView().getStep()))]);
+    ASSERT_TRUE (help.onCloseRequested);
+    help.onCloseRequested(); // as a click outside the panel asks
+    EXPECT_FALSE (help.isOpen());
+
+    main().headerBar().onSettingsClicked();
+    EXPECT_TRUE (overlay().isOpen());
+    EXPECT_TRUE (main().keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
+    EXPECT_FALSE (overlay().isOpen());
+
+    const juce::StringArray expected{
+        "User | wordmark clicked",
+        "User | about | manual",
+        "User | about | changelog",
+        "User | about closed",
+        "User | help opened | step " + juce::String (main().assistantView().getStep()),
+        "User | help closed",
+        "User | settings opened",
+        "User | settings closed",
+    };
+    EXPECT_EQ (linesAfter (log.lines(), before, "User | ").joinIntoString ("\n"), expected.joinIntoString ("\n"));
+}
