@@ -59,15 +59,19 @@ KestrovaWindow::KestrovaWindow (const KesStartValues& start, const KesPaths& pat
 
 KestrovaWindow::~KestrovaWindow()
 {
+    // The network reads are told to end first, so that a stalled server's wait runs while the rest goes.
+    if (exampleDownload != nullptr)
+        exampleDownload->cancel();
+    if (downloadDialog != nullptr)
+        downloadDialog->cancelDownload();
+    if (updateCheck != nullptr)
+        updateCheck->cancel();
     saveSessionState();
     if (settings != nullptr && frame != nullptr)
         settings->write ("windowState", frame->getWindowStateAsString());
     stopTimer();
     cancelPendingUpdate();
-    // The network threads stop first: each cancels its blocked read, so a stalled server holds nothing up.
-    exampleDownload.reset();
-    downloadDialog.reset();
-    updateCheck.reset();
+    downloadDialog.reset(); // its box goes before the view it is centred on
     stopMixJob();
     player.setPlaying (false);
     if (audioOpen)
@@ -82,7 +86,8 @@ KestrovaWindow::~KestrovaWindow()
     mainView.reset();
     if (lookAndFeel != nullptr)
         juce::LookAndFeel::setDefaultLookAndFeel (previousLook);
-    // The members go in reverse order; the load future, declared last, waits for its task first.
+    // The members go in reverse order; the load future, declared last, waits for its task first, then
+    // the example download and the update check wait for their threads.
 }
 
 void KestrovaWindow::closeButtonPressed()
