@@ -5,8 +5,8 @@
 // Message thread only.
 #pragma once
 
-#include "ui/arrange/KesArrangeView.h"
 #include "storage/KesTooltips.h"
+#include "ui/arrange/KesArrangeView.h"
 #include "ui/assistant/KesAssistantView.h"
 #include "ui/foundation/KesBusyOverlay.h"
 #include "ui/foundation/KesHeaderBar.h"

@@ -4,7 +4,6 @@
 
 #include "services/KesDownloadServer.h"
 #include "ui/foundation/KesAboutText.h"
-#include "ui/foundation/KesFont.h"
 
 namespace
 {
@@ -34,22 +33,6 @@ double globalScale()
     return static_cast<double> (juce::Desktop::getInstance().getGlobalScaleFactor());
 }
 
-// The about overlay's picture: the wordmark's accent ring and its initial, drawn here so that the
-// program carries no image file for it.
-juce::Image aboutPicture()
-{
-    juce::Image image (juce::Image::ARGB, kPictureSize, kPictureSize, true);
-    juce::Graphics g (image);
-    const auto area = image.getBounds().toFloat().reduced (8.0f);
-    g.setColour (juce::Colour (0xff1a1d21));
-    g.fillRoundedRectangle (area, 48.0f);
-    g.setColour (juce::Colour (0xffff8c00));
-    g.drawEllipse (area.reduced (36.0f), 14.0f);
-    g.setFont (kesFont (120.0f, juce::Font::bold));
-    g.setColour (juce::Colour (0xffe6e8ea));
-    g.drawText ("K", area, juce::Justification::centred, false);
-    return image;
-}
 } // namespace
 
 const juce::StringArray KestrovaWindow::kScaleOptions{ "50%", "75%", "100%", "125%", "150%", "200%", "300%" };
@@ -137,7 +120,7 @@ void KestrovaWindow::openAbout()
     for (const auto& line : KesAboutText::lines())
         lines.push_back ({ line.label, line.value });
     about.setContent (KesAboutText::applicationName(), KesAboutText::tagline(), std::move (lines), KesAboutText::licenceNotes());
-    about.setPicture (aboutPicture());
+    about.setPicture (KesAboutWindow::drawnPicture (kPictureSize));
     about.openAddress = [this] (const juce::String& address)
     { boxes->openUrl (juce::URL (address)); };
 

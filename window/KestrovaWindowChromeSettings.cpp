@@ -115,8 +115,7 @@ void KestrovaWindow::rebuildSettingsLater()
                                          if (self == nullptr || self->mainView == nullptr)
                                              return;
                                          self->buildSettings();
-                                         self->mainView->settingsWindow().setCurrentPage (page);
-                                     });
+                                         self->mainView->settingsWindow().setCurrentPage (page); });
 }
 
 void KestrovaWindow::settingChanged (int page, int group, int row)
@@ -186,8 +185,7 @@ void KestrovaWindow::applySettingChange (const KesSettingsWindow::Row& changed, 
                                                  return;
                                              self->buildSettings();
                                              self->mainView->relabel();
-                                             self->mainView->settingsWindow().setCurrentPage (shown);
-                                         });
+                                             self->mainView->settingsWindow().setCurrentPage (shown); });
     }
     else if (key == "Tooltips")
     {
@@ -286,8 +284,7 @@ void KestrovaWindow::copyContact (int page, int group, int row)
     juce::Timer::callAfterDelay (kCopiedMs, [safe, page, group, row]
                                  {
                                      if (safe != nullptr)
-                                         safe->setRowButtonLabel (page, group, row, TRANS ("Copy"));
-                                 });
+                                         safe->setRowButtonLabel (page, group, row, TRANS ("Copy")); });
 }
 
 void KestrovaWindow::startTourFromSettings()

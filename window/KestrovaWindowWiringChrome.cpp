@@ -46,8 +46,7 @@ void KestrovaWindow::wireChromeCallbacks()
                                              {
                                                  buildSettings();
                                                  if (previous)
-                                                     previous();
-                                             });
+                                                     previous(); });
     main.settingsWindow().onCloseRequested = loggedBefore ("settings closed", main.settingsWindow().onCloseRequested);
     main.aboutWindow().onCloseRequested = loggedBefore ("about closed", main.aboutWindow().onCloseRequested);
     main.helpWindow().onCloseRequested = loggedBefore ("help closed", main.helpWindow().onCloseRequested);

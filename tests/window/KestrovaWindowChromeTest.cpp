@@ -3,6 +3,7 @@
 // after a restart, the about and help overlays, and the problem report. Boxes, links and the
 // clipboard are answered and recorded by the test.
 #include "tests/window/ChromeWindowFixture.h"
+#include "tests/window/KestrovaProcess.h"
 #include "ui/overlays/KesSettingsPages.h"
 
 namespace
@@ -303,4 +304,74 @@ TEST_F (ChromeWindow, AboutAndHelpOpenAndCloseWithTheirUserLines)
         "User | settings closed",
     };
     EXPECT_EQ (linesAfter (log.lines(), before, "User | ").joinIntoString ("\n"), expected.joinIntoString ("\n"));
+}
+
+TEST_F (ChromeWindow, AReopenedLoopcloudSessionIsImportedAgainWhileItsFilesRemain)
+{
+    // The remembered folder holds rendered stems; the session names a loop its sound folder lacks,
+    // so a restarted import ends at the question for another folder without rendering anything.
+    const auto rendered = folder.file ("rendered");
+    ASSERT_TRUE (kestro::test::writeSongStems (rendered, 16, 2));
+    const auto sounds = folder.file ("sounds");
+    ASSERT_TRUE (sounds.createDirectory().wasOk());
+    const auto session = folder.file ("Set.lcsession");
+    ASSERT_TRUE (session.replaceWithText ("<?xml version='1.0' encoding='UTF-8'?><project><library><folder>"
+                                          "<CloudItemLite uuid='00000000-aaaa-4000-8000-000000000000' name='Gone.wav' bpm='128'/>"
+                                          "</folder></library><editorSession tempo='128'><tracks><editorTrack><loopMarkers start='0' end='16'/>"
+                                          "<sequence><region sourceUuid='00000000-aaaa-4000-8000-000000000000' length='16'/></sequence>"
+                                          "</editorTrack></tracks></editorSession></project>"));
+    const auto remember = [&] (const juce::File& sessionFile)
+    {
+        KesDatabase database;
+        ASSERT_TRUE (database.open (KesDatabase::libraryFile (folder.file ("data"))));
+        KesSessionState state;
+        state.path = rendered.getFullPathName();
+        state.sourceKind = "loopcloud";
+        state.loopcloudSession = sessionFile.getFullPathName();
+        state.soundFolder = sounds.getFullPathName();
+        const auto id = database.rememberFolder (rendered);
+        ASSERT_GT (id, 0);
+        ASSERT_TRUE (database.setSessionState (id, juce::JSON::toString (state.toJson(), true)));
+    };
+    const auto askedForAnotherFolder = [this]
+    {
+        return log.lines().joinIntoString ("\n").contains ("Box | No Loopcloud sounds found | ");
+    };
+
+    struct Case
+    {
+        const char* name;
+        bool sessionRemains;
+    };
+    for (const auto& c : { Case{ "at start", true }, Case{ "session gone", false } })
+    {
+        SCOPED_TRACE (c.name);
+        window.reset();
+        remember (c.sessionRemains ? session : folder.file ("gone.lcsession"));
+        open();
+        if (c.sessionRemains)
+        {
+            EXPECT_FALSE (window->isLoading()) << "no plain load of the rendered folder";
+            EXPECT_TRUE (pumpUntil (askedForAnotherFolder, 10000));
+        }
+        else
+        {
+            EXPECT_TRUE (window->isLoading()) << "without its session the folder loads as stems";
+            EXPECT_TRUE (pumpUntil ([this]
+                                    { return ! window->isLoading(); },
+                                    60000));
+        }
+    }
+
+    // Choosing the remembered folder from the recent list takes the same road.
+    window.reset();
+    remember (session);
+    settings().setReopenLastSession (false);
+    open();
+    const int before = log.lines().size();
+    main().assistantView().onRecentFolderChosen (0);
+    EXPECT_FALSE (window->isLoading());
+    EXPECT_TRUE (pumpUntil ([&]
+                            { return ! linesAfter (log.lines(), before, "Box | No Loopcloud sounds found | ").isEmpty(); },
+                            10000));
 }

@@ -127,8 +127,7 @@ TEST_F (UpdateWindow, DownloadOpensTheInstallerDialogWhichRevealsTheFinishedFile
                       return LocalHttpServer::Reply{ 200, versionDocument ("9.9") };
                   if (path == "/downloads/kestrova/Kestrova_V9.9_macOS.dmg")
                       return LocalHttpServer::Reply{ 200, installer };
-                  return LocalHttpServer::Reply{ 404, "" };
-              });
+                  return LocalHttpServer::Reply{ 404, "" }; });
     boxes->answerYes = true;
     ASSERT_TRUE (pumpUntil ([this]
                             { return window->updateDialog() != nullptr; },
@@ -202,8 +201,7 @@ TEST_F (UpdateWindow, AStalledServerIsInterruptedByTheWindowsCloseWithinASecond)
                   {
                       if (isVersionRequest (path) && stalls != Stalls::updateCheck)
                           return LocalHttpServer::Reply{ 200, versionDocument ("9.9") };
-                      return LocalHttpServer::Reply{ 200, std::string (4096, 'x'), 1 << 20, true };
-                  });
+                      return LocalHttpServer::Reply{ 200, std::string (4096, 'x'), 1 << 20, true }; });
         boxes->answerYes = true; // the installer case downloads what the check at start offers
         if (stalls == Stalls::installer)
         {
@@ -242,8 +240,7 @@ TEST_F (UpdateWindow, ExampleTilesDownloadShowProgressAndLoadTheFinishedSong)
                       ++fileRequests;
                       return LocalHttpServer::Reply{ 200, body };
                   }
-                  return LocalHttpServer::Reply{ 404, "" };
-              });
+                  return LocalHttpServer::Reply{ 404, "" }; });
 
     ASSERT_EQ (tiles().size(), 3u);
     for (int i = 0; i < 3; ++i)
@@ -303,8 +300,7 @@ TEST_F (UpdateWindow, AnEndedDownloadLeavesItsTileResumable)
                           return LocalHttpServer::Reply{ 200, std::string (2000, 'a') };
                       if (path.find ("loops-quellbrook-02.wav") != std::string::npos && stall)
                           return LocalHttpServer::Reply{ 200, std::string (100, 'b'), 1000, true };
-                      return LocalHttpServer::Reply{ 404, "" };
-                  });
+                      return LocalHttpServer::Reply{ 404, "" }; });
         main().assistantView().onExampleChosen (kLoops);
         if (stall)
         {

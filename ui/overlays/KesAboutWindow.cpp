@@ -4,7 +4,7 @@
 
 namespace
 {
-constexpr int kMaxWidth = 560, kMaxHeight = 520;
+constexpr int kMaxWidth = 560, kMaxHeight = 430;
 constexpr int kPad = 24, kPicture = 88, kButtonHeight = 24, kGap = 8;
 constexpr int kTitleHeight = 28, kSubtitleHeight = 34, kLineHeight = 18, kResultHeight = 18, kFineLineHeight = 14;
 constexpr int kLabelWidth = 80;
@@ -46,8 +46,7 @@ KesAboutWindow::KesAboutWindow()
         updateAction ([self] (const juce::String& text)
                       {
                           if (self != nullptr)
-                              self->showResult (text);
-                      });
+                              self->showResult (text); });
     };
     download.onClick = [this]
     {
@@ -81,6 +80,23 @@ void KesAboutWindow::setPicture (const juce::Image& image)
 {
     picture = image;
     repaint();
+}
+
+juce::Image KesAboutWindow::drawnPicture (int size)
+{
+    // Proportions of a 256 px picture.
+    const float unit = static_cast<float> (std::max (size, 1)) / 256.0f;
+    juce::Image image (juce::Image::ARGB, std::max (size, 1), std::max (size, 1), true);
+    juce::Graphics g (image);
+    const auto area = image.getBounds().toFloat().reduced (8.0f * unit);
+    g.setColour (juce::Colour (0xff1a1d21));
+    g.fillRoundedRectangle (area, 48.0f * unit);
+    g.setColour (juce::Colour (0xffff8c00));
+    g.drawEllipse (area.reduced (36.0f * unit), 14.0f * unit);
+    g.setFont (kesFont (120.0f * unit, juce::Font::bold));
+    g.setColour (juce::Colour (kTitleColour));
+    g.drawText ("K", area, juce::Justification::centred, false);
+    return image;
 }
 
 void KesAboutWindow::setActions (const juce::String& webPageAddress, std::function<void()> manualToUse, std::function<void()> changelogToUse,
@@ -140,6 +156,7 @@ void KesAboutWindow::layoutPanel (juce::Rectangle<int> panelArea)
     }
     area.removeFromTop (kGap);
     resultArea = area.removeFromTop (kResultHeight);
+    area.removeFromTop (kGap);
 
     auto bottom = area.removeFromBottom (kButtonHeight);
     close.setBounds (bottom.removeFromRight (std::min (close.getPreferredWidth(), bottom.getWidth())));

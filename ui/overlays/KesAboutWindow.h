@@ -32,6 +32,8 @@ public:
 
     void setContent (const juce::String& title, const juce::String& subtitle, std::vector<Line> lines, const juce::StringArray& finePrint);
     void setPicture (const juce::Image& image);
+    /** The program's picture drawn in code (an accent ring around the initial), size x size pixels. */
+    [[nodiscard]] static juce::Image drawnPicture (int size);
     void setActions (const juce::String& webPage, std::function<void()> manual, std::function<void()> changelog, UpdateCheckAction updateCheck);
     /** A non-empty address shows the download button. */
     void setDownloadUrl (const juce::String& address);

@@ -5,7 +5,6 @@ namespace
 constexpr juce::uint32 kVeil = 0xff090a0c, kPanelFill = 0xff17191c, kPanelLine = 0xff454b56;
 constexpr float kVeilAlpha = 0.66f;
 constexpr float kCorner = 11.0f;
-constexpr int kFadeTickMs = 16;
 constexpr double kWidthShare = 0.96, kHeightShare = 0.94;
 } // namespace
 
@@ -17,46 +16,11 @@ KesPanelOverlay::KesPanelOverlay (int maxPanelWidth, int maxPanelHeight)
     setInterceptsMouseClicks (true, true);
 }
 
-KesPanelOverlay::~KesPanelOverlay()
-{
-    stopTimer();
-}
+KesPanelOverlay::~KesPanelOverlay() = default;
 
 void KesPanelOverlay::setOpen (bool open, bool animated)
 {
-    target = open ? 1.0f : 0.0f;
-    if (open)
-    {
-        setVisible (true);
-        toFront (false);
-    }
-    if (animated)
-    {
-        if (! juce::approximatelyEqual (alpha, target))
-        {
-            start = alpha;
-            fadeStartMs = juce::Time::getMillisecondCounterHiRes();
-            startTimer (kFadeTickMs);
-        }
-        return;
-    }
-    stopTimer();
-    alpha = target;
-    setAlpha (alpha);
-    setVisible (open);
-}
-
-void KesPanelOverlay::timerCallback()
-{
-    const double t = juce::jlimit (0.0, 1.0, (juce::Time::getMillisecondCounterHiRes() - fadeStartMs) / kFadeMs);
-    alpha = t >= 1.0 ? target : start + (target - start) * static_cast<float> (1.0 - std::pow (1.0 - t, 4.0));
-    setAlpha (alpha);
-    if (t >= 1.0)
-    {
-        stopTimer();
-        if (target < 0.5f)
-            setVisible (false);
-    }
+    fade.setOpen (open, animated);
 }
 
 void KesPanelOverlay::resized()
