@@ -37,6 +37,12 @@ public:
         juce::ignoreUnused (title, text, yes, no);
         answer (false);
     }
+    /** An offer with two buttons and no icon over the window; answer gets true for the first. Tests see it as ask. */
+    virtual void offer (const juce::String& title, const juce::String& text, const juce::String& yes, const juce::String& no,
+                        std::function<void (bool)> answer)
+    {
+        ask (title, text, yes, no, std::move (answer));
+    }
     /** A box with "OK" (1) and "Show file" (2). */
     virtual void okOrShowFile (const juce::String& title, const juce::String& text, ChoiceAnswer answer)
     {
@@ -98,6 +104,8 @@ public:
     void information (const juce::String& title, const juce::String& text) override;
     void ask (const juce::String& title, const juce::String& text, const juce::String& yes, const juce::String& no,
               std::function<void (bool)> answer) override;
+    void offer (const juce::String& title, const juce::String& text, const juce::String& yes, const juce::String& no,
+                std::function<void (bool)> answer) override;
     void okOrShowFile (const juce::String& title, const juce::String& text, ChoiceAnswer answer) override;
     void choose (const juce::String& title, const juce::String& text, const std::vector<std::pair<juce::String, int>>& buttons,
                  ChoiceAnswer answer) override;
@@ -106,7 +114,7 @@ public:
     void chooseOpen (const juce::String& title, const juce::String& pattern, FileAnswer answer) override;
     void runTask (const juce::String& title, std::shared_ptr<KesWindowTask> task) override;
 
-    /** Where progress windows are centred; may be null. */
+    /** Where progress windows and offers are centred; may be null. */
     juce::Component* centre = nullptr;
 
 private:

@@ -45,18 +45,18 @@ void KestrovaWindow::offerUpdate (const UpdateCheck::Result& result)
     if (settings != nullptr && (! VersionCompare::readable (result.version) || result.version == settings->getDismissedUpdateVersion()))
         return;
     juce::WeakReference<KestrovaWindow> self (this);
-    boxes->ask (TRANS ("Update available"), TRANS ("Kestrova VERSION is available. Download it now?").replace ("VERSION", result.version),
-                TRANS ("Download"), TRANS ("Not now"),
-                [self, result] (bool download)
-                {
-                    if (self == nullptr)
-                        return;
-                    KesUserLog::logUser (juce::String ("update answered | ") + (download ? "download" : "not now"));
-                    if (download)
-                        self->openUpdateDialog (result.version, result.download);
-                    else if (self->settings != nullptr)
-                        self->settings->write ("dismissedUpdateVersion", result.version);
-                });
+    boxes->offer (TRANS ("Update available"), TRANS ("Kestrova VERSION is available. Download it now?").replace ("VERSION", result.version),
+                  TRANS ("Download"), TRANS ("Not now"),
+                  [self, result] (bool download)
+                  {
+                      if (self == nullptr)
+                          return;
+                      KesUserLog::logUser (juce::String ("update answered | ") + (download ? "download" : "not now"));
+                      if (download)
+                          self->openUpdateDialog (result.version, result.download);
+                      else if (self->settings != nullptr)
+                          self->settings->write ("dismissedUpdateVersion", result.version);
+                  });
 }
 
 void KestrovaWindow::openUpdateDialog (const juce::String& version, const juce::String& downloadPage)
