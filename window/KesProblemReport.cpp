@@ -1,5 +1,7 @@
 #include "window/KesProblemReport.h"
 
+#include "ui/overlays/KesSettingsPages.h"
+
 namespace
 {
 constexpr int kShrinkShare = 8; // each round drops this fraction of the body (at least one character)
@@ -42,8 +44,8 @@ juce::URL KesProblemReport::build (const juce::String& address, const juce::Stri
     return link;
 }
 
-juce::URL KesProblemReport::build (const juce::String& address, const juce::String& version, const juce::String& system, const juce::String& language,
-                                   const juce::String& home)
+juce::URL KesProblemReport::build (const juce::String& version, const juce::String& system, const juce::String& language, const juce::String& home)
 {
-    return build (address, version, system, language, home, juce::File::getSpecialLocation (juce::File::userHomeDirectory).getFullPathName());
+    return build (KesSettingsPages::supportAddress(), version, system, language, home,
+                  juce::File::getSpecialLocation (juce::File::userHomeDirectory).getFullPathName());
 }

@@ -15,7 +15,6 @@ inline constexpr int kMaxLinkLength = 1800;
 /** The link to address with subject and body; the body loses an eighth of its length per round until the link fits. */
 [[nodiscard]] juce::URL build (const juce::String& address, const juce::String& version, const juce::String& system, const juce::String& language,
                                const juce::String& home, const juce::String& userHome);
-/** The same with the user's own home folder. */
-[[nodiscard]] juce::URL build (const juce::String& address, const juce::String& version, const juce::String& system, const juce::String& language,
-                               const juce::String& home);
+/** The link to the build's support address, with the user's own home folder as the home to shorten. */
+[[nodiscard]] juce::URL build (const juce::String& version, const juce::String& system, const juce::String& language, const juce::String& home);
 } // namespace KesProblemReport

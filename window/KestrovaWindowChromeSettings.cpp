@@ -270,8 +270,7 @@ void KestrovaWindow::openDataFolder()
 
 void KestrovaWindow::reportProblem()
 {
-    boxes->openUrl (KesProblemReport::build (KesSettingsPages::supportAddress(), kReportVersion, juce::SystemStats::getOperatingSystemName(),
-                                             KesLocalisation::activeLanguage(),
+    boxes->openUrl (KesProblemReport::build (kReportVersion, juce::SystemStats::getOperatingSystemName(), KesLocalisation::activeLanguage(),
                                              juce::File::getSpecialLocation (juce::File::userHomeDirectory).getFullPathName()));
 }
 
