@@ -71,7 +71,6 @@ KestrovaWindow::~KestrovaWindow()
         settings->write ("windowState", frame->getWindowStateAsString());
     stopTimer();
     cancelPendingUpdate();
-    downloadDialog.reset(); // its box goes before the view it is centred on
     stopMixJob();
     player.setPlaying (false);
     if (audioOpen)
@@ -84,6 +83,9 @@ KestrovaWindow::~KestrovaWindow()
         frame->removeKeyListener (mainView.get());
     frame.reset();
     mainView.reset();
+    // The installer box goes before the look is given back (which would lay it out around the gone view);
+    // its download, told to stop at the top, has had the views' teardown to end its read.
+    downloadDialog.reset();
     if (lookAndFeel != nullptr)
         juce::LookAndFeel::setDefaultLookAndFeel (previousLook);
     // The members go in reverse order; the load future, declared last, waits for its task first, then
