@@ -363,6 +363,16 @@ TEST_F (ChromeWindow, AReopenedLoopcloudSessionIsImportedAgainWhileItsFilesRemai
         }
     }
 
+    // While its source is a Loopcloud session, the captured state names the session and its sounds.
+    const auto captured = window->captureSessionState();
+    EXPECT_EQ (captured.sourceKind, "stems") << "the folder loaded without its session";
+    window->startLoopcloudImport (session, sounds);
+    const auto imported = window->captureSessionState();
+    EXPECT_EQ (imported.sourceKind, "loopcloud");
+    EXPECT_EQ (imported.loopcloudSession, session.getFullPathName());
+    EXPECT_EQ (imported.soundFolder, sounds.getFullPathName());
+    EXPECT_TRUE (pumpUntil (askedForAnotherFolder, 10000));
+
     // Choosing the remembered folder from the recent list takes the same road.
     window.reset();
     remember (session);
