@@ -5,6 +5,8 @@
 
 #include "core/Templates.h"
 #include "pipeline/KesProposal.h"
+#include "tests/support/AudioFiles.h"
+#include "tests/support/SongFixtures.h"
 
 #include <set>
 
@@ -54,6 +56,37 @@ protected:
         for (int guard = 0; guard < 3 * count && static_cast<int> (window->shelf().size()) < count; ++guard)
             arrange().onWild();
         return static_cast<int> (window->shelf().size()) == count;
+    }
+};
+
+// An eight-bar loop: kick, hats and bass repeating one bar, two vocal tones throughout and a shaker
+// in every other bar. The shelf adds its loop-development card.
+class LoopWindow : public LoadedWindow
+{
+protected:
+    [[nodiscard]] bool writeSong (const juce::File& songFolder) const override
+    {
+        constexpr int kLoopBars = 8;
+        constexpr double kBarSeconds = 240.0 / 126.0;
+        const auto tiled = [] (kestro::test::Signal bar, int times)
+        {
+            kestro::test::Signal out;
+            for (int i = 0; i < times; ++i)
+                out.insert (out.end(), bar.begin(), bar.end());
+            return out;
+        };
+        auto stems = kestro::test::steadyLoop (kLoopBars).stems;
+        auto shaker = kestro::test::hatNoise (126.0, 0.0, kBarSeconds, 4, true, 0.4f, 3);
+        shaker.resize (shaker.size() * 2, 0.0f);
+        stems.push_back ({ "Vocal A", tiled (kestro::test::tone (440.0, kBarSeconds, 0.3f), kLoopBars) });
+        stems.push_back ({ "Vocal B", tiled (kestro::test::tone (660.0, kBarSeconds, 0.3f), kLoopBars) });
+        stems.push_back ({ "Shaker", tiled (shaker, kLoopBars / 2) });
+        if (! songFolder.createDirectory())
+            return false;
+        for (const auto& stem : stems)
+            if (! kestro::test::writeMonoFile (songFolder.getChildFile (juce::String (stem.name) + ".wav"), stem.samples))
+                return false;
+        return true;
     }
 };
 
@@ -475,4 +508,28 @@ TEST_F (ShelfWindow, EachWiredShelfEntryWritesItsUserLineInOrder)
     EXPECT_EQ (userLinesFrom (from).joinIntoString ("\n"), expected.joinIntoString ("\n"));
     EXPECT_TRUE (seedLine ("similar", 0).startsWith ("User | new version similar | seed "));
     EXPECT_TRUE (seedLine ("wild", 0).startsWith ("User | new version wild | seed "));
+}
+
+TEST_F (LoopWindow, ALoopGetsItsLoopDevelopmentCardBehindTheShelf)
+{
+    // At 128 bars the plan has drops enough for the loop's carriers to take turns.
+    auto& arrange = window->getMainView()->arrangeView();
+    arrange.onTargetBarsChanged (128);
+    const auto& shelf = window->shelf();
+    ASSERT_GE (shelf.size(), 2u);
+    const auto& loopCard = shelf.back();
+    EXPECT_TRUE (loopCard.loopDevelopment);
+    EXPECT_TRUE (loopCard.description.startsWith ("new loop path, vocal focus, ")) << loopCard.description;
+    EXPECT_EQ (loopCard.label, "Version " + juce::String (static_cast<int> (shelf.size())));
+    EXPECT_FALSE (loopCard.rebuild);
+    EXPECT_EQ (loopCard.seed, 0);
+    EXPECT_EQ (loopCard.targetBars, loopCard.arrangement.endBar);
+    for (std::size_t i = 0; i + 1 < shelf.size(); ++i)
+        EXPECT_FALSE (shelf[i].loopDevelopment) << "the loop card comes behind the built versions";
+
+    // Its card tells its length and how it differs from card 1, or that it plays like it.
+    const auto& data = arrange.versionCard (static_cast<int> (shelf.size()))->getData();
+    EXPECT_EQ (data.subtitle, loopCard.orderLine()) << "a loop card shows its recipe line";
+    EXPECT_TRUE (data.resultLine.startsWith (juce::String (loopCard.arrangement.endBar) + " bars · ")) << data.resultLine;
+    EXPECT_EQ (data.tooltip, loopCard.description);
 }

@@ -24,7 +24,7 @@ protected:
 
     void SetUp() override
     {
-        ASSERT_TRUE (writeSongStems (folder.file ("song"), songBars(), songStems()));
+        ASSERT_TRUE (writeSong (folder.file ("song")));
         KesStartValues start;
         start.startInput = folder.file ("song").getFullPathName();
         window = std::make_unique<KestrovaWindow> (start, KesPaths{ folder.file ("data") });
@@ -37,6 +37,9 @@ protected:
     /** The song's length and stem count; a fixture that needs more variety asks for more. */
     [[nodiscard]] virtual int songBars() const { return kBars; }
     [[nodiscard]] virtual int songStems() const { return kStems; }
+
+    /** Writes the stems the window loads; the electronic song unless a fixture writes its own. */
+    [[nodiscard]] virtual bool writeSong (const juce::File& songFolder) const { return writeSongStems (songFolder, songBars(), songStems()); }
 
     /** The lines that start with "User | " from line `from` on, in log order. */
     [[nodiscard]] juce::StringArray userLinesFrom (int from) const
