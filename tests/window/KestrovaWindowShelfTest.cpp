@@ -8,6 +8,7 @@
 #include "tests/support/AudioFiles.h"
 #include "tests/support/SongFixtures.h"
 
+#include <functional>
 #include <set>
 
 namespace
@@ -87,6 +88,17 @@ protected:
             if (! kestro::test::writeMonoFile (songFolder.getChildFile (juce::String (stem.name) + ".wav"), stem.samples))
                 return false;
         return true;
+    }
+};
+
+// The electronic song as one mixed file.
+class MixWindow : public LoadedWindow
+{
+protected:
+    [[nodiscard]] bool fullMix() const override { return true; }
+    [[nodiscard]] bool writeSong (const juce::File& songFolder) const override
+    {
+        return songFolder.createDirectory() && kestro::test::writeSongMix (songFolder.getChildFile ("mix.wav"), kBars, kStems);
     }
 };
 
@@ -532,4 +544,46 @@ TEST_F (LoopWindow, ALoopGetsItsLoopDevelopmentCardBehindTheShelf)
     EXPECT_EQ (data.subtitle, loopCard.orderLine()) << "a loop card shows its recipe line";
     EXPECT_TRUE (data.resultLine.startsWith (juce::String (loopCard.arrangement.endBar) + " bars · ")) << data.resultLine;
     EXPECT_EQ (data.tooltip, loopCard.description);
+}
+
+TEST_F (MixWindow, AFullMixHasOnlyTheOriginalAndNothingToRollOrDelete)
+{
+    auto& arrange = window->getMainView()->arrangeView();
+    EXPECT_TRUE (window->shelf().empty());
+    EXPECT_EQ (arrange.versionBar.getCardCount(), 1);
+    EXPECT_EQ (arrange.versionCard (0)->getData().title, "Original");
+    EXPECT_EQ (window->shownCard(), 0);
+
+    struct Case
+    {
+        const char* name;
+        std::function<void()> act;
+        const char* line;
+        const char* tile;
+        bool similarSpent;
+    };
+    const Case cases[] = {
+        { "Wild", [&arrange]
+          { arrange.onWild(); },
+          "Proposal | dice | no shelf to roll from", "Nothing new found", false },
+        { "Similar", [&arrange]
+          { arrange.onSimilar(); },
+          "Proposal | dice | no shelf to roll from", "no more similar ones", true },
+        { "delete", [&arrange]
+          { arrange.onDeleteVersion (1); },
+          "Proposal | delete version refused | 1", "no more similar ones", true },
+        { "start over", [&arrange]
+          { arrange.onStartOver(); },
+          "User | start over", "no more similar ones", true },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        c.act();
+        EXPECT_TRUE (log.lines().contains (c.line));
+        EXPECT_EQ (window->diceTileSentence(), c.tile);
+        EXPECT_EQ (arrange.versionBar.isSimilarSpent(), c.similarSpent);
+        EXPECT_TRUE (window->shelf().empty());
+        EXPECT_EQ (arrange.versionBar.getCardCount(), 1);
+    }
 }

@@ -27,6 +27,7 @@ protected:
         ASSERT_TRUE (writeSong (folder.file ("song")));
         KesStartValues start;
         start.startInput = folder.file ("song").getFullPathName();
+        start.fullMix = fullMix();
         window = std::make_unique<KestrovaWindow> (start, KesPaths{ folder.file ("data") });
         ASSERT_NE (window->getMainView(), nullptr);
         ASSERT_TRUE (pumpUntil ([this]
@@ -38,6 +39,8 @@ protected:
     [[nodiscard]] virtual int songBars() const { return kBars; }
     [[nodiscard]] virtual int songStems() const { return kStems; }
 
+    /** Whether the song is loaded as one mixed file. */
+    [[nodiscard]] virtual bool fullMix() const { return false; }
     /** Writes the stems the window loads; the electronic song unless a fixture writes its own. */
     [[nodiscard]] virtual bool writeSong (const juce::File& songFolder) const { return writeSongStems (songFolder, songBars(), songStems()); }
 
