@@ -366,6 +366,24 @@ TEST_F (ShelfWindow, RebuildingTheShownRecipeRefreshesItsCardAndANewRecipeAddsOn
     EXPECT_EQ (shown.seed, first.seed);
 }
 
+TEST_F (ShelfWindow, ARebuildOnAFullShelfOfTwelveDropsTheFrontCard)
+{
+    ASSERT_TRUE (fillShelfTo (12));
+    arrange().onVersionChosen (12);
+    const auto before = labels();
+    const auto shown = window->shelf().back();
+    const int otherDepth = shown.depth == 2 ? 1 : 2;
+    arrange().onBreakdownDepthChanged (KesProposal::breakdownDepthMenuIndex (static_cast<kestro::proposal::BreakdownDepth> (otherDepth)));
+
+    ASSERT_EQ (window->shelf().size(), 12u) << "twelve is the limit of a rebuilt card";
+    auto expected = before;
+    expected.remove (0);
+    expected.add ("Version 13");
+    EXPECT_EQ (labels(), expected);
+    EXPECT_EQ (window->shownCard(), 12);
+    EXPECT_EQ (window->shelf().back().depth, otherDepth);
+}
+
 TEST_F (ShelfWindow, ATargetLengthGivesCardsOfThatLengthAndVariableLengthsVaryThem)
 {
     struct Case
