@@ -384,6 +384,31 @@ TEST_F (ShelfWindow, ARebuildOnAFullShelfOfTwelveDropsTheFrontCard)
     EXPECT_EQ (window->shelf().back().depth, otherDepth);
 }
 
+TEST_F (ShelfWindow, AChosenTemplateLeadsEveryCardOfTheNewShelf)
+{
+    const auto& menu = window->templateMenuEntries();
+    int chosen = -1;
+    for (std::size_t i = 0; i < menu.size() && chosen < 0; ++i)
+    {
+        kestro::Vocabulary vocabulary{};
+        if (menu[i].builtIn && ! menu[i].songForm && menu[i].id.isNotEmpty() && menu[i].id != window->shelf().front().templateId
+            && kestro::proposal::vocabularyOfTemplate (menu[i].id.toStdString(), vocabulary) && vocabulary == kestro::Vocabulary::electronic)
+            chosen = static_cast<int> (i);
+    }
+    ASSERT_GE (chosen, 0);
+    arrange().onTemplateChosen (chosen);
+    const auto state = window->captureSessionState();
+    EXPECT_TRUE (state.templateChosenByHand);
+    EXPECT_EQ (state.templateId, menu[static_cast<std::size_t> (chosen)].id);
+    ASSERT_FALSE (window->shelf().empty());
+    for (const auto& card : window->shelf())
+    {
+        EXPECT_EQ (card.templateId, menu[static_cast<std::size_t> (chosen)].id) << card.label;
+        EXPECT_EQ (card.templateName, menu[static_cast<std::size_t> (chosen)].name) << card.label;
+    }
+    EXPECT_EQ (window->shownCard(), 1);
+}
+
 TEST_F (ShelfWindow, ATargetLengthGivesCardsOfThatLengthAndVariableLengthsVaryThem)
 {
     struct Case
