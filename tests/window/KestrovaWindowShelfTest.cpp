@@ -136,6 +136,10 @@ TEST_F (ShelfWindow, TheFirstShelfAfterALoadShowsOriginalAndLabelsItsCards)
         const auto& data = arrange().versionCard (static_cast<int> (i) + 1)->getData();
         EXPECT_EQ (data.title, card.label);
         EXPECT_EQ (data.tooltip, card.description);
+        // Every built version plays some bars otherwise than the song as measured.
+        EXPECT_FALSE (data.changedFractions.empty());
+        for (const auto& [start, end] : data.changedFractions)
+            EXPECT_TRUE (0.0f <= start && start < end && end <= 1.0f) << start << " " << end;
         if (i > 0)
         {
             EXPECT_TRUE (data.subtitle.startsWith ("differs at ") || data.subtitle.startsWith ("same bars as ")) << data.subtitle;
