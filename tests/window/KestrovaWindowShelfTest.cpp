@@ -499,6 +499,26 @@ TEST_F (ShelfWindow, UndoTakesARolledCardBackWithTheShownCardAndTheNextNumber)
     EXPECT_EQ (snapshot->shelf.size(), static_cast<std::size_t> (before.size()));
     EXPECT_EQ (snapshot->shownCard, 1);
 
+    {
+        // Undo answers only while the window is the one the user works in.
+        juce::DocumentWindow other ("other", juce::Colours::black, 0);
+        other.setSize (200, 200);
+        other.setVisible (true);
+        other.toFront (true);
+        ASSERT_TRUE (kestro::test::pumpUntil ([this]
+                                              { return ! window->getFrame()->isActiveWindow(); },
+                                              kLoadTimeoutMs));
+        const int from = log.lines().size();
+        EXPECT_FALSE (arrange().onUndoRequested());
+        EXPECT_EQ (userLinesFrom (from), juce::StringArray ("User | undo: previous cards"));
+        EXPECT_EQ (window->shelf().size(), static_cast<std::size_t> (before.size()) + 1);
+        EXPECT_NE (window->newestUndoSnapshot(), nullptr);
+    }
+    window->getFrame()->toFront (true);
+    ASSERT_TRUE (kestro::test::pumpUntil ([this]
+                                          { return window->getFrame()->isActiveWindow(); },
+                                          kLoadTimeoutMs));
+
     EXPECT_TRUE (arrange().onUndoRequested());
     EXPECT_EQ (labels(), before);
     EXPECT_EQ (window->shownCard(), 1);
