@@ -443,6 +443,12 @@ TEST_F (ShelfWindow, ATargetLengthGivesCardsOfThatLengthAndVariableLengthsVaryTh
     for (const auto& card : window->shelf())
         EXPECT_EQ (card.arrangement.endBar, 96) << card.label << ": a fixed length builds cards of that length";
 
+    // A card rolled onto a kept shelf takes a number of its own.
+    arrange().onTargetBarsChanged (8);
+    const auto kept = labels();
+    ASSERT_TRUE (fillShelfTo (kept.size() + 1));
+    EXPECT_FALSE (kept.contains (window->shelf().back().label)) << window->shelf().back().label;
+
     // Asking for variable lengths switches them on and builds cards of more than one length.
     const int from = log.lines().size();
     arrange().onTryLengths();
