@@ -166,10 +166,15 @@ public:
     [[nodiscard]] const kestro::proposal::Result* shownProposal() const;
     /** Puts the newest undo snapshot back; false when there is none. */
     bool restorePreviousShelf();
+    /** Whether shelf card 1..N may go: never "Original" nor the last card left. */
     [[nodiscard]] bool canDeleteVersion (int card) const;
+    /** Removes a shelf card (labels stay as they are); a refused card is only logged. */
     void deleteVersion (int card);
+    /** Adds one card rolled from the shown card's recipe with fresh seeds; at most tries builds. */
     void rollSimilarVersion (int tries);
+    /** Adds one card of another template of the vocabulary, length and depth; at most tries builds. */
     void rollWildVersion (int tries);
+    // Read by tests and report mode.
     [[nodiscard]] std::size_t undoDepth() const noexcept { return shelfHistory.size(); }
     [[nodiscard]] const ShelfSnapshot* newestUndoSnapshot() const noexcept { return shelfHistory.newest(); }
     [[nodiscard]] const juce::String& diceTileSentence() const noexcept { return diceTileText; }
