@@ -231,6 +231,8 @@ void KestrovaWindow::openAudio()
     if (settings != nullptr)
     {
         player.setGainDecibels (settings->getPreviewVolumeDecibels());
+        if (mainView != nullptr)
+            mainView->arrangeView().transport.levelSlider.setValue (settings->getPreviewVolumeDecibels(), juce::dontSendNotification);
         applyClick (settings->getClickEnabled());
     }
 }

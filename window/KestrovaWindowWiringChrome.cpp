@@ -9,7 +9,6 @@ using KesUserLog::logUser;
 namespace
 {
 constexpr const char* kVersionText = "v1.0.3";
-constexpr double kPercent = 100.0;
 
 // The handler that logs its line, then does what the handler before it did.
 std::function<void()> loggedBefore (const juce::String& line, std::function<void()> previous)
@@ -32,13 +31,13 @@ void KestrovaWindow::wireChromeCallbacks()
     header.setVersionText (kVersionText);
     main.onScaleChanged = [this] (double scale)
     {
-        logUser ("scale changed | " + juce::String (juce::roundToInt (scale * kPercent)) + "%");
+        logUser ("scale chosen | " + juce::String (scale, 2));
         applyScale (scale);
         rememberScale();
     };
     main.onWordmarkClicked = [this]
     {
-        logUser ("wordmark clicked");
+        logUser ("wordmark clicked, about opened");
         openAbout();
     };
     // The overlay is filled anew on opening, so that it shows what changed elsewhere (the transport's volume).
@@ -69,9 +68,9 @@ void KestrovaWindow::wireChromeCallbacks()
         logUser ("example chosen | " + juce::String (index));
         chooseExample (index);
     };
-    assistant.onExampleCancelled = [this] (int index)
+    assistant.onExampleCancelled = [this] (int)
     {
-        logUser ("example cancelled | " + juce::String (index));
+        logUser ("example cancelled");
         cancelExampleDownload();
     };
 

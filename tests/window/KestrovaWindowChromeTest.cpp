@@ -29,7 +29,11 @@ TEST_F (ChromeWindow, TheHeaderShowsTheVersionAndTheSettingsHoldTheirStoredValue
     window.reset();
     settings().write ("trackCacheLimitGb", 5);
     settings().setTooltipsEnabled (false);
+    settings().setPreviewVolumeDecibels (-6.5);
     open();
+    EXPECT_EQ (main().arrangeView().transport.levelSlider.getValue(), -6.5) << "the stored volume on the transport";
+    const auto volume = findRow (overlay(), "Preview volume");
+    EXPECT_EQ (overlay().getRow (volume.page, volume.group, volume.row).valueText, "-6.5 dB");
     const auto stored = findRow (overlay(), "Cache limit");
     EXPECT_EQ (overlay().getRow (stored.page, stored.group, stored.row).chosen, 1) << "4 GB";
     EXPECT_FALSE (main().tooltips().isEnabled());
@@ -212,7 +216,7 @@ TEST_F (ChromeWindow, AScaleChoiceAppliesFitsAndIsRemembered)
     const juce::StringArray expected{
         "User | setting changed | Interface scale | switch off | choice 2",
         "User | setting changed | Interface scale | switch off | choice 4",
-        "User | scale changed | 125%",
+        "User | scale chosen | 1.25",
     };
     EXPECT_EQ (linesAfter (log.lines(), before, "User | ").joinIntoString ("\n"), expected.joinIntoString ("\n"));
 }
@@ -294,7 +298,7 @@ TEST_F (ChromeWindow, AboutAndHelpOpenAndCloseWithTheirUserLines)
     EXPECT_FALSE (overlay().isOpen());
 
     const juce::StringArray expected{
-        "User | wordmark clicked",
+        "User | wordmark clicked, about opened",
         "User | about | manual",
         "User | about | changelog",
         "User | about closed",
