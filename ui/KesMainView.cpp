@@ -6,7 +6,6 @@
 namespace
 {
 constexpr int kHeaderHeight = 38;
-constexpr int kTooltipDelayMs = 700;
 constexpr juce::uint32 kBackground = 0xff17191c;
 constexpr juce::uint32 kDropShade = 0xff090a0c;
 constexpr float kDropShadeAlpha = 0.66f;
@@ -34,6 +33,8 @@ KesMainView::KesMainView (juce::LookAndFeel* look)
     settings = std::make_unique<KesSettingsWindow>();
     templates = std::make_unique<KesTemplateWindow>();
     saveTemplate = std::make_unique<KesSaveTemplateOverlay>();
+    about = std::make_unique<KesAboutWindow>();
+    help = std::make_unique<KesHelpWindow>();
     busy = std::make_unique<KesBusyOverlay>();
     header->screenTabs().onChange = [this] (int index)
     { setScreen (index == kArrangeTab ? arrangeScreen : assistantScreen); };
@@ -46,6 +47,17 @@ KesMainView::KesMainView (juce::LookAndFeel* look)
     { settings->setOpen (true, true); };
     settings->onCloseRequested = [this]
     { settings->setOpen (false, true); };
+    about->onCloseRequested = [this]
+    { about->setOpen (false, true); };
+    help->onCloseRequested = [this]
+    { help->setOpen (false, true); };
+    assistant->onHelp = [this]
+    {
+        help->showSectionForStep (assistant->getStep());
+        help->setOpen (true, true);
+        if (help->isShowing())
+            help->grabKeyboardFocus();
+    };
     header->onWordmarkClicked = [this]
     {
         if (onWordmarkClicked)
@@ -86,20 +98,26 @@ KesMainView::KesMainView (juce::LookAndFeel* look)
     addAndMakeVisible (*settings);
     addChildComponent (*templates);
     addChildComponent (*saveTemplate);
+    addChildComponent (*about);
+    addChildComponent (*help);
     addChildComponent (*busy);
     settings->setOpen (false, false);
+    about->setOpen (false, false);
+    help->setOpen (false, false);
 
-    tooltips = std::make_unique<juce::TooltipWindow> (this, kTooltipDelayMs);
+    tips.attach (*this);
     setWantsKeyboardFocus (true);
     setScreen (assistantScreen);
 }
 
 KesMainView::~KesMainView()
 {
-    tooltips.reset();
+    tips.setEnabled (false);
     busy.reset();
     saveTemplate.reset();
     templates.reset();
+    help.reset();
+    about.reset();
     settings.reset();
     assistant.reset();
     arrange.reset();
@@ -140,6 +158,9 @@ void KesMainView::relabel()
     arrange->relabel();
     assistant->relabel();
     saveTemplate->relabel();
+    settings->relabel();
+    about->relabel();
+    help->relabel();
 }
 
 void KesMainView::showBusy (const juce::String& message)
@@ -192,11 +213,17 @@ bool KesMainView::keyPressed (const juce::KeyPress& key)
 {
     if (key == juce::KeyPress (',', juce::ModifierKeys::commandModifier, 0))
     {
+        if (about->isOpen())
+            about->setOpen (false, true);
         settings->setOpen (true, true);
         return true;
     }
     if (settings->isOpen())
         return settings->keyPressed (key);
+    if (about->isOpen())
+        return about->keyPressed (key);
+    if (help->isOpen())
+        return help->keyPressed (key);
     return screen == arrangeScreen ? arrange->keyPressed (key) : assistant->keyPressed (key);
 }
 
@@ -209,6 +236,8 @@ void KesMainView::resized()
     settings->setBounds (getLocalBounds());
     templates->setBounds (getLocalBounds());
     saveTemplate->setBounds (getLocalBounds());
+    about->setBounds (getLocalBounds());
+    help->setBounds (getLocalBounds());
     busy->setBounds (getLocalBounds());
 }
 

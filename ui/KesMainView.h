@@ -1,16 +1,19 @@
 // The main window's content: the header bar along the top, below it the arrange screen or the
-// assistant, the settings window, the template manager and the save-template dialog over them and the busy box over
-// everything. It switches screens, routes keys, takes file drops
+// assistant, the settings window, the template manager, the save-template dialog, the about and help windows
+// over them and the busy box over everything. It switches screens, routes keys, takes file drops
 // anywhere on the window and passes its children's actions on through callback members; it holds no
 // application state (the window sets the callbacks and drives the children through their setters).
 // Message thread only.
 #pragma once
 
+#include "storage/KesTooltips.h"
 #include "ui/arrange/KesArrangeView.h"
 #include "ui/assistant/KesAssistantView.h"
 #include "ui/foundation/KesBusyOverlay.h"
 #include "ui/foundation/KesHeaderBar.h"
 #include "ui/overlays/KesSaveTemplateOverlay.h"
+#include "ui/overlays/KesAboutWindow.h"
+#include "ui/overlays/KesHelpWindow.h"
 #include "ui/overlays/KesSettingsWindow.h"
 #include "ui/overlays/KesTemplateWindow.h"
 
@@ -85,6 +88,10 @@ public:
     [[nodiscard]] KesSettingsWindow& settingsWindow() noexcept { return *settings; }
     [[nodiscard]] KesTemplateWindow& templateWindow() noexcept { return *templates; }
     [[nodiscard]] KesSaveTemplateOverlay& saveTemplateOverlay() noexcept { return *saveTemplate; }
+    [[nodiscard]] KesAboutWindow& aboutWindow() noexcept { return *about; }
+    [[nodiscard]] KesHelpWindow& helpWindow() noexcept { return *help; }
+    /** The one tooltip window of the view, switched by the window after the tooltips setting. */
+    [[nodiscard]] KesTooltips& tooltips() noexcept { return tips; }
 
     void paint (juce::Graphics&) override;
     void paintOverChildren (juce::Graphics&) override;
@@ -107,8 +114,10 @@ private:
     std::unique_ptr<KesSettingsWindow> settings;
     std::unique_ptr<KesTemplateWindow> templates;
     std::unique_ptr<KesSaveTemplateOverlay> saveTemplate;
+    std::unique_ptr<KesAboutWindow> about;
+    std::unique_ptr<KesHelpWindow> help;
+    KesTooltips tips;
     std::unique_ptr<KesBusyOverlay> busy;
-    std::unique_ptr<juce::TooltipWindow> tooltips;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KesMainView)
 };

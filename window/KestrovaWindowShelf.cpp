@@ -53,6 +53,37 @@ std::vector<float> proposalEnergy (const kestro::proposal::Result& result, const
     return curve;
 }
 
+// The stretches of bars where the card plays otherwise than the song as measured, as fractions of
+// the longer of the two.
+std::vector<std::pair<float, float>> changedFractions (const std::vector<kestro::Track>& rows, const kestro::measure::Result& measurement,
+                                                       const kestro::proposal::Result& result)
+{
+    std::vector<std::pair<float, float>> fractions;
+    if (result.endBar <= 0)
+        return fractions;
+    const auto diff = KesDifferenceRows::calculate (rows, measurement, &result);
+    const auto bars = static_cast<float> (std::max (1, diff.bars));
+    const auto changedAt = [&diff] (int bar)
+    {
+        const auto index = static_cast<std::size_t> (bar - 1);
+        return (index < diff.diff.onlyProposed.size() && diff.diff.onlyProposed[index] > 0)
+               || (index < diff.diff.onlyMeasured.size() && diff.diff.onlyMeasured[index] > 0);
+    };
+    int runStart = 0;
+    for (int bar = 1; bar <= diff.bars + 1; ++bar)
+    {
+        const bool changed = bar <= diff.bars && changedAt (bar);
+        if (changed && runStart == 0)
+            runStart = bar;
+        if (! changed && runStart != 0)
+        {
+            fractions.emplace_back (static_cast<float> (runStart - 1) / bars, static_cast<float> (bar - 1) / bars);
+            runStart = 0;
+        }
+    }
+    return fractions;
+}
+
 juce::String depthText (int depth)
 {
     if (depth == 1)
@@ -213,27 +244,7 @@ void KestrovaWindow::updateVersions()
         data.subtitle = ! isFirst && ! card.identityWithheld && ! rolled && ! card.loopDevelopment ? differenceText : card.orderLine();
         data.resultLine = rolled && ! card.wild ? differenceText : resultText;
         data.energyCurve = card.energyCurve;
-        if (length > 0)
-        {
-            const auto diff = KesDifferenceRows::calculate (measuredRows, analysis.measurement, &card.arrangement);
-            const auto bars = std::max (1, diff.bars);
-            int runStart = 0;
-            for (int bar = 1; bar <= diff.bars + 1; ++bar)
-            {
-                const auto index = static_cast<std::size_t> (bar - 1);
-                const bool changed = bar <= diff.bars
-                                     && ((index < diff.diff.onlyProposed.size() && diff.diff.onlyProposed[index] > 0)
-                                         || (index < diff.diff.onlyMeasured.size() && diff.diff.onlyMeasured[index] > 0));
-                if (changed && runStart == 0)
-                    runStart = bar;
-                if (! changed && runStart != 0)
-                {
-                    data.changedFractions.emplace_back (static_cast<float> (runStart - 1) / static_cast<float> (bars),
-                                                        static_cast<float> (bar - 1) / static_cast<float> (bars));
-                    runStart = 0;
-                }
-            }
-        }
+        data.changedFractions = changedFractions (measuredRows, analysis.measurement, card.arrangement);
         data.tooltip = card.identityWithheld ? TRANS ("A card of the listening trial - judge it by ear, the recipe is in the O72 plan") : card.description;
         cards.push_back (std::move (data));
         diceTexts.push_back (card.identityWithheld ? juce::String() : KesVersionText::dice (card.seed));

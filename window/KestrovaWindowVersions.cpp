@@ -121,10 +121,6 @@ void KestrovaWindow::buildVariations()
     pendingReselect.reset();
     const BusyNote busy (mainView.get(), TRANS ("Rebuilding versions"));
 
-    diceSeed = 0;
-    breakdownDepth = 0;
-    nextVersionNumber = 1;
-    nextDiceSeed = 16;
     ++shelfBuilds;
     fillTemplateCache();
     struct CacheClear
@@ -132,18 +128,29 @@ void KestrovaWindow::buildVariations()
         KestrovaWindow& window;
         ~CacheClear() { window.clearTemplateCache(); }
     } const cacheClear{ *this };
+    const auto restart = [this]
+    {
+        diceSeed = 0;
+        breakdownDepth = 0;
+        nextVersionNumber = 1;
+        nextDiceSeed = 16;
+    };
 
     if (! decoded.analysisTracks.empty())
     {
+        restart();
         versions.clear();
         shownVersion = 0;
         updateVersions();
         return;
     }
 
+    // A template that cannot fill the length builds nothing; the kept shelf keeps its numbers and
+    // seeds too, so that later cards never repeat a label already on it.
     const auto currentTemplate = resolveTemplate (templateIdForMenu (templateIndex));
     if (KesCoreBridge::templatePlan (currentTemplate, targetBars).sections.empty())
         return;
+    restart();
 
     buildingShelf = true;
     const bool keptRebuild = rebuildFully;

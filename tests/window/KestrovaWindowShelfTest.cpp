@@ -5,7 +5,10 @@
 
 #include "core/Templates.h"
 #include "pipeline/KesProposal.h"
+#include "tests/support/AudioFiles.h"
+#include "tests/support/SongFixtures.h"
 
+#include <functional>
 #include <set>
 
 namespace
@@ -57,6 +60,48 @@ protected:
     }
 };
 
+// An eight-bar loop: kick, hats and bass repeating one bar, two vocal tones throughout and a shaker
+// in every other bar. The shelf adds its loop-development card.
+class LoopWindow : public LoadedWindow
+{
+protected:
+    [[nodiscard]] bool writeSong (const juce::File& songFolder) const override
+    {
+        constexpr int kLoopBars = 8;
+        constexpr double kBarSeconds = 240.0 / 126.0;
+        const auto tiled = [] (kestro::test::Signal bar, int times)
+        {
+            kestro::test::Signal out;
+            for (int i = 0; i < times; ++i)
+                out.insert (out.end(), bar.begin(), bar.end());
+            return out;
+        };
+        auto stems = kestro::test::steadyLoop (kLoopBars).stems;
+        auto shaker = kestro::test::hatNoise (126.0, 0.0, kBarSeconds, 4, true, 0.4f, 3);
+        shaker.resize (shaker.size() * 2, 0.0f);
+        stems.push_back ({ "Vocal A", tiled (kestro::test::tone (440.0, kBarSeconds, 0.3f), kLoopBars) });
+        stems.push_back ({ "Vocal B", tiled (kestro::test::tone (660.0, kBarSeconds, 0.3f), kLoopBars) });
+        stems.push_back ({ "Shaker", tiled (shaker, kLoopBars / 2) });
+        if (! songFolder.createDirectory())
+            return false;
+        for (const auto& stem : stems)
+            if (! kestro::test::writeMonoFile (songFolder.getChildFile (juce::String (stem.name) + ".wav"), stem.samples))
+                return false;
+        return true;
+    }
+};
+
+// The electronic song as one mixed file.
+class MixWindow : public LoadedWindow
+{
+protected:
+    [[nodiscard]] bool fullMix() const override { return true; }
+    [[nodiscard]] bool writeSong (const juce::File& songFolder) const override
+    {
+        return songFolder.createDirectory() && kestro::test::writeSongMix (songFolder.getChildFile ("mix.wav"), kBars, kStems);
+    }
+};
+
 using ShelfWindow = RichWindow;
 using SmallShelfWindow = LoadedWindow;
 } // namespace
@@ -91,6 +136,10 @@ TEST_F (ShelfWindow, TheFirstShelfAfterALoadShowsOriginalAndLabelsItsCards)
         const auto& data = arrange().versionCard (static_cast<int> (i) + 1)->getData();
         EXPECT_EQ (data.title, card.label);
         EXPECT_EQ (data.tooltip, card.description);
+        // Every built version plays some bars otherwise than the song as measured.
+        EXPECT_FALSE (data.changedFractions.empty());
+        for (const auto& [start, end] : data.changedFractions)
+            EXPECT_TRUE (0.0f <= start && start < end && end <= 1.0f) << start << " " << end;
         if (i > 0)
         {
             EXPECT_TRUE (data.subtitle.startsWith ("differs at ") || data.subtitle.startsWith ("same bars as ")) << data.subtitle;
@@ -321,6 +370,49 @@ TEST_F (ShelfWindow, RebuildingTheShownRecipeRefreshesItsCardAndANewRecipeAddsOn
     EXPECT_EQ (shown.seed, first.seed);
 }
 
+TEST_F (ShelfWindow, ARebuildOnAFullShelfOfTwelveDropsTheFrontCard)
+{
+    ASSERT_TRUE (fillShelfTo (12));
+    arrange().onVersionChosen (12);
+    const auto before = labels();
+    const auto shown = window->shelf().back();
+    const int otherDepth = shown.depth == 2 ? 1 : 2;
+    arrange().onBreakdownDepthChanged (KesProposal::breakdownDepthMenuIndex (static_cast<kestro::proposal::BreakdownDepth> (otherDepth)));
+
+    ASSERT_EQ (window->shelf().size(), 12u) << "twelve is the limit of a rebuilt card";
+    auto expected = before;
+    expected.remove (0);
+    expected.add ("Version 13");
+    EXPECT_EQ (labels(), expected);
+    EXPECT_EQ (window->shownCard(), 12);
+    EXPECT_EQ (window->shelf().back().depth, otherDepth);
+}
+
+TEST_F (ShelfWindow, AChosenTemplateLeadsEveryCardOfTheNewShelf)
+{
+    const auto& menu = window->templateMenuEntries();
+    int chosen = -1;
+    for (std::size_t i = 0; i < menu.size() && chosen < 0; ++i)
+    {
+        kestro::Vocabulary vocabulary{};
+        if (menu[i].builtIn && ! menu[i].songForm && menu[i].id.isNotEmpty() && menu[i].id != window->shelf().front().templateId
+            && kestro::proposal::vocabularyOfTemplate (menu[i].id.toStdString(), vocabulary) && vocabulary == kestro::Vocabulary::electronic)
+            chosen = static_cast<int> (i);
+    }
+    ASSERT_GE (chosen, 0);
+    arrange().onTemplateChosen (chosen);
+    const auto state = window->captureSessionState();
+    EXPECT_TRUE (state.templateChosenByHand);
+    EXPECT_EQ (state.templateId, menu[static_cast<std::size_t> (chosen)].id);
+    ASSERT_FALSE (window->shelf().empty());
+    for (const auto& card : window->shelf())
+    {
+        EXPECT_EQ (card.templateId, menu[static_cast<std::size_t> (chosen)].id) << card.label;
+        EXPECT_EQ (card.templateName, menu[static_cast<std::size_t> (chosen)].name) << card.label;
+    }
+    EXPECT_EQ (window->shownCard(), 1);
+}
+
 TEST_F (ShelfWindow, ATargetLengthGivesCardsOfThatLengthAndVariableLengthsVaryThem)
 {
     struct Case
@@ -350,6 +442,12 @@ TEST_F (ShelfWindow, ATargetLengthGivesCardsOfThatLengthAndVariableLengthsVaryTh
     }
     for (const auto& card : window->shelf())
         EXPECT_EQ (card.arrangement.endBar, 96) << card.label << ": a fixed length builds cards of that length";
+
+    // A card rolled onto a kept shelf takes a number of its own.
+    arrange().onTargetBarsChanged (8);
+    const auto kept = labels();
+    ASSERT_TRUE (fillShelfTo (kept.size() + 1));
+    EXPECT_FALSE (kept.contains (window->shelf().back().label)) << window->shelf().back().label;
 
     // Asking for variable lengths switches them on and builds cards of more than one length.
     const int from = log.lines().size();
@@ -406,6 +504,26 @@ TEST_F (ShelfWindow, UndoTakesARolledCardBackWithTheShownCardAndTheNextNumber)
     ASSERT_NE (snapshot, nullptr);
     EXPECT_EQ (snapshot->shelf.size(), static_cast<std::size_t> (before.size()));
     EXPECT_EQ (snapshot->shownCard, 1);
+
+    {
+        // Undo answers only while the window is the one the user works in.
+        juce::DocumentWindow other ("other", juce::Colours::black, 0);
+        other.setSize (200, 200);
+        other.setVisible (true);
+        other.toFront (true);
+        ASSERT_TRUE (kestro::test::pumpUntil ([this]
+                                              { return ! window->getFrame()->isActiveWindow(); },
+                                              kLoadTimeoutMs));
+        const int from = log.lines().size();
+        EXPECT_FALSE (arrange().onUndoRequested());
+        EXPECT_EQ (userLinesFrom (from), juce::StringArray ("User | undo: previous cards"));
+        EXPECT_EQ (window->shelf().size(), static_cast<std::size_t> (before.size()) + 1);
+        EXPECT_NE (window->newestUndoSnapshot(), nullptr);
+    }
+    window->getFrame()->toFront (true);
+    ASSERT_TRUE (kestro::test::pumpUntil ([this]
+                                          { return window->getFrame()->isActiveWindow(); },
+                                          kLoadTimeoutMs));
 
     EXPECT_TRUE (arrange().onUndoRequested());
     EXPECT_EQ (labels(), before);
@@ -475,4 +593,70 @@ TEST_F (ShelfWindow, EachWiredShelfEntryWritesItsUserLineInOrder)
     EXPECT_EQ (userLinesFrom (from).joinIntoString ("\n"), expected.joinIntoString ("\n"));
     EXPECT_TRUE (seedLine ("similar", 0).startsWith ("User | new version similar | seed "));
     EXPECT_TRUE (seedLine ("wild", 0).startsWith ("User | new version wild | seed "));
+}
+
+TEST_F (LoopWindow, ALoopGetsItsLoopDevelopmentCardBehindTheShelf)
+{
+    // At 128 bars the plan has drops enough for the loop's carriers to take turns.
+    auto& arrange = window->getMainView()->arrangeView();
+    arrange.onTargetBarsChanged (128);
+    const auto& shelf = window->shelf();
+    ASSERT_GE (shelf.size(), 2u);
+    const auto& loopCard = shelf.back();
+    EXPECT_TRUE (loopCard.loopDevelopment);
+    EXPECT_TRUE (loopCard.description.startsWith ("new loop path, vocal focus, ")) << loopCard.description;
+    EXPECT_EQ (loopCard.label, "Version " + juce::String (static_cast<int> (shelf.size())));
+    EXPECT_FALSE (loopCard.rebuild);
+    EXPECT_EQ (loopCard.seed, 0);
+    EXPECT_EQ (loopCard.targetBars, loopCard.arrangement.endBar);
+    for (std::size_t i = 0; i + 1 < shelf.size(); ++i)
+        EXPECT_FALSE (shelf[i].loopDevelopment) << "the loop card comes behind the built versions";
+
+    // Its card tells its length and how it differs from card 1, or that it plays like it.
+    const auto& data = arrange.versionCard (static_cast<int> (shelf.size()))->getData();
+    EXPECT_EQ (data.subtitle, loopCard.orderLine()) << "a loop card shows its recipe line";
+    EXPECT_TRUE (data.resultLine.startsWith (juce::String (loopCard.arrangement.endBar) + " bars · ")) << data.resultLine;
+    EXPECT_EQ (data.tooltip, loopCard.description);
+}
+
+TEST_F (MixWindow, AFullMixHasOnlyTheOriginalAndNothingToRollOrDelete)
+{
+    auto& arrange = window->getMainView()->arrangeView();
+    EXPECT_TRUE (window->shelf().empty());
+    EXPECT_EQ (arrange.versionBar.getCardCount(), 1);
+    EXPECT_EQ (arrange.versionCard (0)->getData().title, "Original");
+    EXPECT_EQ (window->shownCard(), 0);
+
+    struct Case
+    {
+        const char* name;
+        std::function<void()> act;
+        const char* line;
+        const char* tile;
+        bool similarSpent;
+    };
+    const Case cases[] = {
+        { "Wild", [&arrange]
+          { arrange.onWild(); },
+          "Proposal | dice | no shelf to roll from", "Nothing new found", false },
+        { "Similar", [&arrange]
+          { arrange.onSimilar(); },
+          "Proposal | dice | no shelf to roll from", "no more similar ones", true },
+        { "delete", [&arrange]
+          { arrange.onDeleteVersion (1); },
+          "Proposal | delete version refused | 1", "no more similar ones", true },
+        { "start over", [&arrange]
+          { arrange.onStartOver(); },
+          "User | start over", "no more similar ones", true },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        c.act();
+        EXPECT_TRUE (log.lines().contains (c.line));
+        EXPECT_EQ (window->diceTileSentence(), c.tile);
+        EXPECT_EQ (arrange.versionBar.isSimilarSpent(), c.similarSpent);
+        EXPECT_TRUE (window->shelf().empty());
+        EXPECT_EQ (arrange.versionBar.getCardCount(), 1);
+    }
 }
