@@ -28,10 +28,13 @@ juce::String switchOf (const char* variable)
     return juce::SystemStats::getEnvironmentVariable (variable, {});
 }
 
+// The cards' labels are their export names, never translated.
 juce::String versionLabel (int number)
 {
-    return TRANS ("Version") + " " + juce::String (number);
+    return "Version " + juce::String (number);
 }
+
+constexpr const char* kLengthEditLabel = "Length edit";
 
 // One family's results in the order they were made.
 class Rows
@@ -110,7 +113,7 @@ void KestrovaWindow::appendLengthEditCheck (juce::DynamicObject& report)
     rows.add ("target rebuild turns the length axis off", ! variableLengths);
     rows.add ("every card stores the requested length", everyCard ([] (const auto& card) { return card.targetBars == kFirstTarget; }));
     rows.add ("every built arrangement has the requested length", everyCard ([] (const auto& card) { return card.arrangement.endBar == kFirstTarget; }));
-    rows.add ("there is no special length-edit card", everyCard ([] (const auto& card) { return card.label != TRANS ("Length edit"); }));
+    rows.add ("there is no special length-edit card", everyCard ([] (const auto& card) { return card.label != kLengthEditLabel; }));
     bool numbered = true;
     for (std::size_t i = 0; i < versions.size(); ++i)
         numbered = numbered && versions[i].label == versionLabel (static_cast<int> (i) + 1);
@@ -347,10 +350,10 @@ void KestrovaWindow::appendDeleteCheck (juce::DynamicObject& report)
 
     showVersion (1);
     if (card (2) != nullptr)
-        versions[1].label = TRANS ("Length edit");
+        versions[1].label = kLengthEditLabel;
     view->onDeleteVersion (1);
     rows.add ("a card with its own name keeps its name, the others keep theirs",
-              card (1) != nullptr && card (1)->label == TRANS ("Length edit") && card (2) != nullptr && card (2)->label == start[2].label
+              card (1) != nullptr && card (1)->label == kLengthEditLabel && card (2) != nullptr && card (2)->label == start[2].label
                   && nextVersionNumber == n + 1);
     (void) restorePreviousShelf();
     if (card (2) != nullptr)
