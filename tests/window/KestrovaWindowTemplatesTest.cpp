@@ -225,6 +225,7 @@ TEST_F (TemplateWindow, ADeletedOwnTemplateThatWasInUseFallsBackToTechno)
     EXPECT_EQ (boxes->choices[0].title, "Delete template");
     EXPECT_EQ (boxes->choices[0].text, "Delete this template? This cannot be undone.\n\nIt is the one in use, so the proposal falls back to Techno.");
     EXPECT_EQ (menuIndexOf (own), -1);
+    EXPECT_EQ (window->menuIndexForId (own), menuIndexOf ("techno")) << "a stored id of a deleted template selects Techno";
     EXPECT_EQ (main().arrangeView().sideDock.controls.templates.getSelectedText(), window->templateNameForMenu (window->menuIndexForId ("techno")));
     EXPECT_EQ (window->shelf().front().templateId, "techno") << "the shelf was rebuilt from Techno";
     EXPECT_GE (countStarting (linesSince (before), "Proposal | shelf | "), 1);
