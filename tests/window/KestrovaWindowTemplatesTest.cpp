@@ -824,4 +824,5 @@ TEST_F (TemplateWindow, EachWiredTemplateEntryLogsItsUserLineFirst)
         "User | template manager closed",
     };
     EXPECT_EQ (userLinesFrom (before).joinIntoString ("\n"), expected.joinIntoString ("\n"));
+    EXPECT_FALSE (KesSettings (folder.file ("data")).getTemplateNumbersShown()) << "the numbers switch is stored";
 }
