@@ -788,6 +788,20 @@ TEST (KestrovaWindowSectionTemplates, RowsBecomeSectionsWithTheirBarsAndMeanEner
     EXPECT_FALSE (tmpl.sections[1].shapeMeasured);
 }
 
+TEST_F (TemplateWindow, ChoosingATemplateFromTheMoreVersionsTileOpensTheSidePanelsMenu)
+{
+    auto& arrange = main().arrangeView();
+    main().setScreen (KesMainView::arrangeScreen);
+    arrange.setSideCollapsed (true, false);
+    const int before = log.lines().size();
+    arrange.onChooseTemplate();
+    EXPECT_FALSE (arrange.isSideCollapsed());
+    EXPECT_EQ (userLinesFrom (before), juce::StringArray ("User | more versions: choose template"));
+    kestro::test::pumpMessages (50);
+    EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus()) << "the template menu was open";
+    kestro::test::pumpMessages (50);
+}
+
 // ---- The wired entries' user lines
 
 TEST_F (TemplateWindow, EachWiredTemplateEntryLogsItsUserLineFirst)
