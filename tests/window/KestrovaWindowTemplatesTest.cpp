@@ -700,6 +700,8 @@ TEST_F (TemplateWindow, TheSectionEditorIsFilledAndItsSectionsSavedWithMeasuredE
     EXPECT_FALSE (editor.isGridConfirmed());
     EXPECT_GT (editor.getTotalBars(), 0);
     EXPECT_FALSE (editor.getNameChoices().isEmpty());
+    EXPECT_FALSE (editor.getWaveColumns().empty()) << "the band picture of the song";
+    EXPECT_LE (editor.getWaveColumns().size(), static_cast<std::size_t> (editor.getTotalBars() * 64));
 
     auto& overlay = main().saveTemplateOverlay();
     main().assistantView().onSaveSectionsAsTemplate();
