@@ -823,7 +823,12 @@ TEST_F (TemplateWindow, EachWiredTemplateEntryLogsItsUserLineFirst)
     main().onTemplateGenreChanged ("trance", "pop");
     main().onTemplateNumbersShown (false);
     main().onTemplateApply ("no-such-template");
+    main().onTemplateDuplicate ("trance");
+    main().onTemplateRename ("user:999999");
+    main().onTemplateDelete ("trance");
     main().onTemplateWindowClosed();
+    main().assistantView().onSaveSectionsAsTemplate();
+    main().onSaveTemplate ("Mine", "pop");
     const juce::StringArray expected{
         "User | section boundary moved | boundary 2 | start bar 17 | plan -5",
         "User | reset sections",
@@ -837,7 +842,12 @@ TEST_F (TemplateWindow, EachWiredTemplateEntryLogsItsUserLineFirst)
         "User | template genre | trance | key pop",
         "User | template numbers toggled | off",
         "User | template apply | no-such-template",
+        "User | template duplicate | trance",
+        "User | template rename | user:999999",
+        "User | template delete | trance",
         "User | template manager closed",
+        "User | save as template",
+        "User | template named | Mine | genre pop",
     };
     EXPECT_EQ (userLinesFrom (before).joinIntoString ("\n"), expected.joinIntoString ("\n"));
     EXPECT_FALSE (KesSettings (folder.file ("data")).getTemplateNumbersShown()) << "the numbers switch is stored";
