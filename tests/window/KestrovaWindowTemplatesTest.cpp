@@ -431,10 +431,15 @@ TEST_F (TemplateWindow, ClosingTheManagerRebuildsOnlyWhenAShownVersionUsesAnEdit
     main().onTemplateSectionsEdited (used, rows);
     EXPECT_EQ (window->editedTemplates().size(), 1);
     EXPECT_EQ (window->resolveTemplate (used).sections.front().bars, stored.sections.front().bars + 4);
+    window->showVersion (1);
     before = log.lines().size();
     main().onTemplateWindowClosed();
     const auto after = linesSince (before);
     EXPECT_TRUE (after.contains ("Proposal | shelf rebuilt | template edited | " + used)) << after.joinIntoString ("\n");
+    EXPECT_EQ (countStarting (after, "Proposal | card reselected after template edit | ")
+                   + countStarting (after, "Proposal | shown card is gone after template edit | card 1 shown"),
+               1)
+        << after.joinIntoString ("\n");
     EXPECT_GE (countStarting (after, "Proposal | shelf | "), 1);
     EXPECT_TRUE (window->editedTemplates().isEmpty());
 }
@@ -516,9 +521,14 @@ TEST_F (TemplateWindow, AMoveLeavingFourBarsEachSideBecomesThePlanAndAResetClear
     EXPECT_EQ (window->currentHandPlan().lengths, expected);
     EXPECT_EQ (window->currentHandPlan().templateId, card.templateId);
     EXPECT_TRUE (window->lastSectionsResetReason().isEmpty());
-    ASSERT_TRUE (window->waitingReselect().has_value());
-    EXPECT_EQ (window->waitingReselect()->diceSeed, card.seed);
-    EXPECT_FALSE (window->waitingReselect()->afterTemplateEdit);
+    // The rebuild takes the reselect record and shows the dragged card again, or says it is gone.
+    EXPECT_FALSE (window->waitingReselect().has_value());
+    EXPECT_EQ (countStarting (after, "Proposal | card reselected after boundary drag | ") + countStarting (after, "Proposal | shown card is gone after boundary drag | card 1 shown"), 1)
+        << after.joinIntoString ("\n");
+    if (countStarting (after, "Proposal | card reselected after boundary drag | ") == 1)
+    {
+        EXPECT_EQ (window->shelf()[static_cast<std::size_t> (window->shownCard() - 1)].seed, card.seed);
+    }
     EXPECT_TRUE (window->handPlanStaleReason (card.templateId).isEmpty());
     window->showVersion (1);
     window->sectionsWentIntoRuler (true, true);
