@@ -291,6 +291,10 @@ TEST_F (TemplateWindow, TheManagerOpensOnTheTemplateInUseAndAppliesOnlyKnownIds)
     EXPECT_TRUE (manager.isShown());
     EXPECT_EQ (manager.getSelectedId(), window->templateIdForMenu (window->menuIndexForId ({})));
 
+    EXPECT_TRUE (manager.getMidiGrip().getFile().existsAsFile()) << "the selected template's MIDI file for the drag grip";
+    main().onTemplateSelected ("trance");
+    EXPECT_TRUE (manager.getMidiGrip().getFile().getFileName().contains ("trance")) << manager.getMidiGrip().getFile().getFullPathName();
+
     main().onTemplateApply ("no-such-template");
     EXPECT_TRUE (manager.isShown()) << "an unknown id does nothing";
 
