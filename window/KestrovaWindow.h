@@ -26,16 +26,20 @@
 #include "services/KesLcRender.h"
 #include "services/KesUpdateDownloadDialog.h"
 #include "services/UpdateCheck.h"
+#include "storage/KesCardTemplate.h"
+#include "storage/KesCustomGenres.h"
 #include "storage/KesDatabase.h"
 #include "storage/KesPaths.h"
 #include "storage/KesSessionState.h"
 #include "storage/KesSettings.h"
+#include "storage/KesTemplateStore.h"
 #include "storage/KesVersionSignature.h"
 #include "ui/KesMainView.h"
 #include "ui/arrange/KesArrangeView.h"
 #include "ui/arrange/KesSectionRuler.h"
 #include "ui/arrange/KesTimeAxis.h"
 #include "ui/foundation/KestrovaLookAndFeel.h"
+#include "ui/overlays/KesTemplateRows.h"
 #include "window/KesStartValues.h"
 #include "window/KesStoredVersion.h"
 #include "window/KesVersionHistory.h"
@@ -191,6 +195,94 @@ public:
     [[nodiscard]] juce::String templateNameForMenu (int index) const;
     [[nodiscard]] kestro::proposal::Template resolveTemplate (const juce::String& id) const;
 
+    // Templates: the manager's requests, saving sections or a card as a template, and hand-drawn
+    // section plans (KestrovaWindowTemplates*.cpp, KestrovaWindowHandPlans.cpp).
+    /** Own templates are read once per shelf build: filled at its start, cleared at its end. */
+    void fillTemplateCache();
+    void clearTemplateCache();
+    /** Empties the ruler's notice (a card was chosen). */
+    void clearSectionNotice() { sectionNotice = {}; }
+    /** The own template of the section editor's rows: one section per row up to the next row's start
+        (the last up to totalBars), energy the mean of its bars' curve values (0..1) times 100. */
+    [[nodiscard]] static kestro::proposal::Template templateFromSectionRows (const std::vector<KesSectionRows::Section>& rows, int totalBars,
+                                                                             const std::vector<float>& curve, double bpm);
+    /** A file name up to its last dot; the whole name when it has none. */
+    [[nodiscard]] static juce::String templateNameFromFile (const juce::String& fileName);
+    /** The number of menu entries that name a template (headings left out). */
+    [[nodiscard]] int templatePlanCount() const;
+    void openTemplateManager();
+    void refreshTemplateManager();
+    void applyManagedTemplate (const juce::String& id);
+    void editManagedTemplate (const juce::String& id);
+    void duplicateManagedTemplate (const juce::String& id);
+    void renameManagedTemplate (const juce::String& id);
+    void setManagedTemplateGenre (const juce::String& id, const juce::String& genreKey);
+    void deleteManagedTemplate (const juce::String& id);
+    void saveManagedTemplateEdit (const juce::String& id, const std::vector<KesTemplateRows::Section>& rows);
+    void templateManagerClosed();
+    /** Why the shown card can or cannot become a template. */
+    [[nodiscard]] KesCardTemplate::CardState cardStateNow() const;
+    void updateCardSaveState();
+    void askSaveCardAsTemplate();
+    void saveCardAsTemplate (const juce::String& name, const juce::String& genreKey);
+    void fillSectionEditor();
+    void askSaveSectionsAsTemplate();
+    void saveSectionsAsTemplate (const juce::String& name, const juce::String& genreKey);
+    /** The ruler's boundary drag: boundary k is the start of plan section k (from 0); start bar 1-based. */
+    void moveSectionBoundary (int planId, int boundary, int startBar);
+    void resetSectionBoundaries();
+    /** The first reason the hand plan no longer fits: "template", "genre", "target length", "template sections"; empty when it fits or there is none. */
+    [[nodiscard]] juce::String handPlanStaleReason (const juce::String& templateId) const;
+    /** Called whenever the ruler gets its sections: plan id, editability, hints, moved marks and notice. */
+    void sectionsWentIntoRuler (bool editable, bool hintWanted);
+    /** The shown card is looked up again after the next shelf build (cards that take hand-drawn sections only). */
+    void rememberShownCardForReselect();
+    /** Starts of sections whose first bar was moved away from the template's own plan; empty unless hand lengths were used. */
+    [[nodiscard]] std::vector<int> movedSectionStartsFor (const kestro::proposal::Result& result) const;
+    /** The per-bar template curve for the arrange screen, with hand lengths where they apply. */
+    [[nodiscard]] std::vector<float> templateCurveForArrange (const juce::String& templateId, int bars, const kestro::proposal::Result* result) const;
+    /** The title and tooltip the ruler's notice shows for the shown card. */
+    [[nodiscard]] std::pair<juce::String, juce::String> sectionNoticeForShownCard() const;
+    /** Report mode: the ruler's moved starts, locked hint and notice. */
+    void rulerHintsIntoReport (juce::DynamicObject& object) const;
+    /** The bar lengths of the sections as drawn, with what they were drawn on. */
+    struct HandPlan
+    {
+        std::vector<std::int32_t> lengths; // empty: no plan
+        juce::String templateId;
+        std::vector<std::int32_t> templateSectionLengths;
+        int targetBars = 0;
+        kestro::Vocabulary vocabulary = kestro::Vocabulary::electronic;
+        juce::String customGenreId;
+    };
+    [[nodiscard]] const HandPlan& currentHandPlan() const noexcept { return handPlan; }
+    [[nodiscard]] const juce::String& lastSectionsResetReason() const noexcept { return lastResetReason; }
+    [[nodiscard]] int currentSectionPlanId() const noexcept { return sectionPlanId; }
+    /** 0 none, 1 the assistant's sections, 2 the shown card. */
+    [[nodiscard]] int currentSaveTemplateSource() const noexcept { return saveTemplateSource; }
+    [[nodiscard]] const juce::StringArray& editedTemplates() const noexcept { return editedTemplateIds; }
+
+    // Hand-drawn section plans (KestrovaWindowHandPlans.cpp).
+    /** The card to show again after a rebuild caused by a template edit or a boundary drag. */
+    struct Reselect
+    {
+        juce::String cause; // "template edit" or "boundary drag"
+        bool active = false;
+        std::int64_t diceSeed = 0;
+        int breakdownDepth = 0;
+        int targetBars = 0;
+        bool afterTemplateEdit = false;
+    };
+    /** The reselect record the next shelf build takes; none when no card waits to be found again. */
+    [[nodiscard]] const std::optional<Reselect>& waitingReselect() const noexcept { return pendingReselect; }
+    void dropStaleHandPlan (const juce::String& templateId);
+    /** The 1-based card that matches the reselect record; 0 when none. */
+    [[nodiscard]] int findReselectedCard (const Reselect& reselect) const;
+    void noteDraggedCardGone();
+    void noteSectionsReset (const juce::String& reason);
+    [[nodiscard]] static bool takesHandDrawnSections (const KesStoredVersion& card);
+    [[nodiscard]] static std::vector<std::int32_t> sectionLengthsOf (const kestro::proposal::Template& tmpl);
+
     /** Empties the track cache and both drag caches, and logs what it removed. */
     void clearAllCaches();
 
@@ -335,20 +427,16 @@ private:
     [[nodiscard]] juce::StringArray sourcePaths() const;
 
     // Templates (KestrovaWindowTemplates.cpp).
-    /** Resolved templates are kept while a shelf is built and forgotten after it. */
-    void fillTemplateCache();
-    void clearTemplateCache();
-
-    // Hand-drawn section plans (KestrovaWindowHandPlans.cpp).
-    /** The card to show again after a rebuild caused by a template edit or a boundary drag. */
-    struct Reselect
-    {
-        juce::String cause; // "template edit" or "boundary drag"
-    };
-    void dropStaleHandPlan (const juce::String& templateId);
-    /** The 1-based card that matches the reselect record; 0 when none. */
-    [[nodiscard]] int findReselectedCard (const Reselect& reselect) const;
-    void noteDraggedCardGone();
+    /** Own genres from the library; empty without a database. */
+    [[nodiscard]] std::vector<KesCustomGenres::Genre> templateCustomGenres() const;
+    /** The save-template overlay's Save: sections or the shown card, by the save-template source. */
+    void saveTemplateRequested (const juce::String& name, const juce::String& genreKey);
+    void showEditNotSaved (const juce::String& reason);
+    void showTemplateMenuInViews();
+    void offerTemplateMidi (const juce::String& id);
+    /** The first source file's name up to its last dot; empty without sources. */
+    [[nodiscard]] juce::String templateNameFromSource() const;
+    [[nodiscard]] bool canSaveSectionsAsTemplate();
 
     // Vocabulary and own genres (KestrovaWindowVocabulary.cpp).
     /** The user's pick in the genre menu (also the template workflow and report mode). */
@@ -560,6 +648,23 @@ private:
     std::int64_t nextDiceSeed = 16;
     kestro::Vocabulary vocabulary = kestro::Vocabulary::electronic;
     juce::String customGenreId;
+
+    // Templates and hand-drawn section plans.
+    std::vector<KesTemplateStore::Entry> templateCache;
+    bool templateCacheFilled = false;
+    HandPlan handPlan;
+    juce::String lastResetReason;
+    int sectionPlanId = 0;
+    struct SectionNotice
+    {
+        juce::String title, tooltip;
+    };
+    SectionNotice sectionNotice; // the ruler's notice; cleared when a card is chosen
+    juce::StringArray editedTemplateIds;
+    int saveTemplateSource = 0; // 0 none, 1 sections, 2 card
+    juce::String saveTemplateGenreKey;
+    kestro::proposal::Template pendingCardTemplate;
+    bool pendingCardEnergyMeasured = false;
 
     // Version shelf.
     bool shownOnce = false; // a load clears it: the first shelf after a load shows "Original"
