@@ -1,50 +1,15 @@
 // The desktop window inside the test process on the virtual X server: the main view in its frame,
 // the demo arrangement at start, a stem folder filling both screens (read back through the views'
 // own readers), and the user lines each wired action writes before it acts.
-#include "window/KestrovaWindow.h"
-
-#include "tests/support/CapturingLogger.h"
-#include "tests/support/GuiEvents.h"
-#include "tests/support/TempFolder.h"
-#include "tests/window/KestrovaProcess.h"
-
-#include <gtest/gtest.h>
+#include "tests/window/LoadedWindow.h"
 
 namespace
 {
-constexpr int kLoadTimeoutMs = 60000;
-constexpr int kStems = 4;
-constexpr int kBars = 64;
-
-// The lines that start with "User | ", in log order.
-juce::StringArray userLines (const juce::StringArray& lines)
-{
-    juce::StringArray user;
-    for (const auto& line : lines)
-        if (line.startsWith ("User | "))
-            user.add (line);
-    return user;
-}
-
-class LoadedWindow : public testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE (kestro::test::writeSongStems (folder.file ("song"), kBars, kStems));
-        KesStartValues start;
-        start.startInput = folder.file ("song").getFullPathName();
-        window = std::make_unique<KestrovaWindow> (start, KesPaths{ folder.file ("data") });
-        ASSERT_NE (window->getMainView(), nullptr);
-        ASSERT_TRUE (kestro::test::pumpUntil ([this]
-                                              { return ! window->isLoading() && window->getMainView()->arrangeView().isLoaded(); },
-                                              kLoadTimeoutMs));
-    }
-
-    kestro::test::TempFolder folder;
-    kestro::test::CapturingLogger log;
-    std::unique_ptr<KestrovaWindow> window;
-};
+constexpr int kStems = kestro::test::kLoadedStems;
+constexpr int kBars = kestro::test::kLoadedBars;
+using kestro::test::kLoadTimeoutMs;
+using kestro::test::LoadedWindow;
+using kestro::test::userLines;
 } // namespace
 
 TEST (KestrovaWindowScreens, StartShowsTheDemoArrangementInTheFrame)
