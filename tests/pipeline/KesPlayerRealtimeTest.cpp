@@ -67,6 +67,17 @@ TEST_F (KesPlayerRealtime, CountersSeeAllocationsOnlyOnTheMarkedThread)
     markAudioThread (false);
     EXPECT_EQ (allocations() - allocated, 3u);
     EXPECT_EQ (frees() - freed, 3u);
+
+    // The player's callback marks its own thread, so a window driving a device is counted without a mark.
+    {
+        const KesSpinLock::RealtimeScope callback;
+        kept = ::operator new (64);
+        ::operator delete (kept);
+    }
+    kept = ::operator new (64);
+    ::operator delete (kept);
+    EXPECT_EQ (allocations() - allocated, 4u);
+    EXPECT_EQ (frees() - freed, 4u);
 }
 
 TEST_F (KesPlayerRealtime, TenThousandCallbacksUnderMessageThreadChangesNeitherAllocateNorWait)

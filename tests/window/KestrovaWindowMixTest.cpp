@@ -2,61 +2,18 @@
 // turn coalesced into one build, results overtaken by newer work never installed, the play position
 // across version switches, play requests made before the first mix exists, gesture edits on track
 // rows and the reverse swells rendered for the shown version.
-#include "tests/window/LoadedWindow.h"
+#include "tests/window/MixWindow.h"
 
 #include <cmath>
 #include <thread>
 
 namespace
 {
+using kestro::test::MixWindow;
 using kestro::test::pumpUntil;
-constexpr int kSettleTimeoutMs = 30000;
-constexpr double kDeviceRate = 44100.0;
-constexpr int kDeviceBlock = 512;
-constexpr int kVersionsBars = 128;
-constexpr int kVersionsStems = 6;
-
-// Nothing asked for, nothing building, nothing waiting to be installed.
-bool settled (const KestrovaWindow& window)
-{
-    const auto state = window.mixRequestState();
-    return ! state.requested && ! state.pendingShown && state.startedGeneration == state.installedGeneration;
-}
-
-class MixWindow : public kestro::test::LoadedWindow
-{
-protected:
-    // Long enough for the shelf to hold several versions.
-    MixWindow()
-    {
-        bars = kVersionsBars;
-        stems = kVersionsStems;
-    }
-
-    void windowMade() override { ASSERT_EQ (window->playThroughNullDevice (kDeviceRate, kDeviceBlock), ""); }
-
-    void settle() { ASSERT_TRUE (pumpUntil ([this] { return settled (*window); }, kSettleTimeoutMs)); }
-
-    /** The lines logged since line index from that start with prefix. */
-    juce::StringArray linesSince (int from, const juce::String& prefix) const
-    {
-        juce::StringArray found;
-        const auto all = log.lines();
-        for (int i = from; i < all.size(); ++i)
-            if (all[i].startsWith (prefix))
-                found.add (all[i]);
-        return found;
-    }
-
-    [[nodiscard]] double secondsOfBar (double bar) const
-    {
-        const auto& analysis = window->analysisResult();
-        return (bar - 1.0) * analysis.measurement.barSeconds + analysis.offset;
-    }
-
-    KesArrangeView& arrange() const { return window->getMainView()->arrangeView(); }
-    KesAssistantView& assistant() const { return window->getMainView()->assistantView(); }
-};
+using kestro::test::settled;
+constexpr int kSettleTimeoutMs = kestro::test::kSettleTimeoutMs;
+constexpr int kVersionsStems = kestro::test::kVersionsStems;
 } // namespace
 
 TEST_F (MixWindow, RequestsOfOneTurnShareOneBuildAndItsLogLine)
