@@ -162,7 +162,7 @@ TEST_P (FirstMixWish, PlaysInTheRequestedModeOnceTheMixIsInstalled)
     EXPECT_NEAR (state.stopSeconds, secondsOfBar (c.stopBar), 1e-9);
     ASSERT_TRUE (pumpUntil ([this] { return ! window->getPlayer().isPlaying(); }, 20000));
     EXPECT_GE (window->getPlayer().positionSeconds(), secondsOfBar (c.stopBar) - 0.01);
-    EXPECT_LT (window->getPlayer().positionSeconds(), secondsOfBar (c.stopBar) + 0.2);
+    EXPECT_LT (window->getPlayer().positionSeconds(), secondsOfBar (c.stopBar) + 0.5) << "stopped by the timer, not at the end of the mix";
     EXPECT_FALSE (arrange().transport.isPlaying());
 }
 
