@@ -36,6 +36,42 @@ TEST_F (MixWindow, RequestsOfOneTurnShareOneBuildAndItsLogLine)
     EXPECT_EQ (linesSince (before, "Player | mix swapped | ").size(), 1);
 }
 
+TEST_F (MixWindow, OnlyABuildSlowerThanAMomentShowsTheMixUpdatingState)
+{
+    settle();
+    auto& transport = arrange().transport;
+
+    // A quick build: the state never shows (checked only when the build was quick on this machine).
+    int before = log.lines().size();
+    bool shown = false;
+    arrange().onMuteChanged (0, true);
+    ASSERT_TRUE (pumpUntil ([&]
+                            {
+        shown = shown || transport.isMixUpdating();
+        return settled (*window); },
+                            kSettleTimeoutMs));
+    const auto installed = linesSince (before, "Mix | installed | gen ");
+    ASSERT_EQ (installed.size(), 1);
+    const double waited = installed[0].fromLastOccurrenceOf ("| waited ", false, false).getDoubleValue();
+    if (waited < 100.0)
+    {
+        EXPECT_FALSE (shown) << installed[0];
+    }
+
+    // The message loop held up for longer than the delay: the state shows and goes with the install.
+    before = log.lines().size();
+    arrange().onMuteChanged (0, false);
+    std::this_thread::sleep_for (std::chrono::milliseconds (250));
+    shown = false;
+    ASSERT_TRUE (pumpUntil ([&]
+                            {
+        shown = shown || transport.isMixUpdating();
+        return settled (*window); },
+                            kSettleTimeoutMs));
+    EXPECT_TRUE (shown);
+    EXPECT_FALSE (transport.isMixUpdating());
+}
+
 TEST_F (MixWindow, AResultOvertakenByAReanalysisIsNeverInstalled)
 {
     settle();
@@ -268,4 +304,22 @@ TEST_F (MixWindow, ReverseSwellsAreRenderedOnceAndDroppedWhenTheOptionChanges)
     arrange().onReverseSwellChanged (false);
     settle();
     EXPECT_TRUE (window->finishedSwellClips().empty());
+}
+
+TEST_F (MixWindow, DraggingATrackVolumeRemixesAboutTenTimesASecond)
+{
+    settle();
+    const int before = log.lines().size();
+    const double start = juce::Time::getMillisecondCounterHiRes();
+    int changes = 0;
+    while (juce::Time::getMillisecondCounterHiRes() - start < 1000.0)
+    {
+        arrange().onVolumeChanging (1, 0.2f + 0.0005f * static_cast<float> (changes++));
+        (void) pumpUntil ([] { return false; }, 10);
+    }
+    settle();
+    const int remixes = linesSince (before, "Mix | requested | ").size();
+    EXPECT_GT (changes, 40);
+    EXPECT_GE (remixes, 5) << changes << " changes";
+    EXPECT_LE (remixes, 12) << changes << " changes";
 }
