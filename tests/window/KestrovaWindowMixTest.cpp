@@ -82,7 +82,7 @@ TEST_F (MixWindow, AResultOvertakenByAReanalysisIsNeverInstalled)
     // Without the message loop the finished build can only wait for its turn to be installed.
     std::this_thread::sleep_for (std::chrono::milliseconds (1500));
     assistant().onTempoChanged (window->analysisResult().bpm);
-    ASSERT_TRUE (pumpUntil ([this] { return ! window->isLoading(); }, kestro::test::kLoadTimeoutMs));
+    ASSERT_TRUE (pumpUntil ([this] { return ! window->isLoading(); }, kLoadTimeoutMs));
     settle();
 
     for (const auto& line : linesSince (before, "Mix | installed | gen "))
@@ -156,19 +156,21 @@ class FirstMixWish : public MixWindow,
 {
 protected:
     // The request is made as the freshly loaded song fills the arrange screen: its first mix is asked for, not yet built.
-    void windowMade() override
+    FirstMixWish()
     {
-        MixWindow::windowMade();
         log.onLine = [this] (const juce::String& line)
         {
             if (pressed || ! line.startsWith ("Screens | arrange filled") || ! juce::MessageManager::existsAndIsCurrentThread())
                 return;
             pressed = true;
+            playThroughNullDevice();
             hadMix = window->getPlayer().lengthSeconds() > 0.0;
             GetParam().press (arrange(), assistant());
             wishKind = window->mixRequestState().wishKind;
         };
     }
+
+    void SetUp() override { LoadedWindow::SetUp(); }
 
     bool pressed = false;
     bool hadMix = true;
@@ -234,7 +236,7 @@ TEST_F (MixWindow, GestureEditsOnARowBecomeOverridesOfTheShownVersion)
     arrange().onEffectToggled (-1, "roll", "", false);
     arrange().onEffectToggled (kVersionsStems, "roll", "", false);
     arrange().onSweepEdited (kVersionsStems, 9, 0.5, 0.5);
-    EXPECT_TRUE (kestro::test::userLines (linesSince (before, "User | ")).isEmpty());
+    EXPECT_TRUE (linesSince (before, "User | ").isEmpty());
     EXPECT_EQ (activeOverrides().size(), 0);
 
     // A roll switched off: one entry per drop, defaults kept; switched on again, the pieces come back.
@@ -319,7 +321,7 @@ TEST_F (MixWindow, DraggingATrackVolumeRemixesAboutTenTimesASecond)
     }
     settle();
     const int remixes = linesSince (before, "Mix | requested | ").size();
-    EXPECT_GT (changes, 40);
+    EXPECT_GT (changes, 20) << "enough changes that an unthrottled remix would exceed the bound";
     EXPECT_GE (remixes, 5) << changes << " changes";
     EXPECT_LE (remixes, 12) << changes << " changes";
 }

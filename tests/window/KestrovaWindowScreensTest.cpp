@@ -1,15 +1,33 @@
 // The desktop window inside the test process on the virtual X server: the main view in its frame,
 // the demo arrangement at start, a stem folder filling both screens (read back through the views'
 // own readers), and the user lines each wired action writes before it acts.
+#include "window/KestrovaWindow.h"
+
+#include "tests/support/CapturingLogger.h"
+#include "tests/support/GuiEvents.h"
+#include "tests/support/TempFolder.h"
+#include "tests/window/KestrovaProcess.h"
 #include "tests/window/LoadedWindow.h"
+
+#include <gtest/gtest.h>
 
 namespace
 {
-constexpr int kStems = kestro::test::kLoadedStems;
-constexpr int kBars = kestro::test::kLoadedBars;
-using kestro::test::kLoadTimeoutMs;
+constexpr int kLoadTimeoutMs = 60000;
+constexpr int kStems = 4;
+constexpr int kBars = 64;
+
+// The lines that start with "User | ", in log order.
+juce::StringArray userLines (const juce::StringArray& lines)
+{
+    juce::StringArray user;
+    for (const auto& line : lines)
+        if (line.startsWith ("User | "))
+            user.add (line);
+    return user;
+}
+
 using kestro::test::LoadedWindow;
-using kestro::test::userLines;
 } // namespace
 
 TEST (KestrovaWindowScreens, StartShowsTheDemoArrangementInTheFrame)

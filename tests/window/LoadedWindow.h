@@ -1,5 +1,5 @@
-// A real KestrovaWindow on the virtual X server with a short synthetic stem song loaded: the fixture
-// of the window workflow tests, which drive it through the views' callbacks. Message (test) thread.
+// A real window in the test process with a short synthetic stem song loaded: its frame on the
+// virtual X server, the main view filled, and the log captured. Shared by the window's GUI tests.
 #pragma once
 
 #include "window/KestrovaWindow.h"
@@ -15,41 +15,45 @@
 
 namespace kestro::test
 {
-inline constexpr int kLoadTimeoutMs = 60000;
-inline constexpr int kLoadedStems = 4;
-inline constexpr int kLoadedBars = 64;
-
-/** The lines that start with "User | ", in log order. */
-inline juce::StringArray userLines (const juce::StringArray& lines)
-{
-    juce::StringArray user;
-    for (const auto& line : lines)
-        if (line.startsWith ("User | "))
-            user.add (line);
-    return user;
-}
-
 class LoadedWindow : public testing::Test
 {
 protected:
+    static constexpr int kLoadTimeoutMs = 60000;
+    static constexpr int kStems = 4;
+    static constexpr int kBars = 64;
+
     void SetUp() override
     {
-        ASSERT_TRUE (writeSongStems (folder.file ("song"), bars, stems));
+        ASSERT_TRUE (writeSong (folder.file ("song")));
         KesStartValues start;
         start.startInput = folder.file ("song").getFullPathName();
+        start.fullMix = fullMix();
         window = std::make_unique<KestrovaWindow> (start, KesPaths{ folder.file ("data") });
         ASSERT_NE (window->getMainView(), nullptr);
-        windowMade();
         ASSERT_TRUE (pumpUntil ([this]
                                 { return ! window->isLoading() && window->getMainView()->arrangeView().isLoaded(); },
                                 kLoadTimeoutMs));
     }
 
-    int bars = kLoadedBars;
-    int stems = kLoadedStems;
+    /** The song's length and stem count; a fixture that needs more variety asks for more. */
+    [[nodiscard]] virtual int songBars() const { return kBars; }
+    [[nodiscard]] virtual int songStems() const { return kStems; }
 
-    /** Runs after the window is made, while its load still runs. */
-    virtual void windowMade() {}
+    /** Whether the song is loaded as one mixed file. */
+    [[nodiscard]] virtual bool fullMix() const { return false; }
+    /** Writes the stems the window loads; the electronic song unless a fixture writes its own. */
+    [[nodiscard]] virtual bool writeSong (const juce::File& songFolder) const { return writeSongStems (songFolder, songBars(), songStems()); }
+
+    /** The lines that start with "User | " from line `from` on, in log order. */
+    [[nodiscard]] juce::StringArray userLinesFrom (int from) const
+    {
+        juce::StringArray user;
+        const auto all = log.lines();
+        for (int i = from; i < all.size(); ++i)
+            if (all[i].startsWith ("User | "))
+                user.add (all[i]);
+        return user;
+    }
 
     TempFolder folder;
     CapturingLogger log;

@@ -24,13 +24,17 @@ class MixWindow : public LoadedWindow
 {
 protected:
     // Long enough for the shelf to hold several versions.
-    MixWindow()
+    [[nodiscard]] int songBars() const override { return kVersionsBars; }
+    [[nodiscard]] int songStems() const override { return kVersionsStems; }
+
+    void SetUp() override
     {
-        bars = kVersionsBars;
-        stems = kVersionsStems;
+        LoadedWindow::SetUp();
+        if (! HasFatalFailure())
+            playThroughNullDevice();
     }
 
-    void windowMade() override { ASSERT_EQ (window->playThroughNullDevice (kDeviceRate, kDeviceBlock), ""); }
+    void playThroughNullDevice() { ASSERT_EQ (window->playThroughNullDevice (kDeviceRate, kDeviceBlock), ""); }
 
     void settle() { ASSERT_TRUE (pumpUntil ([this] { return settled (*window); }, kSettleTimeoutMs)); }
 
