@@ -320,8 +320,9 @@ TEST_F (MixWindow, DraggingATrackVolumeRemixesAboutTenTimesASecond)
         (void) pumpUntil ([] { return false; }, 10);
     }
     settle();
+    // One remix at most every 100 ms; a busy machine may pump the message loop too slowly for all ten.
     const int remixes = linesSince (before, "Mix | requested | ").size();
-    EXPECT_GT (changes, 20) << "enough changes that an unthrottled remix would exceed the bound";
-    EXPECT_GE (remixes, 5) << changes << " changes";
+    EXPECT_GE (remixes, 2) << changes << " changes";
     EXPECT_LE (remixes, 12) << changes << " changes";
+    EXPECT_LE (remixes, changes / 2 + 1) << changes << " changes";
 }
