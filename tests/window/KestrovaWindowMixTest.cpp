@@ -326,3 +326,17 @@ TEST_F (MixWindow, DraggingATrackVolumeRemixesAboutTenTimesASecond)
     EXPECT_LE (remixes, 12) << changes << " changes";
     EXPECT_LE (remixes, changes / 2 + 1) << changes << " changes";
 }
+
+TEST_F (MixWindow, ASavedTrackVolumeIsStoredForItsFolderAndTrack)
+{
+    const auto& rows = assistant().getRoleList().getTracks();
+    ASSERT_GE (rows.size(), 2u);
+    arrange().onVolumeChanged (1, 0.4321f);
+    arrange().onVolumeChanged (static_cast<int> (rows.size()), 0.9f); // outside the rows: not stored
+
+    KesDatabase database;
+    ASSERT_TRUE (database.open (KesDatabase::libraryFile (folder.file ("data"))));
+    // The track's name is its file's name without the extension that the role list shows.
+    const auto key = "track-audition-gain|" + folder.file ("song").getFullPathName() + "|" + rows[1].name.upToLastOccurrenceOf (".", false, false);
+    EXPECT_EQ (database.getConfig (key), "0.4321000") << key;
+}
