@@ -255,7 +255,22 @@ TEST_F (MixWindow, GestureEditsOnARowBecomeOverridesOfTheShownVersion)
         EXPECT_EQ (static_cast<double> (entry.getProperty ("peak", 0.0)), 0.25);
         EXPECT_EQ (static_cast<double> (entry.getProperty ("depth", 0.0)), 1.0);
     }
+    // The row shows the switched-off roll greyed over the bar before its drop.
+    const auto touchesOf = [this] (int track)
+    {
+        const auto& order = arrange().getDisplayOrder();
+        const auto at = std::find (order.begin(), order.end(), track);
+        EXPECT_NE (at, order.end());
+        return arrange().trackArea.getRow (static_cast<int> (at - order.begin()))->getTouches();
+    };
+    const auto offRolls = touchesOf (rollRow);
+    const auto firstDrop = static_cast<int> (entries[0].getProperty ("drop", 0));
+    EXPECT_TRUE (std::any_of (offRolls.begin(), offRolls.end(), [firstDrop] (const KesTrackRow::Touch& t)
+                              { return t.isRoll && ! t.on && t.endBar == firstDrop && t.startBar == std::max (1, firstDrop - 1); }));
+    EXPECT_TRUE (std::none_of (offRolls.begin(), offRolls.end(), [] (const KesTrackRow::Touch& t) { return t.isRoll && t.on; }));
     arrange().onEffectToggled (rollRow, "roll", "", true);
+    const auto onRolls = touchesOf (rollRow);
+    EXPECT_TRUE (std::any_of (onRolls.begin(), onRolls.end(), [] (const KesTrackRow::Touch& t) { return t.isRoll && t.on; }));
     EXPECT_EQ (piecesOn (window->gesturesFor (*shown), static_cast<std::size_t> (rollRow)), piecesOn (generated, static_cast<std::size_t> (rollRow)));
 
     // A sweep lane reshaped, then reset to the defaults, which removes its entry.
