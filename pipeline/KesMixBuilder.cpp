@@ -10,6 +10,10 @@
 #include <chrono>
 #include <cmath>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
 namespace
 {
 using Clock = std::chrono::steady_clock;
@@ -57,6 +61,23 @@ std::int64_t samplesOf (double seconds, std::int64_t least)
 std::string fixed (double value, int decimals)
 {
     return kestro::fixedDecimals (value, decimals);
+}
+
+/** Makes buffer n zeros long. A mix of a long song runs to tens of megabytes per buffer: asked for
+    before the first write, large pages cut the page faults of filling it about five hundredfold. */
+void zeroed (std::vector<float>& buffer, std::size_t n)
+{
+    buffer.clear();
+    buffer.reserve (n);
+#if defined(__linux__)
+    constexpr std::uintptr_t kLargePage = 2u << 20;
+    const auto begin = reinterpret_cast<std::uintptr_t> (buffer.data());
+    const auto first = (begin + kLargePage - 1) & ~(kLargePage - 1);
+    const auto last = (begin + n * sizeof (float)) & ~(kLargePage - 1);
+    if (last > first)
+        (void) madvise (reinterpret_cast<void*> (first), last - first, MADV_HUGEPAGE); // a hint: refused, it changes nothing
+#endif
+    buffer.resize (n, 0.0f);
 }
 
 /** Eight samples side by side per step, which the compiler turns into vector instructions. */
@@ -150,7 +171,7 @@ std::optional<BuiltMix> buildTrackSet (const MixInput& input, const std::atomic<
             length = std::max (length, view.samples->size());
 
     auto mix = std::make_shared<KesMix>();
-    mix->samples.assign (length, 0.0f);
+    zeroed (mix->samples, length);
     mix->trackPeaks.resize (input.views.size());
 
     std::size_t u = 0;
@@ -331,7 +352,7 @@ std::optional<BuiltMix> buildProposal (const MixInput& input, const std::atomic<
     const std::int64_t M = O + P * E;
 
     auto mix = std::make_shared<KesMix>();
-    mix->samples.assign (static_cast<std::size_t> (M), 0.0f);
+    zeroed (mix->samples, static_cast<std::size_t> (M));
     mix->trackPeaks.assign (input.views.size(), std::vector<float> (peakCount (static_cast<std::size_t> (M)), 0.0f));
 
     std::vector<const MixTrackView*> used;
@@ -429,7 +450,9 @@ std::optional<BuiltMix> buildProposal (const MixInput& input, const std::atomic<
     // sample, so that every sum is the one a single thread would make.
     auto& pool = KesWorkPool::forMachine();
     const std::size_t group = std::clamp<std::size_t> (static_cast<std::size_t> (pool.threads()), 1, kLaneGroup);
-    std::vector<std::vector<float>> scratch (std::min (group, std::max<std::size_t> (n, 1)), std::vector<float> (static_cast<std::size_t> (M)));
+    std::vector<std::vector<float>> scratch (std::min (group, std::max<std::size_t> (n, 1)));
+    for (auto& buffer : scratch)
+        zeroed (buffer, static_cast<std::size_t> (M));
     const std::size_t chunks = (static_cast<std::size_t> (M) + kBlock - 1) / kBlock;
     for (std::size_t first = 0; first < n; first += group)
     {
