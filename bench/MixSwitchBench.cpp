@@ -78,7 +78,8 @@ int main (int argc, char** argv)
             return 1;
         }
         const double loadStart = now();
-        if (! pumpUntil ([&window] { return ! window.isLoading() && window.getMainView()->arrangeView().isLoaded() && settled (window); },
+        if (! pumpUntil ([&window]
+                         { return ! window.isLoading() && window.getMainView()->arrangeView().isLoaded() && settled (window); },
                          kLoadTimeoutMs))
         {
             std::fprintf (stderr, "the song did not load\n");
@@ -95,7 +96,9 @@ int main (int argc, char** argv)
 
         auto& arrange = window.getMainView()->arrangeView();
         arrange.onPlayToggled (true);
-        (void) pumpUntil ([&player] { return player.positionSeconds() > 1.0; }, kStepTimeoutMs);
+        (void) pumpUntil ([&player]
+                          { return player.positionSeconds() > 1.0; },
+                          kStepTimeoutMs);
 
         std::vector<double> onClick, installed, playing;
         for (int i = 0; i < switches && status == 0; ++i)
@@ -104,11 +107,15 @@ int main (int argc, char** argv)
             const double t0 = now();
             arrange.onVersionChosen (i % 2 == 0 ? 2 : 1);
             const double t1 = now();
-            if (! pumpUntil ([&window, generation] { return window.mixRequestState().installedGeneration > generation; }, kStepTimeoutMs))
+            if (! pumpUntil ([&window, generation]
+                             { return window.mixRequestState().installedGeneration > generation; },
+                             kStepTimeoutMs))
                 status = 1;
             const double t2 = now();
             const auto tries = player.mixLockCounts().tries;
-            if (! pumpUntil ([&player, tries] { return player.mixLockCounts().tries > tries; }, kStepTimeoutMs))
+            if (! pumpUntil ([&player, tries]
+                             { return player.mixLockCounts().tries > tries; },
+                             kStepTimeoutMs))
                 status = 1;
             const double t3 = now();
             onClick.push_back (t1 - t0);
@@ -116,7 +123,9 @@ int main (int argc, char** argv)
             playing.push_back (t3 - t0);
             std::printf ("switch %2d to version %d: click handled %6.1f ms, mix installed %6.1f ms, playing %6.1f ms, mode %s\n", i + 1,
                          i % 2 == 0 ? 2 : 1, t1 - t0, t2 - t0, t3 - t0, window.mixRequestState().lastSwapMode.toRawUTF8());
-            (void) pumpUntil ([] { return false; }, kPlayBetweenSwitchesMs);
+            (void) pumpUntil ([]
+                              { return false; },
+                              kPlayBetweenSwitchesMs);
         }
         if (status == 0)
         {

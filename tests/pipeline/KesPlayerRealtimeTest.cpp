@@ -17,8 +17,8 @@
 namespace
 {
 using kestro::test::builtOf;
-using kestro::test::mixOf;
 using kestro::test::markAudioThread;
+using kestro::test::mixOf;
 using kestro::test::PlayerRig;
 
 std::uint64_t allocations()

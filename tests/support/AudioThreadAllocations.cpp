@@ -173,4 +173,3 @@ void operator delete (void* p, std::align_val_t, const std::nothrow_t&) noexcept
 void operator delete[] (void* p, std::align_val_t, const std::nothrow_t&) noexcept { release (p); }
 // clang-format on
 #endif
-

@@ -21,7 +21,10 @@ TEST_F (PlayingWindow, VersionSwitchesWhilePlayingNeitherAllocateNorWaitInTheCal
     const auto& player = window->getPlayer();
     settle();
     arrange.onPlayToggled (true);
-    ASSERT_TRUE (pumpUntil ([&player] { return player.positionSeconds() > 0.2; }, 10000)) << "the null device calls back";
+    ASSERT_TRUE (pumpUntil ([&player]
+                            { return player.positionSeconds() > 0.2; },
+                            10000))
+        << "the null device calls back";
 
     const auto allocated = kestro::test::audioThreadAllocations();
     const auto freed = kestro::test::audioThreadFrees();
@@ -32,7 +35,9 @@ TEST_F (PlayingWindow, VersionSwitchesWhilePlayingNeitherAllocateNorWaitInTheCal
         arrange.onVersionChosen (i % 2 == 0 ? 2 : 1);
         settle();
         EXPECT_EQ (window->mixRequestState().lastSwapMode, "keepCursor");
-        (void) pumpUntil ([] { return false; }, kPlayAfterSwitchMs);
+        (void) pumpUntil ([]
+                          { return false; },
+                          kPlayAfterSwitchMs);
     }
     EXPECT_TRUE (player.isPlaying());
     const auto mixCounts = player.mixLockCounts();

@@ -77,12 +77,16 @@ TEST_F (MixWindow, AResultOvertakenByAReanalysisIsNeverInstalled)
     settle();
     const int before = log.lines().size();
     arrange().onMuteChanged (0, true);
-    ASSERT_TRUE (pumpUntil ([this] { return ! window->mixRequestState().requested; }, kSettleTimeoutMs));
+    ASSERT_TRUE (pumpUntil ([this]
+                            { return ! window->mixRequestState().requested; },
+                            kSettleTimeoutMs));
     const auto stale = window->mixRequestState().startedGeneration;
     // Without the message loop the finished build can only wait for its turn to be installed.
     std::this_thread::sleep_for (std::chrono::milliseconds (1500));
     assistant().onTempoChanged (window->analysisResult().bpm);
-    ASSERT_TRUE (pumpUntil ([this] { return ! window->isLoading(); }, kLoadTimeoutMs));
+    ASSERT_TRUE (pumpUntil ([this]
+                            { return ! window->isLoading(); },
+                            kLoadTimeoutMs));
     settle();
 
     for (const auto& line : linesSince (before, "Mix | installed | gen "))
@@ -118,7 +122,9 @@ TEST_F (MixWindow, SwitchingVersionsKeepsThePlayPositionByTheSwapRule)
         if (c.playing)
         {
             arrange().onPlayToggled (true);
-            ASSERT_TRUE (pumpUntil ([this] { return window->getPlayer().positionSeconds() > secondsOfBar (kStartBar) + 0.2; }, 10000));
+            ASSERT_TRUE (pumpUntil ([this]
+                                    { return window->getPlayer().positionSeconds() > secondsOfBar (kStartBar) + 0.2; },
+                                    10000));
         }
         const int before = log.lines().size();
         const double position = window->getPlayer().positionSeconds();
@@ -198,7 +204,9 @@ TEST_P (FirstMixWish, PlaysInTheRequestedModeOnceTheMixIsInstalled)
     }
     // The window's timer stops the range where it ends.
     EXPECT_NEAR (state.stopSeconds, secondsOfBar (c.stopBar), 1e-9);
-    ASSERT_TRUE (pumpUntil ([this] { return ! window->getPlayer().isPlaying(); }, 20000));
+    ASSERT_TRUE (pumpUntil ([this]
+                            { return ! window->getPlayer().isPlaying(); },
+                            20000));
     EXPECT_GE (window->getPlayer().positionSeconds(), secondsOfBar (c.stopBar) - 0.01);
     EXPECT_LT (window->getPlayer().positionSeconds(), secondsOfBar (c.stopBar) + 0.5) << "stopped by the timer, not at the end of the mix";
     EXPECT_FALSE (arrange().transport.isPlaying());
@@ -206,11 +214,20 @@ TEST_P (FirstMixWish, PlaysInTheRequestedModeOnceTheMixIsInstalled)
 
 INSTANTIATE_TEST_SUITE_P (
     Requests, FirstMixWish,
-    testing::Values (WishCase{ "arrange", [] (KesArrangeView& a, KesAssistantView&) { a.onPlayToggled (true); }, 3, 0.0 },
-                     WishCase{ "range", [] (KesArrangeView& a, KesAssistantView&) { a.onPlayRange (3.0, 4.5); }, 3, 4.5 },
-                     WishCase{ "playAll", [] (KesArrangeView&, KesAssistantView& s) { s.onPlayAllToggled (true); }, 2, 0.0 },
-                     WishCase{ "sections", [] (KesArrangeView&, KesAssistantView& s) { s.onSectionsPlayToggled (true); }, 4, 0.0 }),
-    [] (const testing::TestParamInfo<WishCase>& param) { return std::string (param.param.name); });
+    testing::Values (WishCase{ "arrange", [] (KesArrangeView& a, KesAssistantView&)
+                               { a.onPlayToggled (true); },
+                               3, 0.0 },
+                     WishCase{ "range", [] (KesArrangeView& a, KesAssistantView&)
+                               { a.onPlayRange (3.0, 4.5); },
+                               3, 4.5 },
+                     WishCase{ "playAll", [] (KesArrangeView&, KesAssistantView& s)
+                               { s.onPlayAllToggled (true); },
+                               2, 0.0 },
+                     WishCase{ "sections", [] (KesArrangeView&, KesAssistantView& s)
+                               { s.onSectionsPlayToggled (true); },
+                               4, 0.0 }),
+    [] (const testing::TestParamInfo<WishCase>& param)
+    { return std::string (param.param.name); });
 
 TEST_F (MixWindow, GestureEditsOnARowBecomeOverridesOfTheShownVersion)
 {
@@ -221,8 +238,10 @@ TEST_F (MixWindow, GestureEditsOnARowBecomeOverridesOfTheShownVersion)
     ASSERT_NE (shown, nullptr);
     const auto generated = window->gesturesFor (*shown);
     const auto piecesOn = [] (const kestro::gestures::Gestures& g, std::size_t track)
-    { return std::count_if (g.pieces.begin(), g.pieces.end(), [track] (const auto& p) { return p.track == track; }); };
-    const auto activeOverrides = [this] { return window->captureSessionState().gestureOverrides.getProperty ("active", {}); };
+    { return std::count_if (g.pieces.begin(), g.pieces.end(), [track] (const auto& p)
+                            { return p.track == track; }); };
+    const auto activeOverrides = [this]
+    { return window->captureSessionState().gestureOverrides.getProperty ("active", {}); };
 
     int rollRow = -1;
     for (std::size_t t = 0; t < kVersionsStems && rollRow < 0; ++t)
@@ -267,10 +286,12 @@ TEST_F (MixWindow, GestureEditsOnARowBecomeOverridesOfTheShownVersion)
     const auto firstDrop = static_cast<int> (entries[0].getProperty ("drop", 0));
     EXPECT_TRUE (std::any_of (offRolls.begin(), offRolls.end(), [firstDrop] (const KesTrackRow::Touch& t)
                               { return t.isRoll && ! t.on && t.endBar == firstDrop && t.startBar == std::max (1, firstDrop - 1); }));
-    EXPECT_TRUE (std::none_of (offRolls.begin(), offRolls.end(), [] (const KesTrackRow::Touch& t) { return t.isRoll && t.on; }));
+    EXPECT_TRUE (std::none_of (offRolls.begin(), offRolls.end(), [] (const KesTrackRow::Touch& t)
+                               { return t.isRoll && t.on; }));
     arrange().onEffectToggled (rollRow, "roll", "", true);
     const auto onRolls = touchesOf (rollRow);
-    EXPECT_TRUE (std::any_of (onRolls.begin(), onRolls.end(), [] (const KesTrackRow::Touch& t) { return t.isRoll && t.on; }));
+    EXPECT_TRUE (std::any_of (onRolls.begin(), onRolls.end(), [] (const KesTrackRow::Touch& t)
+                              { return t.isRoll && t.on; }));
     EXPECT_EQ (piecesOn (window->gesturesFor (*shown), static_cast<std::size_t> (rollRow)), piecesOn (generated, static_cast<std::size_t> (rollRow)));
 
     // A sweep lane reshaped, then reset to the defaults, which removes its entry.
@@ -307,7 +328,9 @@ TEST_F (MixWindow, ReverseSwellsAreRenderedOnceAndDroppedWhenTheOptionChanges)
     const auto* shown = window->shownProposal();
     ASSERT_NE (shown, nullptr);
     ASSERT_FALSE (window->gesturesFor (*shown).swells.empty()) << "the song has a swell";
-    ASSERT_TRUE (pumpUntil ([this] { return ! window->finishedSwellClips().empty() && settled (*window); }, kSettleTimeoutMs));
+    ASSERT_TRUE (pumpUntil ([this]
+                            { return ! window->finishedSwellClips().empty() && settled (*window); },
+                            kSettleTimeoutMs));
     const auto* clips = window->finishedSwellClips().data();
 
     // A change that leaves the swells as they are renders nothing again.
@@ -332,7 +355,9 @@ TEST_F (MixWindow, DraggingATrackVolumeRemixesAboutTenTimesASecond)
     while (juce::Time::getMillisecondCounterHiRes() - start < 1000.0)
     {
         arrange().onVolumeChanging (1, 0.2f + 0.0005f * static_cast<float> (changes++));
-        (void) pumpUntil ([] { return false; }, 10);
+        (void) pumpUntil ([]
+                          { return false; },
+                          10);
     }
     settle();
     // One remix at most every 100 ms; a busy machine may pump the message loop too slowly for all ten.

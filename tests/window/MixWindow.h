@@ -36,7 +36,12 @@ protected:
 
     void playThroughNullDevice() { ASSERT_EQ (window->playThroughNullDevice (kDeviceRate, kDeviceBlock), ""); }
 
-    void settle() { ASSERT_TRUE (pumpUntil ([this] { return settled (*window); }, kSettleTimeoutMs)); }
+    void settle()
+    {
+        ASSERT_TRUE (pumpUntil ([this]
+                                { return settled (*window); },
+                                kSettleTimeoutMs));
+    }
 
     /** The lines logged since line index from that start with prefix. */
     juce::StringArray linesSince (int from, const juce::String& prefix) const
