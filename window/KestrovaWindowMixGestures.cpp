@@ -55,65 +55,6 @@ juce::String noSwellNote (const kestro::gestures::Gestures& gestures)
     return lines.joinIntoString ("\n");
 }
 
-/** The touches the gestures put on each of rows used-track rows. */
-std::vector<std::vector<KesTrackRow::Touch>> touchesOf (const kestro::gestures::Gestures& gestures, std::size_t rows)
-{
-    std::vector<std::vector<KesTrackRow::Touch>> lists (rows);
-    for (const auto& sweep : gestures.sweeps)
-        for (const auto& lane : sweep.lanes)
-        {
-            if (lane.track >= rows)
-                continue;
-            KesTrackRow::Touch touch;
-            touch.startBar = touch.envelopeStart = sweep.at;
-            touch.endBar = touch.envelopeEnd = sweep.at + sweep.length;
-            touch.on = lane.on;
-            touch.sweepNumber = dropBarOf (sweep.at, sweep.length);
-            touch.position = lane.peak;
-            touch.peak = lane.depth;
-            touch.envelope.assign (kEnvelopePoints, 0.0f);
-            KesTrackRow::reshapeSweep (touch, 1.0);
-            lists[lane.track].push_back (std::move (touch));
-        }
-    // A roll is drawn once per track and drop, over all its pieces.
-    for (const auto& piece : gestures.pieces)
-    {
-        if (piece.track >= rows)
-            continue;
-        auto& list = lists[piece.track];
-        const int drop = dropBarOf (piece.at, piece.length);
-        auto* same = static_cast<KesTrackRow::Touch*> (nullptr);
-        for (auto& t : list)
-            if (t.isRoll && t.sweepNumber == drop)
-                same = &t;
-        if (same == nullptr)
-        {
-            KesTrackRow::Touch touch;
-            touch.isRoll = true;
-            touch.on = true;
-            touch.sweepNumber = drop;
-            touch.startBar = piece.at;
-            touch.endBar = piece.at + piece.length;
-            list.push_back (touch);
-            same = &list.back();
-        }
-        same->startBar = std::min (same->startBar, piece.at);
-        same->endBar = std::max (same->endBar, piece.at + piece.length);
-        same->level = std::max (same->level, juce::jlimit (0.0f, 1.0f, piece.gain));
-    }
-    for (const auto& swell : gestures.swells)
-    {
-        if (swell.track >= rows)
-            continue;
-        KesTrackRow::Touch touch;
-        touch.isSwell = true;
-        touch.on = true;
-        touch.startBar = swell.endAt - swell.length;
-        touch.endBar = swell.endAt;
-        lists[swell.track].push_back (touch);
-    }
-    return lists;
-}
 } // namespace
 
 kestro::gestures::Gestures KestrovaWindow::generatedGesturesFor (const kestro::proposal::Result& proposal) const
@@ -160,6 +101,7 @@ void KestrovaWindow::updatePlayerMix()
         currentGestures = std::move (gestures);
         requestMixBuild();
         prepareSwellsForPlayback();
+        updateTouchedBars();
         return;
     }
     currentGestures = {};
@@ -172,12 +114,12 @@ void KestrovaWindow::updatePlayerMix()
         mainView->arrangeView().setReverseSwellResultNote ({});
     }
     requestMixBuild();
+    updateTouchedBars();
 }
 
 void KestrovaWindow::gestureOptionChanged()
 {
-    updatePlayerMix();
-    updateTouchedBars();
+    updatePlayerMix(); // which also refreshes the touched bars
 }
 
 void KestrovaWindow::chooseGestureCutFrom (int choice)
@@ -315,17 +257,39 @@ void KestrovaWindow::updateTouchedBars()
 {
     if (mainView == nullptr)
         return;
-    const auto* proposal = shownProposal();
-    const auto gestures = gesturesFor (proposal != nullptr ? *proposal : emptyProposal());
-    const auto files = overrideTrackFiles();
-    auto lists = touchesOf (gestures, arrangeRows().empty() ? 0 : static_cast<std::size_t> (files.size()));
+    auto lists = touchedBarsOfShownCard();
+
+    // A sweep's touch carries its drop bar, which a drag of its handle reports back, and its curve.
+    std::vector<std::size_t> next (lists.size(), 0);
+    const auto touchOf = [&lists, &next] (std::size_t row, auto&& wanted) -> KesTrackRow::Touch*
+    {
+        for (auto& i = next[row]; i < lists[row].size(); ++i)
+            if (wanted (lists[row][i]))
+                return &lists[row][i++];
+        return nullptr;
+    };
+    for (const auto& s : currentGestures.sweeps)
+        for (const auto& lane : s.lanes)
+        {
+            if (lane.track >= lists.size())
+                continue;
+            if (auto* touch = touchOf (lane.track, [] (const KesTrackRow::Touch& t) { return ! t.isRoll && ! t.isSwell; }))
+            {
+                touch->sweepNumber = dropBarOf (s.at, s.length);
+                touch->envelopeStart = s.at;
+                touch->envelopeEnd = s.at + s.length;
+                touch->envelope.assign (kEnvelopePoints, 0.0f);
+                KesTrackRow::reshapeSweep (*touch, 1.0);
+            }
+        }
 
     // A roll or swell the user switched off still shows where it was, greyed.
+    const auto files = overrideTrackFiles();
     for (const auto& entry : gestureOverrides.entries())
     {
         if (entry.on || (entry.kind != "roll" && entry.kind != "swell"))
             continue;
-        for (std::size_t row = 0; row < lists.size(); ++row)
+        for (std::size_t row = 0; row < lists.size() && row < static_cast<std::size_t> (files.size()); ++row)
         {
             if (KesGestureOverrides::trackFileName (files[static_cast<int> (row)]) != entry.track)
                 continue;
@@ -391,7 +355,6 @@ void KestrovaWindow::toggleGestureOnRow (int row, const juce::String& kind, bool
     }
     juce::Logger::writeToLog ("User | gesture toggled | track " + key + " | " + kind + " | " + (on ? "on" : "off"));
     updatePlayerMix();
-    updateTouchedBars();
     scheduleSessionStateSave();
 }
 
@@ -413,6 +376,5 @@ void KestrovaWindow::editSweepOnRow (int row, int dropBar, double peak, double d
     }
     juce::Logger::writeToLog (line);
     updatePlayerMix();
-    updateTouchedBars();
     scheduleSessionStateSave();
 }

@@ -2,14 +2,14 @@
 // binary counts the heap allocations and frees made inside the player's callback
 // (tests/support/AudioThreadAllocations.cpp) and reads the player's lock counters, on the null device.
 #include "tests/support/AudioThreadAllocations.h"
-#include "tests/window/MixWindow.h"
+#include "tests/window/PlayingWindow.h"
 
 #include <iostream>
 
 namespace
 {
 using kestro::test::pumpUntil;
-using PlayingWindow = kestro::test::MixWindow;
+using kestro::test::PlayingWindow;
 constexpr int kSwitches = 12;
 constexpr int kPlayAfterSwitchMs = 120; // past the crossfade, so that the retired mix is released too
 } // namespace
@@ -19,6 +19,7 @@ TEST_F (PlayingWindow, VersionSwitchesWhilePlayingNeitherAllocateNorWaitInTheCal
     ASSERT_GE (window->shelf().size(), 2u);
     auto& arrange = window->getMainView()->arrangeView();
     const auto& player = window->getPlayer();
+    arrange.onVersionChosen (1);
     settle();
     arrange.onPlayToggled (true);
     ASSERT_TRUE (pumpUntil ([&player]

@@ -2,21 +2,21 @@
 // turn coalesced into one build, results overtaken by newer work never installed, the play position
 // across version switches, play requests made before the first mix exists, gesture edits on track
 // rows and the reverse swells rendered for the shown version.
-#include "tests/window/MixWindow.h"
+#include "tests/window/PlayingWindow.h"
 
 #include <cmath>
 #include <thread>
 
 namespace
 {
-using kestro::test::MixWindow;
+using kestro::test::PlayingWindow;
 using kestro::test::pumpUntil;
 using kestro::test::settled;
 constexpr int kSettleTimeoutMs = kestro::test::kSettleTimeoutMs;
 constexpr int kVersionsStems = kestro::test::kVersionsStems;
 } // namespace
 
-TEST_F (MixWindow, RequestsOfOneTurnShareOneBuildAndItsLogLine)
+TEST_F (PlayingWindow, RequestsOfOneTurnShareOneBuildAndItsLogLine)
 {
     settle();
     const int before = log.lines().size();
@@ -36,7 +36,7 @@ TEST_F (MixWindow, RequestsOfOneTurnShareOneBuildAndItsLogLine)
     EXPECT_EQ (linesSince (before, "Player | mix swapped | ").size(), 1);
 }
 
-TEST_F (MixWindow, OnlyABuildSlowerThanAMomentShowsTheMixUpdatingState)
+TEST_F (PlayingWindow, OnlyABuildSlowerThanAMomentShowsTheMixUpdatingState)
 {
     settle();
     auto& transport = arrange().transport;
@@ -72,7 +72,7 @@ TEST_F (MixWindow, OnlyABuildSlowerThanAMomentShowsTheMixUpdatingState)
     EXPECT_FALSE (transport.isMixUpdating());
 }
 
-TEST_F (MixWindow, AResultOvertakenByAReanalysisIsNeverInstalled)
+TEST_F (PlayingWindow, AResultOvertakenByAReanalysisIsNeverInstalled)
 {
     settle();
     const int before = log.lines().size();
@@ -94,7 +94,7 @@ TEST_F (MixWindow, AResultOvertakenByAReanalysisIsNeverInstalled)
     EXPECT_GT (window->mixRequestState().installedGeneration, stale) << "the re-analysed song got a mix of its own";
 }
 
-TEST_F (MixWindow, SwitchingVersionsKeepsThePlayPositionByTheSwapRule)
+TEST_F (PlayingWindow, SwitchingVersionsKeepsThePlayPositionByTheSwapRule)
 {
     ASSERT_GE (window->shelf().size(), 2u) << "the song builds at least two versions";
     struct Case
@@ -157,7 +157,7 @@ struct WishCase
     double stopBar; // 0: no stop position
 };
 
-class FirstMixWish : public MixWindow,
+class FirstMixWish : public PlayingWindow,
                      public testing::WithParamInterface<WishCase>
 {
 protected:
@@ -229,8 +229,9 @@ INSTANTIATE_TEST_SUITE_P (
     [] (const testing::TestParamInfo<WishCase>& param)
     { return std::string (param.param.name); });
 
-TEST_F (MixWindow, GestureEditsOnARowBecomeOverridesOfTheShownVersion)
+TEST_F (PlayingWindow, GestureEditsOnARowBecomeOverridesOfTheShownVersion)
 {
+    arrange().onVersionChosen (1);
     arrange().onGestureRollChanged (true);
     arrange().onGestureSweepChanged (true);
     settle();
@@ -321,8 +322,9 @@ TEST_F (MixWindow, GestureEditsOnARowBecomeOverridesOfTheShownVersion)
     EXPECT_TRUE (linesSince (before, "User | gesture toggled").isEmpty());
 }
 
-TEST_F (MixWindow, ReverseSwellsAreRenderedOnceAndDroppedWhenTheOptionChanges)
+TEST_F (PlayingWindow, ReverseSwellsAreRenderedOnceAndDroppedWhenTheOptionChanges)
 {
+    arrange().onVersionChosen (1);
     arrange().onReverseSwellCutFromChanged (1); // drums
     arrange().onReverseSwellChanged (true);
     const auto* shown = window->shownProposal();
@@ -346,7 +348,7 @@ TEST_F (MixWindow, ReverseSwellsAreRenderedOnceAndDroppedWhenTheOptionChanges)
     EXPECT_TRUE (window->finishedSwellClips().empty());
 }
 
-TEST_F (MixWindow, DraggingATrackVolumeRemixesAboutTenTimesASecond)
+TEST_F (PlayingWindow, DraggingATrackVolumeRemixesAboutTenTimesASecond)
 {
     settle();
     const int before = log.lines().size();
@@ -367,7 +369,7 @@ TEST_F (MixWindow, DraggingATrackVolumeRemixesAboutTenTimesASecond)
     EXPECT_LE (remixes, changes / 2 + 1) << changes << " changes";
 }
 
-TEST_F (MixWindow, ASavedTrackVolumeIsStoredForItsFolderAndTrack)
+TEST_F (PlayingWindow, ASavedTrackVolumeIsStoredForItsFolderAndTrack)
 {
     const auto& rows = assistant().getRoleList().getTracks();
     ASSERT_GE (rows.size(), 2u);

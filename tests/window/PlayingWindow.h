@@ -20,7 +20,7 @@ inline bool settled (const KestrovaWindow& window)
     return ! state.requested && ! state.pendingShown && state.startedGeneration == state.installedGeneration;
 }
 
-class MixWindow : public LoadedWindow
+class PlayingWindow : public LoadedWindow
 {
 protected:
     // Long enough for the shelf to hold several versions.
