@@ -487,6 +487,8 @@ void KestrovaWindow::applyLoaded (KesAnalysisJob::Result result)
     if (isReportMode() && ! loadReportSessionIfRequested())
         return;
 
+    // The song's own cut-from first, so that a restored session's choice wins.
+    preselectGestureCutFrom();
     const bool sessionRestored = storedSessionFound;
     if (storedSessionFound)
         applySessionState (storedSession);
@@ -495,7 +497,6 @@ void KestrovaWindow::applyLoaded (KesAnalysisJob::Result result)
     if (sessionRestored && ! isReportMode())
         screen = storedSession.screen == "assistant" ? 1 : 0;
 
-    preselectGestureCutFrom();
     fillArrangeScreen (sessionRestored || reanalysed);
 
     if (sessionRestored)
