@@ -273,7 +273,8 @@ void KestrovaWindow::updateTouchedBars()
         {
             if (lane.track >= lists.size())
                 continue;
-            if (auto* touch = touchOf (lane.track, [] (const KesTrackRow::Touch& t) { return ! t.isRoll && ! t.isSwell; }))
+            if (auto* touch = touchOf (lane.track, [] (const KesTrackRow::Touch& t)
+                                       { return ! t.isRoll && ! t.isSwell; }))
             {
                 touch->sweepNumber = dropBarOf (s.at, s.length);
                 touch->envelopeStart = s.at;

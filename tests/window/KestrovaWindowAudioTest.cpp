@@ -8,8 +8,8 @@
 
 namespace
 {
-using kestro::test::pumpUntil;
 using kestro::test::PlayingWindow;
+using kestro::test::pumpUntil;
 constexpr int kSwitches = 12;
 constexpr int kPlayAfterSwitchMs = 120; // past the crossfade, so that the retired mix is released too
 } // namespace
