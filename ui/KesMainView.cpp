@@ -31,10 +31,10 @@ KesMainView::KesMainView (juce::LookAndFeel* look)
     arrange = std::make_unique<KesArrangeView>();
     assistant = std::make_unique<KesAssistantView>();
     settings = std::make_unique<KesSettingsWindow>();
-    templates = std::make_unique<KesTemplateWindow>();
-    saveTemplate = std::make_unique<KesSaveTemplateOverlay>();
     about = std::make_unique<KesAboutWindow>();
     help = std::make_unique<KesHelpWindow>();
+    templates = std::make_unique<KesTemplateWindow>();
+    saveTemplate = std::make_unique<KesSaveTemplateOverlay>();
     busy = std::make_unique<KesBusyOverlay>();
     header->screenTabs().onChange = [this] (int index)
     { setScreen (index == kArrangeTab ? arrangeScreen : assistantScreen); };
@@ -96,10 +96,10 @@ KesMainView::KesMainView (juce::LookAndFeel* look)
     addAndMakeVisible (*arrange);
     addChildComponent (*assistant);
     addAndMakeVisible (*settings);
-    addChildComponent (*templates);
-    addChildComponent (*saveTemplate);
     addChildComponent (*about);
     addChildComponent (*help);
+    addChildComponent (*templates);
+    addChildComponent (*saveTemplate);
     addChildComponent (*busy);
     settings->setOpen (false, false);
     about->setOpen (false, false);
@@ -114,10 +114,10 @@ KesMainView::~KesMainView()
 {
     tips.setEnabled (false);
     busy.reset();
-    saveTemplate.reset();
-    templates.reset();
     help.reset();
     about.reset();
+    saveTemplate.reset();
+    templates.reset();
     settings.reset();
     assistant.reset();
     arrange.reset();
@@ -157,10 +157,10 @@ void KesMainView::relabel()
     header->relabel();
     arrange->relabel();
     assistant->relabel();
-    saveTemplate->relabel();
     settings->relabel();
     about->relabel();
     help->relabel();
+    saveTemplate->relabel();
 }
 
 void KesMainView::showBusy (const juce::String& message)
@@ -234,10 +234,10 @@ void KesMainView::resized()
     arrange->setBounds (area);
     assistant->setBounds (area);
     settings->setBounds (getLocalBounds());
-    templates->setBounds (getLocalBounds());
-    saveTemplate->setBounds (getLocalBounds());
     about->setBounds (getLocalBounds());
     help->setBounds (getLocalBounds());
+    templates->setBounds (getLocalBounds());
+    saveTemplate->setBounds (getLocalBounds());
     busy->setBounds (getLocalBounds());
 }
 

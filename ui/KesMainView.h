@@ -1,6 +1,6 @@
 // The main window's content: the header bar along the top, below it the arrange screen or the
-// assistant, the settings window, the template manager, the save-template dialog, the about and help windows
-// over them and the busy box over everything. It switches screens, routes keys, takes file drops
+// assistant, the settings, about and help windows, the template manager and the save-template dialog over them and the
+// busy box over everything. It switches screens, routes keys, takes file drops
 // anywhere on the window and passes its children's actions on through callback members; it holds no
 // application state (the window sets the callbacks and drives the children through their setters).
 // Message thread only.
@@ -11,9 +11,9 @@
 #include "ui/assistant/KesAssistantView.h"
 #include "ui/foundation/KesBusyOverlay.h"
 #include "ui/foundation/KesHeaderBar.h"
-#include "ui/overlays/KesSaveTemplateOverlay.h"
 #include "ui/overlays/KesAboutWindow.h"
 #include "ui/overlays/KesHelpWindow.h"
+#include "ui/overlays/KesSaveTemplateOverlay.h"
 #include "ui/overlays/KesSettingsWindow.h"
 #include "ui/overlays/KesTemplateWindow.h"
 
@@ -86,12 +86,12 @@ public:
     [[nodiscard]] KesAssistantView& assistantView() noexcept { return *assistant; }
     [[nodiscard]] KesBusyOverlay& busyOverlay() noexcept { return *busy; }
     [[nodiscard]] KesSettingsWindow& settingsWindow() noexcept { return *settings; }
-    [[nodiscard]] KesTemplateWindow& templateWindow() noexcept { return *templates; }
-    [[nodiscard]] KesSaveTemplateOverlay& saveTemplateOverlay() noexcept { return *saveTemplate; }
     [[nodiscard]] KesAboutWindow& aboutWindow() noexcept { return *about; }
     [[nodiscard]] KesHelpWindow& helpWindow() noexcept { return *help; }
     /** The one tooltip window of the view, switched by the window after the tooltips setting. */
     [[nodiscard]] KesTooltips& tooltips() noexcept { return tips; }
+    [[nodiscard]] KesTemplateWindow& templateWindow() noexcept { return *templates; }
+    [[nodiscard]] KesSaveTemplateOverlay& saveTemplateOverlay() noexcept { return *saveTemplate; }
 
     void paint (juce::Graphics&) override;
     void paintOverChildren (juce::Graphics&) override;
@@ -112,11 +112,11 @@ private:
     std::unique_ptr<KesArrangeView> arrange;
     std::unique_ptr<KesAssistantView> assistant;
     std::unique_ptr<KesSettingsWindow> settings;
-    std::unique_ptr<KesTemplateWindow> templates;
-    std::unique_ptr<KesSaveTemplateOverlay> saveTemplate;
     std::unique_ptr<KesAboutWindow> about;
     std::unique_ptr<KesHelpWindow> help;
     KesTooltips tips;
+    std::unique_ptr<KesTemplateWindow> templates;
+    std::unique_ptr<KesSaveTemplateOverlay> saveTemplate;
     std::unique_ptr<KesBusyOverlay> busy;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KesMainView)

@@ -22,6 +22,7 @@
 #include "pipeline/KesGestureOverrides.h"
 #include "pipeline/KesMixJob.h"
 #include "pipeline/KesPlayer.h"
+#include "pipeline/KesSwellJob.h"
 #include "pipeline/KesTrackCache.h"
 #include "services/KesExampleDownload.h"
 #include "services/KesLcRender.h"
@@ -33,8 +34,8 @@
 #include "storage/KesPaths.h"
 #include "storage/KesSessionState.h"
 #include "storage/KesSettings.h"
-#include "storage/KesVersionSignature.h"
 #include "storage/KesTemplateStore.h"
+#include "storage/KesVersionSignature.h"
 #include "ui/KesMainView.h"
 #include "ui/arrange/KesArrangeView.h"
 #include "ui/arrange/KesSectionRuler.h"
@@ -302,6 +303,27 @@ public:
                                                         const juce::String& title, const juce::String& error, KesAudioLoader::Mode mode,
                                                         kestro::proposal::Result* proposalOut) const;
 
+    // Playback and mix requests, read by tests, the report and the exports (KestrovaWindowMix.cpp).
+    /** What the mix requests have done so far. */
+    struct MixRequestState
+    {
+        bool requested = false; // asked for and not yet started
+        bool pendingShown = false; // the transport's mix-updating state is meant to be on
+        std::uint64_t startedGeneration = 0;
+        std::uint64_t installedGeneration = 0;
+        int coalesced = 0;
+        juce::String lastSwapMode; // "keepCursor" or "restart"
+        int playMode = 0; // 1 grid preview, 2 play all, 3 arrange, 4 section
+        double stopSeconds = -1.0; // -1: none
+        int wishKind = 0; // 0 none, 1 arrange, 2 play all, 3 section, 4 range
+        std::uint64_t wishGeneration = 0;
+    };
+    [[nodiscard]] MixRequestState mixRequestState() const;
+    /** The reverse swells rendered for the shown version; what exports and report renders lay in. */
+    [[nodiscard]] const std::vector<KesSwellRender::FinishedClip>& finishedSwellClips() const noexcept { return *swellClips; }
+    /** Moves playback to the null audio device at this rate and block size (tests, benchmarks); the error text, empty on success. */
+    [[nodiscard]] juce::String playThroughNullDevice (double sampleRate, int bufferSize);
+
     // Read by tests and the report.
     [[nodiscard]] const ShownViews& shownViews() const noexcept { return views; }
     [[nodiscard]] const KesAnalysis::Result& analysisResult() const noexcept { return analysis; }
@@ -442,8 +464,6 @@ private:
     /** The first source file's name up to its last dot; empty without sources. */
     [[nodiscard]] juce::String templateNameFromSource() const;
     [[nodiscard]] bool canSaveSectionsAsTemplate();
-    /** Selects a menu entry, stores it and rebuilds the shelf (the manager's apply and delete). */
-    void selectManagedTemplate (int index);
 
     // Vocabulary and own genres (KestrovaWindowVocabulary.cpp).
     /** The user's pick in the genre menu (also the template workflow and report mode). */
@@ -501,9 +521,45 @@ private:
     void discardPreparedSwells();
     void updatePlayerMix();
     void handleAsyncUpdate() override;
-    [[nodiscard]] MixInput currentMixInput() const;
-    void installMix (BuiltMix mix);
     void stopMixJob();
+    void startArrangePlayback();
+    void startPlayAllPlayback();
+    void startSectionPlayback();
+    void startGridPreview();
+    /** Plays from bar to bar (1-based, decimal); waits for the first mix when none is installed. */
+    void playRange (double fromBar, double toBar);
+    /** Keeps a play request while the first mix is pending; true when it was kept. */
+    bool deferPlayUntilMix (int kind, double fromBar, double toBar);
+    void runPlayWish();
+
+    // Mix requests (KestrovaWindowMix.cpp).
+    [[nodiscard]] MixInput snapshotMixInput (bool ownClips) const;
+    /** Asks for a new mix; every request made before the message loop next runs is served by one build. */
+    void requestMixBuild();
+    void startMixBuild();
+    void buildMixNow();
+    void installBuiltMix (BuiltMix mix, std::uint64_t generation);
+    void endMixPending();
+
+    // Gestures of the shown version and reverse-swell preparation (KestrovaWindowMixGestures.cpp).
+    [[nodiscard]] kestro::gestures::Gestures generatedGesturesFor (const kestro::proposal::Result& proposal) const;
+    /** The source path (else the name) of every used track, in order: what overrides are keyed by. */
+    [[nodiscard]] juce::StringArray overrideTrackFiles() const;
+    /** The override key of one used-track row; empty outside the rows. */
+    [[nodiscard]] juce::String overrideKeyForRow (int row) const;
+    void pruneGestureOverrides (const kestro::gestures::Gestures& gestures);
+    void chooseGestureCutFrom (int choice);
+    void chooseGestureStrength (int value);
+    /** Stores a changed gesture option and remakes the mix and the touched bars. */
+    void gestureOptionChanged();
+    void discardSwellPreparation();
+    void preselectGestureCutFrom();
+    void prepareSwellsForPlayback();
+    void updateTouchedBars();
+    /** One gesture kind on one used-track row switched on or off by the user. */
+    void toggleGestureOnRow (int row, const juce::String& kind, bool on);
+    /** One sweep lane's peak and depth edited by the user; the defaults remove its override. */
+    void editSweepOnRow (int row, int dropBar, double peak, double depth);
 
     // Session (KestrovaWindowSession.cpp).
     [[nodiscard]] bool loadReportSessionIfRequested();
@@ -727,6 +783,43 @@ private:
     bool previewClick = false;
     double rangeEnd = -1.0; // seconds; negative: no range
     KesMixJob mixJob;
+
+    // Mix requests and play wishes (KestrovaWindowMix.cpp, KestrovaWindowPlayback.cpp).
+    struct PlayWish
+    {
+        int kind = 0; // 0 none, 1 arrange, 2 play all, 3 section, 4 range
+        int playMode = 0;
+        double fromBar = 0.0;
+        double toBar = 0.0;
+        std::uint64_t generation = 0; // of the build it waits for; 0: not started yet
+    };
+    PlayWish playWish;
+    int playMode = 0; // 1 grid preview, 2 play all, 3 arrange, 4 section
+    bool mixRequested = false;
+    bool mixPendingShown = false;
+    std::uint64_t mixPendingToken = 0;
+    int mixCoalesced = 0;
+    double mixRequestTime = 0.0; // high-resolution milliseconds
+    double mixBuildStart = 0.0;
+    std::uint64_t mixStartedGeneration = 0;
+    std::uint64_t mixInstalledGeneration = 0;
+    bool lastMixValid = false;
+    bool lastMixFromProposal = false;
+    double lastMixSecondsPerBar = 0.0;
+    double lastMixOffset = 0.0;
+    bool volumeRemixPending = false, volumeRemixScheduled = false;
+    juce::uint32 volumeRemixTime = 0;
+    // Lives as long as the window; jobs hold it weakly and deliver only while it is alive.
+    std::shared_ptr<int> ownerToken = std::make_shared<int> (0);
+
+    // Gesture options and reverse-swell preparation (KestrovaWindowMixGestures.cpp).
+    bool cutFromChosen = false;
+    std::uint64_t loadCounter = 0;
+    juce::String swellSignature;
+    kestro::gestures::Gestures swellGestures; // the set the finished clips were prepared for
+    std::shared_ptr<const std::vector<KesSwellRender::FinishedClip>> swellClips = std::make_shared<const std::vector<KesSwellRender::FinishedClip>>();
+    std::uint64_t swellGeneration = 0;
+    KesSwellJob swellJob;
 
     ShownViews views;
     std::unique_ptr<KestrovaLookAndFeel> lookAndFeel;

@@ -63,7 +63,7 @@ void KestrovaWindow::applyManagedTemplate (const juce::String& id)
     if (entry == templateMenu.end())
         return;
     templateChosenByHand = true;
-    selectManagedTemplate (static_cast<int> (entry - templateMenu.begin()));
+    chooseTemplate (static_cast<int> (entry - templateMenu.begin()));
     if (isOpen (database) && KesTemplateStore::isUserId (id))
     {
         KesTemplateStore store (*database);
@@ -157,7 +157,7 @@ void KestrovaWindow::deleteManagedTemplate (const juce::String& id)
                            return;
                        self->rebuildTemplateMenu();
                        if (inUse)
-                           self->selectManagedTemplate (self->templateIndex);
+                           self->chooseTemplate (self->templateIndex);
                        self->refreshTemplateManager();
                    });
 }

@@ -7,10 +7,13 @@
 #include "storage/KesTemplateItems.h"
 #include "ui/foundation/KesCoreBridge.h"
 #include "ui/foundation/KesGenreKey.h"
+#include "window/KesSectionWave.h"
 
 namespace
 {
 constexpr double kEnergyScale = 100.0;
+constexpr int kWaveColumnsPerBar = 64;
+constexpr int kFewestWaveColumns = 256;
 
 bool isOpen (const std::unique_ptr<KesDatabase>& database)
 {
@@ -159,8 +162,9 @@ void KestrovaWindow::fillSectionEditor()
     const int bars = KesCoreBridge::wholeBars (analysis.sections.sections);
     editor.setTimeline (bars, analysis.measurement.barSeconds);
     editor.setEnvelope (KesCoreBridge::energyCurve (analysis.sections.features));
-    // The band picture needs the tracks' display waves, which the window does not keep yet.
-    editor.setWaveColumns ({});
+    const auto& pictured = analysisTracks();
+    const auto waves = KesSectionWave::displayWaves (pictured, analysis.bpm, analysis.offset, kWaveColumnsPerBar);
+    editor.setWaveColumns (KesSectionWave::columns (pictured, waves, std::max (bars * kWaveColumnsPerBar, kFewestWaveColumns)));
 
     std::vector<KesSectionRows::Section> rows;
     for (const auto& section : analysis.sections.sections)

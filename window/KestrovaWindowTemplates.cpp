@@ -83,20 +83,6 @@ int KestrovaWindow::templatePlanCount() const
                                             { return e.id.isNotEmpty(); }));
 }
 
-void KestrovaWindow::selectManagedTemplate (int index)
-{
-    // The least of choosing a menu entry that the template manager needs: select, store, rebuild.
-    templateIndex = std::clamp (index, 0, std::max (0, static_cast<int> (templateMenu.size()) - 1));
-    if (settings != nullptr)
-        settings->setArrangementTemplate (templateIdForMenu (templateIndex));
-    if (mainView != nullptr)
-    {
-        mainView->arrangeView().setTemplateIndex (templateIndex);
-        mainView->assistantView().setTemplateIndex (templateIndex);
-    }
-    buildVariations();
-}
-
 std::vector<KesCustomGenres::Genre> KestrovaWindow::templateCustomGenres() const
 {
     if (database == nullptr || ! database->isOpen())

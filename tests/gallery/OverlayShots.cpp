@@ -6,8 +6,8 @@
 #include "ui/foundation/KesGenreKey.h"
 #include "ui/overlays/KesAboutWindow.h"
 #include "ui/overlays/KesGenreWindow.h"
-#include "ui/overlays/KesSaveTemplateOverlay.h"
 #include "ui/overlays/KesHelpWindow.h"
+#include "ui/overlays/KesSaveTemplateOverlay.h"
 #include "ui/overlays/KesSettingsPages.h"
 #include "ui/overlays/KesSettingsWindow.h"
 #include "ui/overlays/KesTemplateWindow.h"
@@ -131,27 +131,6 @@ void addGenreShots (Gallery& gallery)
     sheet.add ("new genre without words: Save blocked", window);
     gallery.save ("overlay-genres", sheet);
 }
-void addSaveTemplateShots (Gallery& gallery)
-{
-    KesSaveTemplateOverlay overlay;
-    overlay.setSize (kWidth, kHeight);
-    const auto choices = KesGenreKey::choices ({});
-    overlay.setGenreChoices (choices.labels, choices.keys);
-    overlay.setGenreKey ("pop");
-    overlay.setTemplateName ("Techno (Night Drive)");
-    overlay.setSourceLine ("From Version 2: the section lengths you see on the ruler, 7 sections, 128 bars. Energy and shape come from Techno");
-    overlay.open (false);
-    Sheet sheet ("Save-template dialog");
-    sheet.add ("a version card offered", overlay);
-    sheet.newRow();
-    overlay.showResult (true, "\"Techno (Night Drive)\", 7 sections over 128 bars");
-    sheet.add ("saved", overlay);
-    sheet.newRow();
-    overlay.open (false);
-    overlay.showResult (false, "The template library is not open.");
-    sheet.add ("refused", overlay);
-    gallery.save ("overlay-save-template", sheet);
-}
 
 void addAboutAndHelpShots (Gallery& gallery)
 {
@@ -181,6 +160,28 @@ void addAboutAndHelpShots (Gallery& gallery)
     help.showSectionForStep (2);
     sheet.add ("help at the roles step", help);
     gallery.save ("overlay-about-help", sheet);
+}
+
+void addSaveTemplateShots (Gallery& gallery)
+{
+    KesSaveTemplateOverlay overlay;
+    overlay.setSize (kWidth, kHeight);
+    const auto choices = KesGenreKey::choices ({});
+    overlay.setGenreChoices (choices.labels, choices.keys);
+    overlay.setGenreKey ("pop");
+    overlay.setTemplateName ("Techno (Night Drive)");
+    overlay.setSourceLine ("From Version 2: the section lengths you see on the ruler, 7 sections, 128 bars. Energy and shape come from Techno");
+    overlay.open (false);
+    Sheet sheet ("Save-template dialog");
+    sheet.add ("a version card offered", overlay);
+    sheet.newRow();
+    overlay.showResult (true, "\"Techno (Night Drive)\", 7 sections over 128 bars");
+    sheet.add ("saved", overlay);
+    sheet.newRow();
+    overlay.open (false);
+    overlay.showResult (false, "The template library is not open.");
+    sheet.add ("refused", overlay);
+    gallery.save ("overlay-save-template", sheet);
 }
 } // namespace
 

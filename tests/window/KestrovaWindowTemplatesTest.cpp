@@ -225,6 +225,7 @@ TEST_F (TemplateWindow, ADeletedOwnTemplateThatWasInUseFallsBackToTechno)
     EXPECT_EQ (boxes->choices[0].title, "Delete template");
     EXPECT_EQ (boxes->choices[0].text, "Delete this template? This cannot be undone.\n\nIt is the one in use, so the proposal falls back to Techno.");
     EXPECT_EQ (menuIndexOf (own), -1);
+    EXPECT_EQ (window->menuIndexForId (own), menuIndexOf ("techno")) << "a stored id of a deleted template selects Techno";
     EXPECT_EQ (main().arrangeView().sideDock.controls.templates.getSelectedText(), window->templateNameForMenu (window->menuIndexForId ("techno")));
     EXPECT_EQ (window->shelf().front().templateId, "techno") << "the shelf was rebuilt from Techno";
     EXPECT_GE (countStarting (linesSince (before), "Proposal | shelf | "), 1);
@@ -289,6 +290,10 @@ TEST_F (TemplateWindow, TheManagerOpensOnTheTemplateInUseAndAppliesOnlyKnownIds)
     main().onManageTemplates();
     EXPECT_TRUE (manager.isShown());
     EXPECT_EQ (manager.getSelectedId(), window->templateIdForMenu (window->menuIndexForId ({})));
+
+    EXPECT_TRUE (manager.getMidiGrip().getFile().existsAsFile()) << "the selected template's MIDI file for the drag grip";
+    main().onTemplateSelected ("trance");
+    EXPECT_TRUE (manager.getMidiGrip().getFile().getFileName().contains ("trance")) << manager.getMidiGrip().getFile().getFullPathName();
 
     main().onTemplateApply ("no-such-template");
     EXPECT_TRUE (manager.isShown()) << "an unknown id does nothing";
@@ -430,10 +435,15 @@ TEST_F (TemplateWindow, ClosingTheManagerRebuildsOnlyWhenAShownVersionUsesAnEdit
     main().onTemplateSectionsEdited (used, rows);
     EXPECT_EQ (window->editedTemplates().size(), 1);
     EXPECT_EQ (window->resolveTemplate (used).sections.front().bars, stored.sections.front().bars + 4);
+    window->showVersion (1);
     before = log.lines().size();
     main().onTemplateWindowClosed();
     const auto after = linesSince (before);
     EXPECT_TRUE (after.contains ("Proposal | shelf rebuilt | template edited | " + used)) << after.joinIntoString ("\n");
+    EXPECT_EQ (countStarting (after, "Proposal | card reselected after template edit | ")
+                   + countStarting (after, "Proposal | shown card is gone after template edit | card 1 shown"),
+               1)
+        << after.joinIntoString ("\n");
     EXPECT_GE (countStarting (after, "Proposal | shelf | "), 1);
     EXPECT_TRUE (window->editedTemplates().isEmpty());
 }
@@ -515,9 +525,14 @@ TEST_F (TemplateWindow, AMoveLeavingFourBarsEachSideBecomesThePlanAndAResetClear
     EXPECT_EQ (window->currentHandPlan().lengths, expected);
     EXPECT_EQ (window->currentHandPlan().templateId, card.templateId);
     EXPECT_TRUE (window->lastSectionsResetReason().isEmpty());
-    ASSERT_TRUE (window->waitingReselect().has_value());
-    EXPECT_EQ (window->waitingReselect()->diceSeed, card.seed);
-    EXPECT_FALSE (window->waitingReselect()->afterTemplateEdit);
+    // The rebuild takes the reselect record and shows the dragged card again, or says it is gone.
+    EXPECT_FALSE (window->waitingReselect().has_value());
+    EXPECT_EQ (countStarting (after, "Proposal | card reselected after boundary drag | ") + countStarting (after, "Proposal | shown card is gone after boundary drag | card 1 shown"), 1)
+        << after.joinIntoString ("\n");
+    if (countStarting (after, "Proposal | card reselected after boundary drag | ") == 1)
+    {
+        EXPECT_EQ (window->shelf()[static_cast<std::size_t> (window->shownCard() - 1)].seed, card.seed);
+    }
     EXPECT_TRUE (window->handPlanStaleReason (card.templateId).isEmpty());
     window->showVersion (1);
     window->sectionsWentIntoRuler (true, true);
@@ -699,6 +714,8 @@ TEST_F (TemplateWindow, TheSectionEditorIsFilledAndItsSectionsSavedWithMeasuredE
     EXPECT_FALSE (editor.isGridConfirmed());
     EXPECT_GT (editor.getTotalBars(), 0);
     EXPECT_FALSE (editor.getNameChoices().isEmpty());
+    EXPECT_FALSE (editor.getWaveColumns().empty()) << "the band picture of the song";
+    EXPECT_LE (editor.getWaveColumns().size(), static_cast<std::size_t> (editor.getTotalBars() * 64));
 
     auto& overlay = main().saveTemplateOverlay();
     main().assistantView().onSaveSectionsAsTemplate();
@@ -787,6 +804,20 @@ TEST (KestrovaWindowSectionTemplates, RowsBecomeSectionsWithTheirBarsAndMeanEner
     EXPECT_FALSE (tmpl.sections[1].shapeMeasured);
 }
 
+TEST_F (TemplateWindow, ChoosingATemplateFromTheMoreVersionsTileOpensTheSidePanelsMenu)
+{
+    auto& arrange = main().arrangeView();
+    main().setScreen (KesMainView::arrangeScreen);
+    arrange.setSideCollapsed (true, false);
+    const int before = log.lines().size();
+    arrange.onChooseTemplate();
+    EXPECT_FALSE (arrange.isSideCollapsed());
+    EXPECT_EQ (userLinesFrom (before), juce::StringArray ("User | more versions: choose template"));
+    kestro::test::pumpMessages (50);
+    EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus()) << "the template menu was open";
+    kestro::test::pumpMessages (50);
+}
+
 // ---- The wired entries' user lines
 
 TEST_F (TemplateWindow, EachWiredTemplateEntryLogsItsUserLineFirst)
@@ -806,7 +837,12 @@ TEST_F (TemplateWindow, EachWiredTemplateEntryLogsItsUserLineFirst)
     main().onTemplateGenreChanged ("trance", "pop");
     main().onTemplateNumbersShown (false);
     main().onTemplateApply ("no-such-template");
+    main().onTemplateDuplicate ("trance");
+    main().onTemplateRename ("user:999999");
+    main().onTemplateDelete ("trance");
     main().onTemplateWindowClosed();
+    main().assistantView().onSaveSectionsAsTemplate();
+    main().onSaveTemplate ("Mine", "pop");
     const juce::StringArray expected{
         "User | section boundary moved | boundary 2 | start bar 17 | plan -5",
         "User | reset sections",
@@ -820,7 +856,13 @@ TEST_F (TemplateWindow, EachWiredTemplateEntryLogsItsUserLineFirst)
         "User | template genre | trance | key pop",
         "User | template numbers toggled | off",
         "User | template apply | no-such-template",
+        "User | template duplicate | trance",
+        "User | template rename | user:999999",
+        "User | template delete | trance",
         "User | template manager closed",
+        "User | save as template",
+        "User | template named | Mine | genre pop",
     };
     EXPECT_EQ (userLinesFrom (before).joinIntoString ("\n"), expected.joinIntoString ("\n"));
+    EXPECT_FALSE (KesSettings (folder.file ("data")).getTemplateNumbersShown()) << "the numbers switch is stored";
 }
