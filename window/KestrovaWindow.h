@@ -581,8 +581,6 @@ private:
     [[nodiscard]] juce::String touchedKindsFromView() const;
     [[nodiscard]] juce::String touchedMutedFromView() const;
     void appendOverrideBlock (juce::DynamicObject& report);
-    /** The override key of a used track row (its file's name); empty outside the rows. */
-    [[nodiscard]] juce::String reportOverrideKeyOfRow (int row) const;
     /** After a drag: setting changes one after another, with whether the hand plan survives each. */
     [[nodiscard]] juce::var applyReportHandPlanGuard (int boundary, int bars);
     /** After a drag: the card saved as a template through the arrange screen, its rows removed again. */

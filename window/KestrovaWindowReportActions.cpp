@@ -69,14 +69,6 @@ juce::String KestrovaWindow::touchedMutedFromView() const
     return rows.joinIntoString (",");
 }
 
-juce::String KestrovaWindow::reportOverrideKeyOfRow (int row) const
-{
-    const auto used = kestro::usedTrackIndices (decoded.tracks);
-    if (row < 0 || row >= static_cast<int> (used.size()) || used[static_cast<std::size_t> (row)] >= decoded.sources.size())
-        return {};
-    return KesGestureOverrides::trackFileName (decoded.sources[used[static_cast<std::size_t> (row)]].path);
-}
-
 bool KestrovaWindow::applyReportGestureOverride()
 {
     if (gestureOverrideText.isEmpty() || mainView == nullptr)
@@ -87,7 +79,7 @@ bool KestrovaWindow::applyReportGestureOverride()
     int row = -1;
     const int usedRows = static_cast<int> (kestro::usedTrackIndices (decoded.tracks).size());
     for (int j = 0; j < usedRows; ++j)
-        if (reportOverrideKeyOfRow (j) == wanted.track)
+        if (overrideKeyForRow (j) == wanted.track)
             row = j;
     if (wanted.sort.isNotEmpty())
         arrange.setTrackSort (wanted.sort == "role" ? KesTrackSort::byRole : KesTrackSort::byName);

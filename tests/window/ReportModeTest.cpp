@@ -628,6 +628,42 @@ TEST (ReportModeRuns, ViewActionsGoThroughTheViewsAndSayWhichCallbackIsMissingAn
     EXPECT_EQ (report["template_save"].getDynamicObject()->getProperties().size(), 0);
 }
 
+TEST (ReportModeRuns, TheGestureOverrideGoesThroughTheRowItNamesInItsDisplayPlace)
+{
+    TempFolder folder;
+    ASSERT_TRUE (kestro::test::writeSongStems (folder.file ("song"), kBars, kStems));
+    struct Case
+    {
+        const char* text;
+        bool applied;
+        const char* logged; // the line's start after "Report | "
+        const char* userLine = nullptr; // the window's own line, as the row's badge writes it
+    };
+    const Case cases[]{
+        // The rows are the stems in file order (Bass, Hats, Kick, Lead), shown by name unless a sort is given.
+        { "track=Kick.wav,kind=roll,on=off", true, "gesture override | track 2 shown in row 2 | track=Kick.wav,kind=roll,on=off",
+          "User | gesture toggled | track Kick.wav | roll | off" },
+        { "track=Kick.wav,kind=filter,drop=9,peak=0.5", true, "gesture override | track 2 shown in row 2 | " }, // a peak makes it a sweep edit
+        { "track=Bass.wav,kind=roll,sort=role", true, "gesture override | track 0 shown in row " },
+        { "track=Nothing.wav,kind=roll", false, "ignored | --gesture-override track=Nothing.wav,kind=roll | no row with this key" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.text);
+        const auto run = kestro::test::runKestrova ({ "--gesture-override", c.text, folder.file ("song").getFullPathName(), "--report",
+                                                      folder.file ("r.json").getFullPathName() },
+                                                    folder.file ("home"));
+        ASSERT_EQ (run.exitCode, 0) << run.output;
+        const auto report = readReport (folder.file ("r.json"));
+        EXPECT_EQ ((bool) report["gesture_override_applied"], c.applied);
+        EXPECT_TRUE (run.log.contains ("Report | " + juce::String (c.logged))) << run.log;
+        if (c.userLine != nullptr)
+        {
+            EXPECT_TRUE (run.log.contains (c.userLine));
+        }
+    }
+}
+
 TEST (ReportModeRuns, BoundaryDragsThatCannotBeMadeSayWhy)
 {
     TempFolder folder;
