@@ -1,6 +1,7 @@
 #include "window/KesCollectingLogger.h"
 
-KesCollectingLogger::Installed::Installed (KesCollectingLogger& collector) : previous (juce::Logger::getCurrentLogger())
+KesCollectingLogger::Installed::Installed (KesCollectingLogger& collector)
+    : previous (juce::Logger::getCurrentLogger())
 {
     juce::Logger::setCurrentLogger (&collector);
 }

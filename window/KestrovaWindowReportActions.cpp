@@ -17,12 +17,18 @@ juce::String planUseWord (kestro::proposal::HandPlanUse use)
 {
     switch (use)
     {
-        case kestro::proposal::HandPlanUse::none: return "none";
-        case kestro::proposal::HandPlanUse::exact: return "exact";
-        case kestro::proposal::HandPlanUse::stretched: return "stretched";
-        case kestro::proposal::HandPlanUse::wrongCount: return "wrong_count";
-        case kestro::proposal::HandPlanUse::tooShort: return "too_short";
-        case kestro::proposal::HandPlanUse::tooLong: return "too_long";
+        case kestro::proposal::HandPlanUse::none:
+            return "none";
+        case kestro::proposal::HandPlanUse::exact:
+            return "exact";
+        case kestro::proposal::HandPlanUse::stretched:
+            return "stretched";
+        case kestro::proposal::HandPlanUse::wrongCount:
+            return "wrong_count";
+        case kestro::proposal::HandPlanUse::tooShort:
+            return "too_short";
+        case kestro::proposal::HandPlanUse::tooLong:
+            return "too_long";
     }
     return "unknown";
 }
@@ -237,7 +243,7 @@ void KestrovaWindow::recordShownCard (juce::DynamicObject& into, const juce::Str
     else
         into.setProperty ("after", shelfSnapshotForReport());
     const auto* card = shownVersion >= 1 && shownVersion <= static_cast<int> (versions.size()) ? &versions[static_cast<std::size_t> (shownVersion - 1)]
-                                                                                                : nullptr;
+                                                                                               : nullptr;
     into.setProperty ("selected_" + when, shownVersion);
     into.setProperty ("selected_seed_" + when, static_cast<juce::int64> (card != nullptr ? card->seed : 0));
     into.setProperty ("selected_target_" + when, card != nullptr ? card->targetBars : targetBars);

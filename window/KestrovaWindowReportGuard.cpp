@@ -80,7 +80,8 @@ juce::var KestrovaWindow::guardDragRecord (const juce::String& step, int boundar
 juce::var KestrovaWindow::applyReportHandPlanGuard (int boundary, int bars)
 {
     juce::Array<juce::var> steps;
-    const auto settingStep = [&] (const juce::String& name) { steps.add (guardStepRecord (name, steps.size() < kBuiltInSettingSteps, false)); };
+    const auto settingStep = [&] (const juce::String& name)
+    { steps.add (guardStepRecord (name, steps.size() < kBuiltInSettingSteps, false)); };
 
     chooseBreakdownDepth (KesProposal::breakdownDepthMenuIndex (static_cast<kestro::proposal::BreakdownDepth> (breakdownDepth)) == 0 ? 1 : 0);
     settingStep ("breakdown depth");

@@ -66,7 +66,8 @@ KesGestureOverrides storedOverrides (const KesStoredVersion& card)
 bool carriesTrack (const KesStoredVersion& card, const juce::String& track)
 {
     const auto overrides = storedOverrides (card);
-    return std::any_of (overrides.entries().begin(), overrides.entries().end(), [&track] (const auto& entry) { return entry.track == track; });
+    return std::any_of (overrides.entries().begin(), overrides.entries().end(), [&track] (const auto& entry)
+                        { return entry.track == track; });
 }
 
 bool sameCard (const KesStoredVersion& a, const KesStoredVersion& b)
@@ -98,28 +99,35 @@ void KestrovaWindow::appendLengthEditCheck (juce::DynamicObject& report)
     if (switchOf ("KESTRO_CHECK_LENGTH_EDIT").isEmpty())
         return;
     Rows rows;
-    const auto finish = [&] { report.setProperty ("length_edit_checks", rows.toVar()); };
+    const auto finish = [&]
+    { report.setProperty ("length_edit_checks", rows.toVar()); };
     if (! rows.add ("fixture has a built shelf", checkFixtureHasShelf()))
         return finish();
     auto* view = mainView != nullptr ? &mainView->arrangeView() : nullptr;
     if (! rows.add ("target callback is wired", view != nullptr && view->onTargetBarsChanged != nullptr))
         return finish();
 
-    const auto everyCard = [this] (auto&& rule) { return std::all_of (versions.begin(), versions.end(), rule); };
+    const auto everyCard = [this] (auto&& rule)
+    { return std::all_of (versions.begin(), versions.end(), rule); };
     variableLengths = true;
     view->setVariableLengths (true);
     view->onTargetBarsChanged (kFirstTarget);
     rows.add ("target rebuild keeps several structural versions", versions.size() >= 2);
     rows.add ("target rebuild turns the length axis off", ! variableLengths);
-    rows.add ("every card stores the requested length", everyCard ([] (const auto& card) { return card.targetBars == kFirstTarget; }));
-    rows.add ("every built arrangement has the requested length", everyCard ([] (const auto& card) { return card.arrangement.endBar == kFirstTarget; }));
-    rows.add ("there is no special length-edit card", everyCard ([] (const auto& card) { return card.label != kLengthEditLabel; }));
+    rows.add ("every card stores the requested length", everyCard ([] (const auto& card)
+                                                                   { return card.targetBars == kFirstTarget; }));
+    rows.add ("every built arrangement has the requested length", everyCard ([] (const auto& card)
+                                                                             { return card.arrangement.endBar == kFirstTarget; }));
+    rows.add ("there is no special length-edit card", everyCard ([] (const auto& card)
+                                                                 { return card.label != kLengthEditLabel; }));
     bool numbered = true;
     for (std::size_t i = 0; i < versions.size(); ++i)
         numbered = numbered && versions[i].label == versionLabel (static_cast<int> (i) + 1);
     rows.add ("all alternatives use one consecutive version sequence", numbered);
     rows.add ("a loop-development result is present at most once",
-              std::count_if (versions.begin(), versions.end(), [] (const auto& card) { return card.loopDevelopment; }) <= 1);
+              std::count_if (versions.begin(), versions.end(), [] (const auto& card)
+                             { return card.loopDevelopment; })
+                  <= 1);
     bool differ = true;
     for (std::size_t i = 0; i < versions.size(); ++i)
         for (std::size_t j = i + 1; j < versions.size(); ++j)
@@ -127,7 +135,8 @@ void KestrovaWindow::appendLengthEditCheck (juce::DynamicObject& report)
     rows.add ("the cards still differ in their arrangement", differ);
     view->onTargetBarsChanged (kSecondTarget);
     rows.add ("a second target replaces the whole shelf at one length",
-              versions.size() >= 2 && everyCard ([] (const auto& card) { return card.targetBars == kSecondTarget && card.arrangement.endBar == kSecondTarget; }));
+              versions.size() >= 2 && everyCard ([] (const auto& card)
+                                                 { return card.targetBars == kSecondTarget && card.arrangement.endBar == kSecondTarget; }));
     finish();
 }
 
@@ -137,7 +146,8 @@ void KestrovaWindow::appendDiceCheck (juce::DynamicObject& report)
     if (scenario.isEmpty())
         return;
     Rows rows;
-    const auto finish = [&] { report.setProperty ("dice_checks", rows.toVar()); };
+    const auto finish = [&]
+    { report.setProperty ("dice_checks", rows.toVar()); };
     const bool fixture = rows.add ("fixture has a built shelf", checkFixtureHasShelf());
     auto* view = mainView != nullptr ? &mainView->arrangeView() : nullptr;
     if (! rows.add ("both dice callbacks are wired", view != nullptr && view->onSimilar != nullptr && view->onWild != nullptr) || ! fixture)
@@ -148,8 +158,10 @@ void KestrovaWindow::appendDiceCheck (juce::DynamicObject& report)
     auto& bar = view->versionBar;
     auto& dropdown = view->sideDock.controls.templates;
     const int n = static_cast<int> (versions.size());
-    const auto size = [this] { return static_cast<int> (versions.size()); };
-    const auto menuOf = [this] (const KesStoredVersion& card) { return menuIndexForId (card.templateId); };
+    const auto size = [this]
+    { return static_cast<int> (versions.size()); };
+    const auto menuOf = [this] (const KesStoredVersion& card)
+    { return menuIndexForId (card.templateId); };
 
     if (scenario == "nothing")
     {
@@ -204,7 +216,8 @@ void KestrovaWindow::appendDiceCheck (juce::DynamicObject& report)
                   && (view->ruler.sectionNoticeText() == TRANS ("Sections can't be moved on a rolled version.")
                       || view->ruler.getLockedBoundaryHint() == TRANS ("Sections can't be moved on a rolled version.")));
     rows.add ("undo takes the wild card away",
-              restorePreviousShelf() && size() == n && std::none_of (versions.begin(), versions.end(), [] (const auto& card) { return card.wild; }));
+              restorePreviousShelf() && size() == n && std::none_of (versions.begin(), versions.end(), [] (const auto& card)
+                                                                     { return card.wild; }));
     const int menuOfM = m >= 1 && m <= size() ? menuOf (versions[static_cast<std::size_t> (m - 1)]) : menuBefore;
     rows.add ("and the old template is back in the sidebar", shownVersion == m && templateIndex == menuOfM && dropdown.getSelectedIndex() == menuOfM);
 
@@ -232,7 +245,8 @@ void KestrovaWindow::appendDiceCheck (juce::DynamicObject& report)
     const auto* snapshot = newestUndoSnapshot();
     rows.add ("undo has the shelf as it was before the click",
               snapshot != nullptr && static_cast<int> (snapshot->shelf.size()) == n && snapshot->shownCard == m
-                  && std::none_of (snapshot->shelf.begin(), snapshot->shelf.end(), [] (const auto& card) { return card.rolled; }));
+                  && std::none_of (snapshot->shelf.begin(), snapshot->shelf.end(), [] (const auto& card)
+                                   { return card.rolled; }));
     const int countBefore = size();
     view->onSimilar();
     rows.add ("a second click goes on at a later seed and never reuses one",
@@ -262,7 +276,8 @@ void KestrovaWindow::appendDeleteCheck (juce::DynamicObject& report)
     if (switchOf ("KESTRO_CHECK_DELETE").isEmpty())
         return;
     Rows rows;
-    const auto finish = [&] { report.setProperty ("delete_checks", rows.toVar()); };
+    const auto finish = [&]
+    { report.setProperty ("delete_checks", rows.toVar()); };
     const bool fixture = rows.add ("fixture has a shelf of at least three cards", versions.size() >= 3 && isComplete (analysis));
     auto* view = mainView != nullptr ? &mainView->arrangeView() : nullptr;
     if (! rows.add ("delete and start-over callbacks are wired", view != nullptr && view->onDeleteVersion != nullptr && view->onStartOver != nullptr)
@@ -274,12 +289,16 @@ void KestrovaWindow::appendDeleteCheck (juce::DynamicObject& report)
     auto& bar = view->versionBar;
     const auto start = versions;
     const int n = static_cast<int> (start.size());
-    const auto size = [this] { return static_cast<int> (versions.size()); };
-    const auto card = [this] (int number) -> const KesStoredVersion* {
+    const auto size = [this]
+    { return static_cast<int> (versions.size()); };
+    const auto card = [this] (int number) -> const KesStoredVersion*
+    {
         return number >= 1 && number <= static_cast<int> (versions.size()) ? &versions[static_cast<std::size_t> (number - 1)] : nullptr;
     };
-    const auto isCard = [&] (int number, const KesStoredVersion& wanted) { return card (number) != nullptr && sameCard (*card (number), wanted); };
-    const auto labelsWithout = [&start] (int number) {
+    const auto isCard = [&] (int number, const KesStoredVersion& wanted)
+    { return card (number) != nullptr && sameCard (*card (number), wanted); };
+    const auto labelsWithout = [&start] (int number)
+    {
         auto labels = labelsOf (start);
         labels.remove (number - 1);
         return labels;
@@ -371,7 +390,8 @@ void KestrovaWindow::appendDeleteCheck (juce::DynamicObject& report)
     }
     view->onDeleteVersion (2);
     const auto liveCarriesA = std::any_of (gestureOverrides.entries().begin(), gestureOverrides.entries().end(),
-                                           [] (const auto& entry) { return entry.track == "A.wav"; });
+                                           [] (const auto& entry)
+                                           { return entry.track == "A.wav"; });
     rows.add ("the hand edit of the deleted shown card is not stored on the neighbour (end state)",
               card (1) != nullptr && ! carriesTrack (*card (1), "A.wav") && ! liveCarriesA);
     rows.add ("the card behind it keeps its own hand edit", card (2) != nullptr && carriesTrack (*card (2), "B.wav") && ! carriesTrack (*card (2), "A.wav"));
@@ -447,7 +467,8 @@ void KestrovaWindow::appendAllFxCheck (juce::DynamicObject& report)
     if (switchOf ("KESTRO_CHECK_ALLFX").isEmpty())
         return;
     Rows rows;
-    const auto finish = [&] { report.setProperty ("allfx_checks", rows.toVar()); };
+    const auto finish = [&]
+    { report.setProperty ("allfx_checks", rows.toVar()); };
     const bool fixture = rows.add ("fixture has a built shelf", checkFixtureHasShelf());
     auto* view = mainView != nullptr ? &mainView->arrangeView() : nullptr;
     if (! rows.add ("the all-transition-fx callback is wired", view != nullptr && view->onAllTransitionFxChanged != nullptr) || ! fixture)
@@ -456,13 +477,16 @@ void KestrovaWindow::appendAllFxCheck (juce::DynamicObject& report)
     KesCollectingLogger collector;
     const KesCollectingLogger::Installed installed (collector);
     auto& side = view->sideDock.controls;
-    const auto fields = [this] (bool on) { return announce == on && fillsBeforeDrops == on && roll == on && sweep == on && reverseSwell == on; };
-    const auto switches = [&side] (bool on) {
+    const auto fields = [this] (bool on)
+    { return announce == on && fillsBeforeDrops == on && roll == on && sweep == on && reverseSwell == on; };
+    const auto switches = [&side] (bool on)
+    {
         return side.announce.getToggleState() == on && side.fills.getToggleState() == on && side.snippetRoll.getToggleState() == on
                && side.sweep.getToggleState() == on && side.swell.getToggleState() == on;
     };
     // A user's click: the switch flips without notification, then its click action runs.
-    const auto click = [&side] {
+    const auto click = [&side]
+    {
         side.allFx.setToggleState (! side.allFx.getToggleState(), juce::dontSendNotification);
         if (side.allFx.onClick)
             side.allFx.onClick();

@@ -752,7 +752,8 @@ TEST (ReportModeRuns, SelfCheckFamiliesAloneAndTogetherPassEveryRow)
             if (! (bool) results[i]["passed"] && pending.count (name) == 0 && ! (afterDice && afterDiceCopies.contains (name)))
                 failed.add (name);
         }
-        EXPECT_TRUE (failed.isEmpty()) << failed.joinIntoString (" / ") << "\n" << report["dice_log"].toString();
+        EXPECT_TRUE (failed.isEmpty()) << failed.joinIntoString (" / ") << "\n"
+                                       << report["dice_log"].toString();
     };
 
     for (std::size_t alone = 0; alone <= families.size(); ++alone)
