@@ -298,8 +298,7 @@ void KestrovaWindow::showVersion (int card)
         rebuildFully = isReportMode() ? shown.rebuild : true;
         diceSeed = shown.seed;
         breakdownDepth = shown.depth;
-        const auto curve = KesCoreBridge::templateCurve (resolveTemplate (templateIdForMenu (templateIndex)), proposal->endBar);
-        views.templateCurve = curve;
+        views.templateCurve = templateCurveForArrange (templateIdForMenu (templateIndex), proposal->endBar, proposal);
         showShownPlanOnAssistant();
     }
     if (mainView != nullptr)
@@ -319,7 +318,7 @@ void KestrovaWindow::showVersion (int card)
         }
         arrange.setRebuild (rebuildFully ? 1 : 0);
     }
-    currentGestures = proposal != nullptr ? gesturesFor (*proposal) : kestro::gestures::Gestures{};
+    // The rows' touched bars follow once updatePlayerMix has built the shown card's gestures.
     rebuildArrangeTracks (false);
     updatePlayerMix();
     rememberUpdatedShelf();
@@ -405,6 +404,7 @@ void KestrovaWindow::rebuildArrangeTracks (bool keepView)
         arrange.setEnergyCurves (songEnergy, views.templateCurve);
         arrange.setChangeCounts ({}, {}, 0);
         arrange.setMutedTracks (muted);
+        sectionsWentIntoRuler (false, ! versions.empty());
         return;
     }
 
@@ -457,4 +457,6 @@ void KestrovaWindow::rebuildArrangeTracks (bool keepView)
     arrange.setEnergyCurves (proposalEnergy (*proposal, analysis.sections.features), views.templateCurve);
     arrange.setChangeCounts (diff.diff.onlyProposed, diff.diff.onlyMeasured, diff.bars);
     arrange.setMutedTracks (muted);
+    const auto& card = versions[static_cast<std::size_t> (shownVersion - 1)];
+    sectionsWentIntoRuler (! card.loopDevelopment && ! card.identityWithheld && ! card.rolled, true);
 }

@@ -122,6 +122,7 @@ void KestrovaWindow::buildVariations()
     const BusyNote busy (mainView.get(), TRANS ("Rebuilding versions"));
 
     ++shelfBuilds;
+    editedTemplateIds.clear(); // every shelf build follows the templates as they are now
     fillTemplateCache();
     struct CacheClear
     {

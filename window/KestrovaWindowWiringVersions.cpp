@@ -116,6 +116,7 @@ void KestrovaWindow::wireVersionCallbacks()
     arrange.onVersionChosen = [this] (int card)
     {
         logUser ("version chosen | " + juce::String (card));
+        clearSectionNotice();
         mainView->arrangeView().setSectionNotice ({}, {});
         showVersion (card);
         scheduleSessionStateSave();

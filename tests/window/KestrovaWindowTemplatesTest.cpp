@@ -490,7 +490,7 @@ TEST_F (TemplateWindow, ABoundaryMoveIsRefusedForEachReasonWithOneLogLine)
 
     window->showVersion (0);
     const int before = log.lines().size();
-    main().arrangeView().onSectionBoundaryMoved (plan, 1, sections[1].from);
+    main().arrangeView().onSectionBoundaryMoved (window->currentSectionPlanId(), 1, sections[1].from);
     EXPECT_TRUE (linesSince (before).contains ("Proposal | boundary drag dropped | no version shown"));
 }
 
