@@ -28,6 +28,8 @@ KesMainView::KesMainView()
     , assistant (std::make_unique<KesAssistantView>())
     , settings (std::make_unique<KesSettingsWindow>())
     , busy (std::make_unique<KesBusyOverlay>())
+    , genres (std::make_unique<KesGenreWindow>())
+    , tour (std::make_unique<KesTourOverlay>())
 {
     header->screenTabs().onChange = [this] (int index)
     { setScreen (index == kArrangeTab ? arrangeScreen : assistantScreen); };
@@ -78,6 +80,7 @@ KesMainView::KesMainView()
     addAndMakeVisible (*settings);
     addChildComponent (*busy);
     settings->setOpen (false, false);
+    wireGenreWindowAndTour();
 
     tooltips = std::make_unique<juce::TooltipWindow> (this, kTooltipDelayMs);
     setWantsKeyboardFocus (true);
@@ -86,6 +89,8 @@ KesMainView::KesMainView()
 
 KesMainView::~KesMainView()
 {
+    tour.reset();
+    genres.reset();
     tooltips.reset();
     busy.reset();
     settings.reset();
@@ -126,6 +131,7 @@ void KesMainView::relabel()
     header->relabel();
     arrange->relabel();
     assistant->relabel();
+    tour->relabel();
 }
 
 void KesMainView::showBusy (const juce::String& message)
@@ -183,6 +189,10 @@ bool KesMainView::keyPressed (const juce::KeyPress& key)
     }
     if (settings->isOpen())
         return settings->keyPressed (key);
+    if (tour->isRunning())
+        return tour->keyPressed (key);
+    if (genres->isShown())
+        return genres->keyPressed (key);
     return screen == arrangeScreen ? arrange->keyPressed (key) : assistant->keyPressed (key);
 }
 
@@ -194,6 +204,8 @@ void KesMainView::resized()
     assistant->setBounds (area);
     settings->setBounds (getLocalBounds());
     busy->setBounds (getLocalBounds());
+    genres->setBounds (getLocalBounds());
+    tour->setBounds (getLocalBounds());
 }
 
 bool KesMainView::keyPressed (const juce::KeyPress& key, juce::Component*)
@@ -231,4 +243,75 @@ void KesMainView::filesDropped (const juce::StringArray& paths, int, int)
             taken.add (path);
     if (! taken.isEmpty())
         onFilesDropped (taken);
+}
+
+void KesMainView::wireGenreWindowAndTour()
+{
+    genres->onSaveNew = [this] (const juce::String& name, int borrowed, const juce::StringArray& words)
+    {
+        if (onGenreSaveNew)
+            onGenreSaveNew (name, borrowed, words);
+    };
+    genres->onSave = [this] (int ownIndex, const juce::String& name, int borrowed, const juce::StringArray& words)
+    {
+        if (onGenreSave)
+            onGenreSave (ownIndex, name, borrowed, words);
+    };
+    genres->onBorrowChanged = [this] (int borrowed)
+    {
+        if (onGenreBorrowChanged)
+            onGenreBorrowChanged (borrowed);
+    };
+    genres->onRemove = [this] (int ownIndex)
+    {
+        if (onGenreRemove)
+            onGenreRemove (ownIndex);
+    };
+    genres->onClose = [] {}; // the genre window hides itself
+    // The genre window goes below the busy box, the tour above everything.
+    addChildComponent (*genres, getIndexOfChildComponent (busy.get()));
+    addChildComponent (*tour);
+}
+
+void KesMainView::startTour (TourHooks hooks)
+{
+    KesTourScript::start (*tour, tourView(), hooks);
+}
+
+KesTourScript::View KesMainView::tourView()
+{
+    KesTourScript::View view;
+    view.setScreen = [this] (int wanted)
+    { setScreen (wanted); };
+    view.currentScreen = [this]
+    { return screen; };
+    view.expandSideDock = [this]
+    { arrange->setSideCollapsed (false, false); };
+    const auto tab = [this] (int index)
+    {
+        auto& tabs = header->screenTabs();
+        return [this, &tabs, index]
+        { return tour->getLocalArea (&tabs, tabs.getTabBounds (index)); };
+    };
+    view.firstTab = tab (0);
+    view.secondTab = tab (kArrangeTab);
+    view.stepTiles = [this]
+    {
+        const auto& dots = assistant->stepBar();
+        std::vector<juce::Rectangle<int>> tiles;
+        for (const auto& slot : dots.getSlots())
+            tiles.push_back (slot.area().isEmpty() ? juce::Rectangle<int>() : tour->getLocalArea (&dots, slot.area()));
+        const auto stop = dots.getTrailingSlot().area();
+        return KesTourScript::unionOfTiles (tiles, stop.isEmpty() ? stop : tour->getLocalArea (&dots, stop));
+    };
+    const auto boundsOf = [this] (const juce::Component& target)
+    {
+        return [this, &target]
+        { return KesTourScript::boundsIn (&target, *tour); };
+    };
+    view.versionBar = boundsOf (arrange->versionBar);
+    view.sectionRuler = boundsOf (arrange->ruler);
+    view.sideDock = boundsOf (arrange->sideDock);
+    view.transportControl = boundsOf (arrange->transport.exportButton);
+    return view;
 }

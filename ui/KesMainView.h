@@ -9,7 +9,10 @@
 #include "ui/assistant/KesAssistantView.h"
 #include "ui/foundation/KesBusyOverlay.h"
 #include "ui/foundation/KesHeaderBar.h"
+#include "ui/overlays/KesGenreWindow.h"
 #include "ui/overlays/KesSettingsWindow.h"
+#include "ui/overlays/KesTourOverlay.h"
+#include "ui/overlays/KesTourScript.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -35,6 +38,20 @@ public:
     std::function<void (const juce::StringArray&)> onFilesDropped;
     /** Asked before a drop is accepted; true refuses it (the program's own drag-out files). */
     std::function<bool (const juce::StringArray&)> isOwnDrop;
+
+    // Genre editor and tour: the genre window's requests go out here; the tour runs over everything.
+    std::function<void (const juce::String& name, int borrowed, const juce::StringArray& words)> onGenreSaveNew;
+    std::function<void (int ownIndex, const juce::String& name, int borrowed, const juce::StringArray& words)> onGenreSave;
+    std::function<void (int borrowed)> onGenreBorrowChanged;
+    std::function<void (int ownIndex)> onGenreRemove;
+    std::function<void()> onOpenGenreEditor;
+    using TourHooks = KesTourScript::Hooks;
+    /** Starts the eight tour cards over this view; the hooks switch the demo cards and hear the end. */
+    void startTour (TourHooks hooks);
+    /** How the tour reaches the screens and the controls it lights, in the tour overlay's coordinates. */
+    [[nodiscard]] KesTourScript::View tourView();
+    [[nodiscard]] KesGenreWindow& genreWindow() noexcept { return *genres; }
+    [[nodiscard]] KesTourOverlay& tourOverlay() noexcept { return *tour; }
 
     KesMainView();
     ~KesMainView() override;
@@ -76,6 +93,8 @@ public:
     void filesDropped (const juce::StringArray& paths, int x, int y) override;
 
 private:
+    void wireGenreWindowAndTour();
+
     int screen = assistantScreen;
     bool dragHover = false;
     std::unique_ptr<KesHeaderBar> header;
@@ -84,6 +103,9 @@ private:
     std::unique_ptr<KesSettingsWindow> settings;
     std::unique_ptr<KesBusyOverlay> busy;
     std::unique_ptr<juce::TooltipWindow> tooltips;
+    // Genre editor and tour, released before the rest; the tour is the topmost child.
+    std::unique_ptr<KesGenreWindow> genres;
+    std::unique_ptr<KesTourOverlay> tour;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KesMainView)
 };
