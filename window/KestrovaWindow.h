@@ -229,6 +229,10 @@ public:
     void setBoxes (std::unique_ptr<KesWindowBoxes> replacement) { boxes = std::move (replacement); }
     [[nodiscard]] KesWindowBoxes& windowBoxes() const noexcept { return *boxes; }
 
+    // Tour (KestrovaWindowTour.cpp).
+    /** Starts the tour unless a load runs or there is no main view; also the settings row "Show tour again". */
+    void startTour();
+
 private:
     // Bounds for JSON read from outside (session files, stored session states, a render manifest):
     // far above anything the program writes, low enough that the parser's recursion stays safe.
@@ -326,8 +330,6 @@ private:
     // Tour and onboarding (KestrovaWindowTour.cpp).
     /** Posted by the constructor: starts the tour on a first run with nothing loading or loaded. */
     void maybeStartTour();
-    /** Starts the tour unless a load runs; also the settings row "Show tour again". */
-    void startTour();
     /** Demo version cards on the arrange screen while the tour points at it, when no stems are loaded. */
     void showTourDemo (bool on);
     void tourFinished (bool completed);
