@@ -387,3 +387,47 @@ TEST_F (GenreWorkflow, WithASongAPickMeasuresAgainOnlyWhenTheChoiceChanges)
     EXPECT_EQ (analyses(), first + 4);
     EXPECT_EQ (choice(), "genre:2");
 }
+
+TEST_F (GenreWorkflow, AReopenedFolderTakesTheGenreOfItsSession)
+{
+    struct Case
+    {
+        const char* what;
+        bool removedBetweenRuns;
+        juce::String choiceAfter;
+        int menuIndexAfter;
+    };
+    const std::vector<Case> cases{
+        { "the genre is still there", false, "genre:1", 4 },
+        { "the genre was removed meanwhile", true, "electronic", 0 },
+    };
+    for (std::size_t n = 0; n < cases.size(); ++n)
+    {
+        const auto& c = cases[n];
+        SCOPED_TRACE (c.what);
+        useDataFolder ("session-" + juce::String (static_cast<int> (n)));
+        open (true);
+        createGenre ("Boom Bap", 2, { "Cypher" });
+        waitForAnalysis (analyses());
+        window.reset(); // stores the folder's session with the genre in it
+
+        // Only the session still names the genre.
+        KesSettings (data()).setVocabulary ("electronic");
+        KesSectionWords::setActive ({}, kestro::Vocabulary::electronic);
+        if (c.removedBetweenRuns)
+        {
+            KesDatabase db;
+            ASSERT_TRUE (db.open (KesDatabase::libraryFile (data())));
+            KesCustomGenres store (db);
+            ASSERT_TRUE (store.remove (1));
+        }
+        const int before = analyses();
+        open();
+        ASSERT_TRUE (window->isLoading()) << "the last folder is reopened";
+        waitForAnalysis (before);
+        EXPECT_EQ (choice(), c.choiceAfter);
+        EXPECT_EQ (menu().getSelectedIndex(), c.menuIndexAfter);
+        EXPECT_EQ (KesSectionWords::isActive(), ! c.removedBetweenRuns);
+        EXPECT_EQ (storedChoice(), "electronic") << "the session's choice is not written to the settings";
+    }
+}
