@@ -220,6 +220,29 @@ TEST_F (GenreWorkflow, AGenreTheStoreRefusesShowsItsReasonAndChangesNothing)
     }
 }
 
+TEST_F (GenreWorkflow, WithoutALibraryThereAreNoOwnGenresAndAStoredOneFallsBack)
+{
+    const auto library = KesDatabase::libraryFile (data());
+    ASSERT_TRUE (library.getParentDirectory().createDirectory());
+    ASSERT_TRUE (library.replaceWithText ("not a database\n"));
+    KesSettings (data()).setVocabulary ("genre:3");
+    open();
+    EXPECT_EQ (menu().getItems().size(), 5);
+    EXPECT_EQ (menu().getSelectedIndex(), 0);
+    EXPECT_EQ (choice(), "electronic");
+    EXPECT_EQ (storedChoice(), "electronic");
+    EXPECT_FALSE (KesSectionWords::isActive());
+
+    // The editor's requests are heard but change nothing.
+    createGenre ("Drum and Bass", 0, { "Warmup" });
+    main().genreWindow().onSave (0, "Drum and Bass", 0, { "Warmup" });
+    main().genreWindow().onRemove (0);
+    EXPECT_TRUE (log.lines().contains ("User | genre created | Drum and Bass"));
+    EXPECT_TRUE (boxes->shown.empty());
+    EXPECT_EQ (menu().getItems().size(), 5);
+    EXPECT_EQ (choice(), "electronic");
+}
+
 TEST_F (GenreWorkflow, SavingAGenreRewritesItAndTheMenu)
 {
     open();
