@@ -191,6 +191,15 @@ TEST_F (GenreWorkflow, AnOwnGenreLaysItsWordsOverTheBorrowedVocabulary)
     main().arrangeView().onStyleChosen (0);
     EXPECT_EQ (choice(), "electronic");
     EXPECT_FALSE (KesSectionWords::isActive());
+    // A borrowed key the program does not know (written by another version) is shown as Electronic.
+    {
+        KesDatabase db;
+        ASSERT_TRUE (db.open (KesDatabase::libraryFile (data())));
+        ASSERT_TRUE (db.execute ("UPDATE custom_genres SET borrowed = 'jazz' WHERE id = 1"));
+    }
+    main().arrangeView().onStyleChosen (5); // "Genre Editor" after the one own genre
+    EXPECT_TRUE (log.lines().contains ("Genres | unknown borrowed value | genre:1 | \"jazz\" | shown as Electronic"));
+    EXPECT_EQ (editor.entryAt (0)->borrowed, 0);
 }
 
 TEST_F (GenreWorkflow, AGenreTheStoreRefusesShowsItsReasonAndChangesNothing)
