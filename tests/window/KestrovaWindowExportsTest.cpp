@@ -146,7 +146,7 @@ struct LoadedWindow
         KesStartValues start;
         if (load)
         {
-            EXPECT_TRUE (kestro::test::writeSongStems (folder.file ("song"), 32, 4));
+            EXPECT_TRUE (kestro::test::writeSongStems (folder.file ("song"), 64, 4));
             start.startInput = folder.file ("song").getFullPathName();
         }
         start.reportPath = folder.file ("r.json").getFullPathName();
