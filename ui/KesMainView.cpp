@@ -6,7 +6,6 @@
 namespace
 {
 constexpr int kHeaderHeight = 38;
-constexpr int kTooltipDelayMs = 700;
 constexpr juce::uint32 kBackground = 0xff17191c;
 constexpr juce::uint32 kDropShade = 0xff090a0c;
 constexpr float kDropShadeAlpha = 0.66f;
@@ -27,6 +26,8 @@ KesMainView::KesMainView()
     , arrange (std::make_unique<KesArrangeView>())
     , assistant (std::make_unique<KesAssistantView>())
     , settings (std::make_unique<KesSettingsWindow>())
+    , about (std::make_unique<KesAboutWindow>())
+    , help (std::make_unique<KesHelpWindow>())
     , busy (std::make_unique<KesBusyOverlay>())
     , genres (std::make_unique<KesGenreWindow>())
     , tour (std::make_unique<KesTourOverlay>())
@@ -42,6 +43,17 @@ KesMainView::KesMainView()
     { settings->setOpen (true, true); };
     settings->onCloseRequested = [this]
     { settings->setOpen (false, true); };
+    about->onCloseRequested = [this]
+    { about->setOpen (false, true); };
+    help->onCloseRequested = [this]
+    { help->setOpen (false, true); };
+    assistant->onHelp = [this]
+    {
+        help->showSectionForStep (assistant->getStep());
+        help->setOpen (true, true);
+        if (help->isShowing())
+            help->grabKeyboardFocus();
+    };
     header->onWordmarkClicked = [this]
     {
         if (onWordmarkClicked)
@@ -78,11 +90,15 @@ KesMainView::KesMainView()
     addAndMakeVisible (*arrange);
     addChildComponent (*assistant);
     addAndMakeVisible (*settings);
+    addChildComponent (*about);
+    addChildComponent (*help);
     addChildComponent (*busy);
     settings->setOpen (false, false);
+    about->setOpen (false, false);
+    help->setOpen (false, false);
     wireGenreWindowAndTour();
 
-    tooltips = std::make_unique<juce::TooltipWindow> (this, kTooltipDelayMs);
+    tips.attach (*this);
     setWantsKeyboardFocus (true);
     setScreen (assistantScreen);
 }
@@ -91,8 +107,10 @@ KesMainView::~KesMainView()
 {
     tour.reset();
     genres.reset();
-    tooltips.reset();
+    tips.setEnabled (false);
     busy.reset();
+    help.reset();
+    about.reset();
     settings.reset();
     assistant.reset();
     arrange.reset();
@@ -131,6 +149,9 @@ void KesMainView::relabel()
     header->relabel();
     arrange->relabel();
     assistant->relabel();
+    settings->relabel();
+    about->relabel();
+    help->relabel();
     tour->relabel();
 }
 
@@ -184,11 +205,17 @@ bool KesMainView::keyPressed (const juce::KeyPress& key)
 {
     if (key == juce::KeyPress (',', juce::ModifierKeys::commandModifier, 0))
     {
+        if (about->isOpen())
+            about->setOpen (false, true);
         settings->setOpen (true, true);
         return true;
     }
     if (settings->isOpen())
         return settings->keyPressed (key);
+    if (about->isOpen())
+        return about->keyPressed (key);
+    if (help->isOpen())
+        return help->keyPressed (key);
     if (tour->isRunning())
         return tour->keyPressed (key);
     if (genres->isShown())
@@ -203,6 +230,8 @@ void KesMainView::resized()
     arrange->setBounds (area);
     assistant->setBounds (area);
     settings->setBounds (getLocalBounds());
+    about->setBounds (getLocalBounds());
+    help->setBounds (getLocalBounds());
     busy->setBounds (getLocalBounds());
     genres->setBounds (getLocalBounds());
     tour->setBounds (getLocalBounds());
@@ -268,8 +297,8 @@ void KesMainView::wireGenreWindowAndTour()
             onGenreRemove (ownIndex);
     };
     genres->onClose = [] {}; // the genre window hides itself
-    // The genre window goes below the busy box, the tour above everything.
-    addChildComponent (*genres, getIndexOfChildComponent (busy.get()));
+    // The genre window goes below the about and help windows, the tour above everything.
+    addChildComponent (*genres, getIndexOfChildComponent (about.get()));
     addChildComponent (*tour);
 }
 
