@@ -8,6 +8,7 @@
 #include "tests/support/CapturingLogger.h"
 #include "tests/support/GuiEvents.h"
 #include "tests/support/TempFolder.h"
+#include "tests/window/ChromeWindowFixture.h"
 #include "tests/window/KestrovaProcess.h"
 
 #include <gtest/gtest.h>
@@ -197,4 +198,28 @@ TEST_F (TourWindow, NoTourWhenTheFirstStartLoadsSomething)
     KesSettings (data()).setReopenLastSession (false);
     open();
     EXPECT_TRUE (tourStarts());
+}
+
+namespace
+{
+class TourFromSettings : public kestro::test::ChromeWindow
+{
+};
+} // namespace
+
+TEST_F (TourFromSettings, TheSettingsRowStartsTheTourUnlessALoadRuns)
+{
+    auto& tour = main().tourOverlay();
+    change ("Show tour again");
+    EXPECT_FALSE (overlay().isOpen());
+    EXPECT_TRUE (tour.isRunning());
+    tour.skip();
+
+    ASSERT_TRUE (kestro::test::writeSongStems (folder.file ("song"), 32, 3));
+    window->beginLoad (KesAppPresentation::normaliseStemInput ({ folder.file ("song").getFullPathName() }), KesAudioLoader::Mode::stems);
+    ASSERT_TRUE (window->isLoading());
+    overlay().setOpen (true, false);
+    change ("Show tour again");
+    EXPECT_FALSE (overlay().isOpen());
+    EXPECT_FALSE (tour.isRunning()) << "not while a load runs";
 }
