@@ -28,6 +28,8 @@ KesMainView::KesMainView()
     , settings (std::make_unique<KesSettingsWindow>())
     , about (std::make_unique<KesAboutWindow>())
     , help (std::make_unique<KesHelpWindow>())
+    , templates (std::make_unique<KesTemplateWindow>())
+    , saveTemplate (std::make_unique<KesSaveTemplateOverlay>())
     , busy (std::make_unique<KesBusyOverlay>())
     , genres (std::make_unique<KesGenreWindow>())
     , tour (std::make_unique<KesTourOverlay>())
@@ -86,12 +88,16 @@ KesMainView::KesMainView()
             header->setHintText (assistantHint());
     };
 
+    wireTemplateForwarders();
+
     addAndMakeVisible (*header);
     addAndMakeVisible (*arrange);
     addChildComponent (*assistant);
     addAndMakeVisible (*settings);
     addChildComponent (*about);
     addChildComponent (*help);
+    addChildComponent (*templates);
+    addChildComponent (*saveTemplate);
     addChildComponent (*busy);
     settings->setOpen (false, false);
     about->setOpen (false, false);
@@ -111,6 +117,8 @@ KesMainView::~KesMainView()
     busy.reset();
     help.reset();
     about.reset();
+    saveTemplate.reset();
+    templates.reset();
     settings.reset();
     assistant.reset();
     arrange.reset();
@@ -152,6 +160,7 @@ void KesMainView::relabel()
     settings->relabel();
     about->relabel();
     help->relabel();
+    saveTemplate->relabel();
     tour->relabel();
 }
 
@@ -232,6 +241,8 @@ void KesMainView::resized()
     settings->setBounds (getLocalBounds());
     about->setBounds (getLocalBounds());
     help->setBounds (getLocalBounds());
+    templates->setBounds (getLocalBounds());
+    saveTemplate->setBounds (getLocalBounds());
     busy->setBounds (getLocalBounds());
     genres->setBounds (getLocalBounds());
     tour->setBounds (getLocalBounds());
@@ -274,6 +285,31 @@ void KesMainView::filesDropped (const juce::StringArray& paths, int, int)
         onFilesDropped (taken);
 }
 
+void KesMainView::wireTemplateForwarders()
+{
+    const auto forward = [] (auto& member)
+    {
+        return [&member] (const auto&... args)
+        {
+            if (member)
+                member (args...);
+        };
+    };
+    templates->onApply = forward (onTemplateApply);
+    templates->onEditBegun = forward (onTemplateEditStarted);
+    templates->onSectionsEdited = forward (onTemplateSectionsEdited);
+    templates->onSelectionChanged = forward (onTemplateSelected);
+    templates->onDuplicate = forward (onTemplateDuplicate);
+    templates->onRename = forward (onTemplateRename);
+    templates->onDelete = forward (onTemplateDelete);
+    templates->onGenreChanged = forward (onTemplateGenreChanged);
+    templates->onNumbersShownChanged = forward (onTemplateNumbersShown);
+    templates->onOpenGenreEditor = forward (onOpenGenreEditor);
+    templates->onClosed = forward (onTemplateWindowClosed);
+    saveTemplate->onSave = forward (onSaveTemplate);
+    saveTemplate->onCancel = forward (onSaveTemplateCancelled);
+}
+
 void KesMainView::wireGenreWindowAndTour()
 {
     genres->onSaveNew = [this] (const juce::String& name, int borrowed, const juce::StringArray& words)
@@ -297,8 +333,8 @@ void KesMainView::wireGenreWindowAndTour()
             onGenreRemove (ownIndex);
     };
     genres->onClose = [] {}; // the genre window hides itself
-    // The genre window goes below the about and help windows, the tour above everything.
-    addChildComponent (*genres, getIndexOfChildComponent (about.get()));
+    // The genre window goes over the template manager that opens it, the tour above everything.
+    addChildComponent (*genres, getIndexOfChildComponent (saveTemplate.get()));
     addChildComponent (*tour);
 }
 

@@ -277,5 +277,6 @@ void KestrovaWindow::removeConfirmedGenre (std::int64_t row, bool inUse)
 
 void KestrovaWindow::refreshTemplateWindowForGenres()
 {
-    // The template manager does not live in the main view yet; once it does, its list is refreshed here.
+    if (mainView != nullptr && mainView->templateWindow().isShown())
+        refreshTemplateManager();
 }

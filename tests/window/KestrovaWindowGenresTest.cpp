@@ -252,6 +252,23 @@ TEST_F (GenreWorkflow, WithoutALibraryThereAreNoOwnGenresAndAStoredOneFallsBack)
     EXPECT_EQ (choice(), "electronic");
 }
 
+TEST_F (GenreWorkflow, TheTemplateManagerOpensTheEditorAndListsANewGenre)
+{
+    open();
+    main().onManageTemplates();
+    auto& manager = main().templateWindow();
+    ASSERT_TRUE (manager.isShown());
+    manager.onOpenGenreEditor();
+    EXPECT_TRUE (log.lines().contains ("User | genre editor from template window"));
+    auto& editor = main().genreWindow();
+    EXPECT_TRUE (editor.isShown());
+    EXPECT_GT (main().getIndexOfChildComponent (&editor), main().getIndexOfChildComponent (&manager)) << "the editor lies over the manager";
+
+    EXPECT_FALSE (manager.getGenreField().getItems().contains ("Drum and Bass"));
+    createGenre ("Drum and Bass", 0, { "Warmup" });
+    EXPECT_TRUE (manager.getGenreField().getItems().contains ("Drum and Bass")) << "the shown manager is refreshed";
+}
+
 TEST_F (GenreWorkflow, SavingAGenreRewritesItAndTheMenu)
 {
     open();

@@ -29,6 +29,7 @@ public:
     [[nodiscard]] juce::String getSelectedText() const;
     [[nodiscard]] const juce::StringArray& getItems() const noexcept { return items; }
     [[nodiscard]] const juce::Array<int>& getSeparatorsBefore() const noexcept { return separatorsBefore; }
+    [[nodiscard]] const juce::Array<int>& getDisabledIndices() const noexcept { return disabled; }
     [[nodiscard]] int getPreferredWidth() const;
 
     /** Builds the menu (separators, ticks, shortcuts, disabled items) and shows it asynchronously. */
