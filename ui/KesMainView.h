@@ -72,7 +72,8 @@ public:
     [[nodiscard]] KesGenreWindow& genreWindow() noexcept { return *genres; }
     [[nodiscard]] KesTourOverlay& tourOverlay() noexcept { return *tour; }
 
-    KesMainView();
+    /** With a look, the view and its children use it from the start; else the framework's default. */
+    explicit KesMainView (juce::LookAndFeel* look = nullptr);
     ~KesMainView() override;
 
     /** Shows one screen, selects its tab without notification and sets the header's hint. */
