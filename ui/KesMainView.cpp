@@ -36,6 +36,8 @@ KesMainView::KesMainView (juce::LookAndFeel* look)
     templates = std::make_unique<KesTemplateWindow>();
     saveTemplate = std::make_unique<KesSaveTemplateOverlay>();
     busy = std::make_unique<KesBusyOverlay>();
+    genres = std::make_unique<KesGenreWindow>();
+    tour = std::make_unique<KesTourOverlay>();
     header->screenTabs().onChange = [this] (int index)
     { setScreen (index == kArrangeTab ? arrangeScreen : assistantScreen); };
     header->scaleDropdown().onChange = [this] (int)
@@ -104,6 +106,7 @@ KesMainView::KesMainView (juce::LookAndFeel* look)
     settings->setOpen (false, false);
     about->setOpen (false, false);
     help->setOpen (false, false);
+    wireGenreWindowAndTour();
 
     tips.attach (*this);
     setWantsKeyboardFocus (true);
@@ -112,6 +115,8 @@ KesMainView::KesMainView (juce::LookAndFeel* look)
 
 KesMainView::~KesMainView()
 {
+    tour.reset();
+    genres.reset();
     tips.setEnabled (false);
     busy.reset();
     help.reset();
@@ -161,6 +166,7 @@ void KesMainView::relabel()
     about->relabel();
     help->relabel();
     saveTemplate->relabel();
+    tour->relabel();
 }
 
 void KesMainView::showBusy (const juce::String& message)
@@ -224,6 +230,10 @@ bool KesMainView::keyPressed (const juce::KeyPress& key)
         return about->keyPressed (key);
     if (help->isOpen())
         return help->keyPressed (key);
+    if (tour->isRunning())
+        return tour->keyPressed (key);
+    if (genres->isShown())
+        return genres->keyPressed (key);
     return screen == arrangeScreen ? arrange->keyPressed (key) : assistant->keyPressed (key);
 }
 
@@ -239,6 +249,8 @@ void KesMainView::resized()
     templates->setBounds (getLocalBounds());
     saveTemplate->setBounds (getLocalBounds());
     busy->setBounds (getLocalBounds());
+    genres->setBounds (getLocalBounds());
+    tour->setBounds (getLocalBounds());
 }
 
 bool KesMainView::keyPressed (const juce::KeyPress& key, juce::Component*)
@@ -301,4 +313,75 @@ void KesMainView::wireTemplateForwarders()
     templates->onClosed = forward (onTemplateWindowClosed);
     saveTemplate->onSave = forward (onSaveTemplate);
     saveTemplate->onCancel = forward (onSaveTemplateCancelled);
+}
+
+void KesMainView::wireGenreWindowAndTour()
+{
+    genres->onSaveNew = [this] (const juce::String& name, int borrowed, const juce::StringArray& words)
+    {
+        if (onGenreSaveNew)
+            onGenreSaveNew (name, borrowed, words);
+    };
+    genres->onSave = [this] (int ownIndex, const juce::String& name, int borrowed, const juce::StringArray& words)
+    {
+        if (onGenreSave)
+            onGenreSave (ownIndex, name, borrowed, words);
+    };
+    genres->onBorrowChanged = [this] (int borrowed)
+    {
+        if (onGenreBorrowChanged)
+            onGenreBorrowChanged (borrowed);
+    };
+    genres->onRemove = [this] (int ownIndex)
+    {
+        if (onGenreRemove)
+            onGenreRemove (ownIndex);
+    };
+    genres->onClose = [] {}; // the genre window hides itself
+    // The genre window goes over the template manager that opens it, the tour above everything.
+    addChildComponent (*genres, getIndexOfChildComponent (saveTemplate.get()));
+    addChildComponent (*tour);
+}
+
+void KesMainView::startTour (TourHooks hooks)
+{
+    KesTourScript::start (*tour, tourView(), hooks);
+}
+
+KesTourScript::View KesMainView::tourView()
+{
+    KesTourScript::View view;
+    view.setScreen = [this] (int wanted)
+    { setScreen (wanted); };
+    view.currentScreen = [this]
+    { return screen; };
+    view.expandSideDock = [this]
+    { arrange->setSideCollapsed (false, false); };
+    const auto tab = [this] (int index)
+    {
+        auto& tabs = header->screenTabs();
+        return [this, &tabs, index]
+        { return tour->getLocalArea (&tabs, tabs.getTabBounds (index)); };
+    };
+    view.firstTab = tab (0);
+    view.secondTab = tab (kArrangeTab);
+    view.stepTiles = [this]
+    {
+        const auto& dots = assistant->stepBar();
+        std::vector<juce::Rectangle<int>> tiles;
+        for (const auto& slot : dots.getSlots())
+            tiles.push_back (slot.area().isEmpty() ? juce::Rectangle<int>() : tour->getLocalArea (&dots, slot.area()));
+        const auto stop = dots.getTrailingSlot().area();
+        return KesTourScript::unionOfTiles (tiles, stop.isEmpty() ? stop : tour->getLocalArea (&dots, stop));
+    };
+    const auto boundsOf = [this] (const juce::Component& target)
+    {
+        return [this, &target]
+        { return KesTourScript::boundsIn (&target, *tour); };
+    };
+    view.versionBar = boundsOf (arrange->versionBar);
+    view.sectionRuler = boundsOf (arrange->ruler);
+    view.sideDock = boundsOf (arrange->sideDock);
+    view.transportControl = boundsOf (arrange->transport.exportButton);
+    return view;
 }

@@ -12,10 +12,13 @@
 #include "ui/foundation/KesBusyOverlay.h"
 #include "ui/foundation/KesHeaderBar.h"
 #include "ui/overlays/KesAboutWindow.h"
+#include "ui/overlays/KesGenreWindow.h"
 #include "ui/overlays/KesHelpWindow.h"
 #include "ui/overlays/KesSaveTemplateOverlay.h"
 #include "ui/overlays/KesSettingsWindow.h"
 #include "ui/overlays/KesTemplateWindow.h"
+#include "ui/overlays/KesTourOverlay.h"
+#include "ui/overlays/KesTourScript.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -56,6 +59,18 @@ public:
     std::function<void (const juce::String&, const juce::String&)> onTemplateGenreChanged;
     std::function<void (bool)> onTemplateNumbersShown;
     std::function<void()> onOpenGenreEditor;
+    // Genre editor and tour: the genre window's requests go out here; the tour runs over everything.
+    std::function<void (const juce::String& name, int borrowed, const juce::StringArray& words)> onGenreSaveNew;
+    std::function<void (int ownIndex, const juce::String& name, int borrowed, const juce::StringArray& words)> onGenreSave;
+    std::function<void (int borrowed)> onGenreBorrowChanged;
+    std::function<void (int ownIndex)> onGenreRemove;
+    using TourHooks = KesTourScript::Hooks;
+    /** Starts the eight tour cards over this view; the hooks switch the demo cards and hear the end. */
+    void startTour (TourHooks hooks);
+    /** How the tour reaches the screens and the controls it lights, in the tour overlay's coordinates. */
+    [[nodiscard]] KesTourScript::View tourView();
+    [[nodiscard]] KesGenreWindow& genreWindow() noexcept { return *genres; }
+    [[nodiscard]] KesTourOverlay& tourOverlay() noexcept { return *tour; }
 
     /** With a look, the view and its children use it from the start; else the framework's default. */
     explicit KesMainView (juce::LookAndFeel* look = nullptr);
@@ -105,6 +120,7 @@ public:
 
 private:
     void wireTemplateForwarders();
+    void wireGenreWindowAndTour();
 
     int screen = assistantScreen;
     bool dragHover = false;
@@ -118,6 +134,9 @@ private:
     std::unique_ptr<KesTemplateWindow> templates;
     std::unique_ptr<KesSaveTemplateOverlay> saveTemplate;
     std::unique_ptr<KesBusyOverlay> busy;
+    // Genre editor and tour, released before the rest; the tour is the topmost child.
+    std::unique_ptr<KesGenreWindow> genres;
+    std::unique_ptr<KesTourOverlay> tour;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KesMainView)
 };

@@ -35,6 +35,7 @@ KestrovaWindow::KestrovaWindow (const KesStartValues& start, const KesPaths& pat
     }
 
     showDemoArrangement();
+    restoreVocabulary();
     rebuildTemplateMenu();
     templateIndex = menuIndexForId (settings != nullptr ? settings->getArrangementTemplate() : juce::String());
 
@@ -56,6 +57,11 @@ KestrovaWindow::KestrovaWindow (const KesStartValues& start, const KesPaths& pat
         return;
     }
     startFirstLoad (start);
+    // Decided on the next turn of the loop, once the first load has started or not.
+    juce::MessageManager::callAsync ([safe = juce::WeakReference<KestrovaWindow> (this)]
+                                     {
+                                         if (safe != nullptr)
+                                             safe->maybeStartTour(); });
 }
 
 KestrovaWindow::~KestrovaWindow()

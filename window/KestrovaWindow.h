@@ -399,6 +399,10 @@ public:
     void setBoxes (std::unique_ptr<KesWindowBoxes> replacement) { boxes = std::move (replacement); }
     [[nodiscard]] KesWindowBoxes& windowBoxes() const noexcept { return *boxes; }
 
+    // Tour (KestrovaWindowTour.cpp).
+    /** Starts the tour unless a load runs or there is no main view; also the settings row "Show tour again". */
+    void startTour();
+
 private:
     // Bounds for JSON read from outside (session files, stored session states, a render manifest):
     // far above anything the program writes, low enough that the parser's recursion stays safe.
@@ -468,6 +472,40 @@ private:
     // Vocabulary and own genres (KestrovaWindowVocabulary.cpp).
     /** The user's pick in the genre menu (also the template workflow and report mode). */
     void chooseVocabulary (int menuIndex);
+    /** The genre menu's built-in vocabularies come first, in this number. */
+    static constexpr int kBuiltInVocabularies = 4;
+    [[nodiscard]] bool genreStoreAvailable() const;
+    /** All own genres in store order; empty without an open database. */
+    [[nodiscard]] std::vector<KesCustomGenres::Genre> customGenres() const;
+    /** Installs the section words of the current choice; an own genre that is gone falls back to the built-in vocabulary. */
+    void applySectionWords();
+    /** Fills the genre menu and takes the choice from the settings. */
+    void restoreVocabulary();
+    /** Takes a stored choice (built-in key or own-genre id) into the vocabulary and the own-genre id. */
+    void takeVocabularyChoice (const juce::String& stored, const std::vector<KesCustomGenres::Genre>& genres);
+    /** The genre menu's names and its one separator, before "Genre Editor". */
+    void fillStyleMenu (const std::vector<KesCustomGenres::Genre>& genres);
+    [[nodiscard]] int styleIndexOfChoice (const std::vector<KesCustomGenres::Genre>& genres) const;
+    [[nodiscard]] bool songIsLoaded() const noexcept { return ! decoded.tracks.empty(); }
+    void openGenreWindow();
+    void refreshGenreWindowList();
+    void createCustomGenre (const juce::String& name, int borrowed, const juce::StringArray& words);
+    void saveCustomGenre (int ownIndex, const juce::String& name, int borrowed, const juce::StringArray& words);
+    void genreBorrowChanged (int borrowed);
+    void deleteCustomGenre (int ownIndex);
+    void removeConfirmedGenre (std::int64_t row, bool inUse);
+    /** The template manager's list shows genres too: while it is shown it is refreshed after every change to them. */
+    void refreshTemplateWindowForGenres();
+
+    // Tour and onboarding (KestrovaWindowTour.cpp).
+    /** Posted by the constructor: starts the tour on a first run with nothing loading or loaded. */
+    void maybeStartTour();
+    /** Demo version cards on the arrange screen while the tour points at it, when no stems are loaded. */
+    void showTourDemo (bool on);
+    void tourFinished (bool completed);
+    /** A load begins: a running tour ends without being marked seen. */
+    void cutTourOffForLoad();
+    [[nodiscard]] bool isLoadRunningOrLoaded() const { return isLoading() || songIsLoaded(); }
 
     // Versions (KestrovaWindowVersions.cpp): build options and shelf builds.
     [[nodiscard]] kestro::proposal::Settings shelfSettings (bool rebuild) const;
@@ -723,6 +761,9 @@ private:
     kestro::Vocabulary vocabulary = kestro::Vocabulary::electronic;
     juce::String customGenreId;
 
+    // Tour.
+    std::unique_ptr<KesTourSeen> tourSeen; // made when the tour first starts
+    bool sideCollapsedBeforeTour = false;
     // Templates and hand-drawn section plans.
     std::vector<KesTemplateStore::Entry> templateCache;
     bool templateCacheFilled = false;

@@ -288,6 +288,7 @@ void KestrovaWindow::copyContact (int page, int group, int row)
 
 void KestrovaWindow::startTourFromSettings()
 {
-    // The tour itself is not part of this window yet: the row closes the settings as it will before the tour starts.
+    // The settings close first, so the tour's first card is seen over the screen.
     mainView->settingsWindow().setOpen (false, true);
+    startTour();
 }

@@ -97,6 +97,7 @@ void KestrovaWindow::beginLoad (const juce::StringArray& paths, KesAudioLoader::
         }
     }
 
+    cutTourOffForLoad();
     lastLoadPaths = paths;
     lastLoadMode = mode;
 
@@ -384,7 +385,10 @@ void KestrovaWindow::applyLoaded (KesAnalysisJob::Result result)
     lastProgressTitle = {};
     views.loadCancellable = false;
     if (mainView != nullptr)
+    {
         mainView->assistantView().setLoadCancellable (false);
+        mainView->hideBusy();
+    }
 
     const bool complete = isComplete (result.analysis);
     juce::Logger::writeToLog ("Load | " + result.name + " | " + juce::String (static_cast<int> (result.loaded.sources.size())) + " source file(s) | "

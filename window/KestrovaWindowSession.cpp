@@ -120,15 +120,11 @@ void KestrovaWindow::applySessionState (const KesSessionState& state)
 
     restoring = true;
 
-    if (KesCustomGenres::isCustomId (state.vocabulary))
-    {
-        customGenreId = state.vocabulary;
-    }
-    else
-    {
-        customGenreId = {};
-        vocabulary = KesCoreBridge::vocabularyFromKey (state.vocabulary);
-    }
+    const auto genres = customGenres();
+    takeVocabularyChoice (state.vocabulary, genres);
+    applySectionWords();
+    if (mainView != nullptr)
+        mainView->arrangeView().setStyleIndex (styleIndexOfChoice (genres));
 
     rebuildTemplateMenu();
     const int index = menuIndexForId (state.templateId);

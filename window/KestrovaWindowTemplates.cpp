@@ -85,10 +85,7 @@ int KestrovaWindow::templatePlanCount() const
 
 std::vector<KesCustomGenres::Genre> KestrovaWindow::templateCustomGenres() const
 {
-    if (database == nullptr || ! database->isOpen())
-        return {};
-    KesCustomGenres genres (*database);
-    return genres.all();
+    return customGenres();
 }
 
 int KestrovaWindow::menuIndexForId (const juce::String& id) const

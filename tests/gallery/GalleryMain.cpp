@@ -24,6 +24,7 @@ int main (int argc, char** argv)
         kestro::gallery::addAssistantShots,
         kestro::gallery::addOverlayShots,
         kestro::gallery::addMainViewShots,
+        kestro::gallery::addMainViewGenreTourShots,
     };
     kestro::gallery::Gallery gallery (juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]));
     for (const auto group : groups)

@@ -65,4 +65,5 @@ void addArrangeShots (Gallery&);
 void addAssistantShots (Gallery&);
 void addOverlayShots (Gallery&);
 void addMainViewShots (Gallery&);
+void addMainViewGenreTourShots (Gallery&);
 } // namespace kestro::gallery

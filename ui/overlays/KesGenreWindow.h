@@ -43,6 +43,8 @@ public:
     [[nodiscard]] juce::String genreName() const;
     [[nodiscard]] const juce::StringArray& sectionWords() const noexcept { return chosen; }
     [[nodiscard]] const juce::StringArray& wordChoices() const noexcept { return choices; }
+    /** The section words of the borrowed built-in genre: one per place that can be borrowed. */
+    [[nodiscard]] const juce::StringArray& borrowedPlaceWords() const noexcept { return borrowedPlaces; }
     /** Place of a chosen word counted from 1; 0 when it is not chosen. */
     [[nodiscard]] int placeOfWord (const juce::String& word) const;
 

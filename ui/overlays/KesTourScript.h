@@ -56,6 +56,8 @@ public:
     void finished (bool completed);
     /** A load begins: when the tour runs it is marked cut off and skipped. */
     void cutOffByLoad (KesTourOverlay& overlay);
+    /** True between a load cutting the tour off and the end it causes. */
+    [[nodiscard]] bool wasCutOff() const noexcept { return cutOff; }
     /** A new start clears an old cut-off mark. */
     void started() noexcept { cutOff = false; }
 
