@@ -254,3 +254,185 @@ TEST_F (LoadedWindow, LoadFamilyActionsLogFirstAndOwnFilesDroppedBackAreRefused)
     };
     EXPECT_EQ (userLines (after).joinIntoString ("\n"), expected.joinIntoString ("\n"));
 }
+
+namespace
+{
+// Boxes that answer nothing and remember what was asked of them.
+struct RecordingBoxes : KesWindowBoxes
+{
+    juce::StringArray warnings, dialogs, copied;
+    std::vector<juce::Component*> menuTargets;
+    std::vector<juce::File> revealed;
+
+    void warning (const juce::String& title, const juce::String&) override { warnings.add (title); }
+    void menu (const std::vector<KesAppPresentation::ExportMenuItem>&, juce::Component* target, ChoiceAnswer answer) override
+    {
+        menuTargets.push_back (target);
+        answer (0);
+    }
+    void chooseOpen (const juce::String& title, const juce::String&, FileAnswer answer) override
+    {
+        dialogs.add (title);
+        answer ({});
+    }
+    void reveal (const juce::File& file) override { revealed.push_back (file); }
+    void copyText (const juce::String& text) override { copied.add (text); }
+};
+
+juce::StringArray linesFrom (const kestro::test::CapturingLogger& log, int first)
+{
+    juce::StringArray lines;
+    const auto all = log.lines();
+    for (int i = first; i < all.size(); ++i)
+        lines.add (all[i]);
+    return lines;
+}
+} // namespace
+
+TEST (KestrovaWindowLayout, TheStoredLayoutComesBackAndEachChangeIsStored)
+{
+    kestro::test::TempFolder folder;
+    kestro::test::CapturingLogger log;
+    const KesSettings stored (folder.file ("data"));
+    stored.setTrackSort ("role");
+    stored.setTrackHeadWidth (380);
+    stored.setSideDockWidth (420);
+    stored.setSideDockCollapsed (true);
+    stored.setEnergyStripCollapsed (true);
+    stored.setFindingsStripCollapsed (true);
+
+    KestrovaWindow window (KesStartValues{}, KesPaths{ folder.file ("data") });
+    auto& arrange = window.getMainView()->arrangeView();
+    EXPECT_EQ (arrange.getTrackSort(), KesTrackSort::byRole);
+    EXPECT_TRUE (arrange.isSideCollapsed());
+    EXPECT_TRUE (arrange.energy.isCollapsed());
+    EXPECT_TRUE (arrange.findingBar.isCollapsed());
+    const auto read = log.lines();
+    EXPECT_TRUE (read.contains ("Settings | track head width read as 380 | view now at " + juce::String (arrange.getHeadWidth())))
+        << read.joinIntoString ("\n");
+    EXPECT_TRUE (read.contains ("Settings | side dock width read as 420 | view now at " + juce::String (arrange.getSideWidth())));
+    EXPECT_TRUE (read.contains ("Settings | side dock collapsed read as yes | view now yes"));
+    EXPECT_EQ (userLines (read).joinIntoString ("\n"), "") << "reading the layout is not a user action";
+
+    // Each change logs first and is stored; widths are kept inside 1 .. 4096, a custom order as "name".
+    struct Case
+    {
+        std::function<void()> act;
+        const char* line;
+        std::function<bool()> storedAsExpected;
+    };
+    const std::vector<Case> cases{
+        { [&]
+          { arrange.onTrackSortChanged (KesTrackSort::byName); },
+          "User | track sort changed | name",
+          [&]
+          { return stored.getTrackSort() == "name"; } },
+        { [&]
+          { arrange.onTrackSortChanged (KesTrackSort::byRole); },
+          "User | track sort changed | role",
+          [&]
+          { return stored.getTrackSort() == "role"; } },
+        { [&]
+          { arrange.onTrackSortChanged (KesTrackSort::custom); },
+          "User | track sort changed | custom",
+          [&]
+          { return stored.getTrackSort() == "name"; } },
+        { [&]
+          { arrange.onHeadWidthChanged (5000); },
+          "User | changed track head width to 5000",
+          [&]
+          { return stored.getTrackHeadWidth() == 4096; } },
+        { [&]
+          { arrange.onHeadWidthChanged (-3); },
+          "User | changed track head width to -3", [&]
+          { return stored.getTrackHeadWidth() == 1; } },
+        { [&]
+          { arrange.onSideWidthChanged (512); },
+          "User | changed side dock width to 512", [&]
+          { return stored.getSideDockWidth() == 512; } },
+        { [&]
+          { arrange.onSideWidthChanged (0); },
+          "User | changed side dock width to 0", [&]
+          { return stored.getSideDockWidth() == 1; } },
+        // Opening the collapsed dock, the energy strip and the findings strip as their chevrons do.
+        { [&]
+          { arrange.expandSide(); },
+          "User | side dock collapsed | no", [&]
+          { return ! stored.getSideDockCollapsed(); } },
+        { [&]
+          { arrange.energy.setCollapsed (false); },
+          "User | measurement strip collapsed | no",
+          [&]
+          { return ! stored.getEnergyStripCollapsed(); } },
+        { [&]
+          { arrange.findingBar.setCollapsed (false, false); },
+          "User | findings strip collapsed | no",
+          [&]
+          { return ! stored.getFindingsStripCollapsed(); } },
+        { [&]
+          { arrange.onSideCollapsedChanged (true); },
+          "User | side dock collapsed | yes", [&]
+          { return stored.getSideDockCollapsed(); } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.line);
+        const int before = log.lines().size();
+        c.act();
+        EXPECT_EQ (userLines (linesFrom (log, before)).joinIntoString ("\n"), c.line);
+        EXPECT_TRUE (c.storedAsExpected());
+    }
+
+    // The next window shows the layout as it was left.
+    KestrovaWindow next (KesStartValues{}, KesPaths{ folder.file ("data") });
+    const auto& again = next.getMainView()->arrangeView();
+    EXPECT_EQ (again.getTrackSort(), KesTrackSort::byName) << "a custom order is stored as by name";
+    EXPECT_FALSE (again.energy.isCollapsed());
+    EXPECT_FALSE (again.findingBar.isCollapsed());
+    EXPECT_TRUE (again.isSideCollapsed());
+}
+
+TEST_F (LoadedWindow, TheExportButtonAndTheStemPathButtonsReachTheWindow)
+{
+    auto& main = *window->getMainView();
+    auto& arrange = main.arrangeView();
+    auto recording = std::make_unique<RecordingBoxes>();
+    auto& boxes = *recording;
+    window->setBoxes (std::move (recording));
+    const int before = log.lines().size();
+
+    // The Export button's menu opens below that button.
+    ASSERT_TRUE (arrange.transport.exportButton.onClick);
+    arrange.transport.exportButton.onClick();
+    ASSERT_EQ (boxes.menuTargets.size(), 1u);
+    EXPECT_EQ (boxes.menuTargets[0], &arrange.transport.exportButton);
+    EXPECT_TRUE (boxes.warnings.isEmpty());
+
+    auto& header = main.headerBar();
+    header.onShowStemFolder();
+    ASSERT_EQ (boxes.revealed.size(), 1u);
+    EXPECT_EQ (boxes.revealed[0].getParentDirectory(), folder.file ("song"));
+    header.onCopyStemPath();
+    EXPECT_EQ (boxes.copied, juce::StringArray (folder.file ("song").getFullPathName()));
+    EXPECT_EQ (header.getSongTitle(), "Path copied");
+    EXPECT_TRUE (kestro::test::pumpUntil ([&header]
+                                          { return header.getSongTitle() == "song"; },
+                                          3000));
+    main.assistantView().onChooseFiles();
+    EXPECT_EQ (boxes.dialogs, juce::StringArray ("Choose a stems folder, or one mixed file"));
+
+    const juce::StringArray expected{ "User | export", "User | show stem folder", "User | copy stem path", "User | choose files" };
+    EXPECT_EQ (userLines (linesFrom (log, before)).joinIntoString ("\n"), expected.joinIntoString ("\n"));
+}
+
+TEST (KestrovaWindowLayout, WithNothingLoadedTheExportButtonExplains)
+{
+    kestro::test::TempFolder folder;
+    KestrovaWindow window (KesStartValues{}, KesPaths{ folder.file ("data") });
+    auto recording = std::make_unique<RecordingBoxes>();
+    auto& boxes = *recording;
+    window.setBoxes (std::move (recording));
+    window.getMainView()->arrangeView().transport.exportButton.onClick();
+    EXPECT_EQ (boxes.warnings, juce::StringArray ("Nothing to export"));
+    EXPECT_TRUE (boxes.menuTargets.empty());
+}
