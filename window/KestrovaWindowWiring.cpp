@@ -22,12 +22,18 @@ void KestrovaWindow::wireMainView()
 
 void KestrovaWindow::loadDropped (const juce::StringArray& paths)
 {
-    // A Loopcloud session takes the start road, which imports it.
-    if (paths.size() == 1 && juce::File (paths[0]).getFileExtension().substring (1).equalsIgnoreCase ("lcsession"))
+    // An import under way, or its folder chooser open, keeps the drop from starting anything.
+    if (lcChooserOpen || loopcloudImportRunning())
+        return;
+    for (const auto& path : paths)
     {
-        KesStartValues start;
-        start.startInput = paths[0];
-        startFirstLoad (start);
+        const juce::File file (path);
+        if (! file.getFileExtension().substring (1).equalsIgnoreCase ("lcsession"))
+            continue;
+        if (paths.size() > 1)
+            boxes->warning (TRANS ("Loopcloud session"), TRANS ("Choose one session at a time."));
+        else
+            openLoopcloudSession (file);
         return;
     }
     beginLoad (KesAppPresentation::normaliseStemInput (paths),
@@ -74,6 +80,15 @@ void KestrovaWindow::wireLoadAndSections()
         const auto& entry = recentFolders[static_cast<std::size_t> (index)];
         KesSessionState state;
         const bool valid = KesSessionState::fromJson (juce::JSON::parse (entry.sessionState), state);
+        // A folder rendered from a Loopcloud session whose files are still there is imported again.
+        const auto existing = [] (const juce::String& path, bool folder)
+        { return juce::File::isAbsolutePath (path) && (folder ? juce::File (path).isDirectory() : juce::File (path).existsAsFile()); };
+        if (valid && state.sourceKind == "loopcloud" && existing (state.loopcloudSession, false) && existing (state.soundFolder, true))
+        {
+            reopening = true;
+            startLoopcloudImport (juce::File (state.loopcloudSession), juce::File (state.soundFolder));
+            return;
+        }
         // A folder that is gone does nothing when its state is known; without one the load reports it.
         if (valid && ! juce::File (entry.folderPath).isDirectory())
             return;

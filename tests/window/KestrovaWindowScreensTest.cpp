@@ -273,8 +273,13 @@ struct RecordingBoxes : KesWindowBoxes
     void chooseOpen (const juce::String& title, const juce::String&, FileAnswer answer) override
     {
         dialogs.add (title);
-        answer ({});
+        if (holdDialogsOpen)
+            held = std::move (answer);
+        else
+            answer ({});
     }
+    bool holdDialogsOpen = false; // keep the dialog open until the test answers through held
+    FileAnswer held;
     void reveal (const juce::File& file) override { revealed.push_back (file); }
     void copyText (const juce::String& text) override { copied.add (text); }
 };
@@ -435,4 +440,88 @@ TEST (KestrovaWindowLayout, WithNothingLoadedTheExportButtonExplains)
     window.getMainView()->arrangeView().transport.exportButton.onClick();
     EXPECT_EQ (boxes.warnings, juce::StringArray ("Nothing to export"));
     EXPECT_TRUE (boxes.menuTargets.empty());
+}
+
+TEST_F (LoadedWindow, DroppedSessionsImportOneAtATimeAndNothingLoadsDuringAnImport)
+{
+    auto& main = *window->getMainView();
+    auto recording = std::make_unique<RecordingBoxes>();
+    auto& boxes = *recording;
+    window->setBoxes (std::move (recording));
+    const auto session = folder.file ("set.LCSESSION");
+    ASSERT_TRUE (session.replaceWithText ("<session/>"));
+    const auto stems = folder.file ("song").getFullPathName();
+
+    // A session among other paths: the one-session box, and nothing loads.
+    main.onFilesDropped ({ stems, session.getFullPathName() });
+    EXPECT_EQ (boxes.warnings, juce::StringArray ("Loopcloud session"));
+    EXPECT_FALSE (window->isLoading());
+
+    // A session alone without a stored loop folder asks for one; while that dialog is open a drop does nothing.
+    boxes.holdDialogsOpen = true;
+    main.onFilesDropped ({ session.getFullPathName() });
+    EXPECT_EQ (boxes.dialogs, juce::StringArray ("Choose loop folder"));
+    main.onFilesDropped ({ stems });
+    EXPECT_FALSE (window->isLoading()) << "the drop during the chooser is ignored";
+    EXPECT_EQ (boxes.warnings.size(), 1);
+
+    // The chosen folder is stored, the import runs, and the next session drop imports at once.
+    ASSERT_TRUE (boxes.held);
+    boxes.holdDialogsOpen = false;
+    const auto loops = folder.file ("loops");
+    ASSERT_TRUE (loops.createDirectory());
+    boxes.held (loops);
+    const auto finished = [this]
+    {
+        int count = 0;
+        for (const auto& line : log.lines())
+            count += line.startsWith ("Load | Loopcloud import finished | ") ? 1 : 0;
+        return count;
+    };
+    EXPECT_TRUE (kestro::test::pumpUntil ([&]
+                                          { return finished() == 1; },
+                                          kLoadTimeoutMs));
+    main.onFilesDropped ({ session.getFullPathName() });
+    EXPECT_EQ (boxes.dialogs.size(), 1) << "no second chooser";
+    EXPECT_TRUE (kestro::test::pumpUntil ([&]
+                                          { return finished() == 2; },
+                                          kLoadTimeoutMs));
+}
+
+TEST (KestrovaWindowLayout, ARecentFolderFromALoopcloudSessionIsImportedAgain)
+{
+    kestro::test::TempFolder folder;
+    kestro::test::CapturingLogger log;
+    const auto session = folder.file ("set.lcsession");
+    ASSERT_TRUE (session.replaceWithText ("<session/>"));
+    ASSERT_TRUE (folder.file ("loops").createDirectory());
+    ASSERT_TRUE (kestro::test::writeSongStems (folder.file ("rendered"), kBars, kStems));
+    {
+        KesDatabase library;
+        ASSERT_TRUE (library.open (KesDatabase::libraryFile (folder.file ("data"))));
+        KesSessionState state;
+        state.path = folder.file ("rendered").getFullPathName();
+        state.sourceKind = "loopcloud";
+        state.loopcloudSession = session.getFullPathName();
+        state.soundFolder = folder.file ("loops").getFullPathName();
+        const auto id = library.rememberFolder (folder.file ("rendered"));
+        ASSERT_NE (id, 0);
+        ASSERT_TRUE (library.setSessionState (id, juce::JSON::toString (state.toJson(), true)));
+    }
+
+    KesSettings (folder.file ("data")).setReopenLastSession (false);
+
+    KestrovaWindow window (KesStartValues{}, KesPaths{ folder.file ("data") });
+    window.setBoxes (std::make_unique<RecordingBoxes>());
+    ASSERT_FALSE (window.isLoading());
+    window.getMainView()->assistantView().onRecentFolderChosen (0);
+    EXPECT_FALSE (window.isLoading()) << "the rendered folder itself is not loaded";
+    EXPECT_TRUE (kestro::test::pumpUntil ([&log]
+                                          {
+                                              for (const auto& line : log.lines())
+                                                  if (line.startsWith ("Load | Loopcloud import finished | "))
+                                                      return true;
+                                              return false; },
+                                          kLoadTimeoutMs))
+        << log.lines().joinIntoString ("\n");
 }
