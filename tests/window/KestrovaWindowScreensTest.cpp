@@ -3,6 +3,8 @@
 // own readers), and the user lines each wired action writes before it acts.
 #include "window/KestrovaWindow.h"
 
+#include "core/LoadEstimate.h"
+
 #include "tests/support/CapturingLogger.h"
 #include "tests/support/GuiEvents.h"
 #include "tests/support/TempFolder.h"
@@ -264,7 +266,12 @@ struct RecordingBoxes : KesWindowBoxes
     std::vector<juce::Component*> menuTargets;
     std::vector<juce::File> revealed;
 
-    void warning (const juce::String& title, const juce::String&) override { warnings.add (title); }
+    void warning (const juce::String& title, const juce::String& text) override
+    {
+        warnings.add (title);
+        warningTexts.add (text);
+    }
+    juce::StringArray warningTexts;
     void menu (const std::vector<KesAppPresentation::ExportMenuItem>&, juce::Component* target, ChoiceAnswer answer) override
     {
         menuTargets.push_back (target);
@@ -524,4 +531,128 @@ TEST (KestrovaWindowLayout, ARecentFolderFromALoopcloudSessionIsImportedAgain)
                                               return false; },
                                           kLoadTimeoutMs))
         << log.lines().joinIntoString ("\n");
+}
+
+namespace
+{
+// The bytes the memory guard reckons a load of these files needs, from their headers alone.
+std::uint64_t decodedBytes (const juce::File& folder)
+{
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+    std::vector<double> seconds, rates;
+    std::vector<std::int32_t> channels;
+    for (const auto& file : folder.findChildFiles (juce::File::findFiles, false, "*.wav"))
+    {
+        const std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
+        if (reader == nullptr)
+            continue;
+        seconds.push_back (static_cast<double> (reader->lengthInSamples) / reader->sampleRate);
+        rates.push_back (reader->sampleRate);
+        channels.push_back (static_cast<std::int32_t> (reader->numChannels));
+    }
+    const auto estimate = kestro::load::decodedLoadBytes (seconds.data(), rates.data(), channels.data(), static_cast<std::int32_t> (seconds.size()));
+    EXPECT_TRUE (estimate.ok);
+    return estimate.bytes;
+}
+
+bool loadsAndShows (KestrovaWindow& window, const juce::File& folder)
+{
+    window.getMainView()->onFilesDropped ({ folder.getFullPathName() });
+    return window.isLoading()
+           && kestro::test::pumpUntil ([&window]
+                                       { return ! window.isLoading() && window.getMainView()->arrangeView().isLoaded(); },
+                                       kLoadTimeoutMs);
+}
+} // namespace
+
+TEST (KestrovaWindowShell, AFolderAboveTheMemoryLimitIsRefusedAndTheWindowGoesOn)
+{
+    kestro::test::TempFolder folder;
+    kestro::test::CapturingLogger log;
+    const auto song = folder.file ("song");
+    ASSERT_TRUE (kestro::test::writeSongStems (song, kBars, kStems));
+    const auto need = decodedBytes (song);
+    ASSERT_GT (need, 0u);
+    const auto atLimit = (need * 100 + 59) / 60; // the least memory of which the need is at most 60 %
+
+    KestrovaWindow window (KesStartValues{}, KesPaths{ folder.file ("data") });
+    auto recording = std::make_unique<RecordingBoxes>();
+    auto& boxes = *recording;
+    window.setBoxes (std::move (recording));
+
+    // One byte less than that refuses the load with the amounts; nothing starts.
+    window.setPhysicalMemoryBytes (atLimit - 1);
+    window.getMainView()->onFilesDropped ({ song.getFullPathName() });
+    EXPECT_FALSE (window.isLoading());
+    const auto gb = [] (std::uint64_t bytes)
+    { return juce::String (static_cast<double> (bytes) / 1073741824.0, 2); };
+    EXPECT_EQ (boxes.warnings, juce::StringArray ("Not enough memory for these stems"));
+    EXPECT_EQ (boxes.warningTexts[0], "These stems need about " + gb (need) + " GB of memory; this computer has " + gb (atLimit - 1)
+                                          + " GB. Loading was not started.");
+    EXPECT_TRUE (log.lines().contains ("Load | memory limit | " + gb (need) + " GB | " + gb (atLimit - 1) + " GB physical"));
+    EXPECT_FALSE (window.getMainView()->arrangeView().isLoaded()) << "the demo stays";
+
+    // Exactly at the limit it loads.
+    window.setPhysicalMemoryBytes (atLimit);
+    EXPECT_TRUE (loadsAndShows (window, song));
+    EXPECT_EQ (boxes.warnings.size(), 1);
+}
+
+TEST (KestrovaWindowShell, InputThatCannotBeLoadedSaysWhyAndTheNextFolderLoads)
+{
+    kestro::test::TempFolder folder;
+    ASSERT_TRUE (folder.file ("empty").createDirectory());
+    ASSERT_TRUE (folder.file ("broken").createDirectory());
+    ASSERT_TRUE (folder.file ("broken/Kick.wav").replaceWithText ("not audio at all"));
+    ASSERT_TRUE (folder.file ("broken/Bass.wav").replaceWithText ("nor this"));
+    ASSERT_TRUE (kestro::test::writeSongStems (folder.file ("song"), kBars, kStems));
+
+    KestrovaWindow window (KesStartValues{}, KesPaths{ folder.file ("data") });
+    auto recording = std::make_unique<RecordingBoxes>();
+    auto& boxes = *recording;
+    window.setBoxes (std::move (recording));
+
+    struct Case
+    {
+        const char* name;
+        juce::File input;
+        const char* title;
+    };
+    const Case cases[] = {
+        { "empty folder", folder.file ("empty"), "No stems found" },
+        { "path that does not exist", folder.file ("nowhere"), "No stems found" },
+        { "unreadable files", folder.file ("broken"), "Could not load stems" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        boxes.warnings.clear();
+        boxes.warningTexts.clear();
+        window.getMainView()->onFilesDropped ({ c.input.getFullPathName() });
+        ASSERT_TRUE (kestro::test::pumpUntil ([&]
+                                              { return ! window.isLoading() && ! boxes.warnings.isEmpty(); },
+                                              kLoadTimeoutMs));
+        EXPECT_EQ (boxes.warnings[0], c.title);
+        EXPECT_TRUE (boxes.warningTexts[0].isNotEmpty());
+        EXPECT_FALSE (window.getMainView()->arrangeView().isLoaded());
+    }
+    EXPECT_TRUE (loadsAndShows (window, folder.file ("song")));
+}
+
+TEST (KestrovaWindowShell, ADamagedLibraryLeavesTheWindowLoadingFolders)
+{
+    kestro::test::TempFolder folder;
+    kestro::test::CapturingLogger log;
+    const auto library = KesDatabase::libraryFile (folder.file ("data"));
+    ASSERT_TRUE (library.getParentDirectory().createDirectory());
+    ASSERT_TRUE (library.replaceWithText ("not a database, only what a broken disk might leave\n"));
+    ASSERT_TRUE (kestro::test::writeSongStems (folder.file ("song"), kBars, kStems));
+
+    KestrovaWindow window (KesStartValues{}, KesPaths{ folder.file ("data") });
+    EXPECT_FALSE (window.hasDatabase());
+    EXPECT_TRUE (log.lines().contains ("Database | open failed, notice shown"));
+    window.setBoxes (std::make_unique<RecordingBoxes>());
+    EXPECT_TRUE (loadsAndShows (window, folder.file ("song")));
+    EXPECT_FALSE (window.shelf().empty()) << "versions are built without the library";
 }
