@@ -359,7 +359,6 @@ private:
     // Exports (KestrovaWindowExports.cpp).
     [[nodiscard]] juce::String shownLabel() const;
     [[nodiscard]] juce::String projectName() const;
-    void openChosenPath (const juce::String& path);
     /** The Export button, the header's stem-path buttons and the file chooser (KestrovaWindowExportsWiring.cpp). */
     void wireExportCallbacks();
 

@@ -5,7 +5,6 @@
 #include "export/KesMidiTemplateExport.h"
 #include "storage/KesDiagnostics.h"
 #include "ui/foundation/KesAboutText.h"
-#include "ui/foundation/KesAppPresentation.h"
 #include "ui/foundation/KesCoreBridge.h"
 
 namespace
@@ -95,23 +94,10 @@ void KestrovaWindow::chooseFolder()
     boxes->chooseOpen (TRANS ("Choose a stems folder, or one mixed file"), "*.wav;*.flac;*.aiff;*.aif;*.mp3;*.lcsession",
                        [self = juce::WeakReference<KestrovaWindow> (this)] (const juce::File& chosen)
                        {
+                           // The chosen path goes the way a drop would.
                            if (self != nullptr && chosen != juce::File())
-                               self->openChosenPath (chosen.getFullPathName());
+                               self->loadDropped ({ chosen.getFullPathName() });
                        });
-}
-
-// The chosen path goes the way a drop would.
-void KestrovaWindow::openChosenPath (const juce::String& path)
-{
-    const juce::File input (path);
-    if (input.getFileExtension().substring (1).equalsIgnoreCase ("lcsession"))
-    {
-        openLoopcloudSession (input);
-        return;
-    }
-    const juce::StringArray paths{ path };
-    beginLoad (KesAppPresentation::normaliseStemInput (paths),
-               KesAppPresentation::looksLikeFullMix (paths) ? KesAudioLoader::Mode::fullMix : KesAudioLoader::Mode::stems);
 }
 
 juce::File KestrovaWindow::midiForSelectedTemplate (const juce::String& templateId)
