@@ -80,15 +80,6 @@ void KestrovaWindow::wireLoadAndSections()
         const auto& entry = recentFolders[static_cast<std::size_t> (index)];
         KesSessionState state;
         const bool valid = KesSessionState::fromJson (juce::JSON::parse (entry.sessionState), state);
-        // A folder rendered from a Loopcloud session whose files are still there is imported again.
-        const auto existing = [] (const juce::String& path, bool folder)
-        { return juce::File::isAbsolutePath (path) && (folder ? juce::File (path).isDirectory() : juce::File (path).existsAsFile()); };
-        if (valid && state.sourceKind == "loopcloud" && existing (state.loopcloudSession, false) && existing (state.soundFolder, true))
-        {
-            reopening = true;
-            startLoopcloudImport (juce::File (state.loopcloudSession), juce::File (state.soundFolder));
-            return;
-        }
         // A folder that is gone does nothing when its state is known; without one the load reports it.
         if (valid && ! juce::File (entry.folderPath).isDirectory())
             return;
