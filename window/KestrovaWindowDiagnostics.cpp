@@ -63,8 +63,9 @@ juce::String KestrovaWindow::stemPathForClipboard() const
     if (decoded.sources.empty())
         return {};
     const juce::File first (decoded.sources.front().path);
-    // A one-mix load copies the file itself; a stem load the folder that holds the stems.
-    return lastLoadMode == KesAudioLoader::Mode::fullMix ? first.getFullPathName() : first.getParentDirectory().getFullPathName();
+    // A loaded mix copies the file itself; stems the folder that holds them. What is loaded counts,
+    // not the mode of the last load asked for, which may have failed.
+    return ! decoded.analysisTracks.empty() ? first.getFullPathName() : first.getParentDirectory().getFullPathName();
 }
 
 void KestrovaWindow::copyStemPath()

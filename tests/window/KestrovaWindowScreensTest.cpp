@@ -435,6 +435,23 @@ TEST_F (LoadedWindow, TheExportButtonAndTheStemPathButtonsReachTheWindow)
 
     const juce::StringArray expected{ "User | export", "User | show stem folder", "User | copy stem path", "User | choose files" };
     EXPECT_EQ (userLines (linesFrom (log, before)).joinIntoString ("\n"), expected.joinIntoString ("\n"));
+
+    // One mixed file copies its own path, also after a later stem load that failed.
+    const auto mix = folder.file ("mix/song mix.wav");
+    ASSERT_TRUE (mix.getParentDirectory().createDirectory());
+    ASSERT_TRUE (kestro::test::writeSongMix (mix, kBars, kStems));
+    main.onFilesDropped ({ mix.getFullPathName() });
+    ASSERT_TRUE (kestro::test::pumpUntil ([this]
+                                          { return ! window->isLoading() && window->stemPathForClipboard().endsWith (".wav"); },
+                                          kLoadTimeoutMs));
+    ASSERT_TRUE (folder.file ("broken").createDirectory());
+    ASSERT_TRUE (folder.file ("broken/Kick.wav").replaceWithText ("not audio"));
+    main.onFilesDropped ({ folder.file ("broken").getFullPathName() });
+    ASSERT_TRUE (kestro::test::pumpUntil ([&]
+                                          { return ! window->isLoading() && boxes.warnings.contains ("Could not load stems"); },
+                                          kLoadTimeoutMs));
+    header.onCopyStemPath();
+    EXPECT_EQ (boxes.copied[boxes.copied.size() - 1], mix.getFullPathName());
 }
 
 TEST (KestrovaWindowLayout, WithNothingLoadedTheExportButtonExplains)
