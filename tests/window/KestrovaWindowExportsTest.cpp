@@ -648,7 +648,7 @@ TEST (KestrovaWindowExports, TheTemplatesGuideMidiIsReusedWhileUnchanged)
     EXPECT_FALSE (old.exists());
 }
 
-TEST (KestrovaWindowExports, DialogsStartInDownloadsThenDocumentsAndBesideAnExistingLogicPackage)
+TEST (KestrovaWindowExports, DialogsStartInDownloadsThenDocumentsAndProjectsBesideTheStems)
 {
     LoadedWindow w;
     w.window->showVersion (0);
@@ -662,12 +662,16 @@ TEST (KestrovaWindowExports, DialogsStartInDownloadsThenDocumentsAndBesideAnExis
     downloads.createDirectory();
     EXPECT_EQ (w.window->exportStartFile ("a.txt"), downloads.getChildFile ("a.txt"));
 
-    // A Logic package of the default name is a folder: the dialog starts in the folder that holds it.
+    // A project starts beside the stems it references; a Logic package of the default name there is a
+    // folder, so the dialog starts in the folder that holds it.
+    const auto stems = w.folder.file ("song");
+    w.window->writeProjectPackage (0);
+    EXPECT_EQ (w.boxes->dialogStarts.back(), stems.getChildFile ("song - Original.dawproject"));
     w.window->writeProjectPackage (3);
-    EXPECT_EQ (w.boxes->dialogStarts.back(), downloads.getChildFile ("song - Original.logicx"));
-    downloads.getChildFile ("song - Original.logicx").createDirectory();
+    EXPECT_EQ (w.boxes->dialogStarts.back(), stems.getChildFile ("song - Original.logicx"));
+    stems.getChildFile ("song - Original.logicx").createDirectory();
     w.window->writeProjectPackage (3);
-    EXPECT_EQ (w.boxes->dialogStarts.back(), downloads);
+    EXPECT_EQ (w.boxes->dialogStarts.back(), stems);
     setenv ("HOME", home.toRawUTF8(), 1);
 }
 
