@@ -41,7 +41,7 @@ double msSince (Clock::time_point start)
 
 struct Stats
 {
-    double median = 0.0, worst = 0.0;
+    double median = 0.0, p95 = 0.0, worst = 0.0;
     std::size_t count = 0;
 };
 
@@ -50,7 +50,7 @@ Stats statsOf (std::vector<double> values)
     if (values.empty())
         return {};
     std::sort (values.begin(), values.end());
-    return { values[values.size() / 2], values.back(), values.size() };
+    return { values[values.size() / 2], values[values.size() * 95 / 100], values.back(), values.size() };
 }
 
 // The window's lines are not wanted on the console.
@@ -210,8 +210,9 @@ void timeLoads (const juce::File& work, const juce::File& song, int runs)
     std::printf ("load task ended by      median %8.0f ms   worst %8.0f ms   (%zu runs)\n", l.median, l.worst, l.count);
     std::printf ("song shown, versions    median %8.0f ms   worst %8.0f ms\n", s.median, s.worst);
     const auto t = statsOf (loadingTicks), i = statsOf (idleTicks), a = statsOf (applyTicks);
-    std::printf ("30 Hz tick while loading median %7.3f ms   worst %8.3f ms   (%zu ticks; period 33.3 ms)\n", t.median, t.worst, t.count);
-    std::printf ("30 Hz tick when idle    median %8.3f ms   worst %8.3f ms   (%zu ticks)\n", i.median, i.worst, i.count);
+    std::printf ("30 Hz tick while loading median %7.3f ms   95%% %7.3f ms   worst %8.3f ms   (%zu ticks; period 33.3 ms)\n", t.median, t.p95,
+                 t.worst, t.count);
+    std::printf ("30 Hz tick when idle    median %8.3f ms   95%% %7.3f ms   worst %8.3f ms   (%zu ticks)\n", i.median, i.p95, i.worst, i.count);
     std::printf ("tick applying the load  median %8.0f ms   worst %8.0f ms\n", a.median, a.worst);
 }
 } // namespace
