@@ -27,6 +27,7 @@
 #include "storage/KesPaths.h"
 #include "storage/KesSessionState.h"
 #include "storage/KesSettings.h"
+#include "storage/KesVersionSignature.h"
 #include "ui/KesMainView.h"
 #include "ui/arrange/KesArrangeView.h"
 #include "ui/arrange/KesSectionRuler.h"
@@ -34,6 +35,7 @@
 #include "ui/foundation/KestrovaLookAndFeel.h"
 #include "window/KesStartValues.h"
 #include "window/KesStoredVersion.h"
+#include "window/KesVersionHistory.h"
 #include "window/KesWindowBoxes.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>
@@ -150,10 +152,33 @@ public:
     /** The click a grid preview wants. */
     void applyPreviewClick (bool on);
 
-    // Versions.
+    // Versions (KestrovaWindowVersions.cpp, KestrovaWindowShelf.cpp, KestrovaWindowDice.cpp, KestrovaWindowUndo.cpp).
+    using ShelfSnapshot = KesVersionSnapshot<KesSessionState, std::vector<KesStoredVersion>>;
+    /** Builds the whole shelf after a load or an option change; nothing unless a song is analysed and stems are loaded. */
     void buildVariations();
+    /** Builds only the shown recipe and refreshes or adds its card. */
+    void rebuildProposal();
+    /** Gives the version bar its cards and shows the shown card. */
+    void updateVersions();
+    /** Makes card the shown one: 0 "Original", 1..N a shelf card; anything else shows "Original". */
     void showVersion (int card);
+    /** The shown card's built result; null for "Original" or an unbuilt card. */
     [[nodiscard]] const kestro::proposal::Result* shownProposal() const;
+    /** Puts the newest undo snapshot back; false when there is none. */
+    bool restorePreviousShelf();
+    /** Whether shelf card 1..N may go: never "Original" nor the last card left. */
+    [[nodiscard]] bool canDeleteVersion (int card) const;
+    /** Removes a shelf card (labels stay as they are); a refused card is only logged. */
+    void deleteVersion (int card);
+    /** Adds one card rolled from the shown card's recipe with fresh seeds; at most tries builds. */
+    void rollSimilarVersion (int tries);
+    /** Adds one card of another template of the vocabulary, length and depth; at most tries builds. */
+    void rollWildVersion (int tries);
+    // Read by tests and report mode.
+    [[nodiscard]] std::size_t undoDepth() const noexcept { return shelfHistory.size(); }
+    [[nodiscard]] const ShelfSnapshot* newestUndoSnapshot() const noexcept { return shelfHistory.newest(); }
+    [[nodiscard]] const juce::String& diceTileSentence() const noexcept { return diceTileText; }
+    [[nodiscard]] std::int64_t upcomingDiceSeed() const noexcept { return nextDiceSeed; }
     [[nodiscard]] kestro::gestures::Gestures gesturesFor (const kestro::proposal::Result& proposal) const;
     /** Rebuilds the template menu: own templates, the built-in groups, a heading and the song forms. */
     void rebuildTemplateMenu();
@@ -302,12 +327,45 @@ private:
     /** The user's pick in the genre menu (also the template workflow and report mode). */
     void chooseVocabulary (int menuIndex);
 
-    // Versions (KestrovaWindowVersions.cpp).
-    [[nodiscard]] kestro::proposal::Settings shelfSettings (bool forShelf) const;
+    // Versions (KestrovaWindowVersions.cpp): build options and shelf builds.
+    [[nodiscard]] kestro::proposal::Settings shelfSettings (bool rebuild) const;
     [[nodiscard]] kestro::gestures::Settings gestureSettings (std::int64_t seed) const;
     [[nodiscard]] std::vector<std::int32_t> handPlanLengthsFor (const juce::String& id) const;
+    [[nodiscard]] bool shelfCanBuild() const;
+    [[nodiscard]] juce::String leadingTemplateIdForShelf (int menuIndex) const;
+    [[nodiscard]] kestro::proposal::Result buildOneVersion (const juce::String& templateId, std::int64_t seed, int depth, int bars, bool rebuild) const;
+    void chooseTemplate (int index);
+    void showTemplate (int index);
+    void chooseTarget (int bars);
+    void chooseBreakdownDepth (int menuIndex);
+    void chooseSectionThinning (int level);
+    void chooseFillsBeforeDrops (bool on);
+    void chooseVariableLengths (bool on);
     void chooseMayMove (bool mayMove);
+    void chooseAnnounce (bool on);
+    void chooseAllTransitionFx (bool on);
     void chooseRebuild (int rebuild);
+    // The shelf's cards (KestrovaWindowShelf.cpp).
+    int rememberVersion (int limit);
+    void appendLoopVoicingCard();
+    void rebuildArrangeTracks (bool keepView);
+    void showShownPlanOnAssistant();
+    [[nodiscard]] static juce::String workOrderOf (const kestro::proposal::Result* proposal);
+    [[nodiscard]] std::vector<std::vector<KesTrackRow::Touch>> touchedBarsOfShownCard() const;
+    // Rolled versions and deleting (KestrovaWindowDice.cpp).
+    void sayOnDiceTile (const juce::String& text);
+    [[nodiscard]] bool diceBaseCard (KesStoredVersion& out, bool similar);
+    void refuseRoll (bool similar);
+    static void logDice (const juce::String& text);
+    int appendRolledVersion (const juce::String& templateId, int bars, bool rebuild, std::int64_t seed, int depth, kestro::proposal::Result result,
+                             bool wild);
+    [[nodiscard]] bool isNewOnShelf (const kestro::proposal::Result& result) const;
+    // Undo history and shelf signature (KestrovaWindowUndo.cpp).
+    [[nodiscard]] static std::vector<KesVersionSignature::Card> shelfSignature (const std::vector<KesStoredVersion>& shelf);
+    [[nodiscard]] ShelfSnapshot snapshotNow() const;
+    void rememberUpdatedShelf();
+    void storeShownOverrides();
+    void reloadShownOverrides();
     void chooseGestureRoll (bool on);
     void chooseReverseSwell (bool on);
     void chooseReverseSwellCutFrom (int source);
@@ -451,6 +509,16 @@ private:
     juce::String customGenreId;
 
     // Version shelf.
+    bool shownOnce = false; // a load clears it: the first shelf after a load shows "Original"
+    bool buildingShelf = false;
+    kestro::proposal::Result shownResult; // the proposal a shelf build or a roll is about to remember
+    std::int64_t diceSeed = 0; // recipe of the shown card
+    int breakdownDepth = 0;
+    juce::String diceTileText;
+    bool deleting = false;
+    KesVersionHistory<ShelfSnapshot> shelfHistory;
+    ShelfSnapshot rememberedShelf;
+    bool rememberedShelfValid = false;
     std::optional<Reselect> pendingReselect;
     std::vector<KesStoredVersion> versions;
     int shownVersion = 0;

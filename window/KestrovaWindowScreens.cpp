@@ -14,26 +14,6 @@ namespace
 constexpr double kRoleBarThreshold = 0.25;
 constexpr int kShortestLongestTarget = 16;
 constexpr double kTempoSureWithin = 0.02;
-
-// The work order the assistant's target step shows: each change title as one sentence.
-juce::String workOrderOf (const kestro::proposal::Result* proposal)
-{
-    juce::String text;
-    if (proposal == nullptr)
-        return text;
-    for (const auto& change : proposal->changes)
-    {
-        const auto title = juce::String::fromUTF8 (change.title.c_str()).trim();
-        if (title.isEmpty())
-            continue;
-        if (text.isNotEmpty())
-            text << " ";
-        text << title;
-        if (! title.endsWithChar ('.'))
-            text << ".";
-    }
-    return text;
-}
 } // namespace
 
 void KestrovaWindow::setScreen (int screen)
@@ -170,8 +150,12 @@ void KestrovaWindow::fillArrangeScreen (bool keepTarget)
     songEnergy = KesCoreBridge::energyCurve (analysis.sections.features);
     songBars = KesCoreBridge::wholeBars (analysis.sections.sections);
 
+    // A new song starts a new shelf: no undo into the last song, and its first shelf shows "Original".
     versions.clear();
     shownVersion = 0;
+    shownOnce = false;
+    shelfHistory.clear();
+    rememberedShelfValid = false;
 
     if (! keepTarget)
     {

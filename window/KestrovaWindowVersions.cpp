@@ -1,16 +1,18 @@
-// The version shelf: the settings of every shelf build, building the shelf, showing a card and the
-// gestures of a card.
+// The version shelf's builds: the settings every build shares, the build options that rebuild the
+// shelf, building the whole shelf and rebuilding the shown recipe, and the gestures of a card.
 #include "window/KestrovaWindow.h"
 
 #include "pipeline/KesGestures.h"
 #include "pipeline/KesProposal.h"
+#include "storage/KesTemplateStore.h"
 #include "ui/foundation/KesCoreBridge.h"
 
 namespace
 {
-constexpr std::size_t kShelfCards = 4;
+constexpr std::size_t kShelfCards = 12;
 constexpr double kThinningStrength = 10.0;
 constexpr int kGestureCount = 8;
+constexpr int kShortestTarget = 16;
 
 kestro::gestures::CutFrom cutFromOf (int choice)
 {
@@ -25,22 +27,52 @@ kestro::gestures::CutFrom cutFromOf (int choice)
             return kestro::gestures::CutFrom::Vocal;
     }
 }
+
+// Hides the busy note on every way out of a build.
+struct BusyNote
+{
+    BusyNote (KesMainView* viewToUse, const juce::String& text)
+        : view (viewToUse)
+    {
+        if (view == nullptr)
+            return;
+        view->showBusy (text);
+        view->paintBusyNow();
+    }
+    ~BusyNote()
+    {
+        if (view != nullptr)
+            view->hideBusy();
+    }
+    BusyNote (const BusyNote&) = delete;
+    BusyNote& operator= (const BusyNote&) = delete;
+
+    KesMainView* view;
+};
 } // namespace
 
-kestro::proposal::Settings KestrovaWindow::shelfSettings (bool) const
+bool KestrovaWindow::shelfCanBuild() const
+{
+    return analysis.measurement.valid != 0 && ! analysis.sections.sections.empty() && ! decoded.tracks.empty();
+}
+
+kestro::proposal::Settings KestrovaWindow::shelfSettings (bool rebuild) const
 {
     kestro::proposal::Settings s;
-    s.seed = 0;
-    s.entryStep = kThinningStrength;
-    s.thinSections = false;
-    s.rebuildFully = rebuildFully;
+    s.genreRules = true;
+    s.rebuildFully = rebuild;
     s.targetBars = targetBars;
     s.variableLengths = variableLengths;
+    s.seed = 0;
+    s.breakdownDepth = kestro::proposal::BreakdownDepth::Carrier;
+    s.fillFront = true;
+    s.entryStep = kThinningStrength;
+    s.thinSections = false;
+    KesProposal::applySectionThinning (s, sectionThinning);
     s.mayMove = mayMove;
     s.announce = announce;
     s.fillsBeforeDrops = fillsBeforeDrops;
-    s.breakdownThinning = static_cast<kestro::proposal::BreakdownThinning> (breakdownThinning);
-    KesProposal::applySectionThinning (s, sectionThinning);
+    s.breakdownThinning = static_cast<kestro::proposal::BreakdownThinning> (std::clamp (breakdownThinning, 0, 2));
     return s;
 }
 
@@ -59,63 +91,292 @@ kestro::gestures::Settings KestrovaWindow::gestureSettings (std::int64_t seed) c
     return g;
 }
 
+juce::String KestrovaWindow::leadingTemplateIdForShelf (int menuIndex) const
+{
+    const auto id = templateIdForMenu (menuIndex);
+    if (templateChosenByHand)
+        return id;
+    auto settingsForTrial = shelfSettings (false);
+    settingsForTrial.variableLengths = true;
+    const auto trial = KesProposal::build (analysisTracks(), analysis, settingsForTrial, id.toStdString(), false, vocabulary, resolveTemplate (id), {});
+    return trial.built ? juce::String::fromUTF8 (trial.note.templateId.c_str()) : id;
+}
+
+kestro::proposal::Result KestrovaWindow::buildOneVersion (const juce::String& templateId, std::int64_t seed, int depth, int bars, bool rebuild) const
+{
+    auto s = shelfSettings (rebuild);
+    s.seed = seed;
+    s.breakdownDepth = static_cast<kestro::proposal::BreakdownDepth> (depth);
+    s.targetBars = bars;
+    return KesProposal::build (analysisTracks(), analysis, s, templateId.toStdString(), true, vocabulary, resolveTemplate (templateId),
+                               handPlanLengthsFor (templateId));
+}
+
 void KestrovaWindow::buildVariations()
 {
-    versions.clear();
-    shownVersion = 0;
+    if (! shelfCanBuild())
+        return;
+
+    const auto reselect = pendingReselect;
+    pendingReselect.reset();
+    const BusyNote busy (mainView.get(), TRANS ("Rebuilding versions"));
+
     ++shelfBuilds;
-    if (! isComplete (analysis) || ! decoded.analysisTracks.empty())
+    fillTemplateCache();
+    struct CacheClear
     {
-        juce::Logger::writeToLog ("Proposal | shelf | 0 versions | nothing to build from");
-        updatePlayerMix();
+        KestrovaWindow& window;
+        ~CacheClear() { window.clearTemplateCache(); }
+    } const cacheClear{ *this };
+    const auto restart = [this]
+    {
+        diceSeed = 0;
+        breakdownDepth = 0;
+        nextVersionNumber = 1;
+        nextDiceSeed = 16;
+    };
+
+    if (! decoded.analysisTracks.empty())
+    {
+        restart();
+        versions.clear();
+        shownVersion = 0;
+        updateVersions();
         return;
     }
 
-    const auto id = templateIdForMenu (templateIndex);
-    const auto tmpl = resolveTemplate (id);
+    // A template that cannot fill the length builds nothing; the kept shelf keeps its numbers and
+    // seeds too, so that later cards never repeat a label already on it.
+    const auto currentTemplate = resolveTemplate (templateIdForMenu (templateIndex));
+    if (KesCoreBridge::templatePlan (currentTemplate, targetBars).sections.empty())
+        return;
+    restart();
+
+    buildingShelf = true;
+    const bool keptRebuild = rebuildFully;
+    const int keptTarget = targetBars;
+    const int indexBefore = templateIndex;
+    const auto leadingId = leadingTemplateIdForShelf (templateIndex);
+    const int leadingIndex = menuIndexForId (leadingId);
+    dropStaleHandPlan (leadingId);
+
     const double started = juce::Time::getMillisecondCounterHiRes();
-    auto built = KesProposal::buildVersions (analysisTracks(), analysis, shelfSettings (true), id.toStdString(), templateChosenByHand, vocabulary,
-                                             tmpl, handPlanLengthsFor (id), kShelfCards, &versionCandidates);
+    auto built = KesProposal::buildVersions (analysisTracks(), analysis, shelfSettings (rebuildFully), leadingId.toStdString(), true, vocabulary,
+                                             resolveTemplate (leadingId), handPlanLengthsFor (leadingId), kShelfCards, &versionCandidates);
+    if (mainView != nullptr)
+        mainView->arrangeView().versionBar.setSimilarSpent (false);
+    juce::Logger::writeToLog ("Proposal | shelf | " + juce::String (static_cast<juce::int64> (versionCandidates)) + " distinct | rebuild "
+                              + (rebuildFully ? "yes" : "no") + " | template " + leadingId + " | "
+                              + juce::String (juce::Time::getMillisecondCounterHiRes() - started, 1) + " ms");
+
+    versions.clear();
     for (auto& one : built)
     {
-        KesStoredVersion card;
-        card.label = "Version " + juce::String (nextVersionNumber++);
-        card.templateId = id;
-        card.templateName = juce::String::fromUTF8 (one.result.note.templateName.c_str());
-        card.seed = one.version.seed;
-        card.depth = one.version.depth;
-        card.targetBars = one.version.targetBars;
-        card.rebuild = rebuildFully;
-        card.loopDevelopment = analysis.loop.recommended;
-        card.gestureOverrides = juce::var (juce::Array<juce::var>());
-        card.arrangement = std::move (one.result);
-        versions.push_back (std::move (card));
+        templateIndex = leadingIndex;
+        diceSeed = one.version.seed;
+        breakdownDepth = static_cast<int> (one.version.depth);
+        targetBars = one.version.targetBars;
+        shownResult = std::move (one.result);
+        (void) rememberVersion (static_cast<int> (kShelfCards));
     }
-    juce::Logger::writeToLog ("Proposal | shelf | " + juce::String (static_cast<int> (versions.size())) + " versions of "
-                              + juce::String (static_cast<int> (versionCandidates)) + " candidates | template " + id + " | "
-                              + juce::String (juce::Time::getMillisecondCounterHiRes() - started, 1) + " ms");
-    showVersion (versions.empty() ? 0 : 1);
-}
 
-void KestrovaWindow::showVersion (int card)
-{
-    shownVersion = card >= 0 && card <= static_cast<int> (versions.size()) ? card : 0;
-    const auto* proposal = shownProposal();
-    currentGestures = proposal != nullptr ? gesturesFor (*proposal) : kestro::gestures::Gestures{};
-    if (proposal != nullptr)
+    rebuildFully = keptRebuild;
+    targetBars = keptTarget;
+    shownVersion = versions.empty() ? 0 : (shownOnce ? 1 : 0);
+    if (versions.empty())
     {
-        const auto curve = KesCoreBridge::templateCurve (resolveTemplate (templateIdForMenu (templateIndex)), proposal->endBar);
-        views.templateCurve = curve;
+        templateIndex = indexBefore;
     }
-    updatePlayerMix();
+    else
+    {
+        shownOnce = true;
+        const auto& first = versions.front();
+        shownResult = first.arrangement;
+        templateIndex = menuIndexForId (first.templateId);
+        rebuildFully = isReportMode() ? first.rebuild : true;
+        diceSeed = first.seed;
+        breakdownDepth = first.depth;
+    }
+    if (mainView != nullptr)
+    {
+        mainView->arrangeView().setTemplateIndex (templateIndex);
+        mainView->assistantView().setTemplateIndex (templateIndex);
+    }
+    showShownPlanOnAssistant();
+    appendLoopVoicingCard();
+
+    if (reselect.has_value())
+    {
+        const int found = findReselectedCard (*reselect);
+        if (found < 1)
+        {
+            juce::Logger::writeToLog ("Proposal | shown card is gone after " + reselect->cause + " | card 1 shown");
+            shownVersion = versions.empty() ? 0 : 1;
+            if (reselect->cause == "boundary drag")
+                noteDraggedCardGone();
+        }
+        else
+        {
+            juce::Logger::writeToLog ("Proposal | card reselected after " + reselect->cause + " | " + juce::String (found));
+            shownVersion = found;
+        }
+    }
+    updateVersions();
+    buildingShelf = false;
 }
 
-const kestro::proposal::Result* KestrovaWindow::shownProposal() const
+void KestrovaWindow::rebuildProposal()
 {
-    if (shownVersion < 1 || shownVersion > static_cast<int> (versions.size()))
-        return nullptr;
-    const auto& arrangement = versions[static_cast<std::size_t> (shownVersion - 1)].arrangement;
-    return arrangement.built ? &arrangement : nullptr;
+    gestureOverrides = {};
+    if (! shelfCanBuild())
+        return;
+    if (! decoded.analysisTracks.empty())
+    {
+        shownResult = {};
+        showShownPlanOnAssistant();
+        updateVersions();
+        return;
+    }
+
+    auto s = shelfSettings (rebuildFully);
+    s.seed = diceSeed;
+    s.breakdownDepth = static_cast<kestro::proposal::BreakdownDepth> (breakdownDepth);
+    s.variableLengths = true;
+    const auto id = templateIdForMenu (templateIndex);
+    dropStaleHandPlan (id);
+    shownResult = KesProposal::build (analysisTracks(), analysis, s, id.toStdString(), templateChosenByHand, vocabulary, resolveTemplate (id),
+                                      handPlanLengthsFor (id));
+    if (shownResult.built)
+    {
+        juce::Logger::writeToLog ("Proposal | built | template " + juce::String::fromUTF8 (shownResult.note.templateId.c_str()) + " | target "
+                                  + juce::String (targetBars) + " bars | " + juce::String (static_cast<int> (shownResult.planSections.size()))
+                                  + " section(s) | " + juce::String (static_cast<int> (shownResult.clips.size())) + " clip(s) | end bar "
+                                  + juce::String (shownResult.endBar));
+        if (! templateChosenByHand && ! shownResult.note.templateId.empty())
+        {
+            templateIndex = menuIndexForId (juce::String::fromUTF8 (shownResult.note.templateId.c_str()));
+            if (mainView != nullptr)
+            {
+                mainView->arrangeView().setTemplateIndex (templateIndex);
+                mainView->assistantView().setTemplateIndex (templateIndex);
+            }
+        }
+        showShownPlanOnAssistant();
+        shownVersion = rememberVersion (static_cast<int> (kShelfCards));
+    }
+    else
+    {
+        juce::Logger::writeToLog ("Proposal | not built | template " + id + " | target " + juce::String (targetBars) + " bars");
+    }
+    updateVersions();
+}
+
+void KestrovaWindow::showTemplate (int index)
+{
+    if (mainView == nullptr)
+        return;
+    const auto curve = KesCoreBridge::templateCurve (resolveTemplate (templateIdForMenu (index)), targetBars);
+    views.templateCurve = curve;
+    mainView->arrangeView().setEnergyCurves (songEnergy, curve);
+}
+
+void KestrovaWindow::chooseTemplate (int index)
+{
+    const int entries = static_cast<int> (templateMenu.size());
+    templateIndex = entries < 2 ? 0 : std::clamp (index, 0, entries - 1);
+    const auto id = templateIdForMenu (templateIndex);
+    if (settings != nullptr)
+        settings->setArrangementTemplate (id);
+    kestro::Vocabulary ofTemplate{};
+    if (id.isNotEmpty() && ! KesTemplateStore::isUserId (id) && kestro::proposal::vocabularyOfTemplate (id.toStdString(), ofTemplate)
+        && ofTemplate != vocabulary)
+    {
+        chooseVocabulary (KesCoreBridge::vocabularyIndex (ofTemplate));
+        if (mainView != nullptr)
+            mainView->arrangeView().setStyleIndex (KesCoreBridge::vocabularyIndex (ofTemplate));
+    }
+    if (mainView != nullptr)
+    {
+        mainView->arrangeView().setTemplateIndex (templateIndex);
+        mainView->assistantView().setTemplateIndex (templateIndex);
+        showTemplate (templateIndex);
+        mainView->assistantView().setTemplatePlan (KesCoreBridge::templatePlan (resolveTemplate (id), targetBars));
+    }
+    buildVariations();
+}
+
+void KestrovaWindow::chooseTarget (int bars)
+{
+    targetBars = std::max (kShortestTarget, bars);
+    const int longest = KesProposal::longestTarget (analysis);
+    if (longest >= kShortestTarget)
+        targetBars = std::min (targetBars, longest);
+    variableLengths = false;
+    views.targetBars = targetBars;
+    if (mainView != nullptr)
+    {
+        mainView->arrangeView().setVariableLengths (false);
+        mainView->arrangeView().setTargetBars (targetBars);
+        mainView->assistantView().setTargetBars (targetBars, analysis.measurement.bars);
+        mainView->assistantView().setTemplatePlan (KesCoreBridge::templatePlan (resolveTemplate (templateIdForMenu (templateIndex)), targetBars));
+    }
+    buildVariations();
+}
+
+void KestrovaWindow::chooseBreakdownDepth (int menuIndex)
+{
+    breakdownDepth = static_cast<int> (KesProposal::breakdownDepthForMenu (menuIndex));
+    rebuildProposal();
+}
+
+void KestrovaWindow::chooseSectionThinning (int level)
+{
+    sectionThinning = level;
+    buildVariations();
+}
+
+void KestrovaWindow::chooseFillsBeforeDrops (bool on)
+{
+    fillsBeforeDrops = on;
+    buildVariations();
+}
+
+void KestrovaWindow::chooseVariableLengths (bool on)
+{
+    variableLengths = on;
+    buildVariations();
+}
+
+void KestrovaWindow::chooseMayMove (bool on)
+{
+    mayMove = on;
+    buildVariations();
+}
+
+void KestrovaWindow::chooseAnnounce (bool on)
+{
+    announce = on;
+    buildVariations();
+}
+
+void KestrovaWindow::chooseAllTransitionFx (bool on)
+{
+    announce = on;
+    fillsBeforeDrops = on;
+    roll = on;
+    sweep = on;
+    if (reverseSwell != on)
+    {
+        reverseSwell = on;
+        discardPreparedSwells();
+    }
+    buildVariations();
+}
+
+void KestrovaWindow::chooseRebuild (int on)
+{
+    rebuildFully = on != 0;
+    buildVariations();
 }
 
 kestro::gestures::Gestures KestrovaWindow::gesturesFor (const kestro::proposal::Result& proposal) const
@@ -137,18 +398,6 @@ kestro::gestures::Gestures KestrovaWindow::gesturesFor (const kestro::proposal::
         stored = {};
     (shown ? gestureOverrides : stored).apply (gestures, trackPaths);
     return gestures;
-}
-
-void KestrovaWindow::chooseMayMove (bool on)
-{
-    mayMove = on;
-    buildVariations();
-}
-
-void KestrovaWindow::chooseRebuild (int on)
-{
-    rebuildFully = on != 0;
-    buildVariations();
 }
 
 void KestrovaWindow::chooseGestureRoll (bool on)

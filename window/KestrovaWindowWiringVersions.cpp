@@ -1,6 +1,8 @@
-// The arrange screen's build options, the version bar and the findings reach the window here.
+// The arrange screen's build options, the dice tile, the version bar and the findings reach the
+// window here. Each handler writes its user line first, then acts.
 #include "window/KestrovaWindow.h"
 
+#include "pipeline/KesProposal.h"
 #include "window/KesUserLog.h"
 
 using KesUserLog::logUser;
@@ -10,16 +12,69 @@ void KestrovaWindow::wireVersionCallbacks()
 {
     auto& arrange = mainView->arrangeView();
 
+    arrange.onTryLengths = [this]
+    {
+        logUser ("more versions: variable lengths");
+        auto& view = mainView->arrangeView();
+        view.expandSide();
+        if (! variableLengths)
+        {
+            view.setVariableLengths (true);
+            chooseVariableLengths (true);
+            scheduleSessionStateSave();
+        }
+    };
+    arrange.onSimilar = [this]
+    {
+        logUser ("new version similar | seed " + juce::String (static_cast<juce::int64> (nextDiceSeed)));
+        rollSimilarVersion (64);
+        scheduleSessionStateSave();
+    };
+    arrange.onWild = [this]
+    {
+        logUser ("new version wild | seed " + juce::String (static_cast<juce::int64> (nextDiceSeed)));
+        rollWildVersion (64);
+        scheduleSessionStateSave();
+    };
+    arrange.onDeleteVersion = [this] (int card)
+    { deleteVersion (card); };
     arrange.onStartOver = [this]
     {
         logUser ("start over");
         buildVariations();
         scheduleSessionStateSave();
     };
-    arrange.onVersionChosen = [this] (int card)
+    arrange.onUndoRequested = [this]() -> bool
     {
-        logUser ("version chosen | " + juce::String (card));
-        showVersion (card);
+        logUser ("undo: previous cards");
+        // Undo answers only the window the user is working in.
+        if (frame != nullptr && ! frame->isActiveWindow())
+            return false;
+        return restorePreviousShelf();
+    };
+    arrange.onTemplateChosen = [this] (int index)
+    {
+        logUser ("template chosen | " + juce::String (index));
+        templateChosenByHand = true;
+        chooseTemplate (index);
+        scheduleSessionStateSave();
+    };
+    arrange.onTargetBarsChanged = [this] (int bars)
+    {
+        logUser ("target bars changed | " + juce::String (bars));
+        chooseTarget (bars);
+        scheduleSessionStateSave();
+    };
+    arrange.onBreakdownDepthChanged = [this] (int index)
+    {
+        logUser ("breakdown depth changed | " + juce::String (index));
+        chooseBreakdownDepth (index);
+        scheduleSessionStateSave();
+    };
+    arrange.onSectionThinningChanged = [this] (int level)
+    {
+        logUser ("section thinning changed | " + KesProposal::sectionThinningWord (level));
+        chooseSectionThinning (level);
         scheduleSessionStateSave();
     };
     arrange.onMayMoveChanged = [this] (bool on)
@@ -28,10 +83,53 @@ void KestrovaWindow::wireVersionCallbacks()
         chooseMayMove (on);
         scheduleSessionStateSave();
     };
+    arrange.onAnnounceChanged = [this] (bool on)
+    {
+        logUser ("announce changes changed | " + onOff (on));
+        chooseAnnounce (on);
+        scheduleSessionStateSave();
+    };
+    arrange.onVariableLengthsChanged = [this] (bool on)
+    {
+        logUser ("variable lengths changed | " + onOff (on));
+        chooseVariableLengths (on);
+        scheduleSessionStateSave();
+    };
     arrange.onRebuildChanged = [this] (int mode)
     {
         logUser ("rebuild changed | " + juce::String (mode != 0 ? "rebuild" : "fix problems"));
         chooseRebuild (mode);
         scheduleSessionStateSave();
     };
+    arrange.onFillsBeforeDropsChanged = [this] (bool on)
+    {
+        logUser ("fills before drops changed | " + onOff (on));
+        chooseFillsBeforeDrops (on);
+        scheduleSessionStateSave();
+    };
+    arrange.onAllTransitionFxChanged = [this] (bool on)
+    {
+        logUser ("all transition fx | " + onOff (on));
+        chooseAllTransitionFx (on);
+        scheduleSessionStateSave();
+    };
+    arrange.onVersionChosen = [this] (int card)
+    {
+        logUser ("version chosen | " + juce::String (card));
+        mainView->arrangeView().setSectionNotice ({}, {});
+        showVersion (card);
+        scheduleSessionStateSave();
+    };
+    arrange.onShowNewestVersion = [this]
+    {
+        logUser ("show newest version");
+        if (! versions.empty())
+            showVersion (static_cast<int> (versions.size()));
+    };
+    arrange.onFindingChosen = [] (int finding)
+    { logUser ("finding chosen | " + juce::String (finding)); };
+    arrange.onFindingSetAside = [] (int finding)
+    { logUser ("finding set aside | " + juce::String (finding)); };
+    arrange.onFindingReopened = [] (int finding)
+    { logUser ("finding reopened | " + juce::String (finding)); };
 }

@@ -152,7 +152,7 @@ struct LoadedWindow
     {
         if (load)
         {
-            EXPECT_TRUE (kestro::test::writeSongStems (folder.file ("song"), 32, 4));
+            EXPECT_TRUE (kestro::test::writeSongStems (folder.file ("song"), 64, 4));
         }
         open (load, library);
         folder.file ("out").createDirectory();

@@ -9,6 +9,7 @@
 #include "tests/support/GuiEvents.h"
 #include "tests/support/TempFolder.h"
 #include "tests/window/KestrovaProcess.h"
+#include "tests/window/LoadedWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -28,25 +29,7 @@ juce::StringArray userLines (const juce::StringArray& lines)
     return user;
 }
 
-class LoadedWindow : public testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE (kestro::test::writeSongStems (folder.file ("song"), kBars, kStems));
-        KesStartValues start;
-        start.startInput = folder.file ("song").getFullPathName();
-        window = std::make_unique<KestrovaWindow> (start, KesPaths{ folder.file ("data") });
-        ASSERT_NE (window->getMainView(), nullptr);
-        ASSERT_TRUE (kestro::test::pumpUntil ([this]
-                                              { return ! window->isLoading() && window->getMainView()->arrangeView().isLoaded(); },
-                                              kLoadTimeoutMs));
-    }
-
-    kestro::test::TempFolder folder;
-    kestro::test::CapturingLogger log;
-    std::unique_ptr<KestrovaWindow> window;
-};
+using kestro::test::LoadedWindow;
 } // namespace
 
 TEST (KestrovaWindowScreens, StartShowsTheDemoArrangementInTheFrame)

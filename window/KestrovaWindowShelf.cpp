@@ -1,0 +1,460 @@
+// The shelf's cards: remembering the shown proposal as a card, the loop-development cards, the
+// version bar's cards, showing one card, and the arrange rows of the shown card.
+#include "window/KestrovaWindow.h"
+
+#include "pipeline/KesDifferenceRows.h"
+#include "pipeline/KesLoopVoicing.h"
+#include "pipeline/KesProposal.h"
+#include "storage/KesSectionWords.h"
+#include "ui/foundation/KesCoreBridge.h"
+#include "ui/foundation/KesCount.h"
+#include "window/KesVersionText.h"
+
+namespace
+{
+constexpr int kShelfFull = 20;
+constexpr double kRoleBarThreshold = 0.25;
+
+KesPlanStrip::Plan planStripOf (const kestro::proposal::Result& result)
+{
+    const auto strip = KesProposal::toPlanStrip (result);
+    KesPlanStrip::Plan plan;
+    plan.title = strip.title;
+    plan.changes = strip.count;
+    for (const auto& section : strip.sections)
+        plan.sections.push_back ({ section.name, section.bars });
+    return plan;
+}
+
+// The measured level of used track `lane` at 1-based source bar, 0 outside the song.
+float measuredLevel (const std::vector<kestro::sections::Feature>& features, std::size_t lane, std::int32_t sourceBar)
+{
+    if (sourceBar < 1 || sourceBar > static_cast<std::int32_t> (features.size()))
+        return 0.0f;
+    const auto& levels = features[static_cast<std::size_t> (sourceBar - 1)].levels;
+    return lane < levels.size() ? std::clamp (static_cast<float> (levels[lane]), 0.0f, 1.0f) : 0.0f;
+}
+
+// What the proposal plays in each bar: the measured levels of its source bars at the lanes' gains,
+// scaled so that the loudest bar is 1.
+std::vector<float> proposalEnergy (const kestro::proposal::Result& result, const std::vector<kestro::sections::Feature>& features)
+{
+    std::vector<float> curve (static_cast<std::size_t> (std::max (0, result.endBar)), 0.0f);
+    for (std::size_t lane = 0; lane < result.lanes.size(); ++lane)
+    {
+        const auto& l = result.lanes[lane];
+        for (std::size_t bar = 0; bar < curve.size() && bar < l.gains.size() && bar < l.sourceBars.size(); ++bar)
+            curve[bar] += l.gains[bar] * measuredLevel (features, lane, l.sourceBars[bar]);
+    }
+    const float top = curve.empty() ? 0.0f : *std::max_element (curve.begin(), curve.end());
+    if (top > 0.0f)
+        for (auto& value : curve)
+            value /= top;
+    return curve;
+}
+
+// The stretches of bars where the card plays otherwise than the song as measured, as fractions of
+// the longer of the two.
+std::vector<std::pair<float, float>> changedFractions (const std::vector<kestro::Track>& rows, const kestro::measure::Result& measurement,
+                                                       const kestro::proposal::Result& result)
+{
+    std::vector<std::pair<float, float>> fractions;
+    if (result.endBar <= 0)
+        return fractions;
+    const auto diff = KesDifferenceRows::calculate (rows, measurement, &result);
+    const auto bars = static_cast<float> (std::max (1, diff.bars));
+    const auto changedAt = [&diff] (int bar)
+    {
+        const auto index = static_cast<std::size_t> (bar - 1);
+        return (index < diff.diff.onlyProposed.size() && diff.diff.onlyProposed[index] > 0)
+               || (index < diff.diff.onlyMeasured.size() && diff.diff.onlyMeasured[index] > 0);
+    };
+    int runStart = 0;
+    for (int bar = 1; bar <= diff.bars + 1; ++bar)
+    {
+        const bool changed = bar <= diff.bars && changedAt (bar);
+        if (changed && runStart == 0)
+            runStart = bar;
+        if (! changed && runStart != 0)
+        {
+            fractions.emplace_back (static_cast<float> (runStart - 1) / bars, static_cast<float> (bar - 1) / bars);
+            runStart = 0;
+        }
+    }
+    return fractions;
+}
+
+juce::String depthText (int depth)
+{
+    if (depth == 1)
+        return TRANS ("breakdowns keep the percussion, at half volume");
+    if (depth == 2)
+        return TRANS ("breakdowns only lose the kick");
+    return TRANS ("breakdowns keep only the tracks that carry the song");
+}
+} // namespace
+
+juce::String KesStoredVersion::resultLine (int length) const
+{
+    return TRANS ("NUM bars").replace ("NUM", juce::String (length)) + " · "
+           + kesCount (static_cast<int> (arrangement.planSections.size()), "section", "sections");
+}
+
+juce::String KesStoredVersion::orderLine() const
+{
+    auto line = templateName;
+    if (wild)
+        line << " · " << TRANS ("wild");
+    else if (rolled)
+        line << " · " << TRANS ("rolled");
+    return line;
+}
+
+juce::String KestrovaWindow::workOrderOf (const kestro::proposal::Result* proposal)
+{
+    // Each change title as one sentence.
+    juce::String text;
+    if (proposal == nullptr)
+        return text;
+    for (const auto& change : proposal->changes)
+    {
+        const auto title = juce::String::fromUTF8 (change.title.c_str()).trim();
+        if (title.isEmpty())
+            continue;
+        if (text.isNotEmpty())
+            text << " ";
+        text << title;
+        if (! title.endsWithChar ('.'))
+            text << ".";
+    }
+    return text;
+}
+
+void KestrovaWindow::showShownPlanOnAssistant()
+{
+    views.workOrder = workOrderOf (shownResult.built ? &shownResult : nullptr);
+    if (mainView == nullptr)
+        return;
+    mainView->assistantView().setTemplatePlan (planStripOf (shownResult));
+    mainView->assistantView().setWorkOrder (views.workOrder);
+}
+
+int KestrovaWindow::rememberVersion (int limit)
+{
+    const auto id = templateIdForMenu (templateIndex);
+    for (std::size_t i = 0; i < versions.size(); ++i)
+    {
+        auto& card = versions[i];
+        if (card.templateId == id && card.rebuild == rebuildFully && card.targetBars == targetBars && card.seed == diceSeed && card.depth == breakdownDepth)
+        {
+            card.arrangement = shownResult;
+            card.plan = planStripOf (shownResult);
+            card.energyCurve = proposalEnergy (shownResult, analysis.sections.features);
+            return static_cast<int> (i) + 1;
+        }
+    }
+
+    KesStoredVersion card;
+    card.label = "Version " + juce::String (nextVersionNumber++);
+    card.templateName = templateNameForMenu (templateIndex);
+    card.description = card.templateName + ", " + TRANS ("NUM bars").replace ("NUM", juce::String (targetBars)) + ", "
+                       + (diceSeed != 0 ? TRANS ("dice roll NUM").replace ("NUM", juce::String (static_cast<juce::int64> (diceSeed)))
+                                        : TRANS ("built without a dice roll"))
+                       + ", " + depthText (breakdownDepth);
+    card.arrangement = shownResult;
+    card.plan = planStripOf (shownResult);
+    card.energyCurve = proposalEnergy (shownResult, analysis.sections.features);
+    card.templateId = id;
+    card.rebuild = rebuildFully;
+    card.targetBars = targetBars;
+    card.seed = diceSeed;
+    card.depth = breakdownDepth;
+    versions.push_back (std::move (card));
+    while (static_cast<int> (versions.size()) > limit && ! versions.empty())
+        versions.erase (versions.begin());
+    return static_cast<int> (versions.size());
+}
+
+void KestrovaWindow::appendLoopVoicingCard()
+{
+    auto s = shelfSettings (rebuildFully);
+    s.variableLengths = true;
+    s.seed = 0;
+    s.breakdownDepth = kestro::proposal::BreakdownDepth::Carrier;
+    s.targetBars = versions.empty() ? targetBars : versions.front().targetBars;
+    const auto id = templateIdForMenu (templateIndex);
+    auto cards = KesLoopVoicing::cards (analysisTracks(), analysis, s, id.toStdString(), templateChosenByHand, vocabulary, resolveTemplate (id),
+                                        handPlanLengthsFor (id));
+    for (auto& loopCard : cards)
+    {
+        const bool known = std::any_of (versions.begin(), versions.end(), [&loopCard] (const KesStoredVersion& v)
+                                        { return KesProposal::sameResult (v.arrangement, loopCard.result); });
+        if (known)
+            continue;
+        KesStoredVersion card;
+        card.label = "Version " + juce::String (nextVersionNumber++);
+        card.description = juce::String::fromUTF8 (loopCard.text.c_str());
+        card.templateName = templateNameForMenu (templateIndex);
+        card.plan = planStripOf (loopCard.result);
+        card.energyCurve = proposalEnergy (loopCard.result, analysis.sections.features);
+        card.arrangement = std::move (loopCard.result);
+        card.templateId = juce::String::fromUTF8 (loopCard.templateId.c_str());
+        card.rebuild = false;
+        card.targetBars = loopCard.bars;
+        card.loopDevelopment = true;
+        versions.push_back (std::move (card));
+    }
+}
+
+void KestrovaWindow::updateVersions()
+{
+    if (analysis.measurement.valid == 0 || analysis.sections.sections.empty())
+        return;
+
+    std::vector<KesVersionCard::Data> cards;
+    std::vector<juce::String> diceTexts;
+    KesVersionCard::Data original;
+    original.title = "Original";
+    original.subtitle = TRANS ("your tracks");
+    original.resultLine = TRANS ("NUM bars").replace ("NUM", juce::String (songBars)) + " · "
+                          + kesCount (static_cast<int> (analysis.sections.sections.size()), "section", "sections");
+    original.energyCurve = songEnergy;
+    original.tooltip = TRANS ("Your tracks as they arrived, untouched - the yardstick every version below is measured against");
+    original.original = true;
+    cards.push_back (std::move (original));
+    diceTexts.emplace_back();
+
+    const auto& measuredRows = arrangeRows();
+    for (std::size_t i = 0; i < versions.size(); ++i)
+    {
+        const auto& card = versions[i];
+        const auto& first = versions.front();
+        const bool isFirst = i == 0;
+        const int length = card.arrangement.endBar;
+        const auto resultText = card.loopDevelopment && ! isFirst
+                                    ? juce::String::fromUTF8 (KesLoopVoicing::cardMeta (card.arrangement, first.arrangement, length,
+                                                                                        KesVersionText::shape (card.arrangement.planSections).toStdString())
+                                                                  .c_str())
+                                    : card.resultLine (length);
+        const bool rolled = ! isFirst && card.rolled;
+        const auto differenceText = KesVersionText::difference (card.arrangement, first.arrangement, first.label);
+
+        KesVersionCard::Data data;
+        data.title = card.label;
+        data.subtitle = ! isFirst && ! card.identityWithheld && ! rolled && ! card.loopDevelopment ? differenceText : card.orderLine();
+        data.resultLine = rolled && ! card.wild ? differenceText : resultText;
+        data.energyCurve = card.energyCurve;
+        data.changedFractions = changedFractions (measuredRows, analysis.measurement, card.arrangement);
+        data.tooltip = card.identityWithheld ? TRANS ("A card of the listening trial - judge it by ear, the recipe is in the O72 plan") : card.description;
+        cards.push_back (std::move (data));
+        diceTexts.push_back (card.identityWithheld ? juce::String() : KesVersionText::dice (card.seed));
+    }
+
+    KesVersionText::distinguish (cards, diceTexts);
+    KesVersionCard::scaleDifferences (cards);
+    if (mainView != nullptr)
+    {
+        auto& arrange = mainView->arrangeView();
+        arrange.setVersions (std::move (cards));
+        arrange.versionBar.setShelfFull (static_cast<int> (versions.size()) >= kShelfFull ? kShelfFull : 0);
+    }
+    showVersion (shownVersion);
+    rememberUpdatedShelf();
+}
+
+void KestrovaWindow::storeShownOverrides()
+{
+    if (shownVersion >= 1 && shownVersion <= static_cast<int> (versions.size()))
+        versions[static_cast<std::size_t> (shownVersion - 1)].gestureOverrides = gestureOverrides.toJson();
+}
+
+void KestrovaWindow::reloadShownOverrides()
+{
+    gestureOverrides = {};
+    if (shownVersion >= 1 && shownVersion <= static_cast<int> (versions.size()))
+    {
+        const auto& stored = versions[static_cast<std::size_t> (shownVersion - 1)].gestureOverrides;
+        if (stored.isArray())
+            (void) KesGestureOverrides::fromJson (stored, gestureOverrides);
+    }
+}
+
+void KestrovaWindow::showVersion (int card)
+{
+    dropPlayWish();
+    storeShownOverrides();
+    if (! shelfCanBuild())
+        return;
+
+    shownVersion = card >= 1 && card <= static_cast<int> (versions.size()) ? card : 0;
+    reloadShownOverrides();
+
+    const auto* proposal = shownProposal();
+    if (proposal != nullptr)
+    {
+        const auto& shown = versions[static_cast<std::size_t> (shownVersion - 1)];
+        shownResult = shown.arrangement;
+        templateIndex = std::clamp (menuIndexForId (shown.templateId), 0, std::max (0, static_cast<int> (templateMenu.size()) - 1));
+        rebuildFully = isReportMode() ? shown.rebuild : true;
+        diceSeed = shown.seed;
+        breakdownDepth = shown.depth;
+        const auto curve = KesCoreBridge::templateCurve (resolveTemplate (templateIdForMenu (templateIndex)), proposal->endBar);
+        views.templateCurve = curve;
+        showShownPlanOnAssistant();
+    }
+    if (mainView != nullptr)
+    {
+        auto& arrange = mainView->arrangeView();
+        arrange.setVersionIndex (shownVersion);
+        if (proposal != nullptr)
+        {
+            arrange.setTemplateIndex (templateIndex);
+            mainView->assistantView().setTemplateIndex (templateIndex);
+            arrange.setBreakdownDepth (KesProposal::breakdownDepthMenuIndex (static_cast<kestro::proposal::BreakdownDepth> (breakdownDepth)),
+                                       proposal->summary.breakdownStart > 0);
+        }
+        else
+        {
+            arrange.setBreakdownDepth (KesProposal::breakdownDepthMenuIndex (static_cast<kestro::proposal::BreakdownDepth> (breakdownDepth)), true);
+        }
+        arrange.setRebuild (rebuildFully ? 1 : 0);
+    }
+    currentGestures = proposal != nullptr ? gesturesFor (*proposal) : kestro::gestures::Gestures{};
+    rebuildArrangeTracks (false);
+    updatePlayerMix();
+    rememberUpdatedShelf();
+}
+
+const kestro::proposal::Result* KestrovaWindow::shownProposal() const
+{
+    if (shownVersion < 1 || shownVersion > static_cast<int> (versions.size()))
+        return nullptr;
+    const auto& arrangement = versions[static_cast<std::size_t> (shownVersion - 1)].arrangement;
+    return arrangement.built ? &arrangement : nullptr;
+}
+
+std::vector<std::vector<KesTrackRow::Touch>> KestrovaWindow::touchedBarsOfShownCard() const
+{
+    // One list per used row: the bars a roll, a sweep lane or a reverse swell of the shown card acts on.
+    const auto rows = kestro::usedTrackIndices (arrangeRows()).size();
+    std::vector<std::vector<KesTrackRow::Touch>> lists (rows);
+    const auto at = [&lists] (std::size_t track) -> std::vector<KesTrackRow::Touch>*
+    { return track < lists.size() ? &lists[track] : nullptr; };
+    for (const auto& sweepGesture : currentGestures.sweeps)
+    {
+        for (const auto& lane : sweepGesture.lanes)
+        {
+            if (auto* list = at (lane.track))
+            {
+                KesTrackRow::Touch touch;
+                touch.startBar = sweepGesture.at;
+                touch.endBar = sweepGesture.at + sweepGesture.length;
+                touch.on = lane.on;
+                touch.position = lane.peak;
+                touch.peak = lane.depth;
+                list->push_back (touch);
+            }
+        }
+    }
+    for (const auto& piece : currentGestures.pieces)
+    {
+        if (auto* list = at (piece.track))
+        {
+            KesTrackRow::Touch touch;
+            touch.isRoll = true;
+            touch.on = true;
+            touch.startBar = piece.at;
+            touch.endBar = piece.at + piece.length;
+            touch.level = std::clamp (piece.gain, 0.0f, 1.0f);
+            list->push_back (touch);
+        }
+    }
+    for (const auto& swell : currentGestures.swells)
+    {
+        if (auto* list = at (swell.track))
+        {
+            KesTrackRow::Touch touch;
+            touch.isSwell = true;
+            touch.on = true;
+            touch.startBar = swell.endAt - swell.length;
+            touch.endBar = swell.endAt;
+            list->push_back (touch);
+        }
+    }
+    return lists;
+}
+
+void KestrovaWindow::rebuildArrangeTracks (bool keepView)
+{
+    if (mainView == nullptr)
+        return;
+    auto& arrange = mainView->arrangeView();
+    const auto& rows = arrangeRows();
+    const auto paths = sourcePaths();
+    const auto* proposal = shownProposal();
+    auto area = KesCoreBridge::toAreaTracks (rows, analysis.sections.features, &analysis.measurement, nullptr, &paths);
+
+    if (proposal == nullptr)
+    {
+        if (! keepView)
+            KesCoreBridge::applySections (arrange, analysis.sections.sections);
+        else
+            arrange.setSections (KesCoreBridge::toRulerSections (analysis.sections.sections));
+        arrange.setTracks (std::move (area));
+        arrange.setRoleBars (KesCoreBridge::roleBars (analysis.sections.features, kRoleBarThreshold));
+        arrange.setEnergyCurves (songEnergy, views.templateCurve);
+        arrange.setChangeCounts ({}, {}, 0);
+        arrange.setMutedTracks (muted);
+        return;
+    }
+
+    // Each row plays its source bars at the lane's gain; its picture is the measured one moved there.
+    const auto bars = static_cast<std::size_t> (std::max (0, proposal->endBar));
+    for (std::size_t a = 0; a < area.size() && a < proposal->lanes.size(); ++a)
+    {
+        auto& row = area[a];
+        const auto& lane = proposal->lanes[a];
+        std::vector<float> levels (bars, 0.0f);
+        std::vector<float> envelope;
+        const auto columns = static_cast<std::size_t> (std::max (0, row.envelopeColumns));
+        if (columns > 0)
+            envelope.assign (bars * columns, 0.0f);
+        for (std::size_t bar = 0; bar < bars && bar < lane.gains.size() && bar < lane.sourceBars.size(); ++bar)
+        {
+            const auto gain = lane.gains[bar];
+            const auto source = lane.sourceBars[bar];
+            levels[bar] = std::clamp (gain * measuredLevel (analysis.sections.features, a, source), 0.0f, 1.0f);
+            if (columns > 0 && source >= 1)
+                for (std::size_t c = 0; c < columns; ++c)
+                {
+                    const auto from = static_cast<std::size_t> (source - 1) * columns + c;
+                    if (from < row.envelope.size())
+                        envelope[bar * columns + c] = row.envelope[from] * gain;
+                }
+        }
+        row.barLevels = std::move (levels);
+        if (columns > 0)
+            row.envelope = std::move (envelope);
+    }
+    const auto diff = KesDifferenceRows::calculate (rows, analysis.measurement, proposal);
+    KesDifferenceRows::apply (area, diff.diff);
+    const auto touches = touchedBarsOfShownCard();
+    for (std::size_t a = 0; a < area.size() && a < touches.size(); ++a)
+        area[a].touches = touches[a];
+
+    std::vector<KesSectionRuler::Section> sections;
+    for (const auto& section : proposal->planSections)
+        sections.push_back ({ KesSectionWords::display (section.name), section.from, section.to + 1 });
+    if (! keepView)
+    {
+        auto axis = arrange.getAxis();
+        axis.firstBar = 1.0;
+        axis.visibleBars = std::max (1, proposal->endBar);
+        arrange.setAxis (axis);
+    }
+    arrange.setSections (std::move (sections));
+    arrange.setTracks (std::move (area));
+    arrange.setEnergyCurves (proposalEnergy (*proposal, analysis.sections.features), views.templateCurve);
+    arrange.setChangeCounts (diff.diff.onlyProposed, diff.diff.onlyMeasured, diff.bars);
+    arrange.setMutedTracks (muted);
+}
