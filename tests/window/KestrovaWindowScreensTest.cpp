@@ -614,6 +614,10 @@ TEST (KestrovaWindowShell, ADamagedLibraryLeavesTheWindowLoadingFolders)
     KestrovaWindow window (KesStartValues{}, KesPaths{ folder.file ("data") });
     EXPECT_FALSE (window.hasDatabase());
     EXPECT_TRUE (log.lines().contains ("Database | open failed, notice shown"));
+    // The notice is a box on the desktop; closed here, so that it takes the focus from no later window.
+    EXPECT_GT (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);
+    juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
+    kestro::test::pumpMessages (50);
     window.setBoxes (std::make_unique<RecordingBoxes>());
     EXPECT_TRUE (loadsAndShows (window, folder.file ("song")));
     EXPECT_FALSE (window.shelf().empty()) << "versions are built without the library";
