@@ -279,6 +279,9 @@ TEST (KestrovaWindowExports, ThePlanIsWrittenForTheShownVersionWithCrLfLines)
         EXPECT_FALSE (text.replace ("\r\n", "").containsChar ('\n')) << "every line break is CR LF";
     }
     EXPECT_TRUE (w.boxes->shown.empty()) << "a written plan shows nothing";
+    const auto& card = w.window->shelf().front();
+    ASSERT_TRUE (card.description.isNotEmpty());
+    EXPECT_TRUE (w.folder.file ("out/song - Version 1.txt").loadFileAsString().contains (card.description)) << "the card's own description";
 
     // Cancelling the dialog writes nothing; a target that cannot be written names its path.
     w.window->writeExport (2);

@@ -622,3 +622,19 @@ TEST (KestrovaWindowShell, ADamagedLibraryLeavesTheWindowLoadingFolders)
     EXPECT_TRUE (loadsAndShows (window, folder.file ("song")));
     EXPECT_FALSE (window.shelf().empty()) << "versions are built without the library";
 }
+
+TEST_F (LoadedWindow, TheAssistantsTemplateAndLengthChoicesLogFirstAndAreKept)
+{
+    auto& assistant = window->getMainView()->assistantView();
+    const int trance = window->menuIndexForId ("trance");
+    ASSERT_GE (trance, 0);
+    const int before = log.lines().size();
+    assistant.onTemplateChosen (trance);
+    assistant.onTargetBarsChanged (48);
+    const juce::StringArray expected{ "User | template chosen | " + juce::String (trance), "User | target bars changed | 48" };
+    EXPECT_EQ (userLines (linesFrom (log, before)).joinIntoString ("\n"), expected.joinIntoString ("\n"));
+    const auto state = window->captureSessionState();
+    EXPECT_EQ (state.templateId, "trance");
+    EXPECT_TRUE (state.templateChosenByHand);
+    EXPECT_EQ (state.targetBars, 48);
+}
