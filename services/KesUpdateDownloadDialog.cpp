@@ -42,6 +42,12 @@ KesUpdateDownloadDialog::~KesUpdateDownloadDialog()
     box.reset();
 }
 
+void KesUpdateDownloadDialog::cancelDownload()
+{
+    if (download != nullptr)
+        download->cancel();
+}
+
 void KesUpdateDownloadDialog::end()
 {
     stopTimer();

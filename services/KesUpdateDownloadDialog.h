@@ -25,6 +25,9 @@ public:
     KesUpdateDownloadDialog (const juce::String& version, const juce::String& downloadPage, juce::Component* parent, Options options = {});
     ~KesUpdateDownloadDialog() override;
 
+    /** Ends a running download's blocked read without waiting for its thread (the owner is about to go). */
+    void cancelDownload();
+
     /** True while the box is up or the download still has to be collected. */
     [[nodiscard]] bool isActive() const noexcept { return box != nullptr; }
 

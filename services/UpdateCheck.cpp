@@ -24,10 +24,15 @@ UpdateCheck::UpdateCheck (juce::String runningVersion, std::function<void (Resul
 
 UpdateCheck::~UpdateCheck()
 {
+    cancel();
+    (void) stopThread (kCheckStopMs);
+}
+
+void UpdateCheck::cancel()
+{
     *alive = false;
     signalThreadShouldExit();
     fetcher.cancel();
-    (void) stopThread (kCheckStopMs);
 }
 
 UpdateCheck::Result UpdateCheck::readAnswer (const juce::String& text, const juce::String& current)
@@ -74,9 +79,14 @@ UpdateDownload::UpdateDownload (juce::URL installerUrl, juce::File targetFile)
 
 UpdateDownload::~UpdateDownload()
 {
+    cancel();
+    (void) stopThread (kDownloadStopMs);
+}
+
+void UpdateDownload::cancel()
+{
     signalThreadShouldExit();
     fetcher.cancel();
-    (void) stopThread (kDownloadStopMs);
 }
 
 juce::String UpdateDownload::fileName (const juce::String& version, bool windows)

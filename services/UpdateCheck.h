@@ -28,6 +28,9 @@ public:
     UpdateCheck (juce::String runningVersion, std::function<void (Result)> callback, juce::String serverBase = {});
     ~UpdateCheck() override;
 
+    /** Asks the thread to stop and ends a blocked read without waiting; the callback will not run. Message thread. */
+    void cancel();
+
     /** Reads a version document: status 0 unless it is an object with a readable "version" and an https "download". */
     [[nodiscard]] static Result readAnswer (const juce::String& text, const juce::String& current);
 
@@ -52,6 +55,9 @@ public:
     /** Starts fetching installerUrl into target (through "<target>.part") at once. */
     UpdateDownload (juce::URL installerUrl, juce::File target);
     ~UpdateDownload() override;
+
+    /** Asks the thread to stop and ends a blocked read without waiting; the download then fails. */
+    void cancel();
 
     /** "" when the version is unreadable, else "Kestrova_V<version>_macOS.dmg" (or "_Windows.exe"). */
     [[nodiscard]] static juce::String fileName (const juce::String& version, bool windows);

@@ -6,7 +6,6 @@
 namespace
 {
 constexpr int kHeaderHeight = 38;
-constexpr int kTooltipDelayMs = 700;
 constexpr juce::uint32 kBackground = 0xff17191c;
 constexpr juce::uint32 kDropShade = 0xff090a0c;
 constexpr float kDropShadeAlpha = 0.66f;
@@ -27,6 +26,8 @@ KesMainView::KesMainView()
     , arrange (std::make_unique<KesArrangeView>())
     , assistant (std::make_unique<KesAssistantView>())
     , settings (std::make_unique<KesSettingsWindow>())
+    , about (std::make_unique<KesAboutWindow>())
+    , help (std::make_unique<KesHelpWindow>())
     , busy (std::make_unique<KesBusyOverlay>())
 {
     header->screenTabs().onChange = [this] (int index)
@@ -40,6 +41,17 @@ KesMainView::KesMainView()
     { settings->setOpen (true, true); };
     settings->onCloseRequested = [this]
     { settings->setOpen (false, true); };
+    about->onCloseRequested = [this]
+    { about->setOpen (false, true); };
+    help->onCloseRequested = [this]
+    { help->setOpen (false, true); };
+    assistant->onHelp = [this]
+    {
+        help->showSectionForStep (assistant->getStep());
+        help->setOpen (true, true);
+        if (help->isShowing())
+            help->grabKeyboardFocus();
+    };
     header->onWordmarkClicked = [this]
     {
         if (onWordmarkClicked)
@@ -76,18 +88,24 @@ KesMainView::KesMainView()
     addAndMakeVisible (*arrange);
     addChildComponent (*assistant);
     addAndMakeVisible (*settings);
+    addChildComponent (*about);
+    addChildComponent (*help);
     addChildComponent (*busy);
     settings->setOpen (false, false);
+    about->setOpen (false, false);
+    help->setOpen (false, false);
 
-    tooltips = std::make_unique<juce::TooltipWindow> (this, kTooltipDelayMs);
+    tips.attach (*this);
     setWantsKeyboardFocus (true);
     setScreen (assistantScreen);
 }
 
 KesMainView::~KesMainView()
 {
-    tooltips.reset();
+    tips.setEnabled (false);
     busy.reset();
+    help.reset();
+    about.reset();
     settings.reset();
     assistant.reset();
     arrange.reset();
@@ -126,6 +144,9 @@ void KesMainView::relabel()
     header->relabel();
     arrange->relabel();
     assistant->relabel();
+    settings->relabel();
+    about->relabel();
+    help->relabel();
 }
 
 void KesMainView::showBusy (const juce::String& message)
@@ -178,11 +199,17 @@ bool KesMainView::keyPressed (const juce::KeyPress& key)
 {
     if (key == juce::KeyPress (',', juce::ModifierKeys::commandModifier, 0))
     {
+        if (about->isOpen())
+            about->setOpen (false, true);
         settings->setOpen (true, true);
         return true;
     }
     if (settings->isOpen())
         return settings->keyPressed (key);
+    if (about->isOpen())
+        return about->keyPressed (key);
+    if (help->isOpen())
+        return help->keyPressed (key);
     return screen == arrangeScreen ? arrange->keyPressed (key) : assistant->keyPressed (key);
 }
 
@@ -193,6 +220,8 @@ void KesMainView::resized()
     arrange->setBounds (area);
     assistant->setBounds (area);
     settings->setBounds (getLocalBounds());
+    about->setBounds (getLocalBounds());
+    help->setBounds (getLocalBounds());
     busy->setBounds (getLocalBounds());
 }
 

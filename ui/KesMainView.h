@@ -1,14 +1,17 @@
 // The main window's content: the header bar along the top, below it the arrange screen or the
-// assistant, the settings window over them and the busy box over everything. It switches screens, routes keys, takes file drops
+// assistant, the settings, about and help windows over them and the busy box over everything. It switches screens, routes keys, takes file drops
 // anywhere on the window and passes its children's actions on through callback members; it holds no
 // application state (the window sets the callbacks and drives the children through their setters).
 // Message thread only.
 #pragma once
 
+#include "storage/KesTooltips.h"
 #include "ui/arrange/KesArrangeView.h"
 #include "ui/assistant/KesAssistantView.h"
 #include "ui/foundation/KesBusyOverlay.h"
 #include "ui/foundation/KesHeaderBar.h"
+#include "ui/overlays/KesAboutWindow.h"
+#include "ui/overlays/KesHelpWindow.h"
 #include "ui/overlays/KesSettingsWindow.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -64,6 +67,10 @@ public:
     [[nodiscard]] KesAssistantView& assistantView() noexcept { return *assistant; }
     [[nodiscard]] KesBusyOverlay& busyOverlay() noexcept { return *busy; }
     [[nodiscard]] KesSettingsWindow& settingsWindow() noexcept { return *settings; }
+    [[nodiscard]] KesAboutWindow& aboutWindow() noexcept { return *about; }
+    [[nodiscard]] KesHelpWindow& helpWindow() noexcept { return *help; }
+    /** The one tooltip window of the view, switched by the window after the tooltips setting. */
+    [[nodiscard]] KesTooltips& tooltips() noexcept { return tips; }
 
     void paint (juce::Graphics&) override;
     void paintOverChildren (juce::Graphics&) override;
@@ -82,8 +89,10 @@ private:
     std::unique_ptr<KesArrangeView> arrange;
     std::unique_ptr<KesAssistantView> assistant;
     std::unique_ptr<KesSettingsWindow> settings;
+    std::unique_ptr<KesAboutWindow> about;
+    std::unique_ptr<KesHelpWindow> help;
+    KesTooltips tips;
     std::unique_ptr<KesBusyOverlay> busy;
-    std::unique_ptr<juce::TooltipWindow> tooltips;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KesMainView)
 };

@@ -13,6 +13,14 @@ void KesDesktopBoxes::ask (const juce::String& title, const juce::String& text, 
                                                                              { answer (result != 0); }));
 }
 
+void KesDesktopBoxes::offer (const juce::String& title, const juce::String& text, const juce::String& yes, const juce::String& no,
+                             std::function<void (bool)> answer)
+{
+    juce::AlertWindow::showOkCancelBox (juce::MessageBoxIconType::NoIcon, title, text, yes, no, centre,
+                                        juce::ModalCallbackFunction::create ([answer = std::move (answer)] (int result)
+                                                                             { answer (result != 0); }));
+}
+
 void KesDesktopBoxes::okOrShowFile (const juce::String& title, const juce::String& text, ChoiceAnswer answer)
 {
     auto* alert = new juce::AlertWindow (title, text, juce::MessageBoxIconType::InfoIcon);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "ui/foundation/KesAppPresentation.h"
+#include "ui/foundation/KesShippedDocument.h"
 #include "window/KesWindowTask.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -35,6 +36,12 @@ public:
     {
         juce::ignoreUnused (title, text, yes, no);
         answer (false);
+    }
+    /** An offer with two buttons and no icon over the window; answer gets true for the first. Tests see it as ask. */
+    virtual void offer (const juce::String& title, const juce::String& text, const juce::String& yes, const juce::String& no,
+                        std::function<void (bool)> answer)
+    {
+        ask (title, text, yes, no, std::move (answer));
     }
     /** A box with "OK" (1) and "Show file" (2). */
     virtual void okOrShowFile (const juce::String& title, const juce::String& text, ChoiceAnswer answer)
@@ -78,6 +85,12 @@ public:
     virtual void reveal (const juce::File& file) { file.revealToUser(); }
     /** Puts text on the system clipboard. */
     virtual void copyText (const juce::String& text) { juce::SystemClipboard::copyTextToClipboard (text); }
+    /** Opens an address (a web page, a mailto: link or a file) in the system's handler for it. */
+    virtual void openUrl (const juce::URL& url) { (void) url.launchInDefaultBrowser(); }
+    /** Opens a document shipped with the program, or its copy at webAddress when the file is missing. */
+    virtual void openDocument (const juce::String& name, const juce::String& webAddress) { (void) KesShippedDocument::open (name, webAddress); }
+    /** Opens a file with its default program. */
+    virtual void openFile (const juce::File& file) { (void) file.startAsProcess(); }
 };
 
 /** Boxes on the desktop: asynchronous warning windows. */
@@ -91,6 +104,8 @@ public:
     void information (const juce::String& title, const juce::String& text) override;
     void ask (const juce::String& title, const juce::String& text, const juce::String& yes, const juce::String& no,
               std::function<void (bool)> answer) override;
+    void offer (const juce::String& title, const juce::String& text, const juce::String& yes, const juce::String& no,
+                std::function<void (bool)> answer) override;
     void okOrShowFile (const juce::String& title, const juce::String& text, ChoiceAnswer answer) override;
     void choose (const juce::String& title, const juce::String& text, const std::vector<std::pair<juce::String, int>>& buttons,
                  ChoiceAnswer answer) override;
@@ -99,7 +114,7 @@ public:
     void chooseOpen (const juce::String& title, const juce::String& pattern, FileAnswer answer) override;
     void runTask (const juce::String& title, std::shared_ptr<KesWindowTask> task) override;
 
-    /** Where progress windows are centred; may be null. */
+    /** Where progress windows and offers are centred; may be null. */
     juce::Component* centre = nullptr;
 
 private:

@@ -46,6 +46,7 @@ KestrovaWindow::KestrovaWindow (const KesStartValues& start, const KesPaths& pat
 
     refreshRecentFolders();
     openAudio();
+    buildSettings();
     applyReportVocabulary();
 
     if (startFailed)
@@ -58,6 +59,13 @@ KestrovaWindow::KestrovaWindow (const KesStartValues& start, const KesPaths& pat
 
 KestrovaWindow::~KestrovaWindow()
 {
+    // The network reads are told to end first, so that a stalled server's wait runs while the rest goes.
+    if (exampleDownload != nullptr)
+        exampleDownload->cancel();
+    if (downloadDialog != nullptr)
+        downloadDialog->cancelDownload();
+    if (updateCheck != nullptr)
+        updateCheck->cancel();
     saveSessionState();
     if (settings != nullptr && frame != nullptr)
         settings->write ("windowState", frame->getWindowStateAsString());
@@ -75,9 +83,13 @@ KestrovaWindow::~KestrovaWindow()
         frame->removeKeyListener (mainView.get());
     frame.reset();
     mainView.reset();
+    // The installer box goes before the look is given back (which would lay it out around the gone view);
+    // its download, told to stop at the top, has had the views' teardown to end its read.
+    downloadDialog.reset();
     if (lookAndFeel != nullptr)
         juce::LookAndFeel::setDefaultLookAndFeel (previousLook);
-    // The members go in reverse order; the load future, declared last, waits for its task first.
+    // The members go in reverse order; the load future, declared last, waits for its task first, then
+    // the example download and the update check wait for their threads.
 }
 
 void KestrovaWindow::closeButtonPressed()

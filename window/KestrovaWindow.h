@@ -22,7 +22,10 @@
 #include "pipeline/KesMixJob.h"
 #include "pipeline/KesPlayer.h"
 #include "pipeline/KesTrackCache.h"
+#include "services/KesExampleDownload.h"
 #include "services/KesLcRender.h"
+#include "services/KesUpdateDownloadDialog.h"
+#include "services/UpdateCheck.h"
 #include "storage/KesDatabase.h"
 #include "storage/KesPaths.h"
 #include "storage/KesSessionState.h"
@@ -253,6 +256,34 @@ public:
     void startLoopcloudImport (const juce::File& sessionFile, const juce::File& loopFolder);
     /** The guide MIDI file of a template for the template manager's drag grip; empty when there is none. */
     juce::File midiForSelectedTemplate (const juce::String& templateId);
+    // Window chrome: scale, settings, about, update check, example songs (KestrovaWindowChrome*.cpp,
+    // KestrovaWindowUpdates.cpp, KestrovaWindowExamples.cpp).
+    /** The interface scale choices, in the header's order. */
+    static const juce::StringArray kScaleOptions;
+    /** Clamped to 0.5 .. 3.0; a factor that differs from the global scale is applied and the window fitted. */
+    void applyScale (double factor);
+    /** Keeps the window inside the work area of its display at the current scale. */
+    void fitToWorkArea();
+    /** With settings, stores the global scale (clamped) as "uiScaleFactor". */
+    void rememberScale();
+    /** The first choice whose factor is the global scale; "100%" when none is. */
+    [[nodiscard]] int indexOfCurrentScale() const;
+    /** The factor of the choice at the index clamped to 0..6. */
+    [[nodiscard]] static double scaleFactorAt (int index);
+    /** Fills the settings overlay anew from the settings, the device and the player. */
+    void buildSettings();
+    /** Fills and opens the about overlay. */
+    void openAbout();
+    /** Where the update check, the installer and the example songs are fetched (tests use a local server);
+        the installer goes to downloadsFolder (empty: home / "Downloads"). Set before the first timer tick. */
+    void useDownloadServer (const juce::String& serverBase, const juce::File& downloadsFolder = {});
+    /** The one update check of the window, null when none runs or ran. */
+    [[nodiscard]] const UpdateCheck* runningUpdateCheck() const noexcept { return updateCheck.get(); }
+    /** The installer download dialog the window keeps; null when none was opened. */
+    [[nodiscard]] KesUpdateDownloadDialog* updateDialog() const noexcept { return downloadDialog.get(); }
+    /** The examples folder below the data folder; empty in report mode. */
+    [[nodiscard]] const juce::File& getExamplesFolder() const noexcept { return examplesFolder; }
+    [[nodiscard]] bool exampleDownloadRunning() const noexcept { return exampleDownload != nullptr; }
     /** Replaces how boxes, dialogs and progress windows are shown (tests answer them). */
     void setBoxes (std::unique_ptr<KesWindowBoxes> replacement) { boxes = std::move (replacement); }
     [[nodiscard]] KesWindowBoxes& windowBoxes() const noexcept { return *boxes; }
@@ -428,6 +459,34 @@ private:
     void pollLoopcloudImport();
     void finishLoopcloudImport();
     [[nodiscard]] bool loopcloudImportRunning() const;
+    /** A stored session state whose stems came from a Loopcloud session with both files still there:
+        sets the reopening flag, starts the import again and answers true. */
+    bool reopenLoopcloudSession (const juce::String& storedState);
+
+    // Window chrome (KestrovaWindowChrome*.cpp, KestrovaWindowUpdates.cpp, KestrovaWindowExamples.cpp).
+    [[nodiscard]] juce::StringArray outputDeviceNames() const;
+    [[nodiscard]] juce::String currentDeviceName() const;
+    [[nodiscard]] float volumeFraction() const;
+    [[nodiscard]] double currentVolumeDecibels() const;
+    void rebuildSettingsLater();
+    void settingChanged (int page, int group, int row);
+    void applySettingChange (const KesSettingsWindow::Row& row, int page, int group, int rowIndex);
+    void restoreScaleAtStart();
+    void openDataFolder();
+    void reportProblem();
+    void copyContact (int page, int group, int row);
+    void startTourFromSettings();
+    /** Once in the window's life, outside report mode: the check at start, answered by offerUpdate. */
+    void startUpdateCheckOnce();
+    void checkForUpdatesFromAbout (std::function<void (const juce::String&)> showResult);
+    void offerUpdate (const UpdateCheck::Result& result);
+    void openUpdateDialog (const juce::String& version, const juce::String& downloadPage);
+    [[nodiscard]] juce::String downloadServer() const;
+    void refreshExampleTiles();
+    void chooseExample (int index);
+    void cancelExampleDownload();
+    void pollExampleDownload();
+    void loadExample (const KesExamples::Example& example);
 
     // Content.
     juce::String windowTitle;
@@ -569,6 +628,18 @@ private:
     };
     std::shared_ptr<LoopcloudCounters> lcCounters = std::make_shared<LoopcloudCounters>();
     std::shared_ptr<KesLcImport::Host> lcHost; // made on first use; shared so that its type may stay incomplete here
+
+    // Window chrome.
+    bool updateCheckStarted = false;
+    juce::String serverBaseForTests;
+    juce::File downloadsFolderForTests;
+    juce::File examplesFolder;
+    std::vector<int> exampleStates; // one stored tile state per example
+    int exampleIndex = -1;
+    // The check and the dialog go before the frame and the views they report to.
+    std::unique_ptr<UpdateCheck> updateCheck;
+    std::unique_ptr<KesUpdateDownloadDialog> downloadDialog;
+    std::unique_ptr<KesExampleDownload> exampleDownload;
 
     // Jobs, last so that they go first: destroying a future waits for its task.
     std::future<KesLcRender::Result> lcFuture;

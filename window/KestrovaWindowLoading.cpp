@@ -245,7 +245,9 @@ void KestrovaWindow::timerCallback()
     }
 
     views.trackMeters = player.isPlaying() ? player.trackPeaksAt (player.positionSeconds()) : std::vector<float>();
+    startUpdateCheckOnce();
     pollLoopcloudImport();
+    pollExampleDownload();
 
     if (loadFuture.valid() && loadFuture.wait_for (std::chrono::seconds (0)) == std::future_status::ready)
     {

@@ -88,6 +88,8 @@ void KestrovaWindow::chooseLoopcloudFolder (const juce::File& sessionFile)
                                    self->settings->write ("loopcloudFolder", chosen.getFullPathName());
                                if (self->lcSessionFile != juce::File())
                                    self->startLoopcloudImport (self->lcSessionFile, chosen);
+                               else
+                                   self->buildSettings();
                                return;
                            }
                            if (self->mainView != nullptr)
@@ -179,4 +181,17 @@ void KestrovaWindow::finishLoopcloudImport()
     if (result.error.isNotEmpty() && result.chooseAgain == juce::File())
         reopening = false;
     KesLcImport::finish (result, wasReopening, *lcHost);
+}
+
+bool KestrovaWindow::reopenLoopcloudSession (const juce::String& storedState)
+{
+    KesSessionState state;
+    if (storedState.isEmpty() || ! KesSessionState::fromJson (juce::JSON::parse (storedState), state) || state.sourceKind != "loopcloud")
+        return false;
+    const juce::File session (state.loopcloudSession), folder (state.soundFolder);
+    if (state.loopcloudSession.isEmpty() || state.soundFolder.isEmpty() || ! session.existsAsFile() || ! folder.isDirectory())
+        return false;
+    reopening = true;
+    startLoopcloudImport (session, folder);
+    return true;
 }

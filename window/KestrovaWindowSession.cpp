@@ -37,7 +37,10 @@ KesSessionState KestrovaWindow::captureSessionState() const
 {
     KesSessionState state;
     state.path = lastLoadPaths.isEmpty() ? juce::String() : juce::File (lastLoadPaths[0]).getParentDirectory().getFullPathName();
-    state.sourceKind = "stems";
+    // Stems rendered from a Loopcloud session remember the session, so a reopen imports it again.
+    state.sourceKind = lcRememberedSession.isNotEmpty() ? "loopcloud" : "stems";
+    state.loopcloudSession = lcRememberedSession;
+    state.soundFolder = lcRememberedFolder;
     state.vocabulary = customGenreId.isNotEmpty() ? customGenreId : KesCoreBridge::vocabularyKey (vocabulary);
     state.templateId = templateIdForMenu (templateIndex);
     state.templateChosenByHand = templateChosenByHand;

@@ -187,6 +187,9 @@ void KestrovaWindow::placeOnDesktop()
     wireMainView();
     showDemoOnArrangeScreen();
 
+    // The stored scale goes in before the stored bounds, which are in the scaled window's units.
+    if (settings != nullptr)
+        applyScale (settings->getUiScale());
     frame = std::make_unique<Frame> (*this, windowTitle);
     frame->setUsingNativeTitleBar (true);
     frame->setContentNonOwned (mainView.get(), false);
@@ -197,6 +200,7 @@ void KestrovaWindow::placeOnDesktop()
     const auto stored = settings != nullptr ? settings->getWindowState() : juce::String();
     if (stored.isEmpty() || ! frame->restoreWindowStateFromString (stored))
         frame->centreWithSize (kDefaultWidth, kDefaultHeight);
+    restoreScaleAtStart();
     frame->setVisible (true);
     frame->addKeyListener (mainView.get());
 }
@@ -227,6 +231,8 @@ void KestrovaWindow::openAudio()
     if (settings != nullptr)
     {
         player.setGainDecibels (settings->getPreviewVolumeDecibels());
+        if (mainView != nullptr)
+            mainView->arrangeView().transport.levelSlider.setValue (settings->getPreviewVolumeDecibels(), juce::dontSendNotification);
         applyClick (settings->getClickEnabled());
     }
 }
@@ -258,6 +264,8 @@ void KestrovaWindow::startFirstLoad (const KesStartValues& start)
     {
         if (! folder.exists || folder.folderPath.isEmpty())
             continue;
+        if (reopenLoopcloudSession (folder.sessionState))
+            return;
         const juce::File dir (folder.folderPath);
         if (! dir.isDirectory())
             continue;

@@ -78,6 +78,8 @@ void KestrovaWindow::wireLoadAndSections()
         if (index < 0 || index >= static_cast<int> (recentFolders.size()))
             return;
         const auto& entry = recentFolders[static_cast<std::size_t> (index)];
+        if (reopenLoopcloudSession (entry.sessionState))
+            return;
         KesSessionState state;
         const bool valid = KesSessionState::fromJson (juce::JSON::parse (entry.sessionState), state);
         // A folder that is gone does nothing when its state is known; without one the load reports it.

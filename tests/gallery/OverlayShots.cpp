@@ -3,7 +3,9 @@
 #include "tests/gallery/KesGallery.h"
 #include "ui/foundation/KesCoreBridge.h"
 #include "ui/foundation/KesGenreKey.h"
+#include "ui/overlays/KesAboutWindow.h"
 #include "ui/overlays/KesGenreWindow.h"
+#include "ui/overlays/KesHelpWindow.h"
 #include "ui/overlays/KesSettingsPages.h"
 #include "ui/overlays/KesSettingsWindow.h"
 #include "ui/overlays/KesTemplateWindow.h"
@@ -127,11 +129,42 @@ void addGenreShots (Gallery& gallery)
     sheet.add ("new genre without words: Save blocked", window);
     gallery.save ("overlay-genres", sheet);
 }
+
+void addAboutAndHelpShots (Gallery& gallery)
+{
+    Sheet sheet ("About and help");
+    KesAboutWindow about;
+    about.setSize (kWidth, kHeight);
+    about.setContent ("Kestrova", "Measures an arrangement, names its weak spots, and builds a counter-proposal from your own material.",
+                      { { "Version", "1.0.3 (3bd986d)" }, { "Built", "2026-12-31" }, { "System", "Linux" }, { "Contact", "support@kestrova.app" }, { "Legal", "(c) 2026 Kestrova. All rights reserved." } },
+                      { "Built with JUCE v7.0.5. https://juce.com", "Rubber Band Library is GPL licensed (version 2 or later).",
+                        "Logic export templates by the Kestrova team, MIT License.", "SQLite is in the public domain. https://sqlite.org" });
+    about.setPicture (KesAboutWindow::drawnPicture (256));
+    about.setActions (
+        "https://kestrova.app", [] {}, [] {}, [] (std::function<void (const juce::String&)> show)
+        { show ("Version 1.1.0 is available."); });
+    about.setOpen (true, false);
+    sheet.add ("about", about);
+    about.updateButton().onClick();
+    about.setDownloadUrl ("https://kestrova.app/download");
+    sheet.add ("about after a check found a newer version", about);
+    sheet.newRow();
+
+    KesHelpWindow help;
+    help.setSize (kWidth, kHeight);
+    help.setOpen (true, false);
+    help.showSectionForStep (-1);
+    sheet.add ("help", help);
+    help.showSectionForStep (2);
+    sheet.add ("help at the roles step", help);
+    gallery.save ("overlay-about-help", sheet);
+}
 } // namespace
 
 void addOverlayShots (Gallery& gallery)
 {
     addSettingsShots (gallery);
+    addAboutAndHelpShots (gallery);
     addTourShots (gallery);
     addTemplateShots (gallery);
     addGenreShots (gallery);

@@ -216,3 +216,53 @@ TEST (MainView, TheSettingsWindowOpensFromTheGearAndCommandCommaAndTakesTheKeys)
     (void) view.keyPressed (juce::KeyPress (juce::KeyPress::spaceKey));
     EXPECT_EQ (plays, 1);
 }
+
+TEST (MainView, AboutAndHelpCloseOnRequestTakeTheKeysAndGiveWayToTheSettings)
+{
+    KesMainView view;
+    view.setSize (kWidth, kHeight);
+    auto& about = view.aboutWindow();
+    auto& help = view.helpWindow();
+    auto& settings = view.settingsWindow();
+    EXPECT_FALSE (about.isVisible());
+    EXPECT_FALSE (help.isVisible());
+    EXPECT_EQ (about.getBounds(), view.getLocalBounds());
+    EXPECT_EQ (help.getBounds(), view.getLocalBounds());
+
+    // Command + comma closes the about window and opens the settings.
+    about.setOpen (true, false);
+    EXPECT_TRUE (view.keyPressed (juce::KeyPress (',', juce::ModifierKeys::commandModifier, 0)));
+    EXPECT_FALSE (about.isOpen());
+    EXPECT_TRUE (settings.isOpen());
+    settings.setOpen (false, false);
+
+    // While the about window is open, Escape closes it and Space does not reach the screen.
+    view.setScreen (KesMainView::arrangeScreen);
+    int plays = 0;
+    view.arrangeView().onPlayToggled = [&plays] (bool)
+    { ++plays; };
+    about.setOpen (true, false);
+    (void) view.keyPressed (juce::KeyPress (juce::KeyPress::spaceKey));
+    EXPECT_EQ (plays, 0);
+    EXPECT_TRUE (view.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
+    EXPECT_FALSE (about.isOpen());
+
+    // The assistant's help button opens the help at the section of its step.
+    view.setScreen (KesMainView::assistantScreen);
+    auto& assistant = view.assistantView();
+    ASSERT_TRUE (assistant.onHelp);
+    assistant.onHelp();
+    EXPECT_TRUE (help.isOpen());
+    EXPECT_EQ (help.getScrollY(), help.getSectionTops()[static_cast<std::size_t> (KesHelpWindow::sectionIndexForStep (assistant.getStep()))]);
+    EXPECT_TRUE (view.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
+    EXPECT_FALSE (help.isOpen());
+}
+
+TEST (MainView, TooltipsStartOnAndFollowTheirSwitch)
+{
+    KesMainView view;
+    EXPECT_TRUE (view.tooltips().isEnabled());
+    EXPECT_NE (view.tooltips().getWindow(), nullptr);
+    view.tooltips().setEnabled (false);
+    EXPECT_EQ (view.tooltips().getWindow(), nullptr);
+}

@@ -45,6 +45,7 @@ public:
     void setHintText (const juce::String& text);
     /** "v" and the application version; relayouts and repaints. */
     void setVersionText (const juce::String& text);
+    [[nodiscard]] const juce::String& getVersionText() const noexcept { return versionText; }
 
     [[nodiscard]] FolderButton& folderButton() noexcept { return folder; }
     [[nodiscard]] KesScreenTabs& screenTabs() noexcept { return tabs; }

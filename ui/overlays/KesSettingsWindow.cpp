@@ -9,7 +9,6 @@ namespace
 {
 constexpr juce::uint32 kVeil = 0xff090a0c, kPanelFill = 0xff17191c, kPanelLine = 0xff454b56, kSideFill = 0xff1a1d21,
                        kDivider = 0xff333840, kHeading = 0xff6a7078;
-constexpr double kFadeMs = 220.0;
 constexpr int kHeadingHeight = 14;
 constexpr int kBodyTitleHeight = 26, kBodyGap = 8, kGroupHeadingHeight = 22;
 
@@ -217,10 +216,7 @@ KesSettingsWindow::KesSettingsWindow()
     setAlpha (0.0f);
 }
 
-KesSettingsWindow::~KesSettingsWindow()
-{
-    stopTimer();
-}
+KesSettingsWindow::~KesSettingsWindow() = default;
 
 int KesSettingsWindow::clampPage (int index) const
 {
@@ -348,39 +344,7 @@ void KesSettingsWindow::relabel()
 
 void KesSettingsWindow::setOpen (bool open, bool animated)
 {
-    target = open ? 1.0f : 0.0f;
-    if (open)
-    {
-        setVisible (true);
-        toFront (true);
-    }
-    if (animated)
-    {
-        if (! juce::approximatelyEqual (alpha, target))
-        {
-            start = alpha;
-            fadeStartMs = juce::Time::getMillisecondCounterHiRes();
-            startTimer (16);
-        }
-        return;
-    }
-    stopTimer();
-    alpha = target;
-    setAlpha (alpha);
-    setVisible (open);
-}
-
-void KesSettingsWindow::timerCallback()
-{
-    const double t = juce::jlimit (0.0, 1.0, (juce::Time::getMillisecondCounterHiRes() - fadeStartMs) / kFadeMs);
-    alpha = t >= 1.0 ? target : start + (target - start) * static_cast<float> (1.0 - std::pow (1.0 - t, 4.0));
-    setAlpha (alpha);
-    if (t >= 1.0)
-    {
-        stopTimer();
-        if (target < 0.5f)
-            setVisible (false);
-    }
+    fade.setOpen (open, animated);
 }
 
 void KesSettingsWindow::resized()

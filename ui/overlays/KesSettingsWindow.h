@@ -5,6 +5,7 @@
 #pragma once
 
 #include "ui/foundation/KesButton.h"
+#include "ui/overlays/KesOverlayFade.h"
 #include "ui/overlays/KesSettingsRow.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -12,7 +13,7 @@
 #include <memory>
 #include <vector>
 
-class KesSettingsWindow : public juce::Component, private juce::Timer
+class KesSettingsWindow : public juce::Component
 {
 public:
     enum Kind : int
@@ -123,8 +124,8 @@ public:
     void setFooterNote (const juce::String& text);
     [[nodiscard]] const juce::String& getFooterNote() const noexcept { return footerNote; }
     void setOpen (bool open, bool animated);
-    [[nodiscard]] bool isOpen() const noexcept { return target > 0.5f; }
-    [[nodiscard]] float getAlphaNow() const noexcept { return alpha; }
+    [[nodiscard]] bool isOpen() const noexcept { return fade.isOpen(); }
+    [[nodiscard]] float getAlphaNow() const noexcept { return fade.getAlpha(); }
     void relabel();
 
     [[nodiscard]] int getPageContentHeight() const noexcept { return body.getContentHeight(); }
@@ -141,7 +142,6 @@ public:
     void mouseUp (const juce::MouseEvent&) override;
 
 private:
-    void timerCallback() override;
     [[nodiscard]] int clampPage (int index) const;
     void storeLiveValues();
     void showCurrentPage();
@@ -158,8 +158,7 @@ private:
     juce::String footerNote;
     juce::Rectangle<int> panel, column, footer;
     std::vector<std::pair<juce::String, int>> navHeadings;
-    float alpha = 0.0f, start = 0.0f, target = 0.0f;
-    double fadeStartMs = 0.0;
+    KesOverlayFade fade{ *this, true };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KesSettingsWindow)
 };

@@ -1,0 +1,54 @@
+#include "ui/overlays/KesOverlayFade.h"
+
+namespace
+{
+constexpr int kTickMs = 16;
+} // namespace
+
+KesOverlayFade::KesOverlayFade (juce::Component& overlayToFade, bool takesFocus)
+    : overlay (overlayToFade)
+    , focus (takesFocus)
+{
+}
+
+KesOverlayFade::~KesOverlayFade()
+{
+    stopTimer();
+}
+
+void KesOverlayFade::setOpen (bool open, bool animated)
+{
+    target = open ? 1.0f : 0.0f;
+    if (open)
+    {
+        overlay.setVisible (true);
+        overlay.toFront (focus);
+    }
+    if (animated)
+    {
+        if (! juce::approximatelyEqual (alpha, target))
+        {
+            start = alpha;
+            fadeStartMs = juce::Time::getMillisecondCounterHiRes();
+            startTimer (kTickMs);
+        }
+        return;
+    }
+    stopTimer();
+    alpha = target;
+    overlay.setAlpha (alpha);
+    overlay.setVisible (open);
+}
+
+void KesOverlayFade::timerCallback()
+{
+    const double t = juce::jlimit (0.0, 1.0, (juce::Time::getMillisecondCounterHiRes() - fadeStartMs) / kFadeMs);
+    alpha = t >= 1.0 ? target : start + (target - start) * static_cast<float> (1.0 - std::pow (1.0 - t, 4.0));
+    overlay.setAlpha (alpha);
+    if (t >= 1.0)
+    {
+        stopTimer();
+        if (target < 0.5f)
+            overlay.setVisible (false);
+    }
+}

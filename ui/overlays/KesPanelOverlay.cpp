@@ -1,0 +1,58 @@
+#include "ui/overlays/KesPanelOverlay.h"
+
+namespace
+{
+constexpr juce::uint32 kVeil = 0xff090a0c, kPanelFill = 0xff17191c, kPanelLine = 0xff454b56;
+constexpr float kVeilAlpha = 0.66f;
+constexpr float kCorner = 11.0f;
+constexpr double kWidthShare = 0.96, kHeightShare = 0.94;
+} // namespace
+
+KesPanelOverlay::KesPanelOverlay (int maxPanelWidth, int maxPanelHeight)
+    : maxWidth (maxPanelWidth)
+    , maxHeight (maxPanelHeight)
+{
+    setWantsKeyboardFocus (true);
+    setInterceptsMouseClicks (true, true);
+}
+
+KesPanelOverlay::~KesPanelOverlay() = default;
+
+void KesPanelOverlay::setOpen (bool open, bool animated)
+{
+    fade.setOpen (open, animated);
+}
+
+void KesPanelOverlay::resized()
+{
+    const int w = getWidth(), h = getHeight();
+    const int pw = std::min (static_cast<int> (kWidthShare * w), maxWidth), ph = std::min (static_cast<int> (kHeightShare * h), maxHeight);
+    panel = { (w - pw) / 2, (h - ph) / 2, pw, ph };
+    layoutPanel (panel);
+}
+
+void KesPanelOverlay::paint (juce::Graphics& g)
+{
+    g.fillAll (juce::Colour (kVeil).withAlpha (kVeilAlpha));
+    const auto p = panel.toFloat();
+    g.setColour (juce::Colour (kPanelFill));
+    g.fillRoundedRectangle (p, kCorner);
+    g.setColour (juce::Colour (kPanelLine));
+    g.drawRoundedRectangle (p.reduced (0.5f), kCorner, 1.0f);
+    paintPanel (g, panel);
+}
+
+bool KesPanelOverlay::keyPressed (const juce::KeyPress& key)
+{
+    if (key != juce::KeyPress::escapeKey)
+        return false;
+    if (onCloseRequested)
+        onCloseRequested();
+    return true;
+}
+
+void KesPanelOverlay::mouseUp (const juce::MouseEvent& e)
+{
+    if (e.eventComponent == this && ! panel.contains (e.getPosition()) && onCloseRequested)
+        onCloseRequested();
+}

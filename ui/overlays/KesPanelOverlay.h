@@ -1,0 +1,47 @@
+// The common frame of the about and help overlays: a dimmed veil over the whole view, a centred
+// rounded panel, a fade in and out (KesOverlayFade), Escape and a click outside asking to close.
+// Message thread only; subclasses lay out and paint the panel's content.
+#pragma once
+
+#include "ui/overlays/KesOverlayFade.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+
+class KesPanelOverlay : public juce::Component
+{
+public:
+    /** Escape or a click outside the panel; the owner answers with setOpen (false, true). */
+    std::function<void()> onCloseRequested;
+
+    /** The fade's length in milliseconds. */
+    static constexpr double kFadeMs = KesOverlayFade::kFadeMs;
+
+    KesPanelOverlay (int maxPanelWidth, int maxPanelHeight);
+    ~KesPanelOverlay() override;
+
+    /** Opens or closes; animated, the veil fades over kFadeMs and a closed overlay hides at the end. */
+    void setOpen (bool open, bool animated);
+    [[nodiscard]] bool isOpen() const noexcept { return fade.isOpen(); }
+    [[nodiscard]] float getAlphaNow() const noexcept { return fade.getAlpha(); }
+    [[nodiscard]] juce::Rectangle<int> getPanelBounds() const noexcept { return panel; }
+
+    void paint (juce::Graphics&) override;
+    void resized() override;
+    bool keyPressed (const juce::KeyPress&) override;
+    void mouseUp (const juce::MouseEvent&) override;
+
+protected:
+    /** Lays out the children inside the panel. */
+    virtual void layoutPanel (juce::Rectangle<int> panelArea) = 0;
+    /** Paints the panel's own texts over its fill. */
+    virtual void paintPanel (juce::Graphics& g, juce::Rectangle<int> panelArea) = 0;
+
+private:
+    int maxWidth, maxHeight;
+    juce::Rectangle<int> panel;
+    KesOverlayFade fade{ *this, false };
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KesPanelOverlay)
+};
