@@ -638,3 +638,41 @@ TEST_F (LoadedWindow, TheAssistantsTemplateAndLengthChoicesLogFirstAndAreKept)
     EXPECT_TRUE (state.templateChosenByHand);
     EXPECT_EQ (state.targetBars, 48);
 }
+
+TEST (KestrovaWindowLayout, ARecentFolderFromALoopcloudSessionIsImportedAgain)
+{
+    kestro::test::TempFolder folder;
+    kestro::test::CapturingLogger log;
+    const auto session = folder.file ("set.lcsession");
+    ASSERT_TRUE (session.replaceWithText ("<session/>"));
+    ASSERT_TRUE (folder.file ("loops").createDirectory());
+    ASSERT_TRUE (kestro::test::writeSongStems (folder.file ("rendered"), kBars, kStems));
+    {
+        KesDatabase library;
+        ASSERT_TRUE (library.open (KesDatabase::libraryFile (folder.file ("data"))));
+        KesSessionState state;
+        state.path = folder.file ("rendered").getFullPathName();
+        state.sourceKind = "loopcloud";
+        state.loopcloudSession = session.getFullPathName();
+        state.soundFolder = folder.file ("loops").getFullPathName();
+        const auto id = library.rememberFolder (folder.file ("rendered"));
+        ASSERT_NE (id, 0);
+        ASSERT_TRUE (library.setSessionState (id, juce::JSON::toString (state.toJson(), true)));
+    }
+
+    KesSettings (folder.file ("data")).setReopenLastSession (false);
+
+    KestrovaWindow window (KesStartValues{}, KesPaths{ folder.file ("data") });
+    window.setBoxes (std::make_unique<RecordingBoxes>());
+    ASSERT_FALSE (window.isLoading());
+    window.getMainView()->assistantView().onRecentFolderChosen (0);
+    EXPECT_FALSE (window.isLoading()) << "the rendered folder itself is not loaded";
+    EXPECT_TRUE (kestro::test::pumpUntil ([&log]
+                                          {
+                                              for (const auto& line : log.lines())
+                                                  if (line.startsWith ("Load | Loopcloud import finished | "))
+                                                      return true;
+                                              return false; },
+                                          kLoadTimeoutMs))
+        << log.lines().joinIntoString ("\n");
+}
