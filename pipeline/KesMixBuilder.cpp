@@ -4,10 +4,15 @@
 #include "core/Numbers.h"
 #include "core/Rolls.h"
 #include "pipeline/KesGestureRender.h"
+#include "pipeline/KesWorkPool.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 namespace
 {
@@ -17,6 +22,9 @@ using Clock = std::chrono::steady_clock;
 constexpr std::size_t kBlock = 4096;
 
 constexpr double kMixRate = 22050.0;
+
+/** Lanes rendered side by side at most; each needs a scratch buffer as long as the mix. */
+constexpr std::size_t kLaneGroup = 4;
 
 /** Bar fades never last longer than this many samples. */
 constexpr std::int64_t kMaxFade = 110;
@@ -55,6 +63,92 @@ std::string fixed (double value, int decimals)
     return kestro::fixedDecimals (value, decimals);
 }
 
+/** Makes buffer n zeros long. A mix of a long song runs to tens of megabytes per buffer: asked for
+    before the first write, large pages cut the page faults of filling it about five hundredfold. */
+void zeroed (std::vector<float>& buffer, std::size_t n)
+{
+    buffer.clear();
+    buffer.reserve (n);
+#if defined(__linux__)
+    constexpr std::uintptr_t kLargePage = 2u << 20;
+    const auto begin = reinterpret_cast<std::uintptr_t> (buffer.data());
+    const auto first = (begin + kLargePage - 1) & ~(kLargePage - 1);
+    const auto last = (begin + n * sizeof (float)) & ~(kLargePage - 1);
+    if (last > first)
+        (void) madvise (reinterpret_cast<void*> (first), last - first, MADV_HUGEPAGE); // a hint: refused, it changes nothing
+#endif
+    buffer.resize (n, 0.0f);
+}
+
+/** Eight samples side by side per step, which the compiler turns into vector instructions. */
+constexpr std::size_t kLanes = 8;
+
+/** out[i] += (in[i] * gain) * rowGain for i below count, each sample on its own as in the plain loop; a factor of 1 changes nothing. */
+void addInto (float* __restrict out, const float* __restrict in, std::size_t count, float gain, float rowGain)
+{
+    std::size_t i = 0;
+    if (gain == 1.0f && rowGain == 1.0f)
+    {
+        for (; i + kLanes <= count; i += kLanes)
+            for (std::size_t l = 0; l < kLanes; ++l)
+                out[i + l] += in[i + l];
+    }
+    else
+    {
+        for (; i + kLanes <= count; i += kLanes)
+            for (std::size_t l = 0; l < kLanes; ++l)
+            {
+                float v = in[i + l] * gain;
+                v *= rowGain;
+                out[i + l] += v;
+            }
+    }
+    for (; i < count; ++i)
+    {
+        float v = in[i] * gain;
+        v *= rowGain;
+        out[i] += v;
+    }
+}
+
+/** The largest of start and |source[i]| over [from, to); NaN samples are passed over, as std::max passes over them.
+    Eight running maxima side by side let the compiler use vector registers; a maximum does not depend on the order. */
+float largestMagnitude (const std::vector<float>& source, std::size_t from, std::size_t to, float start)
+{
+    float lanes[kLanes];
+    std::fill (std::begin (lanes), std::end (lanes), start);
+    std::size_t i = from;
+    for (; i + kLanes <= to; i += kLanes)
+        for (std::size_t l = 0; l < kLanes; ++l)
+            lanes[l] = std::max (lanes[l], std::abs (source[i + l]));
+    float peak = start;
+    for (const float lane : lanes)
+        peak = std::max (peak, lane);
+    for (; i < to; ++i)
+        peak = std::max (peak, std::abs (source[i]));
+    return peak;
+}
+
+/** Adds source[from, to) into mix and raises peaks (when given) to the largest |sample| of each peak block.
+    The peak of a block is kept in a register while the block runs, as a store per sample would chain every iteration. */
+void addWithPeaks (const std::vector<float>& source, std::size_t from, std::size_t to, std::vector<float>& mix, std::vector<float>* peaks)
+{
+    if (peaks == nullptr)
+    {
+        for (std::size_t i = from; i < to; ++i)
+            mix[i] += source[i];
+        return;
+    }
+    if (to > from)
+        addInto (mix.data() + from, source.data() + from, to - from, 1.0f, 1.0f);
+    for (std::size_t i = from; i < to;)
+    {
+        const std::size_t blockEnd = std::min (to, (i / kMixPeakBlock + 1) * kMixPeakBlock);
+        (*peaks)[i / kMixPeakBlock] = largestMagnitude (source, i, blockEnd, (*peaks)[i / kMixPeakBlock]);
+        i = blockEnd;
+    }
+}
+
 BuiltMix headerOf (const MixInput& input)
 {
     BuiltMix built;
@@ -77,7 +171,7 @@ std::optional<BuiltMix> buildTrackSet (const MixInput& input, const std::atomic<
             length = std::max (length, view.samples->size());
 
     auto mix = std::make_shared<KesMix>();
-    mix->samples.assign (length, 0.0f);
+    zeroed (mix->samples, length);
     mix->trackPeaks.resize (input.views.size());
 
     std::size_t u = 0;
@@ -108,11 +202,22 @@ std::optional<BuiltMix> buildTrackSet (const MixInput& input, const std::atomic<
             if (cancelled (cancel))
                 return std::nullopt;
             const std::size_t end = std::min (x.size(), b + kBlock);
-            for (std::size_t i = b; i < end; ++i)
+            if (! scaled)
             {
-                const float v = scaled ? x[i] * gain : x[i];
-                mix->samples[i] += v;
-                peaks[i / kMixPeakBlock] = std::max (peaks[i / kMixPeakBlock], std::abs (v));
+                addWithPeaks (x, b, end, mix->samples, &peaks);
+                continue;
+            }
+            for (std::size_t i = b; i < end;)
+            {
+                const std::size_t blockEnd = std::min (end, (i / kMixPeakBlock + 1) * kMixPeakBlock);
+                float peak = peaks[i / kMixPeakBlock];
+                for (; i < blockEnd; ++i)
+                {
+                    const float v = x[i] * gain;
+                    mix->samples[i] += v;
+                    peak = std::max (peak, std::abs (v));
+                }
+                peaks[(blockEnd - 1) / kMixPeakBlock] = peak;
             }
         }
     }
@@ -179,14 +284,26 @@ struct LaneRender
         const bool fadeOut = ! (j + 1 < E && w == P && continues (j, j + 1, 1));
         const bool fades = P > 3 && (fadeIn || fadeOut);
         const float f = static_cast<float> (F);
+        // Between the fades every factor is 1, which changes no sample: that stretch runs without them.
+        const std::int64_t headEnd = fades && fadeIn ? std::min (w, F) : 0;
+        const std::int64_t tailStart = fades && fadeOut ? std::max (headEnd, w - F) : w;
+        const float* from = x.data() + S;
+        float* to = scratch.data() + D;
         for (std::int64_t b = 0; b < w; b += static_cast<std::int64_t> (kBlock))
         {
             if (cancelled (cancel))
                 return false;
             const std::int64_t end = std::min (w, b + static_cast<std::int64_t> (kBlock));
-            for (std::int64_t i = b; i < end; ++i)
+            for (std::int64_t i = b; i < end;)
             {
-                float v = x[static_cast<std::size_t> (S + i)] * g;
+                if (i >= headEnd && i < tailStart)
+                {
+                    const std::int64_t stop = std::min (end, tailStart);
+                    addInto (to + i, from + i, static_cast<std::size_t> (stop - i), g, scaled ? rowGain : 1.0f);
+                    i = stop;
+                    continue;
+                }
+                float v = from[i] * g;
                 if (scaled)
                     v *= rowGain;
                 if (fades)
@@ -195,7 +312,8 @@ struct LaneRender
                     const float out = fadeOut && w - i <= F ? static_cast<float> (w - i) / f : 1.0f;
                     v *= std::min (in, out);
                 }
-                scratch[static_cast<std::size_t> (D + i)] += v;
+                to[i] += v;
+                ++i;
             }
         }
         return true;
@@ -234,7 +352,7 @@ std::optional<BuiltMix> buildProposal (const MixInput& input, const std::atomic<
     const std::int64_t M = O + P * E;
 
     auto mix = std::make_shared<KesMix>();
-    mix->samples.assign (static_cast<std::size_t> (M), 0.0f);
+    zeroed (mix->samples, static_cast<std::size_t> (M));
     mix->trackPeaks.assign (input.views.size(), std::vector<float> (peakCount (static_cast<std::size_t> (M)), 0.0f));
 
     std::vector<const MixTrackView*> used;
@@ -251,30 +369,41 @@ std::optional<BuiltMix> buildProposal (const MixInput& input, const std::atomic<
     const KesGestureRender::Cancel sweepCancel = [cancel]
     { return cancelled (cancel); };
 
-    std::vector<float> scratch (static_cast<std::size_t> (M));
-    for (std::size_t k = 0; k < n; ++k)
+    // What one lane adds to the counters and the log, merged in track order after its group.
+    struct LaneOutcome
     {
-        if (cancelled (cancel))
-            return std::nullopt;
+        bool rendered = false;
+        bool cancelled = false;
+        std::int32_t pieces = 0, swells = 0, sweeps = 0;
+        std::vector<std::string> logLines;
+    };
+
+    // Renders lane k into a zeroed scratch buffer; false when it takes no part.
+    const auto renderLane = [&] (std::size_t k, std::vector<float>& scratch, LaneOutcome& outcome)
+    {
         const bool muted = k < input.muted.size() && input.muted[k];
         const bool soloed = k < input.soloed.size() && input.soloed[k];
         if (muted || ! (soloed || noSolo))
-            continue;
+            return;
+        outcome.rendered = true;
+        const auto stop = [&]
+        {
+            outcome.cancelled = cancelled (cancel);
+            return outcome.cancelled;
+        };
         const MixTrackView& view = *used[k];
         static const std::vector<float> kNoSamples;
         const auto& x = view.samples != nullptr ? *view.samples : kNoSamples;
 
-        std::fill (scratch.begin(), scratch.end(), 0.0f);
         const bool scaled = k < input.gains.size();
         const LaneRender lane{ input.proposal.lanes[k], x, P, O, F, M, E, scaled, scaled ? clampedGain (input.gains[k]) : 1.0f };
 
         for (std::int64_t j = 0; j < E; ++j)
-        {
-            if (cancelled (cancel))
-                return std::nullopt;
-            if (! lane.copyBar (j, scratch, cancel))
-                return std::nullopt;
-        }
+            if (stop() || ! lane.copyBar (j, scratch, cancel))
+            {
+                outcome.cancelled = true;
+                return;
+            }
 
         for (const auto& tail : input.proposal.tails)
         {
@@ -282,54 +411,82 @@ std::optional<BuiltMix> buildProposal (const MixInput& input, const std::atomic<
                 continue;
             if (input.gestures && kestro::gestures::pieceCoversTail (*input.gestures, tail))
                 continue;
-            if (cancelled (cancel))
-                return std::nullopt;
+            if (stop())
+                return;
             lane.addTail (tail, scratch);
         }
 
+        if (stop() || ! input.gestures)
+            return;
+        const auto& gestures = *input.gestures;
+        outcome.pieces += KesGestureRender::addPiecesMono (gestures, k, x, gestureTiming, scratch);
+
+        if (input.swellClips != nullptr)
+            for (const auto& clip : *input.swellClips)
+            {
+                if (stop())
+                    return;
+                if (clip.track == k && clip.swell < gestures.swells.size()
+                    && KesSwellRender::placeDownmixedResampled (clip.result, swellTiming, kMixRate, scratch))
+                    ++outcome.swells;
+            }
+
+        if (stop())
+            return;
+        outcome.sweeps += KesGestureRender::applySweepsMono (gestures, gestureTiming, k, scratch, sweepCancel);
+        if (stop())
+            return;
+        for (const auto& sweep : gestures.sweeps)
+            for (const auto& sweepLane : sweep.lanes)
+                if (sweepLane.track == k && sweepLane.on)
+                    // Halves round up, by the core's rule, not to even as printf does.
+                    outcome.logLines.push_back ("Gesture | sweep | drop bar " + std::to_string (std::llround (sweep.at + sweep.length))
+                                                + " | track " + view.name + " | peak " + kestro::jsToFixed (sweepLane.peak, 3) + " depth "
+                                                + kestro::jsToFixed (sweepLane.depth, 3));
+    };
+
+    // Lanes are independent until they are summed: a group of them renders side by side, each into
+    // a scratch buffer of its own, and the group is then added to the mix in track order, sample by
+    // sample, so that every sum is the one a single thread would make.
+    auto& pool = KesWorkPool::forMachine();
+    const std::size_t group = std::clamp<std::size_t> (static_cast<std::size_t> (pool.threads()), 1, kLaneGroup);
+    std::vector<std::vector<float>> scratch (std::min (group, std::max<std::size_t> (n, 1)));
+    for (auto& buffer : scratch)
+        zeroed (buffer, static_cast<std::size_t> (M));
+    const std::size_t chunks = (static_cast<std::size_t> (M) + kBlock - 1) / kBlock;
+    for (std::size_t first = 0; first < n; first += group)
+    {
         if (cancelled (cancel))
             return std::nullopt;
-        if (input.gestures)
-        {
-            const auto& gestures = *input.gestures;
-            built.piecesAdded += KesGestureRender::addPiecesMono (gestures, k, x, gestureTiming, scratch);
-
-            if (input.swellClips != nullptr)
-                for (const auto& clip : *input.swellClips)
-                {
-                    if (cancelled (cancel))
-                        return std::nullopt;
-                    if (clip.track == k && clip.swell < gestures.swells.size()
-                        && KesSwellRender::placeDownmixedResampled (clip.result, swellTiming, kMixRate, scratch))
-                        ++built.swellsPlaced;
-                }
-
-            if (cancelled (cancel))
+        const std::size_t count = std::min (group, n - first);
+        std::vector<LaneOutcome> outcomes (count);
+        pool.run (count, [&] (std::size_t g)
+                  { renderLane (first + g, scratch[g], outcomes[g]); });
+        for (const auto& outcome : outcomes)
+            if (outcome.cancelled)
                 return std::nullopt;
-            built.sweepsApplied += KesGestureRender::applySweepsMono (gestures, gestureTiming, k, scratch, sweepCancel);
-            if (cancelled (cancel))
-                return std::nullopt;
-            for (const auto& sweep : gestures.sweeps)
-                for (const auto& sweepLane : sweep.lanes)
-                    if (sweepLane.track == k && sweepLane.on)
-                        // Halves round up, by the core's rule, not to even as printf does.
-                        built.logLines.push_back ("Gesture | sweep | drop bar " + std::to_string (std::llround (sweep.at + sweep.length))
-                                                  + " | track " + view.name + " | peak " + kestro::jsToFixed (sweepLane.peak, 3) + " depth "
-                                                  + kestro::jsToFixed (sweepLane.depth, 3));
-        }
 
-        auto* peaks = view.index < mix->trackPeaks.size() ? &mix->trackPeaks[view.index] : nullptr;
-        for (std::size_t b = 0; b < scratch.size(); b += kBlock)
-        {
-            if (cancelled (cancel))
-                return std::nullopt;
-            const std::size_t end = std::min (scratch.size(), b + kBlock);
-            for (std::size_t i = b; i < end; ++i)
+        // Each chunk is a whole number of peak blocks, so that no peak is written by two threads.
+        pool.run (chunks, [&] (std::size_t c)
+                  {
+            const std::size_t from = c * kBlock;
+            const std::size_t to = std::min (static_cast<std::size_t> (M), from + kBlock);
+            for (std::size_t g = 0; g < count; ++g)
             {
-                mix->samples[i] += scratch[i];
-                if (peaks != nullptr)
-                    (*peaks)[i / kMixPeakBlock] = std::max ((*peaks)[i / kMixPeakBlock], std::abs (scratch[i]));
-            }
+                if (! outcomes[g].rendered)
+                    continue;
+                const auto index = used[first + g]->index;
+                auto* peaks = index < mix->trackPeaks.size() ? &mix->trackPeaks[index] : nullptr;
+                addWithPeaks (scratch[g], from, to, mix->samples, peaks);
+                std::fill (scratch[g].begin() + static_cast<std::ptrdiff_t> (from), scratch[g].begin() + static_cast<std::ptrdiff_t> (to), 0.0f);
+            } });
+        for (auto& outcome : outcomes)
+        {
+            built.piecesAdded += outcome.pieces;
+            built.swellsPlaced += outcome.swells;
+            built.sweepsApplied += outcome.sweeps;
+            for (auto& line : outcome.logLines)
+                built.logLines.push_back (std::move (line));
         }
     }
 

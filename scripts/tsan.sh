@@ -14,6 +14,6 @@ cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKES_TSAN=O
 cmake --build build-tsan -j"${KES_JOBS:-6}" --target pipeline_tests player_rt_tests
 
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
-build-tsan/tests/pipeline/pipeline_tests --gtest_filter='KesPlayer*:KesMixJob*'
+build-tsan/tests/pipeline/pipeline_tests --gtest_filter='KesPlayer*:KesMixJob*:KesMixBuilder*'
 build-tsan/tests/pipeline/pipeline_tests --gtest_filter='KesWorkPool*:KesAnalysis.*:KesAudioLoader.LongFiles*:KesAudioLoader.Cancel*:KesAudioLoader.FullMix*:Resampler.Any*'
 build-tsan/tests/pipeline/player_rt_tests

@@ -28,6 +28,8 @@ KesMainView::KesMainView()
     , settings (std::make_unique<KesSettingsWindow>())
     , about (std::make_unique<KesAboutWindow>())
     , help (std::make_unique<KesHelpWindow>())
+    , templates (std::make_unique<KesTemplateWindow>())
+    , saveTemplate (std::make_unique<KesSaveTemplateOverlay>())
     , busy (std::make_unique<KesBusyOverlay>())
 {
     header->screenTabs().onChange = [this] (int index)
@@ -84,12 +86,16 @@ KesMainView::KesMainView()
             header->setHintText (assistantHint());
     };
 
+    wireTemplateForwarders();
+
     addAndMakeVisible (*header);
     addAndMakeVisible (*arrange);
     addChildComponent (*assistant);
     addAndMakeVisible (*settings);
     addChildComponent (*about);
     addChildComponent (*help);
+    addChildComponent (*templates);
+    addChildComponent (*saveTemplate);
     addChildComponent (*busy);
     settings->setOpen (false, false);
     about->setOpen (false, false);
@@ -106,6 +112,8 @@ KesMainView::~KesMainView()
     busy.reset();
     help.reset();
     about.reset();
+    saveTemplate.reset();
+    templates.reset();
     settings.reset();
     assistant.reset();
     arrange.reset();
@@ -147,6 +155,7 @@ void KesMainView::relabel()
     settings->relabel();
     about->relabel();
     help->relabel();
+    saveTemplate->relabel();
 }
 
 void KesMainView::showBusy (const juce::String& message)
@@ -222,6 +231,8 @@ void KesMainView::resized()
     settings->setBounds (getLocalBounds());
     about->setBounds (getLocalBounds());
     help->setBounds (getLocalBounds());
+    templates->setBounds (getLocalBounds());
+    saveTemplate->setBounds (getLocalBounds());
     busy->setBounds (getLocalBounds());
 }
 
@@ -260,4 +271,29 @@ void KesMainView::filesDropped (const juce::StringArray& paths, int, int)
             taken.add (path);
     if (! taken.isEmpty())
         onFilesDropped (taken);
+}
+
+void KesMainView::wireTemplateForwarders()
+{
+    const auto forward = [] (auto& member)
+    {
+        return [&member] (const auto&... args)
+        {
+            if (member)
+                member (args...);
+        };
+    };
+    templates->onApply = forward (onTemplateApply);
+    templates->onEditBegun = forward (onTemplateEditStarted);
+    templates->onSectionsEdited = forward (onTemplateSectionsEdited);
+    templates->onSelectionChanged = forward (onTemplateSelected);
+    templates->onDuplicate = forward (onTemplateDuplicate);
+    templates->onRename = forward (onTemplateRename);
+    templates->onDelete = forward (onTemplateDelete);
+    templates->onGenreChanged = forward (onTemplateGenreChanged);
+    templates->onNumbersShownChanged = forward (onTemplateNumbersShown);
+    templates->onOpenGenreEditor = forward (onOpenGenreEditor);
+    templates->onClosed = forward (onTemplateWindowClosed);
+    saveTemplate->onSave = forward (onSaveTemplate);
+    saveTemplate->onCancel = forward (onSaveTemplateCancelled);
 }

@@ -1,5 +1,6 @@
 // The main window's content: the header bar along the top, below it the arrange screen or the
-// assistant, the settings, about and help windows over them and the busy box over everything. It switches screens, routes keys, takes file drops
+// assistant, the settings, about and help windows, the template manager and the save-template dialog over them and the
+// busy box over everything. It switches screens, routes keys, takes file drops
 // anywhere on the window and passes its children's actions on through callback members; it holds no
 // application state (the window sets the callbacks and drives the children through their setters).
 // Message thread only.
@@ -12,7 +13,9 @@
 #include "ui/foundation/KesHeaderBar.h"
 #include "ui/overlays/KesAboutWindow.h"
 #include "ui/overlays/KesHelpWindow.h"
+#include "ui/overlays/KesSaveTemplateOverlay.h"
 #include "ui/overlays/KesSettingsWindow.h"
+#include "ui/overlays/KesTemplateWindow.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -35,9 +38,24 @@ public:
     std::function<void()> onWordmarkClicked;
     std::function<void (bool)> onDifferenceShownChanged;
     std::function<void()> onManageTemplates;
+    std::function<void()> onTemplateWindowClosed;
     std::function<void (const juce::StringArray&)> onFilesDropped;
     /** Asked before a drop is accepted; true refuses it (the program's own drag-out files). */
     std::function<bool (const juce::StringArray&)> isOwnDrop;
+
+    // The template manager and the save-template dialog, forwarded.
+    std::function<void (const juce::String&)> onTemplateApply;
+    std::function<void (const juce::String&, const juce::String&)> onSaveTemplate;
+    std::function<void()> onSaveTemplateCancelled;
+    std::function<void (const juce::String&)> onTemplateEditStarted;
+    std::function<void (const juce::String&, const std::vector<KesTemplateRows::Section>&)> onTemplateSectionsEdited;
+    std::function<void (const juce::String&)> onTemplateSelected;
+    std::function<void (const juce::String&)> onTemplateDuplicate;
+    std::function<void (const juce::String&)> onTemplateRename;
+    std::function<void (const juce::String&)> onTemplateDelete;
+    std::function<void (const juce::String&, const juce::String&)> onTemplateGenreChanged;
+    std::function<void (bool)> onTemplateNumbersShown;
+    std::function<void()> onOpenGenreEditor;
 
     KesMainView();
     ~KesMainView() override;
@@ -71,6 +89,8 @@ public:
     [[nodiscard]] KesHelpWindow& helpWindow() noexcept { return *help; }
     /** The one tooltip window of the view, switched by the window after the tooltips setting. */
     [[nodiscard]] KesTooltips& tooltips() noexcept { return tips; }
+    [[nodiscard]] KesTemplateWindow& templateWindow() noexcept { return *templates; }
+    [[nodiscard]] KesSaveTemplateOverlay& saveTemplateOverlay() noexcept { return *saveTemplate; }
 
     void paint (juce::Graphics&) override;
     void paintOverChildren (juce::Graphics&) override;
@@ -83,6 +103,8 @@ public:
     void filesDropped (const juce::StringArray& paths, int x, int y) override;
 
 private:
+    void wireTemplateForwarders();
+
     int screen = assistantScreen;
     bool dragHover = false;
     std::unique_ptr<KesHeaderBar> header;
@@ -92,6 +114,8 @@ private:
     std::unique_ptr<KesAboutWindow> about;
     std::unique_ptr<KesHelpWindow> help;
     KesTooltips tips;
+    std::unique_ptr<KesTemplateWindow> templates;
+    std::unique_ptr<KesSaveTemplateOverlay> saveTemplate;
     std::unique_ptr<KesBusyOverlay> busy;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KesMainView)

@@ -42,6 +42,20 @@ void KesDesktopBoxes::choose (const juce::String& title, const juce::String& tex
                             true);
 }
 
+void KesDesktopBoxes::askText (const juce::String& title, const juce::String& text, const juce::String& fieldName, const juce::String& initial,
+                               const juce::String& ok, const juce::String& cancel, TextAnswer answer)
+{
+    // No icon; the field's text is read when the dialog closes, before the dialog is deleted.
+    auto* alert = new juce::AlertWindow (title, text, juce::MessageBoxIconType::NoIcon);
+    alert->addTextEditor (fieldName, initial);
+    alert->addButton (ok, 1, juce::KeyPress (juce::KeyPress::returnKey));
+    alert->addButton (cancel, 0, juce::KeyPress (juce::KeyPress::escapeKey));
+    juce::Component::SafePointer<juce::AlertWindow> safe (alert);
+    alert->enterModalState (true, juce::ModalCallbackFunction::create ([answer = std::move (answer), safe, fieldName] (int result)
+                                                                       { answer (result, safe != nullptr ? safe->getTextEditorContents (fieldName) : juce::String()); }),
+                            true);
+}
+
 void KesDesktopBoxes::menu (const std::vector<KesAppPresentation::ExportMenuItem>& items, juce::Component* target, ChoiceAnswer answer)
 {
     juce::PopupMenu popup;

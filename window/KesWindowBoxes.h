@@ -57,6 +57,16 @@ public:
         juce::Logger::writeToLog ("Box | " + title + " | " + text.replace ("\n", " / "));
         answer (0);
     }
+    /** A dialog with one text field and two buttons; answer gets 1 for ok (or Return), 0 for cancel (or
+        Escape), and the field's text. Headless it is answered as cancelled. */
+    using TextAnswer = std::function<void (int, const juce::String&)>;
+    virtual void askText (const juce::String& title, const juce::String& text, const juce::String& fieldName, const juce::String& initial,
+                          const juce::String& ok, const juce::String& cancel, TextAnswer answer)
+    {
+        juce::ignoreUnused (fieldName, ok, cancel);
+        juce::Logger::writeToLog ("Box | " + title + " | " + text.replace ("\n", " / "));
+        answer (0, initial);
+    }
     /** The export menu attached to target (may be null); answer gets the chosen id, 0 when dismissed. */
     virtual void menu (const std::vector<KesAppPresentation::ExportMenuItem>& items, juce::Component* target, ChoiceAnswer answer)
     {
@@ -112,6 +122,8 @@ public:
     void menu (const std::vector<KesAppPresentation::ExportMenuItem>& items, juce::Component* target, ChoiceAnswer answer) override;
     void chooseSave (const juce::String& title, const juce::File& start, const juce::String& pattern, FileAnswer answer) override;
     void chooseOpen (const juce::String& title, const juce::String& pattern, FileAnswer answer) override;
+    void askText (const juce::String& title, const juce::String& text, const juce::String& fieldName, const juce::String& initial,
+                  const juce::String& ok, const juce::String& cancel, TextAnswer answer) override;
     void runTask (const juce::String& title, std::shared_ptr<KesWindowTask> task) override;
 
     /** Where progress windows and offers are centred; may be null. */

@@ -21,21 +21,26 @@
 #include "pipeline/KesGestureOverrides.h"
 #include "pipeline/KesMixJob.h"
 #include "pipeline/KesPlayer.h"
+#include "pipeline/KesSwellJob.h"
 #include "pipeline/KesTrackCache.h"
 #include "services/KesExampleDownload.h"
 #include "services/KesLcRender.h"
 #include "services/KesUpdateDownloadDialog.h"
 #include "services/UpdateCheck.h"
+#include "storage/KesCardTemplate.h"
+#include "storage/KesCustomGenres.h"
 #include "storage/KesDatabase.h"
 #include "storage/KesPaths.h"
 #include "storage/KesSessionState.h"
 #include "storage/KesSettings.h"
+#include "storage/KesTemplateStore.h"
 #include "storage/KesVersionSignature.h"
 #include "ui/KesMainView.h"
 #include "ui/arrange/KesArrangeView.h"
 #include "ui/arrange/KesSectionRuler.h"
 #include "ui/arrange/KesTimeAxis.h"
 #include "ui/foundation/KestrovaLookAndFeel.h"
+#include "ui/overlays/KesTemplateRows.h"
 #include "window/KesStartValues.h"
 #include "window/KesStoredVersion.h"
 #include "window/KesVersionHistory.h"
@@ -191,6 +196,94 @@ public:
     [[nodiscard]] juce::String templateNameForMenu (int index) const;
     [[nodiscard]] kestro::proposal::Template resolveTemplate (const juce::String& id) const;
 
+    // Templates: the manager's requests, saving sections or a card as a template, and hand-drawn
+    // section plans (KestrovaWindowTemplates*.cpp, KestrovaWindowHandPlans.cpp).
+    /** Own templates are read once per shelf build: filled at its start, cleared at its end. */
+    void fillTemplateCache();
+    void clearTemplateCache();
+    /** Empties the ruler's notice (a card was chosen). */
+    void clearSectionNotice() { sectionNotice = {}; }
+    /** The own template of the section editor's rows: one section per row up to the next row's start
+        (the last up to totalBars), energy the mean of its bars' curve values (0..1) times 100. */
+    [[nodiscard]] static kestro::proposal::Template templateFromSectionRows (const std::vector<KesSectionRows::Section>& rows, int totalBars,
+                                                                             const std::vector<float>& curve, double bpm);
+    /** A file name up to its last dot; the whole name when it has none. */
+    [[nodiscard]] static juce::String templateNameFromFile (const juce::String& fileName);
+    /** The number of menu entries that name a template (headings left out). */
+    [[nodiscard]] int templatePlanCount() const;
+    void openTemplateManager();
+    void refreshTemplateManager();
+    void applyManagedTemplate (const juce::String& id);
+    void editManagedTemplate (const juce::String& id);
+    void duplicateManagedTemplate (const juce::String& id);
+    void renameManagedTemplate (const juce::String& id);
+    void setManagedTemplateGenre (const juce::String& id, const juce::String& genreKey);
+    void deleteManagedTemplate (const juce::String& id);
+    void saveManagedTemplateEdit (const juce::String& id, const std::vector<KesTemplateRows::Section>& rows);
+    void templateManagerClosed();
+    /** Why the shown card can or cannot become a template. */
+    [[nodiscard]] KesCardTemplate::CardState cardStateNow() const;
+    void updateCardSaveState();
+    void askSaveCardAsTemplate();
+    void saveCardAsTemplate (const juce::String& name, const juce::String& genreKey);
+    void fillSectionEditor();
+    void askSaveSectionsAsTemplate();
+    void saveSectionsAsTemplate (const juce::String& name, const juce::String& genreKey);
+    /** The ruler's boundary drag: boundary k is the start of plan section k (from 0); start bar 1-based. */
+    void moveSectionBoundary (int planId, int boundary, int startBar);
+    void resetSectionBoundaries();
+    /** The first reason the hand plan no longer fits: "template", "genre", "target length", "template sections"; empty when it fits or there is none. */
+    [[nodiscard]] juce::String handPlanStaleReason (const juce::String& templateId) const;
+    /** Called whenever the ruler gets its sections: plan id, editability, hints, moved marks and notice. */
+    void sectionsWentIntoRuler (bool editable, bool hintWanted);
+    /** The shown card is looked up again after the next shelf build (cards that take hand-drawn sections only). */
+    void rememberShownCardForReselect();
+    /** Starts of sections whose first bar was moved away from the template's own plan; empty unless hand lengths were used. */
+    [[nodiscard]] std::vector<int> movedSectionStartsFor (const kestro::proposal::Result& result) const;
+    /** The per-bar template curve for the arrange screen, with hand lengths where they apply. */
+    [[nodiscard]] std::vector<float> templateCurveForArrange (const juce::String& templateId, int bars, const kestro::proposal::Result* result) const;
+    /** The title and tooltip the ruler's notice shows for the shown card. */
+    [[nodiscard]] std::pair<juce::String, juce::String> sectionNoticeForShownCard() const;
+    /** Report mode: the ruler's moved starts, locked hint and notice. */
+    void rulerHintsIntoReport (juce::DynamicObject& object) const;
+    /** The bar lengths of the sections as drawn, with what they were drawn on. */
+    struct HandPlan
+    {
+        std::vector<std::int32_t> lengths; // empty: no plan
+        juce::String templateId;
+        std::vector<std::int32_t> templateSectionLengths;
+        int targetBars = 0;
+        kestro::Vocabulary vocabulary = kestro::Vocabulary::electronic;
+        juce::String customGenreId;
+    };
+    [[nodiscard]] const HandPlan& currentHandPlan() const noexcept { return handPlan; }
+    [[nodiscard]] const juce::String& lastSectionsResetReason() const noexcept { return lastResetReason; }
+    [[nodiscard]] int currentSectionPlanId() const noexcept { return sectionPlanId; }
+    /** 0 none, 1 the assistant's sections, 2 the shown card. */
+    [[nodiscard]] int currentSaveTemplateSource() const noexcept { return saveTemplateSource; }
+    [[nodiscard]] const juce::StringArray& editedTemplates() const noexcept { return editedTemplateIds; }
+
+    // Hand-drawn section plans (KestrovaWindowHandPlans.cpp).
+    /** The card to show again after a rebuild caused by a template edit or a boundary drag. */
+    struct Reselect
+    {
+        juce::String cause; // "template edit" or "boundary drag"
+        bool active = false;
+        std::int64_t diceSeed = 0;
+        int breakdownDepth = 0;
+        int targetBars = 0;
+        bool afterTemplateEdit = false;
+    };
+    /** The reselect record the next shelf build takes; none when no card waits to be found again. */
+    [[nodiscard]] const std::optional<Reselect>& waitingReselect() const noexcept { return pendingReselect; }
+    void dropStaleHandPlan (const juce::String& templateId);
+    /** The 1-based card that matches the reselect record; 0 when none. */
+    [[nodiscard]] int findReselectedCard (const Reselect& reselect) const;
+    void noteDraggedCardGone();
+    void noteSectionsReset (const juce::String& reason);
+    [[nodiscard]] static bool takesHandDrawnSections (const KesStoredVersion& card);
+    [[nodiscard]] static std::vector<std::int32_t> sectionLengthsOf (const kestro::proposal::Template& tmpl);
+
     /** Empties the track cache and both drag caches, and logs what it removed. */
     void clearAllCaches();
 
@@ -208,6 +301,27 @@ public:
     [[nodiscard]] juce::DynamicObject::Ptr buildReport (const KesAudioLoader::Result& loaded, const KesAnalysis::Result& analysis,
                                                         const juce::String& title, const juce::String& error, KesAudioLoader::Mode mode,
                                                         kestro::proposal::Result* proposalOut) const;
+
+    // Playback and mix requests, read by tests, the report and the exports (KestrovaWindowMix.cpp).
+    /** What the mix requests have done so far. */
+    struct MixRequestState
+    {
+        bool requested = false; // asked for and not yet started
+        bool pendingShown = false; // the transport's mix-updating state is meant to be on
+        std::uint64_t startedGeneration = 0;
+        std::uint64_t installedGeneration = 0;
+        int coalesced = 0;
+        juce::String lastSwapMode; // "keepCursor" or "restart"
+        int playMode = 0; // 1 grid preview, 2 play all, 3 arrange, 4 section
+        double stopSeconds = -1.0; // -1: none
+        int wishKind = 0; // 0 none, 1 arrange, 2 play all, 3 section, 4 range
+        std::uint64_t wishGeneration = 0;
+    };
+    [[nodiscard]] MixRequestState mixRequestState() const;
+    /** The reverse swells rendered for the shown version; what exports and report renders lay in. */
+    [[nodiscard]] const std::vector<KesSwellRender::FinishedClip>& finishedSwellClips() const noexcept { return *swellClips; }
+    /** Moves playback to the null audio device at this rate and block size (tests, benchmarks); the error text, empty on success. */
+    [[nodiscard]] juce::String playThroughNullDevice (double sampleRate, int bufferSize);
 
     // Read by tests and the report.
     [[nodiscard]] const ShownViews& shownViews() const noexcept { return views; }
@@ -339,20 +453,16 @@ private:
     [[nodiscard]] juce::StringArray sourcePaths() const;
 
     // Templates (KestrovaWindowTemplates.cpp).
-    /** Resolved templates are kept while a shelf is built and forgotten after it. */
-    void fillTemplateCache();
-    void clearTemplateCache();
-
-    // Hand-drawn section plans (KestrovaWindowHandPlans.cpp).
-    /** The card to show again after a rebuild caused by a template edit or a boundary drag. */
-    struct Reselect
-    {
-        juce::String cause; // "template edit" or "boundary drag"
-    };
-    void dropStaleHandPlan (const juce::String& templateId);
-    /** The 1-based card that matches the reselect record; 0 when none. */
-    [[nodiscard]] int findReselectedCard (const Reselect& reselect) const;
-    void noteDraggedCardGone();
+    /** Own genres from the library; empty without a database. */
+    [[nodiscard]] std::vector<KesCustomGenres::Genre> templateCustomGenres() const;
+    /** The save-template overlay's Save: sections or the shown card, by the save-template source. */
+    void saveTemplateRequested (const juce::String& name, const juce::String& genreKey);
+    void showEditNotSaved (const juce::String& reason);
+    void showTemplateMenuInViews();
+    void offerTemplateMidi (const juce::String& id);
+    /** The first source file's name up to its last dot; empty without sources. */
+    [[nodiscard]] juce::String templateNameFromSource() const;
+    [[nodiscard]] bool canSaveSectionsAsTemplate();
 
     // Vocabulary and own genres (KestrovaWindowVocabulary.cpp).
     /** The user's pick in the genre menu (also the template workflow and report mode). */
@@ -410,9 +520,45 @@ private:
     void discardPreparedSwells();
     void updatePlayerMix();
     void handleAsyncUpdate() override;
-    [[nodiscard]] MixInput currentMixInput() const;
-    void installMix (BuiltMix mix);
     void stopMixJob();
+    void startArrangePlayback();
+    void startPlayAllPlayback();
+    void startSectionPlayback();
+    void startGridPreview();
+    /** Plays from bar to bar (1-based, decimal); waits for the first mix when none is installed. */
+    void playRange (double fromBar, double toBar);
+    /** Keeps a play request while the first mix is pending; true when it was kept. */
+    bool deferPlayUntilMix (int kind, double fromBar, double toBar);
+    void runPlayWish();
+
+    // Mix requests (KestrovaWindowMix.cpp).
+    [[nodiscard]] MixInput snapshotMixInput (bool ownClips) const;
+    /** Asks for a new mix; every request made before the message loop next runs is served by one build. */
+    void requestMixBuild();
+    void startMixBuild();
+    void buildMixNow();
+    void installBuiltMix (BuiltMix mix, std::uint64_t generation);
+    void endMixPending();
+
+    // Gestures of the shown version and reverse-swell preparation (KestrovaWindowMixGestures.cpp).
+    [[nodiscard]] kestro::gestures::Gestures generatedGesturesFor (const kestro::proposal::Result& proposal) const;
+    /** The source path (else the name) of every used track, in order: what overrides are keyed by. */
+    [[nodiscard]] juce::StringArray overrideTrackFiles() const;
+    /** The override key of one used-track row; empty outside the rows. */
+    [[nodiscard]] juce::String overrideKeyForRow (int row) const;
+    void pruneGestureOverrides (const kestro::gestures::Gestures& gestures);
+    void chooseGestureCutFrom (int choice);
+    void chooseGestureStrength (int value);
+    /** Stores a changed gesture option and remakes the mix and the touched bars. */
+    void gestureOptionChanged();
+    void discardSwellPreparation();
+    void preselectGestureCutFrom();
+    void prepareSwellsForPlayback();
+    void updateTouchedBars();
+    /** One gesture kind on one used-track row switched on or off by the user. */
+    void toggleGestureOnRow (int row, const juce::String& kind, bool on);
+    /** One sweep lane's peak and depth edited by the user; the defaults remove its override. */
+    void editSweepOnRow (int row, int dropBar, double peak, double depth);
 
     // Session (KestrovaWindowSession.cpp).
     [[nodiscard]] bool loadReportSessionIfRequested();
@@ -567,6 +713,23 @@ private:
     kestro::Vocabulary vocabulary = kestro::Vocabulary::electronic;
     juce::String customGenreId;
 
+    // Templates and hand-drawn section plans.
+    std::vector<KesTemplateStore::Entry> templateCache;
+    bool templateCacheFilled = false;
+    HandPlan handPlan;
+    juce::String lastResetReason;
+    int sectionPlanId = 0;
+    struct SectionNotice
+    {
+        juce::String title, tooltip;
+    };
+    SectionNotice sectionNotice; // the ruler's notice; cleared when a card is chosen
+    juce::StringArray editedTemplateIds;
+    int saveTemplateSource = 0; // 0 none, 1 sections, 2 card
+    juce::String saveTemplateGenreKey;
+    kestro::proposal::Template pendingCardTemplate;
+    bool pendingCardEnergyMeasured = false;
+
     // Version shelf.
     bool shownOnce = false; // a load clears it: the first shelf after a load shows "Original"
     bool buildingShelf = false;
@@ -608,6 +771,43 @@ private:
     bool previewClick = false;
     double rangeEnd = -1.0; // seconds; negative: no range
     KesMixJob mixJob;
+
+    // Mix requests and play wishes (KestrovaWindowMix.cpp, KestrovaWindowPlayback.cpp).
+    struct PlayWish
+    {
+        int kind = 0; // 0 none, 1 arrange, 2 play all, 3 section, 4 range
+        int playMode = 0;
+        double fromBar = 0.0;
+        double toBar = 0.0;
+        std::uint64_t generation = 0; // of the build it waits for; 0: not started yet
+    };
+    PlayWish playWish;
+    int playMode = 0; // 1 grid preview, 2 play all, 3 arrange, 4 section
+    bool mixRequested = false;
+    bool mixPendingShown = false;
+    std::uint64_t mixPendingToken = 0;
+    int mixCoalesced = 0;
+    double mixRequestTime = 0.0; // high-resolution milliseconds
+    double mixBuildStart = 0.0;
+    std::uint64_t mixStartedGeneration = 0;
+    std::uint64_t mixInstalledGeneration = 0;
+    bool lastMixValid = false;
+    bool lastMixFromProposal = false;
+    double lastMixSecondsPerBar = 0.0;
+    double lastMixOffset = 0.0;
+    bool volumeRemixPending = false, volumeRemixScheduled = false;
+    juce::uint32 volumeRemixTime = 0;
+    // Lives as long as the window; jobs hold it weakly and deliver only while it is alive.
+    std::shared_ptr<int> ownerToken = std::make_shared<int> (0);
+
+    // Gesture options and reverse-swell preparation (KestrovaWindowMixGestures.cpp).
+    bool cutFromChosen = false;
+    std::uint64_t loadCounter = 0;
+    juce::String swellSignature;
+    kestro::gestures::Gestures swellGestures; // the set the finished clips were prepared for
+    std::shared_ptr<const std::vector<KesSwellRender::FinishedClip>> swellClips = std::make_shared<const std::vector<KesSwellRender::FinishedClip>>();
+    std::uint64_t swellGeneration = 0;
+    KesSwellJob swellJob;
 
     ShownViews views;
     std::unique_ptr<KestrovaLookAndFeel> lookAndFeel;

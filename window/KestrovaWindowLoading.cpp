@@ -45,6 +45,7 @@ void KestrovaWindow::beginLoad (const juce::StringArray& paths, KesAudioLoader::
 {
     if (isLoading())
         return;
+    ++loadCounter; // prepared reverse swells of an earlier load never match this one
     // Only the load of a Loopcloud render keeps the session it came from.
     if (! loadFromLoopcloud)
     {
@@ -283,7 +284,12 @@ void KestrovaWindow::timerCallback()
     {
         const double position = player.positionSeconds();
         if (rangeEnd >= 0.0 && position >= rangeEnd)
+        {
             player.setPlaying (false);
+            rangeEnd = -1.0;
+            if (mainView != nullptr)
+                mainView->arrangeView().transport.setPlaying (false);
+        }
         const double bar = (position - analysis.offset) / barSeconds + 1.0;
         views.playheadBar = bar < 1.0 ? 1.0 : std::min (static_cast<double> (songBars + 1), bar);
     }
@@ -371,20 +377,6 @@ void KestrovaWindow::applyDownbeatLimits()
 const std::vector<kestro::Track>& KestrovaWindow::analysisTracks() const
 {
     return decoded.analysisTracks.empty() ? decoded.tracks : decoded.analysisTracks;
-}
-
-void KestrovaWindow::replaceDecoded (KesAudioLoader::Result input)
-{
-    stopMixJob();
-    decoded = std::move (input);
-}
-
-KesAudioLoader::Result KestrovaWindow::takeDecoded()
-{
-    stopMixJob();
-    auto taken = std::move (decoded);
-    decoded = {};
-    return taken;
 }
 
 void KestrovaWindow::applyLoaded (KesAnalysisJob::Result result)
@@ -498,6 +490,8 @@ void KestrovaWindow::applyLoaded (KesAnalysisJob::Result result)
     if (isReportMode() && ! loadReportSessionIfRequested())
         return;
 
+    // The song's own cut-from first, so that a restored session's choice wins.
+    preselectGestureCutFrom();
     const bool sessionRestored = storedSessionFound;
     if (storedSessionFound)
         applySessionState (storedSession);

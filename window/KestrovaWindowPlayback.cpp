@@ -1,64 +1,7 @@
-// Mix requests: the snapshot of what is shown, the coalesced build on the mix job and the
-// installation in the player. In report mode every request is built at once, so that each value
-// read after an action describes the version then shown.
+// What the play buttons start: the arrangement, the assistant's play-all, section and grid
+// previews, and bar ranges with a stop position that the 30 Hz timer honours. A request made before
+// the first mix exists waits as a play wish and runs when the build it waits for is installed.
 #include "window/KestrovaWindow.h"
-
-MixInput KestrovaWindow::currentMixInput() const
-{
-    if (const auto* proposal = shownProposal())
-        return mixInputForProposal (decoded.tracks, *proposal, analysis.measurement.barSeconds, analysis.offset, muted, soloed, &currentGestures,
-                                    nullptr, views.auditionGains);
-    return mixInputForTracks (decoded.tracks, muted, soloed, views.auditionGains);
-}
-
-void KestrovaWindow::updatePlayerMix()
-{
-    if (decoded.tracks.empty())
-        return;
-    if (isReportMode())
-    {
-        cancelPendingUpdate();
-        if (auto built = buildMix (currentMixInput()))
-            installMix (std::move (*built));
-        return;
-    }
-    triggerAsyncUpdate();
-}
-
-void KestrovaWindow::handleAsyncUpdate()
-{
-    if (decoded.tracks.empty())
-        return;
-    juce::WeakReference<KestrovaWindow> safe (this);
-    try
-    {
-        (void) mixJob.start (currentMixInput(), [safe, this] (std::uint64_t generation, BuiltMix mix)
-                             {
-            auto shared = std::make_shared<BuiltMix> (std::move (mix));
-            juce::MessageManager::callAsync ([safe, this, generation, shared] {
-                if (safe.get() == nullptr || ! mixJob.isCurrent (generation))
-                    return;
-                installMix (std::move (*shared));
-            }); });
-    }
-    catch (const std::exception& e)
-    {
-        juce::Logger::writeToLog ("Mix | could not start | " + juce::String (e.what()));
-    }
-}
-
-void KestrovaWindow::installMix (BuiltMix mix)
-{
-    const bool keep = player.isPlaying();
-    lastSwapMode = keep ? "keepCursor" : "restart";
-    player.install (std::move (mix), keep ? KesPlayer::SwapMode::keepCursor : KesPlayer::SwapMode::restart);
-}
-
-void KestrovaWindow::stopMixJob()
-{
-    cancelPendingUpdate();
-    mixJob.cancelAndWait();
-}
 
 void KestrovaWindow::applyClick (bool on)
 {
@@ -78,8 +21,124 @@ void KestrovaWindow::applyPreviewClick (bool on)
 
 void KestrovaWindow::dropPlayWish()
 {
+    playWish = {};
 }
 
-void KestrovaWindow::discardPreparedSwells()
+namespace
 {
+enum WishKind
+{
+    noWish = 0,
+    arrangeWish = 1,
+    playAllWish = 2,
+    sectionWish = 3,
+    rangeWish = 4
+};
+enum PlayMode
+{
+    gridPreviewMode = 1,
+    playAllMode = 2,
+    arrangeMode = 3,
+    sectionMode = 4
+};
+} // namespace
+
+void KestrovaWindow::startArrangePlayback()
+{
+    rangeEnd = -1.0;
+    playMode = arrangeMode;
+    player.setPlaying (true);
+}
+
+void KestrovaWindow::startPlayAllPlayback()
+{
+    rangeEnd = -1.0;
+    playMode = playAllMode;
+    player.seekSeconds (analysis.offset);
+    player.setPlaying (true);
+}
+
+void KestrovaWindow::startSectionPlayback()
+{
+    if (player.isPlaying() && playMode != sectionMode)
+    {
+        player.setPlaying (false);
+        const double bar = mainView != nullptr ? mainView->assistantView().getSectionEditor().getPlayheadBar() : 0.0;
+        const double secondsPerBar = analysis.measurement.barSeconds;
+        if (bar > 0.0 && secondsPerBar > 0.0)
+            player.seekSeconds ((bar - 1.0) * secondsPerBar + analysis.offset);
+    }
+    rangeEnd = -1.0;
+    playMode = sectionMode;
+    player.setPlaying (true);
+}
+
+void KestrovaWindow::startGridPreview()
+{
+    playMode = gridPreviewMode;
+    applyPreviewClick (true);
+    const int first = mainView != nullptr ? mainView->assistantView().getGridFirstBar() : views.gridFirstBar;
+    const int visible = mainView != nullptr ? mainView->assistantView().getGridBarsVisible() : 0;
+    playRange (first, first + visible);
+}
+
+void KestrovaWindow::playRange (double fromBar, double toBar)
+{
+    const double secondsPerBar = analysis.measurement.barSeconds;
+    if (! (secondsPerBar > 0.0))
+        return;
+    if (player.lengthSeconds() <= 0.0)
+    {
+        (void) deferPlayUntilMix (rangeWish, fromBar, toBar);
+        return;
+    }
+    juce::Logger::writeToLog ("Playback | range | bar " + juce::String (fromBar, 2) + " to " + juce::String (toBar, 2));
+    player.seekSeconds ((fromBar - 1.0) * secondsPerBar + analysis.offset);
+    rangeEnd = (toBar - 1.0) * secondsPerBar + analysis.offset;
+    player.setPlaying (true);
+    if (mainView != nullptr)
+    {
+        mainView->arrangeView().setPlayheadBar (fromBar);
+        mainView->arrangeView().transport.setPlaying (true);
+    }
+}
+
+bool KestrovaWindow::deferPlayUntilMix (int kind, double fromBar, double toBar)
+{
+    if (! mixPendingShown || player.lengthSeconds() > 0.0)
+        return false;
+    // The build it waits for: the one running, unless a newer request has not started yet.
+    const bool started = ! mixRequested && mixStartedGeneration != 0 && mixStartedGeneration != mixInstalledGeneration;
+    playWish = { kind, playMode, fromBar, toBar, started ? mixStartedGeneration : 0 };
+    juce::Logger::writeToLog ("Playback | wish kept until mix is ready");
+    return true;
+}
+
+void KestrovaWindow::runPlayWish()
+{
+    const auto wish = std::exchange (playWish, PlayWish{});
+    switch (wish.kind)
+    {
+        case arrangeWish:
+            if (mainView != nullptr)
+                mainView->arrangeView().transport.setPlaying (true);
+            rangeEnd = -1.0;
+            playMode = arrangeMode;
+            player.setPlaying (true);
+            break;
+        case playAllWish:
+            startPlayAllPlayback();
+            break;
+        case sectionWish:
+            startSectionPlayback();
+            break;
+        case rangeWish:
+            playMode = wish.playMode;
+            if (playMode == gridPreviewMode)
+                applyPreviewClick (true);
+            playRange (wish.fromBar, wish.toBar);
+            break;
+        default:
+            break;
+    }
 }

@@ -124,6 +124,8 @@ void KestrovaWindow::fillArrangeScreen (bool keepTarget)
         mainView->headerBar().setArrangeScreenAvailable (stems);
         KesCoreBridge::applySections (*arrange, analysis.sections.sections);
         arrange->setSectionNotice ({}, {});
+        clearSectionNotice();
+        sectionsWentIntoRuler (false, false);
         auto axis = arrange->getAxis();
         axis.secondsPerBar = analysis.measurement.barSeconds;
         arrange->setAxis (axis);
@@ -156,6 +158,7 @@ void KestrovaWindow::fillArrangeScreen (bool keepTarget)
     shownOnce = false;
     shelfHistory.clear();
     rememberedShelfValid = false;
+    updateCardSaveState();
 
     if (! keepTarget)
     {
@@ -273,4 +276,5 @@ void KestrovaWindow::fillAssistantScreen (bool keepTempoDefault)
     assistant.setOnsetSource (views.onsetSource);
     assistant.setOnsets (views.onsetPlaces, views.onsetPeaks);
     assistant.setWorkOrder (views.workOrder);
+    fillSectionEditor();
 }

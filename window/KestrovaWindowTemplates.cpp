@@ -5,6 +5,8 @@
 #include "storage/KesTemplateStore.h"
 #include "ui/foundation/KesCoreBridge.h"
 
+#include <algorithm>
+
 void KestrovaWindow::rebuildTemplateMenu()
 {
     const auto selected = templateIdForMenu (templateIndex);
@@ -43,6 +45,50 @@ void KestrovaWindow::rebuildTemplateMenu()
     }
 
     templateIndex = menuIndexForId (selected);
+    showTemplateMenuInViews();
+}
+
+void KestrovaWindow::showTemplateMenuInViews()
+{
+    if (mainView == nullptr)
+        return;
+    juce::StringArray names, sideTexts;
+    juce::Array<int> separators, headings;
+    for (std::size_t i = 0; i < templateMenu.size(); ++i)
+    {
+        names.add (templateMenu[i].name);
+        sideTexts.add (templateMenu[i].sideText);
+        if (templateMenu[i].heading)
+            headings.add (static_cast<int> (i));
+    }
+    for (const auto at : templateSeparators)
+        separators.add (at);
+
+    auto& arrange = mainView->arrangeView();
+    arrange.setTemplateNames (names);
+    arrange.setTemplateSeparatorsBefore (separators);
+    arrange.setTemplateShortcuts (sideTexts);
+    arrange.setTemplateDisabledIndices (headings);
+    arrange.setTemplateIndex (templateIndex);
+
+    auto& assistant = mainView->assistantView();
+    assistant.setTemplates (names, TRANS ("Templates are building plans from 1423 annotated tracks, not a score for yours."));
+    assistant.setTemplateSeparatorsBefore (separators);
+    assistant.setTemplateIndex (templateIndex);
+}
+
+int KestrovaWindow::templatePlanCount() const
+{
+    return static_cast<int> (std::count_if (templateMenu.begin(), templateMenu.end(), [] (const TemplateMenuEntry& e)
+                                            { return e.id.isNotEmpty(); }));
+}
+
+std::vector<KesCustomGenres::Genre> KestrovaWindow::templateCustomGenres() const
+{
+    if (database == nullptr || ! database->isOpen())
+        return {};
+    KesCustomGenres genres (*database);
+    return genres.all();
 }
 
 int KestrovaWindow::menuIndexForId (const juce::String& id) const
@@ -83,6 +129,13 @@ kestro::proposal::Template KestrovaWindow::resolveTemplate (const juce::String& 
         return kestro::proposal::songFormTemplate (form, vocabulary);
     if (database == nullptr || ! database->isOpen() || ! KesTemplateStore::isUserId (id))
         return kestro::proposal::templateWithId (id.toStdString());
+    if (templateCacheFilled)
+    {
+        for (const auto& entry : templateCache)
+            if (juce::String (entry.tmpl.id) == id && ! entry.tmpl.sections.empty())
+                return entry.tmpl;
+        return kestro::proposal::templateWithId ("techno");
+    }
     bool found = false;
     KesTemplateStore store (*database);
     return store.resolve (id, found);
@@ -90,8 +143,17 @@ kestro::proposal::Template KestrovaWindow::resolveTemplate (const juce::String& 
 
 void KestrovaWindow::fillTemplateCache()
 {
+    templateCache.clear();
+    templateCacheFilled = false;
+    if (database == nullptr || ! database->isOpen())
+        return;
+    KesTemplateStore store (*database);
+    templateCache = store.all();
+    templateCacheFilled = true;
 }
 
 void KestrovaWindow::clearTemplateCache()
 {
+    templateCache.clear();
+    templateCacheFilled = false;
 }

@@ -381,51 +381,49 @@ void KestrovaWindow::chooseRebuild (int on)
 
 kestro::gestures::Gestures KestrovaWindow::gesturesFor (const kestro::proposal::Result& proposal) const
 {
-    // The card that holds this arrangement gives the dice seed and, unless it is the shown one,
-    // its own stored hand edits; the shown card plays the live edits.
+    // The card that holds this arrangement keeps its own stored hand edits, unless it is the shown
+    // one, which plays the live edits.
     const KesStoredVersion* card = nullptr;
     for (const auto& version : versions)
         if (&version.arrangement == &proposal)
             card = &version;
-    auto gestures = KesGestures::build (decoded.tracks, analysis, proposal, gestureSettings (card != nullptr ? card->seed : 0));
-
-    juce::StringArray trackPaths;
-    for (const auto index : kestro::usedTrackIndices (decoded.tracks))
-        trackPaths.add (index < decoded.sources.size() ? decoded.sources[index].path : juce::String());
+    auto gestures = generatedGesturesFor (proposal);
     const bool shown = card == nullptr || &proposal == shownProposal();
     KesGestureOverrides stored;
     if (! shown && ! KesGestureOverrides::fromJson (card->gestureOverrides, stored))
         stored = {};
-    (shown ? gestureOverrides : stored).apply (gestures, trackPaths);
+    (shown ? gestureOverrides : stored).apply (gestures, overrideTrackFiles());
     return gestures;
 }
 
 void KestrovaWindow::chooseGestureRoll (bool on)
 {
     roll = on;
-    showVersion (shownVersion);
+    gestureOptionChanged();
 }
 
 void KestrovaWindow::chooseReverseSwell (bool on)
 {
+    discardPreparedSwells();
     reverseSwell = on;
-    showVersion (shownVersion);
+    gestureOptionChanged();
 }
 
 void KestrovaWindow::chooseReverseSwellCutFrom (int source)
 {
+    discardPreparedSwells();
     swellCutFrom = std::clamp (source, 0, 2);
-    showVersion (shownVersion);
+    gestureOptionChanged();
 }
 
 void KestrovaWindow::chooseGestureSweep (bool on)
 {
     sweep = on;
-    showVersion (shownVersion);
+    gestureOptionChanged();
 }
 
 void KestrovaWindow::chooseGestureRollPieces (int pieces)
 {
     rollPieces = pieces;
-    showVersion (shownVersion);
+    gestureOptionChanged();
 }

@@ -8,6 +8,12 @@
 using KesUserLog::logUser;
 using KesUserLog::onOff;
 
+namespace
+{
+/** The least time between two remixes caused by dragging a track's audition volume. */
+constexpr juce::uint32 kVolumeRemixMs = 100;
+} // namespace
+
 void KestrovaWindow::wireMainView()
 {
     wireLoadAndSections();
@@ -195,12 +201,72 @@ void KestrovaWindow::wirePlayback()
     arrange.onPlayToggled = [this] (bool on)
     {
         logUser ("play toggled | " + onOff (on));
+        if (! on)
+            dropPlayWish();
+        else if (deferPlayUntilMix (1, 0.0, 0.0))
+            return;
         if (player.lengthSeconds() <= 0.0)
         {
-            player.setPlaying (false);
+            mainView->arrangeView().transport.setPlaying (false);
             return;
         }
-        player.setPlaying (on);
+        if (on)
+        {
+            startArrangePlayback();
+            return;
+        }
+        playMode = 0;
+        player.setPlaying (false);
+    };
+    arrange.onPlayRange = [this] (double from, double to)
+    {
+        logUser ("play range | " + juce::String (from, 2) + " | " + juce::String (to, 2));
+        playMode = 3;
+        playRange (from, to);
+    };
+    // Stopping any of the assistant's previews forgets a wish and the preview it was.
+    const auto stopPreview = [this]
+    {
+        dropPlayWish();
+        player.setPlaying (false);
+        playMode = 0;
+    };
+    assistant.onListenToggled = [this, stopPreview] (bool on)
+    {
+        logUser ("audition | " + onOff (on));
+        if (on)
+        {
+            startGridPreview();
+            return;
+        }
+        stopPreview();
+        applyPreviewClick (false);
+    };
+    assistant.onPlayAllToggled = [this, stopPreview] (bool on)
+    {
+        logUser ("play all | " + onOff (on));
+        if (! on)
+            stopPreview();
+        else if (player.lengthSeconds() <= 0.0)
+            (void) deferPlayUntilMix (2, 0.0, 0.0);
+        else
+            startPlayAllPlayback();
+    };
+    assistant.onSectionsPlayToggled = [this, stopPreview] (bool on)
+    {
+        logUser ("sections play | " + onOff (on));
+        if (! on)
+            stopPreview();
+        else if (player.lengthSeconds() <= 0.0)
+            (void) deferPlayUntilMix (3, 0.0, 0.0);
+        else
+            startSectionPlayback();
+    };
+    assistant.onSectionsSeek = [this] (double bar)
+    {
+        logUser ("sections seek | " + juce::String (bar, 2));
+        if (analysis.measurement.barSeconds > 0.0)
+            player.seekSeconds ((bar - 1.0) * analysis.measurement.barSeconds + analysis.offset);
     };
     arrange.onSeekToBar = [this] (double bar)
     {
@@ -218,10 +284,46 @@ void KestrovaWindow::wirePlayback()
     {
         logUser ("volume changed | " + juce::String (dB, 2));
         player.setGainDecibels (dB);
+        if (settings != nullptr)
+            settings->setPreviewVolumeDecibels (dB);
     };
-    assistant.onClickToggled = [this] (bool on)
+    const auto clickToggled = [this] (bool on)
     {
         logUser ("click toggled | " + onOff (on));
         applyClick (on);
+    };
+    assistant.onClickToggled = clickToggled;
+    arrange.transport.onClickToggled = clickToggled;
+
+    // A track's audition volume being dragged remixes at most once every 100 ms; the gains are read
+    // from the arrange view when the mix is built, so a change made while one is pending joins it.
+    arrange.onVolumeChanging = [this] (int track, float gain)
+    {
+        logUser ("track audition volume changed | " + juce::String (track) + " | " + juce::String (gain, 5));
+        if (! decoded.analysisTracks.empty() || volumeRemixPending)
+            return;
+        const auto now = juce::Time::getMillisecondCounter();
+        if (volumeRemixScheduled && now - volumeRemixTime < kVolumeRemixMs)
+            return;
+        volumeRemixTime = now;
+        volumeRemixScheduled = volumeRemixPending = true;
+        juce::WeakReference<KestrovaWindow> safe (this);
+        juce::Timer::callAfterDelay (static_cast<int> (kVolumeRemixMs), [safe]
+                                     {
+            if (auto* window = safe.get())
+            {
+                window->volumeRemixPending = false;
+                window->updatePlayerMix();
+            } });
+    };
+    arrange.onVolumeChanged = [this] (int track, float gain)
+    {
+        logUser ("track audition volume saved | " + juce::String (track) + " | " + juce::String (gain, 5));
+        const auto& rows = arrangeRows();
+        if (track < 0 || track >= static_cast<int> (rows.size()) || database == nullptr || ! database->isOpen())
+            return;
+        const auto folder = lastLoadPaths.isEmpty() ? juce::String() : juce::File (lastLoadPaths[0]).getParentDirectory().getFullPathName();
+        (void) database->setConfig ("track-audition-gain|" + folder + "|" + juce::String (rows[static_cast<std::size_t> (track)].name),
+                                    juce::String (gain, 7));
     };
 }

@@ -40,4 +40,21 @@ void KestrovaWindow::wireGestureCallbacks()
         chooseGestureSweep (on);
         scheduleSessionStateSave();
     };
+    arrange.onGestureCutFromChanged = [this] (int choice)
+    {
+        logUser ("gesture cut from changed | " + juce::String (choice));
+        chooseGestureCutFrom (choice);
+        scheduleSessionStateSave();
+    };
+    arrange.onGestureStrengthChanged = [this] (int value)
+    {
+        logUser ("gesture strength changed | " + juce::String (value));
+        chooseGestureStrength (value);
+        scheduleSessionStateSave();
+    };
+    // The two row edits write their user line once the change is made, since it names the override key.
+    arrange.onEffectToggled = [this] (int row, const juce::String& kind, const juce::String&, bool on)
+    { toggleGestureOnRow (row, kind, on); };
+    arrange.onSweepEdited = [this] (int row, int dropBar, double peak, double depth)
+    { editSweepOnRow (row, dropBar, peak, depth); };
 }

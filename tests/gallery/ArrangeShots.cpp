@@ -40,6 +40,20 @@ void wholeViews (Gallery& gallery)
         gallery.save ("arrange-song", sheet);
     }
     {
+        Sheet sheet ("Arrange view: playing while the next mix is prepared");
+        KesArrangeView view;
+        view.setSize (kWidth, kHeight);
+        kestro::test::fillArrangeView (view, kestro::test::syntheticArrangeSong (96, 12, 7));
+        view.setPlayheadBar (52.5);
+        view.transport.setPlaying (true);
+        view.transport.setMixUpdating (true);
+        view.setReverseSwell (true);
+        view.setReverseSwellPreparing (true);
+        view.setReverseSwellResultNote ("No swell before bar 65: the vocal is silent there.");
+        sheet.add ("mix updating in the transport, reverse swells being prepared", view);
+        gallery.save ("arrange-mix-pending", sheet);
+    }
+    {
         Sheet sheet ("Arrange view: empty");
         KesArrangeView view;
         view.setSize (kWidth, kHeight);

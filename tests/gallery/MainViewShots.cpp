@@ -1,9 +1,11 @@
 // Gallery sheet of the main view: the header with the assistant, the arrange screen with the demo
-// song, a file drag over the window and the busy box.
+// song, a file drag over the window, the busy box, and the template manager
+// and the save-template dialog over the arrange screen.
 #include "tests/gallery/KesGallery.h"
 #include "ui/KesMainView.h"
 #include "ui/foundation/KesCoreBridge.h"
 #include "ui/overlays/DemoArrangement.h"
+#include "ui/overlays/KesTemplateRows.h"
 
 namespace kestro::gallery
 {
@@ -33,6 +35,16 @@ void addMainViewShots (Gallery& gallery)
     view.showBusy ("Preparing the export");
     sheet.add ("busy box", view);
     view.hideBusy();
+    sheet.newRow();
+    view.templateWindow().setItems ({}, KesTemplateRows::builtInItems());
+    view.templateWindow().setSelectedId ("techno", juce::dontSendNotification);
+    view.templateWindow().show (false);
+    sheet.add ("the template manager over the arrange screen", view);
+    view.templateWindow().hide (false);
+    view.saveTemplateOverlay().setTemplateName ("Techno (demo arrangement)");
+    view.saveTemplateOverlay().open (false);
+    sheet.add ("the save-template dialog", view);
+    view.saveTemplateOverlay().close (false);
     gallery.save ("main-view", sheet);
 }
 } // namespace kestro::gallery

@@ -1,11 +1,13 @@
 // Gallery sheets of the windows and overlays: each settings page, the tour on each of its cards, the
-// template manager with built-in and own templates, and the genre editor with a blocked save.
+// template manager with built-in and own templates, the genre editor with a blocked save, and the
+// save-template dialog with its form and both results.
 #include "tests/gallery/KesGallery.h"
 #include "ui/foundation/KesCoreBridge.h"
 #include "ui/foundation/KesGenreKey.h"
 #include "ui/overlays/KesAboutWindow.h"
 #include "ui/overlays/KesGenreWindow.h"
 #include "ui/overlays/KesHelpWindow.h"
+#include "ui/overlays/KesSaveTemplateOverlay.h"
 #include "ui/overlays/KesSettingsPages.h"
 #include "ui/overlays/KesSettingsWindow.h"
 #include "ui/overlays/KesTemplateWindow.h"
@@ -159,6 +161,28 @@ void addAboutAndHelpShots (Gallery& gallery)
     sheet.add ("help at the roles step", help);
     gallery.save ("overlay-about-help", sheet);
 }
+
+void addSaveTemplateShots (Gallery& gallery)
+{
+    KesSaveTemplateOverlay overlay;
+    overlay.setSize (kWidth, kHeight);
+    const auto choices = KesGenreKey::choices ({});
+    overlay.setGenreChoices (choices.labels, choices.keys);
+    overlay.setGenreKey ("pop");
+    overlay.setTemplateName ("Techno (Night Drive)");
+    overlay.setSourceLine ("From Version 2: the section lengths you see on the ruler, 7 sections, 128 bars. Energy and shape come from Techno");
+    overlay.open (false);
+    Sheet sheet ("Save-template dialog");
+    sheet.add ("a version card offered", overlay);
+    sheet.newRow();
+    overlay.showResult (true, "\"Techno (Night Drive)\", 7 sections over 128 bars");
+    sheet.add ("saved", overlay);
+    sheet.newRow();
+    overlay.open (false);
+    overlay.showResult (false, "The template library is not open.");
+    sheet.add ("refused", overlay);
+    gallery.save ("overlay-save-template", sheet);
+}
 } // namespace
 
 void addOverlayShots (Gallery& gallery)
@@ -168,5 +192,6 @@ void addOverlayShots (Gallery& gallery)
     addTourShots (gallery);
     addTemplateShots (gallery);
     addGenreShots (gallery);
+    addSaveTemplateShots (gallery);
 }
 } // namespace kestro::gallery

@@ -402,3 +402,49 @@ TEST (KesMixBuilder, CancelYieldsNoResult)
     late = true;
     EXPECT_FALSE (running.get().has_value());
 }
+
+TEST (KesMixBuilder, ManyLanesSumInTrackOrderAsEachLaneAlone)
+{
+    // More lanes than render side by side, with odd gains, seams and an uneven length, so that any
+    // other order of summing or a lost or doubled lane changes some sample's bits.
+    constexpr int kTracks = 9;
+    constexpr int kBars = 40;
+    std::vector<kestro::Track> tracks;
+    std::vector<Lane> lanes;
+    for (int t = 0; t < kTracks; ++t)
+    {
+        auto samples = barCoded (kBars, 37);
+        for (std::size_t i = 0; i < samples.size(); ++i)
+            samples[i] = samples[i] * (0.1f + 0.013f * static_cast<float> (t)) + 1.0e-3f * static_cast<float> ((i * 7 + static_cast<std::size_t> (t)) % 11);
+        tracks.push_back (trackOf ("T" + std::to_string (t), "harm", std::move (samples)));
+        std::vector<float> gains (kBars);
+        std::vector<std::int32_t> sources (kBars);
+        for (int b = 0; b < kBars; ++b)
+        {
+            gains[static_cast<std::size_t> (b)] = (b + t) % 5 == 0 ? 0.0f : 0.3f + 0.07f * static_cast<float> ((b * 3 + t) % 9);
+            sources[static_cast<std::size_t> (b)] = 1 + (b * (t + 1)) % kBars;
+        }
+        lanes.push_back (Lane{ gains, sources });
+    }
+    const auto proposal = proposalOf (lanes, kBars);
+    std::vector<float> rowGains;
+    for (int t = 0; t < kTracks; ++t)
+        rowGains.push_back (t % 3 == 0 ? 1.0f : 0.55f + 0.05f * static_cast<float> (t));
+    const auto all = build (proposalInput (tracks, proposal, rowGains));
+    ASSERT_NE (all.mix, nullptr);
+
+    std::vector<float> summed (all.mix->samples.size(), 0.0f);
+    for (int t = 0; t < kTracks; ++t)
+    {
+        auto input = proposalInput (tracks, proposal, rowGains);
+        input.soloed.assign (kTracks, false);
+        input.soloed[static_cast<std::size_t> (t)] = true;
+        const auto alone = build (input);
+        ASSERT_EQ (alone.mix->samples.size(), summed.size());
+        for (std::size_t i = 0; i < summed.size(); ++i)
+            summed[i] += alone.mix->samples[i];
+        EXPECT_EQ (all.mix->trackPeaks[static_cast<std::size_t> (t)], alone.mix->trackPeaks[static_cast<std::size_t> (t)]) << "track " << t;
+    }
+    for (std::size_t i = 0; i < summed.size(); ++i)
+        ASSERT_EQ (all.mix->samples[i], summed[i]) << "sample " << i;
+}

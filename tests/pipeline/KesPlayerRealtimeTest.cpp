@@ -1,174 +1,35 @@
-// Proves the audio callback clean: this binary replaces the allocation functions (operator new and
-// delete, and malloc and its kin under them) with ones that count calls made on a thread marked as
-// being inside the device callback, and reads the player's lock counters, while the test thread
-// swaps, seeks and changes the level and click as the window would.
+// Proves the audio callback clean: this binary replaces the allocation functions with ones that
+// count calls made inside the device callback (tests/support/AudioThreadAllocations.cpp), and reads
+// the player's lock counters, while the test thread swaps, seeks and changes the level and click as
+// the window would.
 #include "pipeline/KesPlayer.h"
 
 #include "tests/pipeline/PlayerMixes.h"
 #include "tests/pipeline/PlayerRig.h"
+#include "tests/support/AudioThreadAllocations.h"
 #include "tests/support/Signals.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <iostream>
-#include <new>
-
-// ThreadSanitizer brings its own allocator, so under it the allocation functions stay as they are
-// and only the threads are checked.
-#if defined(__SANITIZE_THREAD__)
-#define KES_COUNTS_ALLOCATIONS 0
-#elif defined(__has_feature)
-#if __has_feature(thread_sanitizer)
-#define KES_COUNTS_ALLOCATIONS 0
-#endif
-#endif
-#ifndef KES_COUNTS_ALLOCATIONS
-#define KES_COUNTS_ALLOCATIONS 1
-#endif
-
-namespace
-{
-thread_local bool onAudioThread = false;
-std::atomic<std::uint64_t> audioAllocations{ 0 };
-std::atomic<std::uint64_t> audioFrees{ 0 };
-
-void markAudioThread (bool on)
-{
-    onAudioThread = on;
-}
-
-std::uint64_t allocations()
-{
-    return audioAllocations.load();
-}
-
-std::uint64_t frees()
-{
-    return audioFrees.load();
-}
-} // namespace
-
-#if KES_COUNTS_ALLOCATIONS
-extern "C"
-{
-    void* __libc_malloc (std::size_t);
-    void* __libc_calloc (std::size_t, std::size_t);
-    void* __libc_realloc (void*, std::size_t);
-    void* __libc_memalign (std::size_t, std::size_t);
-    void __libc_free (void*);
-}
-
-namespace
-{
-void countAllocation()
-{
-    if (onAudioThread)
-        audioAllocations.fetch_add (1, std::memory_order_relaxed);
-}
-
-void countFree (void* p)
-{
-    if (onAudioThread && p != nullptr)
-        audioFrees.fetch_add (1, std::memory_order_relaxed);
-}
-
-void* allocate (std::size_t size)
-{
-    countAllocation();
-    return __libc_malloc (size == 0 ? 1 : size);
-}
-
-void* allocateAligned (std::size_t size, std::align_val_t alignment)
-{
-    countAllocation();
-    return __libc_memalign (static_cast<std::size_t> (alignment), size == 0 ? 1 : size);
-}
-
-void release (void* p)
-{
-    countFree (p);
-    __libc_free (p);
-}
-} // namespace
-
-// The C allocation functions (the framework's buffers use them directly).
-extern "C"
-{
-    void* malloc (std::size_t size) noexcept
-    {
-        countAllocation();
-        return __libc_malloc (size);
-    }
-
-    void* calloc (std::size_t n, std::size_t size) noexcept
-    {
-        countAllocation();
-        return __libc_calloc (n, size);
-    }
-
-    void* realloc (void* p, std::size_t size) noexcept
-    {
-        countAllocation();
-        return __libc_realloc (p, size);
-    }
-
-    void* memalign (std::size_t alignment, std::size_t size) noexcept
-    {
-        countAllocation();
-        return __libc_memalign (alignment, size);
-    }
-
-    void* aligned_alloc (std::size_t alignment, std::size_t size) noexcept
-    {
-        countAllocation();
-        return __libc_memalign (alignment, size);
-    }
-
-    int posix_memalign (void** out, std::size_t alignment, std::size_t size) noexcept
-    {
-        countAllocation();
-        *out = __libc_memalign (alignment, size);
-        return *out != nullptr ? 0 : ENOMEM;
-    }
-
-    void free (void* p) noexcept
-    {
-        countFree (p);
-        __libc_free (p);
-    }
-}
-
-// clang-format off
-void* operator new (std::size_t size) { if (auto* p = allocate (size)) return p; throw std::bad_alloc(); }
-void* operator new[] (std::size_t size) { if (auto* p = allocate (size)) return p; throw std::bad_alloc(); }
-void* operator new (std::size_t size, const std::nothrow_t&) noexcept { return allocate (size); }
-void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept { return allocate (size); }
-void* operator new (std::size_t size, std::align_val_t a) { if (auto* p = allocateAligned (size, a)) return p; throw std::bad_alloc(); }
-void* operator new[] (std::size_t size, std::align_val_t a) { if (auto* p = allocateAligned (size, a)) return p; throw std::bad_alloc(); }
-void* operator new (std::size_t size, std::align_val_t a, const std::nothrow_t&) noexcept { return allocateAligned (size, a); }
-void* operator new[] (std::size_t size, std::align_val_t a, const std::nothrow_t&) noexcept { return allocateAligned (size, a); }
-void operator delete (void* p) noexcept { release (p); }
-void operator delete[] (void* p) noexcept { release (p); }
-void operator delete (void* p, std::size_t) noexcept { release (p); }
-void operator delete[] (void* p, std::size_t) noexcept { release (p); }
-void operator delete (void* p, std::align_val_t) noexcept { release (p); }
-void operator delete[] (void* p, std::align_val_t) noexcept { release (p); }
-void operator delete (void* p, std::size_t, std::align_val_t) noexcept { release (p); }
-void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept { release (p); }
-void operator delete (void* p, const std::nothrow_t&) noexcept { release (p); }
-void operator delete[] (void* p, const std::nothrow_t&) noexcept { release (p); }
-void operator delete (void* p, std::align_val_t, const std::nothrow_t&) noexcept { release (p); }
-void operator delete[] (void* p, std::align_val_t, const std::nothrow_t&) noexcept { release (p); }
-// clang-format on
-#endif
 
 namespace
 {
 using kestro::test::builtOf;
+using kestro::test::markAudioThread;
 using kestro::test::mixOf;
 using kestro::test::PlayerRig;
+
+std::uint64_t allocations()
+{
+    return kestro::test::audioThreadAllocations();
+}
+
+std::uint64_t frees()
+{
+    return kestro::test::audioThreadFrees();
+}
 
 // Keeps the allocations of the counter's own check from being optimised away.
 void* volatile kept = nullptr;
@@ -183,7 +44,7 @@ protected:
 
 TEST_F (KesPlayerRealtime, CountersSeeAllocationsOnlyOnTheMarkedThread)
 {
-    if (! KES_COUNTS_ALLOCATIONS)
+    if (! kestro::test::countsAllocations())
         GTEST_SKIP() << "allocations are not counted under ThreadSanitizer";
     const auto allocated = allocations();
     const auto freed = frees();
@@ -206,6 +67,17 @@ TEST_F (KesPlayerRealtime, CountersSeeAllocationsOnlyOnTheMarkedThread)
     markAudioThread (false);
     EXPECT_EQ (allocations() - allocated, 3u);
     EXPECT_EQ (frees() - freed, 3u);
+
+    // The player's callback marks its own thread, so a window driving a device is counted without a mark.
+    {
+        const KesSpinLock::RealtimeScope callback;
+        kept = ::operator new (64);
+        ::operator delete (kept);
+    }
+    kept = ::operator new (64);
+    ::operator delete (kept);
+    EXPECT_EQ (allocations() - allocated, 4u);
+    EXPECT_EQ (frees() - freed, 4u);
 }
 
 TEST_F (KesPlayerRealtime, TenThousandCallbacksUnderMessageThreadChangesNeitherAllocateNorWait)
@@ -277,7 +149,7 @@ TEST_F (KesPlayerRealtime, TenThousandCallbacksUnderMessageThreadChangesNeitherA
               << mixCounts.tries << " times, busy " << mixCounts.busy << "; click lock tried " << clickCounts.tries << " times, busy "
               << clickCounts.busy << "\n";
 
-    if (! KES_COUNTS_ALLOCATIONS)
+    if (! kestro::test::countsAllocations())
         std::cout << "allocations are not counted under ThreadSanitizer\n";
     EXPECT_EQ (allocations() - allocated, 0u) << "heap allocations inside the audio callback";
     EXPECT_EQ (frees() - freed, 0u) << "heap frees inside the audio callback";

@@ -1,9 +1,11 @@
 // Captures the log lines written during a test while it is alive (installed as the current logger).
-// Any thread may log; read the lines from the test thread.
+// Any thread may log; read the lines from the test thread. A test may also act on a line the moment
+// it is written (onLine), to step in at a point of a workflow that the log marks.
 #pragma once
 
 #include <juce_core/juce_core.h>
 
+#include <functional>
 #include <mutex>
 
 namespace kestro::test
@@ -20,11 +22,18 @@ public:
         return captured;
     }
 
+    /** Called with every line after it is captured, on the thread that wrote it; set it before the lines of interest. */
+    std::function<void (const juce::String&)> onLine;
+
 private:
     void logMessage (const juce::String& message) override
     {
-        const std::scoped_lock lock (mutex);
-        captured.add (message);
+        {
+            const std::scoped_lock lock (mutex);
+            captured.add (message);
+        }
+        if (onLine)
+            onLine (message);
     }
 
     mutable std::mutex mutex;

@@ -266,3 +266,56 @@ TEST (MainView, TooltipsStartOnAndFollowTheirSwitch)
     view.tooltips().setEnabled (false);
     EXPECT_EQ (view.tooltips().getWindow(), nullptr);
 }
+
+TEST (MainView, TheTemplateManagerAndTheSaveDialogForwardTheirEventsAndCoverTheView)
+{
+    KesMainView view;
+    view.setSize (kWidth, kHeight);
+    EXPECT_EQ (view.templateWindow().getBounds(), view.getLocalBounds());
+    EXPECT_EQ (view.saveTemplateOverlay().getBounds(), view.getLocalBounds());
+    EXPECT_FALSE (view.templateWindow().isVisible());
+    EXPECT_FALSE (view.saveTemplateOverlay().isVisible());
+
+    juce::StringArray heard;
+    const auto note = [&heard] (const juce::String& what)
+    {
+        return [&heard, what] (const auto&... args)
+        {
+            juce::StringArray parts{ what };
+            (parts.add (juce::String (args)), ...);
+            heard.add (parts.joinIntoString (" "));
+        };
+    };
+    view.onTemplateApply = note ("apply");
+    view.onTemplateDuplicate = note ("duplicate");
+    view.onTemplateRename = note ("rename");
+    view.onTemplateDelete = note ("delete");
+    view.onTemplateSelected = note ("selected");
+    view.onTemplateEditStarted = note ("edit");
+    view.onTemplateGenreChanged = note ("genre");
+    view.onSaveTemplate = note ("save");
+    view.onSaveTemplateCancelled = note ("cancelled");
+    view.onTemplateWindowClosed = note ("closed");
+    view.onOpenGenreEditor = note ("genre editor");
+    view.onTemplateNumbersShown = [&heard] (bool shown)
+    { heard.add (shown ? "numbers on" : "numbers off"); };
+    view.onTemplateSectionsEdited = [&heard] (const juce::String& id, const std::vector<KesTemplateRows::Section>& rows)
+    { heard.add ("sections " + id + " " + juce::String (static_cast<int> (rows.size()))); };
+
+    auto& manager = view.templateWindow();
+    manager.onApply ("a");
+    manager.onDuplicate ("b");
+    manager.onRename ("c");
+    manager.onDelete ("d");
+    manager.onSelectionChanged ("e");
+    manager.onEditBegun ("f");
+    manager.onGenreChanged ("g", "pop");
+    manager.onSectionsEdited ("h", { {}, {} });
+    manager.onNumbersShownChanged (false);
+    manager.onOpenGenreEditor();
+    manager.onClosed();
+    view.saveTemplateOverlay().onSave ("Mine", "rock");
+    view.saveTemplateOverlay().onCancel();
+    EXPECT_EQ (heard.joinIntoString ("|"), "apply a|duplicate b|rename c|delete d|selected e|edit f|genre g pop|sections h 2|numbers off|genre editor|"
+                                           "closed|save Mine rock|cancelled");
+}

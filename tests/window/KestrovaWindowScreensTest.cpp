@@ -103,6 +103,17 @@ TEST_F (LoadedWindow, EachWiredActionLogsItsUserLineBeforeItActs)
     arrange.onJumpToStart();
     arrange.onPreviewLevelChanged (-3.25);
     assistant.onClickToggled (true);
+    arrange.transport.onClickToggled (false);
+    arrange.onPlayRange (2.0, 3.5);
+    assistant.onListenToggled (true);
+    assistant.onListenToggled (false);
+    assistant.onPlayAllToggled (true);
+    assistant.onPlayAllToggled (false);
+    assistant.onSectionsPlayToggled (true);
+    assistant.onSectionsSeek (5.25);
+    assistant.onSectionsPlayToggled (false);
+    arrange.onVolumeChanging (1, 0.5f);
+    arrange.onVolumeChanged (1, 0.5f);
     // Arrange options and versions.
     arrange.onMayMoveChanged (false);
     arrange.onRebuildChanged (0);
@@ -111,6 +122,8 @@ TEST_F (LoadedWindow, EachWiredActionLogsItsUserLineBeforeItActs)
     arrange.onReverseSwellChanged (true);
     arrange.onReverseSwellCutFromChanged (1);
     arrange.onGestureSweepChanged (true);
+    arrange.onGestureCutFromChanged (2);
+    arrange.onGestureStrengthChanged (0);
     arrange.onVersionChosen (0);
     arrange.onStartOver();
     // Screens.
@@ -136,6 +149,17 @@ TEST_F (LoadedWindow, EachWiredActionLogsItsUserLineBeforeItActs)
         "User | to start",
         "User | volume changed | -3.25",
         "User | click toggled | on",
+        "User | click toggled | off",
+        "User | play range | 2.00 | 3.50",
+        "User | audition | on",
+        "User | audition | off",
+        "User | play all | on",
+        "User | play all | off",
+        "User | sections play | on",
+        "User | sections seek | 5.25",
+        "User | sections play | off",
+        "User | track audition volume changed | 1 | 0.50000",
+        "User | track audition volume saved | 1 | 0.50000",
         "User | may move changed | off",
         "User | rebuild changed | fix problems",
         "User | gesture roll changed | on",
@@ -143,6 +167,8 @@ TEST_F (LoadedWindow, EachWiredActionLogsItsUserLineBeforeItActs)
         "User | reverse swell changed | on",
         "User | reverse swell source changed | 1",
         "User | gesture sweep changed | on",
+        "User | gesture cut from changed | 2",
+        "User | gesture strength changed | 0",
         "User | version chosen | 0",
         "User | start over",
         "User | skip",

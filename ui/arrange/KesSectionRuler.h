@@ -123,6 +123,9 @@ public:
     [[nodiscard]] KesSegmented& getSortSelector() { return sortSelector; }
 
     void setBoundariesEditable (bool editable);
+    [[nodiscard]] bool areBoundariesEditable() const { return boundariesEditable; }
+    [[nodiscard]] const juce::String& getLockedBoundaryHint() const { return lockedHint; }
+    [[nodiscard]] const std::vector<int>& getMovedSectionStarts() const { return movedStarts; }
     void cancelBoundaryDrag();
     void setLockedBoundaryHint (const juce::String& hint);
     void hideLockedFlash();

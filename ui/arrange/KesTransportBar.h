@@ -38,6 +38,7 @@ public:
 
     [[nodiscard]] bool isPlaying() const { return playing; }
     [[nodiscard]] bool isClickOn() const { return clickOn; }
+    [[nodiscard]] bool isMixUpdating() const { return mixUpdating; }
     [[nodiscard]] const juce::String& getZoomLabel() const { return zoomLabel; }
     [[nodiscard]] juce::String barText() const;
     [[nodiscard]] juce::Rectangle<int> timeArea() const { return timeRect; }

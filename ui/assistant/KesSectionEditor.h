@@ -54,6 +54,7 @@ public:
     void setPlayheadBar (double bar);
 
     [[nodiscard]] const std::vector<Section>& getSections() const noexcept { return sections; }
+    [[nodiscard]] const std::vector<WaveColumn>& getWaveColumns() const noexcept { return columns; }
     [[nodiscard]] int getTotalBars() const noexcept { return totalBars; }
     [[nodiscard]] bool isGridConfirmed() const noexcept { return gridConfirmed; }
     [[nodiscard]] double getPlayheadBar() const noexcept { return playheadBar; }

@@ -28,6 +28,7 @@ public:
     /** The selected item's text; empty when the index lies outside the items. */
     [[nodiscard]] juce::String getSelectedText() const;
     [[nodiscard]] const juce::StringArray& getItems() const noexcept { return items; }
+    [[nodiscard]] const juce::Array<int>& getDisabledIndices() const noexcept { return disabled; }
     [[nodiscard]] int getPreferredWidth() const;
 
     /** Builds the menu (separators, ticks, shortcuts, disabled items) and shows it asynchronously. */

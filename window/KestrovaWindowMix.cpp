@@ -1,0 +1,226 @@
+// Mix requests: the snapshot of what is shown, the requests coalesced into one build per turn of the
+// message loop, the build on the mix job, the stale results dropped by generation, the swap into the
+// player and the transport's mix-updating state. In report mode every request is built at once, so
+// that each value read after an action describes the version then shown.
+#include "window/KestrovaWindow.h"
+
+#include "pipeline/KesNullAudioDevice.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+/** A build that ends sooner than this never shows the transport's mix-updating state. */
+constexpr int kPendingShowDelayMs = 150;
+
+double nowMilliseconds()
+{
+    return juce::Time::getMillisecondCounterHiRes();
+}
+} // namespace
+
+MixInput KestrovaWindow::snapshotMixInput (bool ownClips) const
+{
+    MixInput input;
+    input.views = mixViewsOf (decoded.tracks);
+    input.secondsPerBar = analysis.measurement.barSeconds;
+    input.offsetSeconds = analysis.offset;
+    input.muted = muted;
+    input.soloed = soloed;
+    input.gains = mainView != nullptr ? mainView->arrangeView().getVolumes() : views.auditionGains;
+    if (const auto* proposal = shownProposal())
+    {
+        input.fromProposal = true;
+        input.proposal = *proposal;
+        input.gestures = currentGestures;
+        // The background build gets its own copy; a build on this thread may share the window's list.
+        input.swellClips = ownClips ? std::make_shared<const std::vector<KesSwellRender::FinishedClip>> (*swellClips) : swellClips;
+    }
+    return input;
+}
+
+void KestrovaWindow::requestMixBuild()
+{
+    if (isReportMode())
+    {
+        buildMixNow();
+        return;
+    }
+    if (! mixRequested)
+    {
+        mixRequested = true;
+        mixCoalesced = 0;
+        mixRequestTime = nowMilliseconds();
+    }
+    ++mixCoalesced;
+    if (! mixPendingShown)
+    {
+        mixPendingShown = true;
+        const auto token = ++mixPendingToken;
+        juce::WeakReference<KestrovaWindow> safe (this);
+        juce::Timer::callAfterDelay (kPendingShowDelayMs, [safe, token]
+                                     {
+            auto* window = safe.get();
+            if (window == nullptr || window->mixPendingToken != token || ! window->mixPendingShown)
+                return;
+            if (window->mainView != nullptr)
+                window->mainView->arrangeView().transport.setMixUpdating (true); });
+    }
+    triggerAsyncUpdate();
+}
+
+void KestrovaWindow::handleAsyncUpdate()
+{
+    startMixBuild();
+}
+
+void KestrovaWindow::startMixBuild()
+{
+    if (! mixRequested)
+        return;
+    mixRequested = false;
+    if (decoded.tracks.empty())
+    {
+        endMixPending();
+        return;
+    }
+    juce::Logger::writeToLog ("Mix | requested | coalesced " + juce::String (mixCoalesced));
+    if (mixStartedGeneration != 0 && mixStartedGeneration != mixInstalledGeneration && mixJob.isCurrent (mixStartedGeneration))
+        juce::Logger::writeToLog ("Mix | build superseded | gen " + juce::String (mixStartedGeneration));
+
+    mixBuildStart = mixRequestTime;
+    juce::WeakReference<KestrovaWindow> safe (this);
+    const std::weak_ptr<int> owner = ownerToken;
+    try
+    {
+        mixStartedGeneration = mixJob.start (snapshotMixInput (true), [safe, owner] (std::uint64_t generation, BuiltMix mix)
+                                             {
+            auto shared = std::make_shared<BuiltMix> (std::move (mix));
+            juce::MessageManager::callAsync ([safe, owner, generation, shared]
+                                             {
+                auto* window = safe.get();
+                // A result that is no longer the newest goes without a word.
+                if (window == nullptr || owner.expired() || ! window->mixJob.isCurrent (generation))
+                    return;
+                window->installBuiltMix (std::move (*shared), generation); }); });
+    }
+    catch (const std::exception& e)
+    {
+        juce::Logger::writeToLog ("Mix | could not start | " + juce::String (e.what()));
+        endMixPending();
+        return;
+    }
+    if (playWish.kind != 0)
+        playWish.generation = mixStartedGeneration;
+}
+
+void KestrovaWindow::buildMixNow()
+{
+    if (auto built = buildMix (snapshotMixInput (false)))
+        installBuiltMix (std::move (*built), 0);
+}
+
+void KestrovaWindow::installBuiltMix (BuiltMix mix, std::uint64_t generation)
+{
+    const bool playing = player.isPlaying();
+    const bool fromProposal = mix.fromProposal;
+    const double secondsPerBar = mix.secondsPerBar;
+    const double offset = mix.offsetSeconds;
+    const double buildMs = mix.buildMilliseconds;
+    // Two arrangements on the same grid share their timeline: the cursor stays where it is.
+    const bool keep = playing && lastMixValid && fromProposal == lastMixFromProposal
+                      && (! fromProposal || (secondsPerBar == lastMixSecondsPerBar && offset == lastMixOffset));
+    const double before = player.positionSeconds();
+
+    player.install (std::move (mix), keep ? KesPlayer::SwapMode::keepCursor : KesPlayer::SwapMode::restart);
+
+    lastSwapMode = keep ? "keepCursor" : "restart";
+    juce::String seekText ("none");
+    if (! keep)
+    {
+        const double position = std::clamp (before, 0.0, std::max (0.0, player.lengthSeconds()));
+        player.seekSeconds (position);
+        seekText = juce::String (position, 6);
+    }
+    juce::Logger::writeToLog ("Player | mix swapped | playing " + juce::String (playing ? "yes" : "no") + " | seek " + seekText + " | crossfade "
+                              + juce::String (juce::roundToInt (player.crossfadeMilliseconds())) + " ms | build " + juce::String (buildMs, 2)
+                              + " ms");
+
+    lastMixValid = true;
+    lastMixFromProposal = fromProposal;
+    lastMixSecondsPerBar = secondsPerBar;
+    lastMixOffset = offset;
+
+    if (generation == 0)
+        return;
+    mixInstalledGeneration = generation;
+    juce::Logger::writeToLog ("Mix | installed | gen " + juce::String (generation) + " | build " + juce::String (buildMs, 2) + " ms | waited "
+                              + juce::String (nowMilliseconds() - mixBuildStart, 2) + " ms");
+    if (! mixRequested)
+        endMixPending();
+    if (playWish.kind != 0 && playWish.generation == generation)
+        runPlayWish();
+}
+
+void KestrovaWindow::endMixPending()
+{
+    mixPendingShown = false;
+    ++mixPendingToken;
+    if (mainView != nullptr)
+        mainView->arrangeView().transport.setMixUpdating (false);
+}
+
+void KestrovaWindow::stopMixJob()
+{
+    mixJob.cancelAndWait();
+    cancelPendingUpdate();
+    mixRequested = false;
+    playWish = {};
+}
+
+void KestrovaWindow::replaceDecoded (KesAudioLoader::Result input)
+{
+    stopMixJob();
+    endMixPending();
+    decoded = std::move (input);
+}
+
+KesAudioLoader::Result KestrovaWindow::takeDecoded()
+{
+    stopMixJob();
+    endMixPending();
+    auto taken = std::move (decoded);
+    decoded = {};
+    return taken;
+}
+
+KestrovaWindow::MixRequestState KestrovaWindow::mixRequestState() const
+{
+    MixRequestState state;
+    state.requested = mixRequested;
+    state.pendingShown = mixPendingShown;
+    state.startedGeneration = mixStartedGeneration;
+    state.installedGeneration = mixInstalledGeneration;
+    state.coalesced = mixCoalesced;
+    state.lastSwapMode = lastSwapMode;
+    state.playMode = playMode;
+    state.stopSeconds = rangeEnd;
+    state.wishKind = playWish.kind;
+    state.wishGeneration = playWish.generation;
+    return state;
+}
+
+juce::String KestrovaWindow::playThroughNullDevice (double sampleRate, int bufferSize)
+{
+    if (audioOpen)
+        deviceManager.removeAudioCallback (&sourcePlayer);
+    audioOpen = false;
+    addNullDeviceType (deviceManager);
+    const auto error = openNullDevice (deviceManager, sampleRate, bufferSize);
+    if (error.isNotEmpty())
+        return error;
+    deviceManager.addAudioCallback (&sourcePlayer);
+    audioOpen = true;
+    return {};
+}
