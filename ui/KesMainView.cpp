@@ -21,17 +21,21 @@ constexpr int kRolesStep = 2;
 constexpr int kArrangeTab = 1;
 } // namespace
 
-KesMainView::KesMainView()
-    : header (std::make_unique<KesHeaderBar>())
-    , arrange (std::make_unique<KesArrangeView>())
-    , assistant (std::make_unique<KesAssistantView>())
-    , settings (std::make_unique<KesSettingsWindow>())
-    , about (std::make_unique<KesAboutWindow>())
-    , help (std::make_unique<KesHelpWindow>())
-    , templates (std::make_unique<KesTemplateWindow>())
-    , saveTemplate (std::make_unique<KesSaveTemplateOverlay>())
-    , busy (std::make_unique<KesBusyOverlay>())
+KesMainView::KesMainView (juce::LookAndFeel* look)
 {
+    // A look given here is in place before any child is made, so no child falls back to the
+    // framework's default look (which would make the framework read the displays).
+    if (look != nullptr)
+        setLookAndFeel (look);
+    header = std::make_unique<KesHeaderBar>();
+    arrange = std::make_unique<KesArrangeView>();
+    assistant = std::make_unique<KesAssistantView>();
+    settings = std::make_unique<KesSettingsWindow>();
+    about = std::make_unique<KesAboutWindow>();
+    help = std::make_unique<KesHelpWindow>();
+    templates = std::make_unique<KesTemplateWindow>();
+    saveTemplate = std::make_unique<KesSaveTemplateOverlay>();
+    busy = std::make_unique<KesBusyOverlay>();
     header->screenTabs().onChange = [this] (int index)
     { setScreen (index == kArrangeTab ? arrangeScreen : assistantScreen); };
     header->scaleDropdown().onChange = [this] (int)
@@ -118,6 +122,7 @@ KesMainView::~KesMainView()
     assistant.reset();
     arrange.reset();
     header.reset();
+    setLookAndFeel (nullptr);
 }
 
 void KesMainView::setScreen (int wanted)

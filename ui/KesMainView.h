@@ -57,7 +57,8 @@ public:
     std::function<void (bool)> onTemplateNumbersShown;
     std::function<void()> onOpenGenreEditor;
 
-    KesMainView();
+    /** With a look, the view and its children use it from the start; else the framework's default. */
+    explicit KesMainView (juce::LookAndFeel* look = nullptr);
     ~KesMainView() override;
 
     /** Shows one screen, selects its tab without notification and sets the header's hint. */

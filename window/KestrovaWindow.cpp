@@ -41,6 +41,7 @@ KestrovaWindow::KestrovaWindow (const KesStartValues& start, const KesPaths& pat
     // The timer goes first: the framework deletes its shared objects in reverse order of making, and
     // a box still open at shutdown needs the timer thread, which the main view's making must not precede.
     startTimerHz (30);
+    buildViews();
     if (! isReportMode())
         placeOnDesktop();
 
@@ -86,7 +87,7 @@ KestrovaWindow::~KestrovaWindow()
     // The installer box goes before the look is given back (which would lay it out around the gone view);
     // its download, told to stop at the top, has had the views' teardown to end its read.
     downloadDialog.reset();
-    if (lookAndFeel != nullptr)
+    if (previousLook != nullptr)
         juce::LookAndFeel::setDefaultLookAndFeel (previousLook);
     // The members go in reverse order; the load future, declared last, waits for its task first, then
     // the example download and the update check wait for their threads.

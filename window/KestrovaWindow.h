@@ -2,8 +2,9 @@
 // analysis, the version shelf, the player with its audio device and every background job. Its
 // desktop frame (a DocumentWindow) exists only outside report mode: the framework reaches the X
 // display as soon as any top-level window is constructed, and a report run must never touch it.
-// The same holds for everything report mode builds: a component that asks for its look-and-feel
-// without having one of its own makes the framework create its Desktop, which opens the display.
+// A report run builds the main view only when a self-check or a scripted step drives it: making
+// a child visible makes the framework create its Desktop, which loads the X library; that Desktop
+// is pointed at no display (KestrovaWindowSetup.cpp), so it reads none.
 // Headless, the same load road ends in the JSON report. Message thread only; jobs hand results back
 // through the 30 Hz timer or posted calls that hold a weak reference. Its parts live in one source
 // file per concern (KestrovaWindow*.cpp).
@@ -142,7 +143,7 @@ public:
     [[nodiscard]] const juce::String& getTitle() const noexcept { return windowTitle; }
     /** The desktop frame; null in report mode. */
     [[nodiscard]] Frame* getFrame() const noexcept { return frame.get(); }
-    /** The window's content with both screens; null in report mode, which never builds a component. */
+    /** The window's content with both screens; null in a report run that drives no view. */
     [[nodiscard]] KesMainView* getMainView() const noexcept { return mainView.get(); }
 
     // Load road.
@@ -412,6 +413,10 @@ private:
     void setUpReportOptions (const KesStartValues& start);
     void setUpStorage();
     void showDemoArrangement();
+    /** The main view with both screens, wired; in report mode only when a step or check drives them. */
+    void buildViews();
+    /** A self-check variable or a scripted step that acts through the views is given. */
+    [[nodiscard]] bool reportDrivesViews() const;
     void placeOnDesktop();
     void openAudio();
     void startFirstLoad (const KesStartValues& start);
@@ -580,6 +585,17 @@ private:
     [[nodiscard]] juce::String touchedKindsFromView() const;
     [[nodiscard]] juce::String touchedMutedFromView() const;
     void appendOverrideBlock (juce::DynamicObject& report);
+    /** After a drag: setting changes one after another, with whether the hand plan survives each. */
+    [[nodiscard]] juce::var applyReportHandPlanGuard (int boundary, int bars);
+    /** After a drag: the card saved as a template through the arrange screen, its rows removed again. */
+    [[nodiscard]] juce::var applyReportSaveCard (int card);
+    [[nodiscard]] juce::var guardStepRecord (const juce::String& step, bool expectKept, bool simulated) const;
+    [[nodiscard]] juce::var guardDragRecord (const juce::String& step, int boundary, int bars);
+    [[nodiscard]] juce::var cardSaveState() const;
+    /** A press and release at the button's centre, as the report's steps make it. */
+    static void pressForReport (juce::Button& button);
+    /** The shelf snapshot and the shown card's number, seed, target and depth, as "<key>_" + when. */
+    void recordShownCard (juce::DynamicObject& into, const juce::String& when) const;
     // Self-checks (KestrovaWindowSelfChecks.cpp).
     [[nodiscard]] const KesArrangeView* arrangeViewForChecks() const;
     [[nodiscard]] bool checkFixtureHasShelf() const;

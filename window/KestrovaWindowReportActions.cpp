@@ -1,26 +1,34 @@
 // The report's scripted actions that act on the arrange screen's rows, ruler and template overlays:
 // the gesture override, the boundary drag, the template editor's close and the save of the sections
-// as a template. Until the main view joins the window, each one records that its view is missing
-// instead of acting, and the parts that need no view (reading the option, the card and boundary
-// checks, the shelf snapshot) run as they will then.
+// as a template. Each goes through the view's own callbacks, as the user's gesture on it would; in a
+// run without the main view (or with a callback the window has not set) it records what is missing.
 #include "window/KestrovaWindow.h"
 
 #include "window/KesReportOptions.h"
 
+#include <limits>
+
 namespace
 {
 using Object = juce::DynamicObject;
+constexpr int kReportDecimals = 15; // as the report file itself is written
 
 juce::String planUseWord (kestro::proposal::HandPlanUse use)
 {
     switch (use)
     {
-        case kestro::proposal::HandPlanUse::none: return "none";
-        case kestro::proposal::HandPlanUse::exact: return "exact";
-        case kestro::proposal::HandPlanUse::stretched: return "stretched";
-        case kestro::proposal::HandPlanUse::wrongCount: return "wrong_count";
-        case kestro::proposal::HandPlanUse::tooShort: return "too_short";
-        case kestro::proposal::HandPlanUse::tooLong: return "too_long";
+        case kestro::proposal::HandPlanUse::none:
+            return "none";
+        case kestro::proposal::HandPlanUse::exact:
+            return "exact";
+        case kestro::proposal::HandPlanUse::stretched:
+            return "stretched";
+        case kestro::proposal::HandPlanUse::wrongCount:
+            return "wrong_count";
+        case kestro::proposal::HandPlanUse::tooShort:
+            return "too_short";
+        case kestro::proposal::HandPlanUse::tooLong:
+            return "too_long";
     }
     return "unknown";
 }
@@ -33,28 +41,84 @@ juce::String depthWord (int depth)
 
 juce::String KestrovaWindow::touchedBadgesFromView() const
 {
-    // The badges live on the track rows of the main view; without it there are none to read.
-    return {};
+    if (mainView == nullptr)
+        return {};
+    const auto& area = mainView->arrangeView().trackArea;
+    juce::StringArray rows;
+    for (int row = 0; row < area.trackCount(); ++row)
+    {
+        const auto badge = area.touchedBadge (row);
+        rows.add (badge.isEmpty() ? juce::String ("-") : badge);
+    }
+    return rows.joinIntoString (",");
 }
 
 juce::String KestrovaWindow::touchedKindsFromView() const
 {
-    return {};
+    if (mainView == nullptr)
+        return {};
+    const auto& area = mainView->arrangeView().trackArea;
+    juce::StringArray rows;
+    for (int row = 0; row < area.trackCount(); ++row)
+        rows.add (area.touchedKinds (row));
+    return rows.joinIntoString (",");
 }
 
 juce::String KestrovaWindow::touchedMutedFromView() const
 {
-    return {};
+    if (mainView == nullptr)
+        return {};
+    const auto& area = mainView->arrangeView().trackArea;
+    juce::StringArray rows;
+    for (int row = 0; row < area.trackCount(); ++row)
+        rows.add (area.touchedBadgeMuted (row) ? "muted" : "-");
+    return rows.joinIntoString (",");
 }
 
 bool KestrovaWindow::applyReportGestureOverride()
 {
-    if (gestureOverrideText.isEmpty())
+    if (gestureOverrideText.isEmpty() || mainView == nullptr)
         return false;
-    // The override goes through the track area's callbacks and its display order; both belong to the
-    // main view, which this window does not hold yet.
-    juce::Logger::writeToLog ("Report | ignored | --gesture-override " + gestureOverrideText + " | the track rows it acts on are not built yet");
-    return false;
+    const auto wanted = KesReportOptions::gestureOverride (gestureOverrideText);
+    auto& arrange = mainView->arrangeView();
+
+    int row = -1;
+    const int usedRows = static_cast<int> (kestro::usedTrackIndices (decoded.tracks).size());
+    for (int j = 0; j < usedRows; ++j)
+        if (overrideKeyForRow (j) == wanted.track)
+            row = j;
+    if (wanted.sort.isNotEmpty())
+        arrange.setTrackSort (wanted.sort == "role" ? KesTrackSort::byRole : KesTrackSort::byName);
+
+    int shownAt = -1;
+    const auto& order = arrange.getDisplayOrder();
+    for (std::size_t i = 0; i < order.size() && row >= 0; ++i)
+    {
+        if (order[i] == row)
+        {
+            shownAt = static_cast<int> (i);
+            break;
+        }
+    }
+
+    // The calls a row's sweep handle and its badge make: (row, drop bar, peak, depth) and (row, kind key, track, on).
+    // The track area passes them on to the arrange view's callbacks, which the window sets.
+    auto& area = arrange.trackArea;
+    const bool callable = shownAt >= 0
+                          && (wanted.peakGiven ? area.onSweepEdited != nullptr && arrange.onSweepEdited != nullptr
+                                               : area.onEffectToggled != nullptr && arrange.onEffectToggled != nullptr);
+    if (! callable)
+    {
+        juce::Logger::writeToLog ("Report | ignored | --gesture-override " + gestureOverrideText + " | no row with this key");
+        return false;
+    }
+    if (wanted.peakGiven)
+        area.onSweepEdited (shownAt, wanted.drop, wanted.peak, wanted.depth);
+    else
+        area.onEffectToggled (shownAt, wanted.kind, wanted.track, wanted.on);
+    juce::Logger::writeToLog ("Report | gesture override | track " + juce::String (row) + " shown in row " + juce::String (shownAt) + " | "
+                              + gestureOverrideText);
+    return true;
 }
 
 juce::var KestrovaWindow::shelfSnapshotForReport() const
@@ -104,8 +168,11 @@ juce::var KestrovaWindow::applyReportBoundaryDrag()
         return object;
     }
 
+    auto* ruler = mainView != nullptr ? &mainView->arrangeView().ruler : nullptr;
     showVersion (0);
+    result->setProperty ("editable_on_original", ruler != nullptr && ruler->areBoundariesEditable());
     showVersion (drag->card);
+    result->setProperty ("editable_on_dragged_card", ruler != nullptr && ruler->areBoundariesEditable());
     const auto* proposal = shownProposal();
     const int sections = proposal != nullptr ? static_cast<int> (proposal->planSections.size()) : 0;
     if (drag->boundary <= 0 || drag->boundary >= sections)
@@ -115,33 +182,158 @@ juce::var KestrovaWindow::applyReportBoundaryDrag()
     }
 
     const int oldStart = proposal->planSections[static_cast<std::size_t> (drag->boundary)].from;
-    const auto& card = versions[static_cast<std::size_t> (shownVersion - 1)];
+    // Both parts fit an int, their sum may not; a start past an int is no bar the ruler could report.
+    const auto newStartWide = static_cast<juce::int64> (oldStart) + drag->bars;
+    const int newStart = static_cast<int> (juce::jlimit<juce::int64> (std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), newStartWide));
     result->setProperty ("boundary", drag->boundary);
     result->setProperty ("old_start", oldStart);
-    // Both parts fit an int, their sum may not.
-    result->setProperty ("new_start", static_cast<juce::int64> (oldStart) + drag->bars);
-    result->setProperty ("before", shelfSnapshotForReport());
-    result->setProperty ("selected_before", shownVersion);
-    result->setProperty ("selected_seed_before", static_cast<juce::int64> (card.seed));
-    result->setProperty ("selected_target_before", card.targetBars);
-    result->setProperty ("selected_depth_before", depthWord (card.depth));
-    // The drag is a finished drag on the section ruler, which belongs to the main view.
-    result->setProperty ("reason", "ruler has no callback");
+    result->setProperty ("new_start", newStartWide);
+    recordShownCard (*result, "before");
+
+    // The ruler passes a finished drag on to the arrange view's callback, which the window sets.
+    const bool wired = ruler != nullptr && ruler->onBoundaryMoved != nullptr && mainView->arrangeView().onSectionBoundaryMoved != nullptr;
+    // A request for a plan that is no longer shown must leave everything as it is.
+    const int plan = ruler != nullptr ? ruler->planId : 0;
+    const auto snapshotBefore = juce::JSON::toString (shelfSnapshotForReport(), true, kReportDecimals);
+    if (wired)
+        ruler->onBoundaryMoved (plan - 1, drag->boundary, newStart);
+    result->setProperty ("stale_plan_id", plan - 1);
+    result->setProperty ("stale_set_hand_plan", ! handPlan.lengths.empty());
+    result->setProperty ("stale_left_shelf_alone", juce::JSON::toString (shelfSnapshotForReport(), true, kReportDecimals) == snapshotBefore);
+
+    if (! wired)
+    {
+        result->setProperty ("reason", "ruler has no callback");
+        return object;
+    }
+    const int planBefore = ruler->planId;
+    ruler->onBoundaryMoved (planBefore, drag->boundary, newStart);
+
+    result->setProperty ("applied", true);
+    juce::StringArray lengths;
+    for (const auto length : handPlan.lengths)
+        lengths.add (juce::String (length));
+    result->setProperty ("hand_plan", lengths.joinIntoString (","));
+    result->setProperty ("plan_id_before", planBefore);
+    result->setProperty ("plan_id_after", ruler->planId);
+    recordShownCard (*result, "after");
+    const auto* after = shownProposal();
+    result->setProperty ("plays_proposal_after", after != nullptr);
+    const auto& curve = mainView->arrangeView().energy.getTemplateCurve();
+    juce::StringArray jumps;
+    for (std::size_t i = 1; i < curve.size(); ++i)
+        if (curve[i] != curve[i - 1])
+            jumps.add (juce::String (static_cast<int> (i) + 1));
+    result->setProperty ("template_curve_jumps", jumps.joinIntoString (","));
+    result->setProperty ("template_curve_bars", static_cast<int> (curve.size()));
+    if (after != nullptr)
+    {
+        juce::StringArray drops;
+        for (const auto& level : gesturesFor (*after).rollLevels)
+            drops.add (juce::String (level.dropBar));
+        result->setProperty ("roll_drop_bars", drops.joinIntoString (","));
+    }
     return object;
+}
+
+void KestrovaWindow::recordShownCard (juce::DynamicObject& into, const juce::String& when) const
+{
+    if (when == "before")
+        into.setProperty ("before", shelfSnapshotForReport());
+    else
+        into.setProperty ("after", shelfSnapshotForReport());
+    const auto* card = shownVersion >= 1 && shownVersion <= static_cast<int> (versions.size()) ? &versions[static_cast<std::size_t> (shownVersion - 1)]
+                                                                                               : nullptr;
+    into.setProperty ("selected_" + when, shownVersion);
+    into.setProperty ("selected_seed_" + when, static_cast<juce::int64> (card != nullptr ? card->seed : 0));
+    into.setProperty ("selected_target_" + when, card != nullptr ? card->targetBars : targetBars);
+    into.setProperty ("selected_depth_" + when, depthWord (card != nullptr ? card->depth : 0));
 }
 
 juce::var KestrovaWindow::applyReportTemplateEditorClosed()
 {
-    // The template manager window and its close callback come with the main view.
-    auto* step = new Object();
-    step->setProperty ("reason", "no close callback");
     juce::Array<juce::var> steps;
-    steps.add (juce::var (step));
+    if (mainView == nullptr || mainView->templateWindow().onClosed == nullptr || mainView->onTemplateWindowClosed == nullptr)
+    {
+        auto* step = new Object();
+        step->setProperty ("reason", "no close callback");
+        steps.add (juce::var (step));
+        return steps;
+    }
+    for (const auto& text : juce::StringArray::fromTokens (editorClosed, ",", ""))
+    {
+        auto* step = new Object();
+        steps.add (juce::var (step));
+        step->setProperty ("step", text);
+        if (text == "shelf" && shownVersion >= 1 && shownVersion <= static_cast<int> (versions.size()))
+            editedTemplateIds.add (versions[static_cast<std::size_t> (shownVersion - 1)].templateId);
+        else if (text == "other")
+            editedTemplateIds.add ("user:report-no-such-template");
+        else if (text != "again")
+        {
+            step->setProperty ("reason", "unknown step or no card shown");
+            continue;
+        }
+        step->setProperty ("marked", editedTemplateIds.size());
+        step->setProperty ("builds_before", shelfBuilds);
+        step->setProperty ("selected_before", shownVersion);
+        // As the template manager's Close button does.
+        mainView->templateWindow().onClosed();
+        step->setProperty ("builds_after", shelfBuilds);
+        step->setProperty ("selected_after", shownVersion);
+        step->setProperty ("marked_after", editedTemplateIds.size());
+        step->setProperty ("notice", mainView->arrangeView().ruler.sectionNoticeText());
+    }
     return steps;
+}
+
+void KestrovaWindow::pressForReport (juce::Button& button)
+{
+    // Headless there is no peer to deliver a pointer's press and release, so the button's own click
+    // action runs, synchronously, as the release at its centre would make it.
+    if (button.isEnabled() && button.onClick != nullptr)
+        button.onClick();
 }
 
 juce::var KestrovaWindow::applyReportSaveTemplate()
 {
-    // The section editor and its save overlay come with the main view: nothing to script yet.
-    return juce::var (new Object());
+    auto* result = new Object();
+    const juce::var object (result);
+    if (mainView == nullptr || database == nullptr || ! database->isOpen())
+        return object;
+    auto& editor = mainView->assistantView().getSectionEditor();
+    auto& overlay = mainView->saveTemplateOverlay();
+    const bool latch = editor.isGridConfirmed();
+    result->setProperty ("grid_latch_before", latch);
+    editor.setGridConfirmed (true);
+    askSaveSectionsAsTemplate();
+    result->setProperty ("opened", overlay.isOpen());
+    if (! overlay.isOpen())
+    {
+        editor.setGridConfirmed (latch);
+        return object;
+    }
+    const juce::String name ("Report Template");
+    overlay.setTemplateName (name);
+    overlay.setGenreKey ("pop");
+    result->setProperty ("asked_name", name);
+    result->setProperty ("asked_genre", overlay.genreKey());
+    pressForReport (overlay.saveButton());
+    result->setProperty ("result_shown", overlay.isShowingResult());
+
+    KesTemplateStore store (*database);
+    const auto all = store.all();
+    for (const auto& entry : all)
+    {
+        if (juce::String::fromUTF8 (entry.tmpl.name.c_str()) != name)
+            continue;
+        result->setProperty ("stored_name", name);
+        result->setProperty ("stored_genre", entry.genre);
+        result->setProperty ("stored_sections", static_cast<int> (store.sectionsOf (entry.row).size()));
+        break;
+    }
+    result->setProperty ("stored_count", static_cast<int> (all.size()));
+    editor.setGridConfirmed (latch);
+    result->setProperty ("grid_latch_after", editor.isGridConfirmed());
+    return object;
 }

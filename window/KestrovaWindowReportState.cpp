@@ -7,6 +7,7 @@
 #include "export/KesReaperProject.h"
 #include "pipeline/KesProposalInput.h"
 #include "ui/foundation/KesCoreBridge.h"
+#include "window/KesReportOptions.h"
 
 namespace
 {
@@ -117,7 +118,18 @@ void KestrovaWindow::appendStateAfterActions (juce::DynamicObject& report, bool 
     if (acting)
     {
         if (dragBoundary.isNotEmpty())
-            report.setProperty ("boundary_drag", applyReportBoundaryDrag());
+        {
+            const auto drag = applyReportBoundaryDrag();
+            report.setProperty ("boundary_drag", drag);
+            const auto spec = KesReportOptions::boundaryDrag (dragBoundary);
+            if (auto* object = drag.getDynamicObject(); object != nullptr && (bool) drag["applied"] && spec)
+            {
+                if (spec->ending == KesReportOptions::BoundaryDrag::Ending::guard)
+                    object->setProperty ("guard", applyReportHandPlanGuard (spec->boundary, static_cast<int> ((juce::int64) drag["new_start"] - (int) drag["old_start"])));
+                else if (spec->ending == KesReportOptions::BoundaryDrag::Ending::save)
+                    object->setProperty ("save_card", applyReportSaveCard (spec->card));
+            }
+        }
         if (editorClosed.isNotEmpty())
             report.setProperty ("editor_closed", applyReportTemplateEditorClosed());
 
@@ -199,6 +211,8 @@ juce::var KestrovaWindow::versionReport (int index)
     v->setProperty ("announcement_target_bars", announcements.joinIntoString (","));
     v->setProperty ("shown_template", templateNameForMenu (templateIndex));
     v->setProperty ("shown_rebuild", rebuildFully);
+    v->setProperty ("boundaries_editable", mainView != nullptr && mainView->arrangeView().ruler.areBoundariesEditable());
+    rulerHintsIntoReport (*v);
 
     juce::StringArray jumps;
     for (std::size_t i = 1; i < views.templateCurve.size(); ++i)
@@ -289,8 +303,26 @@ juce::var KestrovaWindow::versionReport (int index)
         for (const auto& section : card->arrangement.planSections)
             plan.add (utf8 (section.name));
     v->setProperty ("card_plan", plan);
-    v->setProperty ("card_is_original", card == nullptr);
-    v->setProperty ("card_shows_difference", false);
+    // The card as the version bar shows it: its text lines, and its curve against the reference.
+    const auto* shownCard = mainView != nullptr ? mainView->arrangeView().versionCard (index) : nullptr;
+    if (shownCard != nullptr)
+    {
+        const auto& data = shownCard->getData();
+        v->setProperty ("card_order", data.subtitle);
+        v->setProperty ("card_result", data.resultLine);
+        double mostMore = 0.0;
+        for (int cell = 0; cell < KesVersionCard::kCells; ++cell)
+            mostMore = std::max (mostMore, static_cast<double> (KesVersionCard::cellDifference (data, cell)));
+        v->setProperty ("card_is_original", data.original);
+        v->setProperty ("card_shows_difference", ! data.original && ! data.curve.empty() && ! data.reference.empty());
+        v->setProperty ("card_difference_scale", static_cast<double> (data.differenceScale));
+        v->setProperty ("card_difference_most_more", mostMore);
+    }
+    else
+    {
+        v->setProperty ("card_is_original", card == nullptr);
+        v->setProperty ("card_shows_difference", false);
+    }
     v->setProperty ("measured_complete", analysis.measurement.valid != 0);
     v->setProperty ("loop_mode", analysis.loop.recommended);
     return juce::var (v);

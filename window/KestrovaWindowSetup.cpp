@@ -10,7 +10,9 @@
 #include "ui/foundation/KesCoreBridge.h"
 #include "ui/overlays/DemoArrangement.h"
 
+#include <cstdlib>
 #include <iostream>
+#include <string>
 
 namespace
 {
@@ -21,6 +23,8 @@ constexpr double kMidiCacheHours = 24.0;
 constexpr int kMinWidth = 900, kMinHeight = 600, kMaxWidth = 4000, kMaxHeight = 3000;
 constexpr int kDefaultWidth = 1440, kDefaultHeight = 900;
 constexpr int kRecentFolders = 10;
+// An X display name without a ":" cannot be parsed, so the X library gives up before connecting anywhere.
+constexpr const char* kNoDisplay = "kestrova-report-has-no-display";
 
 juce::String onOff (bool on)
 {
@@ -176,17 +180,50 @@ void KestrovaWindow::showDemoArrangement()
     views.targetBars = songBars;
 }
 
-void KestrovaWindow::placeOnDesktop()
+bool KestrovaWindow::reportDrivesViews() const
 {
-    // The look goes in first, so every component built after it paints in it.
+    for (const auto* variable : { "KESTRO_CHECK_LENGTH_EDIT", "KESTRO_CHECK_DICE", "KESTRO_CHECK_DELETE", "KESTRO_CHECK_ALLFX" })
+        if (juce::SystemStats::getEnvironmentVariable (variable, {}).isNotEmpty())
+            return true;
+    return gestureOverrideText.isNotEmpty() || dragBoundary.isNotEmpty() || editorClosed.isNotEmpty();
+}
+
+void KestrovaWindow::buildViews()
+{
+    if (isReportMode() && ! reportDrivesViews())
+        return;
     lookAndFeel = std::make_unique<KestrovaLookAndFeel>();
-    previousLook = &juce::LookAndFeel::getDefaultLookAndFeel();
-    juce::LookAndFeel::setDefaultLookAndFeel (lookAndFeel.get());
-    mainView = std::make_unique<KesMainView>();
+    if (isReportMode())
+    {
+        // The framework keeps its default look in the Desktop, so the look is handed to the main view
+        // as it is made, before any child asks for one. The Desktop itself cannot be avoided: every
+        // child made visible asks it for the mouse. Made for the first time here, it opens the X
+        // display the environment names (":0.0" when none is named); it is given a name that no
+        // display can have, so it finds none and reads nothing, and the name is put back after.
+        const auto* given = std::getenv ("DISPLAY");
+        const std::string previous = given != nullptr ? given : "";
+        ::setenv ("DISPLAY", kNoDisplay, 1);
+        mainView = std::make_unique<KesMainView> (lookAndFeel.get());
+        (void) juce::Desktop::getInstance(); // made now, under that name, whatever the view asked for
+        if (given != nullptr)
+            ::setenv ("DISPLAY", previous.c_str(), 1);
+        else
+            ::unsetenv ("DISPLAY");
+    }
+    else
+    {
+        // The look goes in first, so every component built after it paints in it.
+        previousLook = &juce::LookAndFeel::getDefaultLookAndFeel();
+        juce::LookAndFeel::setDefaultLookAndFeel (lookAndFeel.get());
+        mainView = std::make_unique<KesMainView>();
+    }
     mainView->setSize (kDefaultWidth, kDefaultHeight);
     wireMainView();
     showDemoOnArrangeScreen();
+}
 
+void KestrovaWindow::placeOnDesktop()
+{
     // The stored scale goes in before the stored bounds, which are in the scaled window's units.
     if (settings != nullptr)
         applyScale (settings->getUiScale());

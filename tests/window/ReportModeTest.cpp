@@ -173,8 +173,9 @@ const juce::StringArray kConditional{ "proposal_lanes", "bar_print", "restored_s
                                       "delete_checks", "allfx_checks", "first_song", "first_shown_seed", "first_shown_depth", "position_before",
                                       "position_after_swap", "swap_mode", "version_switch_before", "version_switch_playing",
                                       "version_switch_after", "version_switch_mode", "boundary_drag", "editor_closed",
-                                      // the version keys below read views that are not built yet
-                                      "wave_vs_audio", "boundaries_editable", "ruler_moved_starts", "ruler_locked_hint", "ruler_notice",
+                                      // the version keys below read views, built only in runs that drive them, or
+                                      // rendered display waves that are not built yet
+                                      "wave_vs_audio", "ruler_moved_starts", "ruler_locked_hint", "ruler_notice",
                                       "ruler_notice_full", "card_order", "card_result", "card_difference_scale", "card_difference_most_more" };
 
 bool hasType (const juce::var& v, char type)
@@ -540,7 +541,7 @@ TEST (ReportModeRuns, ScriptedOptionsAreAppliedAndUnusableTokensLogged)
     EXPECT_FALSE (run.log.contains ("Render | project package"));
 }
 
-TEST (ReportModeRuns, ViewActionsSayTheirViewIsMissingAndTheOverrideIsMadeWhilePlaying)
+TEST (ReportModeRuns, ViewActionsGoThroughTheViewsAndSayWhichCallbackIsMissingAndTheOverrideIsMadeWhilePlaying)
 {
     TempFolder folder;
     ASSERT_TRUE (kestro::test::writeSongStems (folder.file ("song"), kBars, kStems));
@@ -563,22 +564,104 @@ TEST (ReportModeRuns, ViewActionsSayTheirViewIsMissingAndTheOverrideIsMadeWhileP
     for (const char* key : { "version_switch_before", "version_switch_playing", "version_switch_after", "version_switch_mode" })
         EXPECT_EQ (report.getDynamicObject()->hasProperty (key), twoCards) << key;
     EXPECT_GE ((int) report["touched_measured_version"], 1);
-    EXPECT_EQ (report["touched_before"].toString(), "");
+    // The rows are read from the track area: one entry per row, "-" for a row no effect touches.
+    EXPECT_EQ (juce::StringArray::fromTokens (report["touched_before"].toString(), ",", "").size(), (int) report["arrange_rows"]);
+    EXPECT_EQ (report["touched_kinds_after_override"].toString().isEmpty(), (int) report["arrange_rows"] == 0);
 
-    // The drag is read and checked against the card; the ruler that would take it is missing.
+    // The drag goes through the ruler: first a stale request for the plan shown before, which changes
+    // nothing, then the drag itself, which draws the sections by hand and rebuilds the shelf.
     const auto& drag = report["boundary_drag"];
+    const auto dragText = juce::JSON::toString (drag, true);
     EXPECT_EQ (drag["key"].toString(), "1:+4/guard");
-    EXPECT_FALSE ((bool) drag["applied"]);
+    EXPECT_TRUE ((bool) drag["applied"]) << dragText;
+    EXPECT_FALSE (drag.getDynamicObject()->hasProperty ("reason")) << dragText;
     EXPECT_EQ ((int) drag["boundary"], 1);
     EXPECT_EQ ((int) drag["new_start"], (int) drag["old_start"] + 4);
     EXPECT_EQ (drag["before"].size(), (int) report["version_count"]);
     EXPECT_EQ ((int) drag["selected_before"], 1);
-    EXPECT_EQ (drag["reason"].toString(), "ruler has no callback");
-    EXPECT_FALSE (drag.getDynamicObject()->hasProperty ("guard"));
+    EXPECT_EQ ((int) drag["stale_plan_id"], (int) drag["plan_id_before"] - 1);
+    EXPECT_FALSE ((bool) drag["stale_set_hand_plan"]) << dragText;
+    EXPECT_TRUE ((bool) drag["stale_left_shelf_alone"]);
+    EXPECT_FALSE ((bool) drag["editable_on_original"]) << "the Original's sections are the song's own";
+    EXPECT_TRUE (drag["editable_on_dragged_card"].isBool());
+    EXPECT_TRUE (drag["hand_plan"].toString().isNotEmpty()) << dragText;
+    for (const char* key : { "after", "selected_after", "selected_seed_after", "selected_target_after", "selected_depth_after", "plays_proposal_after",
+                             "template_curve_jumps", "template_curve_bars" })
+        EXPECT_TRUE (drag.getDynamicObject()->hasProperty (key)) << key;
+    // The guard changes the settings one after another: the hand plan outlives the first seven, and
+    // each later change, prepared by the same drag once more, drops it.
+    const auto& guard = drag["guard"];
+    const juce::StringArray stepNames{ "breakdown depth", "section thinning", "fills before drops", "variable lengths", "may move", "announce", "rebuild",
+                                       "drag before target length", "target length", "target length back", "drag before template sections",
+                                       "template sections", "drag before genre", "genre", "drag before template", "template", "drag before reset",
+                                       "reset", "drag before new song", "new song" };
+    ASSERT_EQ (guard.size(), stepNames.size()) << juce::JSON::toString (guard, true);
+    for (int i = 0; i < stepNames.size(); ++i)
+    {
+        SCOPED_TRACE (stepNames[i].toStdString());
+        const auto& step = guard[i];
+        EXPECT_EQ (step["step"].toString(), stepNames[i]);
+        if (step.getDynamicObject()->hasProperty ("expect_kept"))
+        {
+            EXPECT_EQ ((bool) step["expect_kept"], i < 7);
+            EXPECT_EQ ((bool) step["simulated"], stepNames[i] == "template sections" || stepNames[i] == "genre");
+        }
+    }
+    EXPECT_FALSE ((bool) guard[19]["kept"]) << "a new song keeps no plan drawn on the last one";
+    EXPECT_TRUE ((bool) guard[0]["kept"]) << "a breakdown depth leaves the drawn plan alone";
+    // The version walk reads the ruler and the version bar's cards.
+    const auto& original = report["versions"][0];
+    EXPECT_TRUE ((bool) original["card_is_original"]);
+    EXPECT_TRUE (original["ruler_notice"].isString());
+    EXPECT_TRUE (original["card_order"].isString()) << juce::JSON::toString (original, true);
+    EXPECT_TRUE (original["card_result"].isString());
 
-    ASSERT_EQ (report["editor_closed"].size(), 1);
-    EXPECT_EQ (report["editor_closed"][0]["reason"].toString(), "no close callback");
+    // Each editor step closes the template manager through its callback; "again" marks nothing.
+    const auto& closed = report["editor_closed"];
+    ASSERT_EQ (closed.size(), 2) << juce::JSON::toString (closed, true);
+    EXPECT_EQ (closed[0]["step"].toString(), "shelf");
+    EXPECT_EQ (closed[1]["step"].toString(), "again");
+    EXPECT_EQ ((int) closed[1]["marked"], (int) closed[0]["marked_after"]);
+    for (const auto* key : { "builds_before", "builds_after", "selected_before", "selected_after", "notice" })
+        EXPECT_TRUE (closed[1].getDynamicObject()->hasProperty (key)) << key;
+    // Without a library there is nothing to save the sections into.
     EXPECT_EQ (report["template_save"].getDynamicObject()->getProperties().size(), 0);
+}
+
+TEST (ReportModeRuns, TheGestureOverrideGoesThroughTheRowItNamesInItsDisplayPlace)
+{
+    TempFolder folder;
+    ASSERT_TRUE (kestro::test::writeSongStems (folder.file ("song"), kBars, kStems));
+    struct Case
+    {
+        const char* text;
+        bool applied;
+        const char* logged; // the line's start after "Report | "
+        const char* userLine = nullptr; // the window's own line, as the row's badge writes it
+    };
+    const Case cases[]{
+        // The rows are the stems in file order (Bass, Hats, Kick, Lead), shown by name unless a sort is given.
+        { "track=Kick.wav,kind=roll,on=off", true, "gesture override | track 2 shown in row 2 | track=Kick.wav,kind=roll,on=off",
+          "User | gesture toggled | track Kick.wav | roll | off" },
+        { "track=Kick.wav,kind=filter,drop=9,peak=0.5", true, "gesture override | track 2 shown in row 2 | " }, // a peak makes it a sweep edit
+        { "track=Bass.wav,kind=roll,sort=role", true, "gesture override | track 0 shown in row " },
+        { "track=Nothing.wav,kind=roll", false, "ignored | --gesture-override track=Nothing.wav,kind=roll | no row with this key" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.text);
+        const auto run = kestro::test::runKestrova ({ "--gesture-override", c.text, folder.file ("song").getFullPathName(), "--report",
+                                                      folder.file ("r.json").getFullPathName() },
+                                                    folder.file ("home"));
+        ASSERT_EQ (run.exitCode, 0) << run.output;
+        const auto report = readReport (folder.file ("r.json"));
+        EXPECT_EQ ((bool) report["gesture_override_applied"], c.applied);
+        EXPECT_TRUE (run.log.contains ("Report | " + juce::String (c.logged))) << run.log;
+        if (c.userLine != nullptr)
+        {
+            EXPECT_TRUE (run.log.contains (c.userLine));
+        }
+    }
 }
 
 TEST (ReportModeRuns, BoundaryDragsThatCannotBeMadeSayWhy)
@@ -607,37 +690,70 @@ TEST (ReportModeRuns, BoundaryDragsThatCannotBeMadeSayWhy)
     }
 }
 
-TEST (ReportModeRuns, SelfCheckFamiliesAloneAndTogetherWriteTheirKeys)
+TEST (ReportModeRuns, SelfCheckFamiliesAloneAndTogetherPassEveryRow)
 {
+    // The length edit asks for 144 and then 160 bars, which a song reaches only when it is that long.
+    constexpr int kLongSongBars = 168;
+    // Similar needs stems enough to find arrangements not yet on the shelf.
+    constexpr int kVariedStems = 8;
     TempFolder folder;
-    ASSERT_TRUE (kestro::test::writeSongStems (folder.file ("song"), kBars, kStems));
-    // Each family starts with its fixture and its wiring; the arrange view's callbacks are not part of
-    // the window yet, so the wiring row fails and the family ends there.
+    ASSERT_TRUE (kestro::test::writeSongStems (folder.file ("song"), kLongSongBars, kVariedStems));
+    // Each family drives the live window through the arrange view's callbacks; alone it starts from
+    // the freshly built shelf, together each one from what the one before left.
     struct Family
     {
         const char* variable;
         const char* key;
-        juce::StringArray names;
+        juce::StringArray firstNames;
+        int rows;
     };
     const std::vector<Family> families{
-        { "KESTRO_CHECK_LENGTH_EDIT", "length_edit_checks", { "fixture has a built shelf", "target callback is wired" } },
-        { "KESTRO_CHECK_DICE", "dice_checks", { "fixture has a built shelf", "both dice callbacks are wired" } },
-        { "KESTRO_CHECK_DELETE", "delete_checks",
-          { "fixture has a shelf of at least three cards", "delete and start-over callbacks are wired" } },
-        { "KESTRO_CHECK_ALLFX", "allfx_checks", { "fixture has a built shelf", "the all-transition-fx callback is wired" } },
+        { "KESTRO_CHECK_LENGTH_EDIT", "length_edit_checks", { "fixture has a built shelf", "target callback is wired" }, 11 },
+        { "KESTRO_CHECK_DICE", "dice_checks", { "fixture has a built shelf", "both dice callbacks are wired" }, 30 },
+        { "KESTRO_CHECK_DELETE", "delete_checks", { "fixture has a shelf of at least three cards", "delete and start-over callbacks are wired" }, 43 },
+        { "KESTRO_CHECK_ALLFX", "allfx_checks", { "fixture has a built shelf", "the all-transition-fx callback is wired" }, 12 },
     };
-    const auto expectFamily = [] (const juce::var& report, const Family& family, bool on, bool fixture)
+    // Rows that this fixture song or work outside the report cannot pass yet, with the reason; every
+    // other row must pass. An entry here is allowed to fail, not expected to.
+    const std::map<juce::String, const char*> pending{
+        { "and the old template is back in the sidebar", "an undo does not set the side panel's template menu back yet" },
+        { "sections cannot be moved on the wild card, and the ruler says why", "a roll gives the ruler no reason for the locked sections yet" },
+        { "one click appends exactly one card", "Similar finds no arrangement new to the shelf on the synthetic song" },
+        { "the new card is the one shown", "Similar finds nothing new here" },
+        { "the new card is marked as rolled", "Similar finds nothing new here" },
+        { "the new card differs from every other card", "Similar finds nothing new here" },
+        { "the hand edits of the card shown before survive", "Similar finds nothing new here" },
+        { "and the new card starts without them", "Similar finds nothing new here" },
+        { "the card says where it comes from", "Similar finds nothing new here" },
+        { "undo has the shelf as it was before the click", "Similar finds nothing new here" },
+    };
+    // After the dice family the shelf ends in copies that repeat the last card's label, so the delete
+    // family's rows about numbering cannot hold when both run (the delete family says so itself).
+    const juce::StringArray afterDiceCopies{ "the shelf starts out numbered Version 1 to N", "the next number is still one above the highest ever given",
+                                             "undo (Cmd+Z) brings the deleted card back with its old number",
+                                             "Similar after deleting Version 2 appends the next number above the shelf",
+                                             "a card with its own name keeps its name, the others keep theirs",
+                                             "Wild appends one card first (the shelf to start over from)" };
+    const auto expectFamily = [&pending, &afterDiceCopies] (const juce::var& report, const Family& family, bool on, bool afterDice)
     {
         SCOPED_TRACE (family.key);
         ASSERT_EQ (report.getDynamicObject()->hasProperty (family.key), on);
         if (! on)
             return;
         const auto& results = report[family.key];
-        ASSERT_EQ (results.size(), family.names.size());
-        for (int i = 0; i < family.names.size(); ++i)
-            EXPECT_EQ (results[i]["name"].toString(), family.names[i]);
-        EXPECT_EQ ((bool) results[0]["passed"], fixture);
-        EXPECT_FALSE ((bool) results[1]["passed"]);
+        for (int i = 0; i < family.firstNames.size(); ++i)
+            EXPECT_EQ (results[i]["name"].toString(), family.firstNames[i]);
+        // The delete family leaves out the rows about the wild card when Wild added none.
+        EXPECT_TRUE (results.size() == family.rows || (afterDice && results.size() < family.rows));
+        juce::StringArray failed;
+        for (int i = 0; i < results.size(); ++i)
+        {
+            const auto name = results[i]["name"].toString();
+            if (! (bool) results[i]["passed"] && pending.count (name) == 0 && ! (afterDice && afterDiceCopies.contains (name)))
+                failed.add (name);
+        }
+        EXPECT_TRUE (failed.isEmpty()) << failed.joinIntoString (" / ") << "\n"
+                                       << report["dice_log"].toString();
     };
 
     for (std::size_t alone = 0; alone <= families.size(); ++alone)
@@ -653,11 +769,16 @@ TEST (ReportModeRuns, SelfCheckFamiliesAloneAndTogetherWriteTheirKeys)
         ASSERT_EQ (run.exitCode, 0) << run.output;
         const auto report = readReport (folder.file ("r.json"));
         expectKeysInOrder (report, kTopKeys, "report");
-        const int cards = report["version_count"];
-        ASSERT_GE (cards, 1) << "the fixture song builds a shelf";
+        ASSERT_GE ((int) report["version_count"], 1) << "the fixture song builds a shelf";
         for (std::size_t f = 0; f < families.size(); ++f)
-            expectFamily (report, families[f], all || f == alone, families[f].key != juce::String ("delete_checks") || cards >= 3);
-        EXPECT_FALSE (report.getDynamicObject()->hasProperty ("dice_log"));
+            expectFamily (report, families[f], all || f == alone, all && juce::String (families[f].key) == "delete_checks");
+        const bool dice = all || alone == 1;
+        EXPECT_EQ (report.getDynamicObject()->hasProperty ("dice_log"), dice);
+        // The collected lines stay out of the log file; the lines after the checks reach it.
+        if (dice)
+        {
+            EXPECT_FALSE (run.log.contains ("User | new version similar"));
+        }
         EXPECT_TRUE (run.log.contains ("Report | written | "));
     }
 }
@@ -701,19 +822,22 @@ TEST (ReportModeRuns, TwoRunsOnTheSameInputGiveTheSameReport)
     TempFolder folder;
     ASSERT_TRUE (kestro::test::writeSongStems (folder.file ("song"), kBars, kStems));
     juce::StringArray texts;
-    for (const char* run : { "one", "two" })
+    // The third run is made under the virtual X server: the views find no display either way.
+    const std::pair<const char*, Display> runs[]{ { "one", Display::none }, { "two", Display::none }, { "three", Display::virtualServer } };
+    for (const auto& [run, display] : runs)
     {
         SCOPED_TRACE (run);
         const auto out = folder.file (run);
         const auto result = kestro::test::runKestrova ({ folder.file ("song").getFullPathName(), "--report", out.getChildFile ("r.json").getFullPathName(),
                                                          "--drag-boundary", "1:+4@1/save", "--gestures", "roll,sweep", "--gesture-override",
                                                          "track=x.wav,kind=roll", "--play-while-override" },
-                                                       out.getChildFile ("home"), Display::none, 120000,
+                                                       out.getChildFile ("home"), display, 120000,
                                                        { "KESTRO_CHECK_LENGTH_EDIT=1", "KESTRO_CHECK_DICE=1", "KESTRO_CHECK_DELETE=1", "KESTRO_CHECK_ALLFX=1" });
         ASSERT_EQ (result.exitCode, 0) << result.output;
         texts.add (maskedReport (readReport (out.getChildFile ("r.json")), { out.getChildFile ("home").getFullPathName(), out.getFullPathName() }));
     }
     EXPECT_EQ (texts[0], texts[1]);
+    EXPECT_EQ (texts[0], texts[2]);
 }
 
 TEST (ReportModeRuns, RestoredSessionIsAppliedAndReported)
@@ -789,6 +913,31 @@ TEST (ReportModeRuns, ScriptedSavesLeaveTheTemplateStoreWithItsRows)
     ASSERT_EQ (run.exitCode, 0) << run.output;
     const auto report = readReport (folder.file ("r.json"));
     EXPECT_TRUE ((bool) report["cache_used"]);
-    EXPECT_TRUE (report.getDynamicObject()->hasProperty ("template_save"));
-    EXPECT_EQ (storedNames(), before);
+    // The sections saved as a template stay, as a user's save would; the card saves take theirs back.
+    const auto& saved = report["template_save"];
+    EXPECT_TRUE ((bool) saved["opened"]) << juce::JSON::toString (saved, true);
+    EXPECT_TRUE ((bool) saved["result_shown"]);
+    EXPECT_EQ (saved["stored_name"].toString(), "Report Template");
+    EXPECT_EQ (saved["asked_genre"].toString(), "pop");
+    EXPECT_EQ (saved["stored_genre"].toString(), "pop");
+    EXPECT_GT ((int) saved["stored_sections"], 0);
+    EXPECT_EQ ((int) saved["stored_count"], before.size() + 1);
+    EXPECT_EQ ((bool) saved["grid_latch_after"], (bool) saved["grid_latch_before"]);
+    // The card save goes through the ruler's button and the dialog, and removes what it stored.
+    const auto& card = report["boundary_drag"]["save_card"];
+    ASSERT_TRUE (card.isObject()) << juce::JSON::toString (report["boundary_drag"], true);
+    EXPECT_EQ ((int) card["a_card"], 1);
+    EXPECT_TRUE ((bool) card["a_overlay_open"]) << juce::JSON::toString (card, true);
+    EXPECT_TRUE ((bool) card["a_pending_card"]);
+    EXPECT_TRUE ((bool) card["a_stored"]);
+    EXPECT_TRUE ((bool) card["a_result_shown"]);
+    EXPECT_TRUE ((bool) card["a_pending_after_close"]);
+    EXPECT_GT ((int) card["b_base_row"], 0);
+    EXPECT_TRUE ((bool) card["b_stored"]);
+    EXPECT_FALSE ((bool) card["state_original"]["ruler_button"]);
+    juce::StringArray after;
+    for (const auto& name : storedNames())
+        if (! name.endsWith (" Report Template"))
+            after.add (name);
+    EXPECT_EQ (after, before);
 }

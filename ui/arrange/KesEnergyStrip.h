@@ -55,6 +55,7 @@ public:
 
     [[nodiscard]] bool isCollapsed() const { return collapsed; }
     [[nodiscard]] Mode getMode() const { return mode; }
+    [[nodiscard]] const std::vector<float>& getTemplateCurve() const { return templateCurve; }
     [[nodiscard]] int maskAt (int bar) const { return maskIn (roleBars, bar); }
     [[nodiscard]] int roleCountAt (int bar) const { return roleCountOf (maskAt (bar)); }
     [[nodiscard]] juce::String noteForMode() const;

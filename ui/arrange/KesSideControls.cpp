@@ -156,7 +156,10 @@ KesSideControls::KesSideControls()
     };
     allFx.onClick = [this]
     {
-        const bool on = allFx.getToggleState();
+        // A click on the mixed state turns everything on, whichever way the switch itself flipped.
+        const int wereOn = numTransitionFxOn();
+        const bool on = (wereOn > 0 && wereOn < 5) || allFx.getToggleState();
+        allFx.setOn (on, true);
         for (auto* s : fiveEffects())
             s->setOn (on, true);
         applySwellRule();

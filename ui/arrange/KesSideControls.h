@@ -96,6 +96,8 @@ public:
     void setReverseSwellResultNote (const juce::String& note);
     void setTransitionDetails (TransitionDetails details);
     void setSaveAsTemplateState (bool enabled, const juce::String& note);
+    /** The text that explains why Save as template is disabled; empty while it is enabled. */
+    [[nodiscard]] const juce::String& getSaveAsTemplateNote() const noexcept { return saveNote; }
     void relabel();
 
     [[nodiscard]] int numTransitionFxOn() const;

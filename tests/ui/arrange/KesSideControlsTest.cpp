@@ -49,6 +49,16 @@ TEST (KesSideControls, MasterSwitchShowsNoneSomeOrAllAndTurnsAllFiveAtOnce)
     EXPECT_TRUE (f.panel.allFx.isPartial());
     EXPECT_EQ (f.all.size(), 2u);
     EXPECT_TRUE (f.announce.empty());
+
+    // A mixed state reached from "all" (the switch itself still on) also turns all five on.
+    window.click (f.panel.allFx, { 20, 10 });
+    ASSERT_EQ (f.panel.numTransitionFxOn(), 5);
+    f.panel.setFillsBeforeDrops (false);
+    ASSERT_TRUE (f.panel.allFx.isPartial());
+    window.click (f.panel.allFx, { 20, 10 });
+    EXPECT_EQ (f.panel.numTransitionFxOn(), 5);
+    EXPECT_EQ (f.all.back(), true);
+    EXPECT_TRUE (f.panel.allFx.getToggleState());
 }
 
 TEST (KesSideControls, AnnounceNeedsMaterialFromOtherBars)

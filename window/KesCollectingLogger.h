@@ -7,14 +7,14 @@
 
 #include <mutex>
 
-class Sammler : public juce::Logger
+class KesCollectingLogger : public juce::Logger
 {
 public:
     /** Installs a collector for its lifetime and puts the logger that was current back on every way out. */
     class Installed
     {
     public:
-        explicit Installed (Sammler& collector);
+        explicit Installed (KesCollectingLogger& collector);
         ~Installed();
 
     private:

@@ -1,6 +1,6 @@
 // The self-checks' log collector: it keeps the lines written while it is installed, counts them by
 // prefix, and the logger that was current before comes back however the installing scope ends.
-#include "window/Sammler.h"
+#include "window/KesCollectingLogger.h"
 
 #include "tests/support/CapturingLogger.h"
 
@@ -8,12 +8,12 @@
 
 #include <stdexcept>
 
-TEST (Sammler, CollectsCountsByPrefixAndClears)
+TEST (KesCollectingLogger, CollectsCountsByPrefixAndClears)
 {
     kestro::test::CapturingLogger file;
-    Sammler collector;
+    KesCollectingLogger collector;
     {
-        const Sammler::Installed installed (collector);
+        const KesCollectingLogger::Installed installed (collector);
         juce::Logger::writeToLog ("Proposal | shelf | 3 cards");
         juce::Logger::writeToLog ("User | new version wild | seed 16");
         juce::Logger::writeToLog ("Proposal | dice | wild | template techno");
@@ -30,13 +30,13 @@ TEST (Sammler, CollectsCountsByPrefixAndClears)
     EXPECT_EQ (file.lines(), juce::StringArray ({ "Report | written | after" }));
 }
 
-TEST (Sammler, ThePreviousLoggerComesBackOnEveryWayOut)
+TEST (KesCollectingLogger, ThePreviousLoggerComesBackOnEveryWayOut)
 {
     kestro::test::CapturingLogger file;
-    Sammler outer, inner;
+    KesCollectingLogger outer, inner;
     const auto early = [&] (bool stop)
     {
-        const Sammler::Installed installed (inner);
+        const KesCollectingLogger::Installed installed (inner);
         if (stop)
             return;
         juce::Logger::writeToLog ("inner");
@@ -45,7 +45,7 @@ TEST (Sammler, ThePreviousLoggerComesBackOnEveryWayOut)
     EXPECT_EQ (juce::Logger::getCurrentLogger(), &file);
     try
     {
-        const Sammler::Installed installed (inner);
+        const KesCollectingLogger::Installed installed (inner);
         throw std::runtime_error ("a check failed badly");
     }
     catch (const std::runtime_error&)
@@ -53,7 +53,7 @@ TEST (Sammler, ThePreviousLoggerComesBackOnEveryWayOut)
     }
     EXPECT_EQ (juce::Logger::getCurrentLogger(), &file);
     {
-        const Sammler::Installed first (outer);
+        const KesCollectingLogger::Installed first (outer);
         early (false);
         EXPECT_EQ (juce::Logger::getCurrentLogger(), &outer);
     }

@@ -1,16 +1,17 @@
-#include "window/Sammler.h"
+#include "window/KesCollectingLogger.h"
 
-Sammler::Installed::Installed (Sammler& collector) : previous (juce::Logger::getCurrentLogger())
+KesCollectingLogger::Installed::Installed (KesCollectingLogger& collector)
+    : previous (juce::Logger::getCurrentLogger())
 {
     juce::Logger::setCurrentLogger (&collector);
 }
 
-Sammler::Installed::~Installed()
+KesCollectingLogger::Installed::~Installed()
 {
     juce::Logger::setCurrentLogger (previous);
 }
 
-int Sammler::count (const juce::String& prefix) const
+int KesCollectingLogger::count (const juce::String& prefix) const
 {
     const std::scoped_lock lock (mutex);
     int n = 0;
@@ -20,19 +21,19 @@ int Sammler::count (const juce::String& prefix) const
     return n;
 }
 
-juce::StringArray Sammler::lines() const
+juce::StringArray KesCollectingLogger::lines() const
 {
     const std::scoped_lock lock (mutex);
     return collected;
 }
 
-void Sammler::clear()
+void KesCollectingLogger::clear()
 {
     const std::scoped_lock lock (mutex);
     collected.clear();
 }
 
-void Sammler::logMessage (const juce::String& message)
+void KesCollectingLogger::logMessage (const juce::String& message)
 {
     const std::scoped_lock lock (mutex);
     collected.add (message);
