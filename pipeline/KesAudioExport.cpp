@@ -18,10 +18,11 @@ bool isSet (const KesAudioRender::CancelFlag& cancel)
     return cancel != nullptr && cancel->load();
 }
 
+// No proposal is the song as measured, which always renders; a given proposal must be built.
 bool hasBuiltProposal (const KesAudioRender::Input& input)
 {
-    return input.tracks != nullptr && input.sources != nullptr && input.analysis != nullptr && input.proposal != nullptr
-           && input.analysis->measurement.barSeconds > 0.0 && input.proposal->built;
+    return input.tracks != nullptr && input.sources != nullptr && input.analysis != nullptr
+           && (input.proposal == nullptr || (input.analysis->measurement.barSeconds > 0.0 && input.proposal->built));
 }
 
 int usedCount (const KesAudioRender::Input& input)

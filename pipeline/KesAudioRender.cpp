@@ -140,6 +140,33 @@ double clipGain (const kestro::proposal::Clip& clip, double t, double length, bo
     const double endValue = clip.joinsNext && ! cutShort ? static_cast<double> (clip.nextGain) : 0.0;
     return g + (endValue - g) * (t - (length - kRampSeconds)) / kRampSeconds;
 }
+
+// The song as measured, laid out as the arranged versions are: the source from its first bar on
+// with bar 1 at time zero, at unity gain, to the end of the file. A negative first-bar offset puts
+// the file's start after time zero. A cut into the audio at the first bar ramps in as a clip does.
+bool renderAsMeasured (juce::AudioFormatReader& reader, double sourceSeconds, double offset, juce::AudioBuffer<float>& output, double& outputRate,
+                       const KesAudioRender::CancelFlag& cancel, const KesAudioRender::Progress& progress, const juce::String& name)
+{
+    const double rate = reader.sampleRate;
+    const double from = std::max (0.0, offset);
+    const double at = std::max (0.0, -offset);
+    const double seconds = sourceSeconds - from;
+    const double length = std::ceil ((at + seconds) * rate);
+    if (! (seconds > 0.0) || ! (length > 0.0 && length <= static_cast<double> (std::numeric_limits<int>::max())))
+        return false;
+    output.setSize (2, static_cast<int> (length));
+    output.clear();
+    outputRate = rate;
+    report (progress, 0, name);
+
+    SpanCopier copier (reader, sourceSeconds, output, cancel, progress, name, 1);
+    const bool cutIn = from > 0.0;
+    if (! copier.copy (at, from, seconds, [cutIn] (double t, double, bool)
+                       { return cutIn && t < kRampSeconds ? t / kRampSeconds : 1.0; }))
+        return false;
+    report (progress, kRenderedProgress, name);
+    return true;
+}
 } // namespace
 
 juce::String KesAudioRender::cleanName (const juce::String& name)
@@ -167,12 +194,12 @@ bool KesAudioRender::renderTrackWithCancel (const Input& input, int track, juce:
 {
     output.setSize (0, 0);
     outputRate = 0.0;
-    if (input.tracks == nullptr || input.sources == nullptr || input.analysis == nullptr || input.proposal == nullptr)
+    if (input.tracks == nullptr || input.sources == nullptr || input.analysis == nullptr)
         return false;
-    const auto& proposal = *input.proposal;
     const double secondsPerBar = input.analysis->measurement.barSeconds;
     const double offset = input.analysis->measurement.offsetSeconds;
-    if (! (secondsPerBar > 0.0) || track < 0 || ! proposal.built)
+    // No proposal is the song as measured; a proposal renders only when built on a known bar length.
+    if (track < 0 || (input.proposal != nullptr && (! (secondsPerBar > 0.0) || ! input.proposal->built)))
         return false;
 
     const auto used = kestro::usedTrackIndices (*input.tracks);
@@ -189,6 +216,9 @@ bool KesAudioRender::renderTrackWithCancel (const Input& input, int track, juce:
     if (reader == nullptr || ! (reader->sampleRate > 0.0) || reader->numChannels < 1)
         return false;
     const double rate = reader->sampleRate;
+    if (input.proposal == nullptr)
+        return renderAsMeasured (*reader, source.seconds, offset, output, outputRate, cancel, progress, trackName (input, track));
+    const auto& proposal = *input.proposal;
 
     const double length = std::ceil ((static_cast<double> (proposal.endBar) * secondsPerBar + kRoomSeconds) * rate);
     if (! (length > 0.0 && length <= static_cast<double> (std::numeric_limits<int>::max())))

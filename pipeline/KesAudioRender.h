@@ -26,7 +26,8 @@ public:
     /** (done, total, track name); may be empty. */
     using Progress = std::function<void (int done, int total, juce::String name)>;
 
-    /** One version to render, not owned; gestures and swellClips may be null. */
+    /** One version to render, not owned; gestures and swellClips may be null, and a null proposal is
+        the song as measured (each source from its first bar on, at unity gain). */
     struct Input
     {
         const std::vector<kestro::Track>* tracks = nullptr;

@@ -198,6 +198,13 @@ public:
     [[nodiscard]] bool getEnergyStripCollapsed() const { return readBool ("energyStripCollapsed", false); }
     [[nodiscard]] bool getFindingsStripCollapsed() const { return readBool ("findingsStripCollapsed", false); }
 
+    /** The arrange screen's layout as the user leaves it; widths are clamped to 1 .. 4096 pixels. */
+    void setTrackHeadWidth (int pixels) const { write ("trackHeadWidth", std::clamp (pixels, 1, kMaxWidth)); }
+    void setSideDockWidth (int pixels) const { write ("sideDockWidth", std::clamp (pixels, 1, kMaxWidth)); }
+    void setSideDockCollapsed (bool collapsed) const { write ("sideDockCollapsed", collapsed); }
+    void setEnergyStripCollapsed (bool collapsed) const { write ("energyStripCollapsed", collapsed); }
+    void setFindingsStripCollapsed (bool collapsed) const { write ("findingsStripCollapsed", collapsed); }
+
     [[nodiscard]] bool getTrackCacheEnabled() const { return readBool ("trackCacheEnabled", true); }
     void setTrackCacheEnabled (bool enabled) const { write ("trackCacheEnabled", enabled); }
 

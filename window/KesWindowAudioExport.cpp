@@ -58,7 +58,7 @@ public:
             raiseTo (progressDone, d);
             raiseTo (progressTotal, t);
         };
-        const auto input = snapshot->input();
+        const auto input = snapshot->renderInput();
         report = zip ? KesAudioRender::writeTrackZip (input, temporary.getFile(), cancel, progress)
                      : KesAudioRender::writeFullMix (input, temporary.getFile(), cancel, progress);
         if (shown.stopRequested())
@@ -143,6 +143,11 @@ KesAudioRender::Input KesWindowAudioExport::Snapshot::input() const
     return { &tracks, &sources, &analysis, &proposal, &gestures, &swellClips };
 }
 
+KesAudioRender::Input KesWindowAudioExport::Snapshot::renderInput() const
+{
+    return { &tracks, &sources, &analysis, hasProposal ? &proposal : nullptr, &gestures, &swellClips };
+}
+
 std::shared_ptr<const KesWindowAudioExport::Snapshot> KesWindowAudioExport::snapshot (const KesAudioRender::Input& input)
 {
     auto copy = std::make_shared<Snapshot>();
@@ -157,7 +162,10 @@ std::shared_ptr<const KesWindowAudioExport::Snapshot> KesWindowAudioExport::snap
     if (input.analysis != nullptr)
         copy->analysis = *input.analysis;
     if (input.proposal != nullptr)
+    {
         copy->proposal = *input.proposal;
+        copy->hasProposal = true;
+    }
     if (input.gestures != nullptr)
         copy->gestures = *input.gestures;
     if (input.swellClips != nullptr)

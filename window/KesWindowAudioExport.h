@@ -22,9 +22,13 @@ struct KesWindowAudioExport
         kestro::proposal::Result proposal; // empty for the song as measured
         kestro::gestures::Gestures gestures;
         std::vector<KesSwellRender::FinishedClip> swellClips;
+        bool hasProposal = false; // false: the song as measured (the Original)
 
-        /** Pointers into this snapshot; the proposal pointer is always set. */
+        /** Pointers into this snapshot; the proposal pointer is always set (the project writers read an empty one as the Original). */
         [[nodiscard]] KesAudioRender::Input input() const;
+
+        /** The same for the audio renderer, whose null proposal is the song as measured. */
+        [[nodiscard]] KesAudioRender::Input renderInput() const;
     };
 
     [[nodiscard]] static std::shared_ptr<const Snapshot> snapshot (const KesAudioRender::Input& input);

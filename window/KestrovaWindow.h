@@ -340,6 +340,10 @@ public:
     /** "Kestrova  —  " + text: the window's title. */
     [[nodiscard]] static juce::String titleWith (const juce::String& text);
 
+    // Memory guard of the load road (KestrovaWindowLoading.cpp).
+    /** Replaces the machine's physical memory in bytes that the guard weighs a load against; 0 asks the system. */
+    void setPhysicalMemoryBytes (std::uint64_t bytes) noexcept { physicalMemoryOverride = bytes; }
+
     // Exports and small file workflows (KestrovaWindowExports.cpp, KestrovaWindowProjectExport.cpp,
     // KestrovaWindowDiagnostics.cpp). The Export button calls chooseExport with itself as target.
     void chooseExport (juce::Component* exportButton = nullptr);
@@ -644,7 +648,8 @@ private:
     // Exports (KestrovaWindowExports.cpp).
     [[nodiscard]] juce::String shownLabel() const;
     [[nodiscard]] juce::String projectName() const;
-    void openChosenPath (const juce::String& path);
+    /** The Export button, the header's stem-path buttons and the file chooser (KestrovaWindowExportsWiring.cpp). */
+    void wireExportCallbacks();
 
     // Loopcloud import (KestrovaWindowLoopcloud.cpp).
     class LoopcloudHost;
@@ -710,6 +715,7 @@ private:
     std::int64_t cacheEntryBytes = 0;
 
     // Load state.
+    std::uint64_t physicalMemoryOverride = 0; // bytes; 0: the system's figure
     juce::StringArray lastLoadPaths;
     KesAudioLoader::Mode lastLoadMode = KesAudioLoader::Mode::stems;
     juce::String loadingName;

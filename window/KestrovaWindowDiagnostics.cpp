@@ -5,7 +5,6 @@
 #include "export/KesMidiTemplateExport.h"
 #include "storage/KesDiagnostics.h"
 #include "ui/foundation/KesAboutText.h"
-#include "ui/foundation/KesAppPresentation.h"
 #include "ui/foundation/KesCoreBridge.h"
 
 namespace
@@ -64,8 +63,9 @@ juce::String KestrovaWindow::stemPathForClipboard() const
     if (decoded.sources.empty())
         return {};
     const juce::File first (decoded.sources.front().path);
-    // A one-mix load copies the file itself; a stem load the folder that holds the stems.
-    return lastLoadMode == KesAudioLoader::Mode::fullMix ? first.getFullPathName() : first.getParentDirectory().getFullPathName();
+    // A loaded mix copies the file itself; stems the folder that holds them. What is loaded counts,
+    // not the mode of the last load asked for, which may have failed.
+    return ! decoded.analysisTracks.empty() ? first.getFullPathName() : first.getParentDirectory().getFullPathName();
 }
 
 void KestrovaWindow::copyStemPath()
@@ -76,11 +76,17 @@ void KestrovaWindow::copyStemPath()
     boxes->copyText (path);
     juce::Logger::writeToLog ("Load | copy stem path | " + path);
     views.songTitle = TRANS ("Path copied");
+    if (mainView != nullptr)
+        mainView->headerBar().setSongTitle (views.songTitle);
+    // The title held when the delay ends comes back, also when it changed meanwhile.
     juce::Timer::callAfterDelay (kPathCopiedMs,
                                  [self = juce::WeakReference<KestrovaWindow> (this)]
                                  {
-                                     if (self != nullptr)
-                                         self->views.songTitle = self->songName;
+                                     if (self == nullptr)
+                                         return;
+                                     self->views.songTitle = self->songName;
+                                     if (self->mainView != nullptr)
+                                         self->mainView->headerBar().setSongTitle (self->songName);
                                  });
 }
 
@@ -89,23 +95,10 @@ void KestrovaWindow::chooseFolder()
     boxes->chooseOpen (TRANS ("Choose a stems folder, or one mixed file"), "*.wav;*.flac;*.aiff;*.aif;*.mp3;*.lcsession",
                        [self = juce::WeakReference<KestrovaWindow> (this)] (const juce::File& chosen)
                        {
+                           // The chosen path goes the way a drop would.
                            if (self != nullptr && chosen != juce::File())
-                               self->openChosenPath (chosen.getFullPathName());
+                               self->loadDropped ({ chosen.getFullPathName() });
                        });
-}
-
-// The chosen path goes the way a drop would.
-void KestrovaWindow::openChosenPath (const juce::String& path)
-{
-    const juce::File input (path);
-    if (input.getFileExtension().substring (1).equalsIgnoreCase ("lcsession"))
-    {
-        openLoopcloudSession (input);
-        return;
-    }
-    const juce::StringArray paths{ path };
-    beginLoad (KesAppPresentation::normaliseStemInput (paths),
-               KesAppPresentation::looksLikeFullMix (paths) ? KesAudioLoader::Mode::fullMix : KesAudioLoader::Mode::stems);
 }
 
 juce::File KestrovaWindow::midiForSelectedTemplate (const juce::String& templateId)

@@ -84,7 +84,8 @@ void KestrovaWindow::beginLoad (const juce::StringArray& paths, KesAudioLoader::
             channels.push_back (static_cast<std::int32_t> (reader->numChannels));
         }
         const auto estimate = kestro::load::decodedLoadBytes (seconds.data(), rates.data(), channels.data(), static_cast<std::int32_t> (seconds.size()));
-        const auto physical = static_cast<std::uint64_t> (juce::SystemStats::getMemorySizeInMegabytes()) * 1048576u;
+        const auto physical = physicalMemoryOverride > 0 ? physicalMemoryOverride
+                                                         : static_cast<std::uint64_t> (juce::SystemStats::getMemorySizeInMegabytes()) * 1048576u;
         if (! estimate.ok || kestro::load::exceedsMemoryLimit (estimate.bytes, physical, kMemoryPercent))
         {
             const auto need = estimate.ok ? estimate.bytes : kRefusedEstimateBytes;

@@ -74,6 +74,22 @@ juce::String failureTitle (int format)
     }
 }
 
+// The transition print's view of a snapshot, under the project's name.
+KesTransitionPrint::Input transitionInput (const KesWindowAudioExport::Snapshot& snapshot, const juce::String& projectName)
+{
+    const auto render = snapshot.input();
+    KesTransitionPrint::Input input;
+    input.tracks = render.tracks;
+    input.sources = render.sources;
+    input.analysis = render.analysis;
+    input.proposal = render.proposal;
+    input.gestures = render.gestures;
+    input.swellClips = render.swellClips;
+    input.name = projectName;
+    input.printGainChanges = false;
+    return input;
+}
+
 class ProjectExportTask : public KesWindowTask
 {
 public:
@@ -91,17 +107,7 @@ public:
 
     void run (Progress& shown) override
     {
-        const auto render = snapshot->input();
-        KesTransitionPrint::Input input;
-        input.tracks = render.tracks;
-        input.sources = render.sources;
-        input.analysis = render.analysis;
-        input.proposal = render.proposal;
-        input.gestures = render.gestures;
-        input.swellClips = render.swellClips;
-        input.name = projectName;
-        input.printGainChanges = false;
-        report = KesProjectPackage::write (static_cast<KesProjectPackage::Format> (format), input, target, cancel,
+        report = KesProjectPackage::write (static_cast<KesProjectPackage::Format> (format), transitionInput (*snapshot, projectName), target, cancel,
                                            [this, &shown] (int done, int total, const juce::String& text)
                                            {
                                                if (shown.stopRequested())
@@ -160,7 +166,9 @@ void KestrovaWindow::writeProjectPackage (int formatAsked)
     const std::vector<KesSwellRender::FinishedClip> noSwells;
     auto snapshot = KesWindowAudioExport::snapshot ({ &decoded.tracks, &decoded.sources, &analysis, proposal, gestures.get(), &noSwells });
 
-    auto start = exportStartFile (fileName);
+    // Projects that reference the stems where they lie are best saved beside them.
+    const auto stems = KesTransitionPrint::stemFolder (transitionInput (*snapshot, name));
+    auto start = stems != juce::File() ? stems.getChildFile (fileName) : exportStartFile (fileName);
     // A package of that name is a folder: start beside it rather than inside it.
     if (start.isDirectory())
         start = start.getParentDirectory();

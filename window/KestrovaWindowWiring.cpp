@@ -28,12 +28,18 @@ void KestrovaWindow::wireMainView()
 
 void KestrovaWindow::loadDropped (const juce::StringArray& paths)
 {
-    // A Loopcloud session takes the start road, which imports it.
-    if (paths.size() == 1 && juce::File (paths[0]).getFileExtension().substring (1).equalsIgnoreCase ("lcsession"))
+    // An import under way, or its folder chooser open, keeps the drop from starting anything.
+    if (lcChooserOpen || loopcloudImportRunning())
+        return;
+    for (const auto& path : paths)
     {
-        KesStartValues start;
-        start.startInput = paths[0];
-        startFirstLoad (start);
+        const juce::File file (path);
+        if (! file.getFileExtension().substring (1).equalsIgnoreCase ("lcsession"))
+            continue;
+        if (paths.size() > 1)
+            boxes->warning (TRANS ("Loopcloud session"), TRANS ("Choose one session at a time."));
+        else
+            openLoopcloudSession (file);
         return;
     }
     beginLoad (KesAppPresentation::normaliseStemInput (paths),
@@ -112,6 +118,19 @@ void KestrovaWindow::wireLoadAndSections()
     {
         logUser ("build");
         setScreen (0);
+    };
+    assistant.onTemplateChosen = [this] (int index)
+    {
+        logUser ("template chosen | " + juce::String (index));
+        templateChosenByHand = true;
+        chooseTemplate (index);
+        scheduleSessionStateSave();
+    };
+    assistant.onTargetBarsChanged = [this] (int bars)
+    {
+        logUser ("target bars changed | " + juce::String (bars));
+        chooseTarget (bars);
+        scheduleSessionStateSave();
     };
     assistant.onRoleChanged = [this] (int track, KestrovaLookAndFeel::Role role)
     {

@@ -1,5 +1,6 @@
 #include "export/KesDawProject.h"
 
+#include "tests/support/SchemaCheck.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 
 namespace
 {
+using kestro::test::schemaErrors;
 using Clip = KesExportLayout::Clip;
 
 // Two tracks at 128 BPM: Bass has a clip at gain 0.5, one at gain 3 running past its file's end and a tail;
@@ -57,23 +59,6 @@ KesExportLayout::Layout handBuilt()
     layout.markers = { { 1, "Intro" }, { 5, "Drop" } };
     layout.warnings = { "Clip was too short to export: Pad" };
     return layout;
-}
-
-// xmllint's verdict on text against one of the DAWproject schemas: empty when valid, else its message.
-juce::String schemaErrors (const juce::String& xml, const char* schema, const kestro::test::TempFolder& temp)
-{
-    const auto file = temp.file (juce::String ("check-") + schema + ".xml");
-    if (! file.replaceWithText (xml, false, false, "\n"))
-        return "could not write the checked file";
-    juce::ChildProcess lint;
-    const juce::String schemaPath = juce::String (KES_DAWPROJECT_SCHEMAS) + "/" + schema;
-    if (! lint.start (juce::StringArray{ "xmllint", "--noout", "--schema", schemaPath, file.getFullPathName() }))
-        return "xmllint could not be started";
-    const auto output = lint.readAllProcessOutput();
-    // The exit code reads 0 until the process has been reaped, so wait for it first.
-    if (! lint.waitForProcessToFinish (30000))
-        return "xmllint did not finish";
-    return lint.getExitCode() == 0 ? juce::String() : output;
 }
 
 struct Archive

@@ -324,3 +324,61 @@ TEST (AudioExport, WavOverAnExistingFileReplacesItsBytes)
     EXPECT_NEAR (back.channels[0][10], 0.5f, kLsb24);
 }
 } // namespace
+
+TEST (AudioExport, WithoutAProposalTheSongAsMeasuredIsRendered)
+{
+    constexpr double kRate = 44100.0;
+    constexpr double kHz = 220.0;
+    constexpr double kRamp = 0.02; // a cut into the audio fades in over this
+    struct Case
+    {
+        double offset;
+        bool fadesIn;
+    };
+    for (const auto c : { Case{ kOffset, true }, Case{ 0.0, false }, Case{ -0.05, false } })
+    {
+        SCOPED_TRACE (c.offset);
+        Song song;
+        song.add ("Bass", kRate, kHz);
+        song.add ("Lead", kRate, 2 * kHz);
+        song.analysis.measurement.offsetSeconds = c.offset;
+        const auto seconds = song.sources[0].seconds;
+        KesAudioRender::Input measured = song.input();
+        measured.proposal = nullptr;
+
+        // Bar 1 at time zero: the source from its first bar on, or its start later for a negative offset.
+        juce::AudioBuffer<float> out;
+        double rate = 0.0;
+        ASSERT_TRUE (KesAudioRender::renderTrack (measured, 0, out, rate));
+        EXPECT_EQ (rate, kRate);
+        const double from = std::max (0.0, c.offset), at = std::max (0.0, -c.offset);
+        EXPECT_EQ (out.getNumSamples(), static_cast<int> (std::ceil ((at + seconds - from) * kRate)));
+        float worst = 0.0f;
+        const int first = static_cast<int> (std::ceil ((at + kRamp) * kRate));
+        for (int i = first; i < out.getNumSamples() - 1; ++i)
+        {
+            const double source = (i / kRate - at + from) * kRate;
+            const double phase = 2.0 * juce::MathConstants<double>::pi * kHz * std::round (source) / kRate;
+            worst = std::max (worst, std::abs (out.getSample (0, i) - static_cast<float> (0.3 * std::sin (phase))));
+        }
+        EXPECT_LT (worst, 1.0e-6f);
+        for (int i = 0; i < static_cast<int> (at * kRate) - 1; ++i)
+        {
+            ASSERT_EQ (out.getSample (0, i), 0.0f) << "silence before the file starts, at " << i;
+        }
+        // The right channel's cosine is at full height where the first bar cuts in.
+        if (c.fadesIn)
+        {
+            EXPECT_LT (std::abs (out.getSample (1, 1)), 0.01f);
+        }
+
+        // Both whole-version exports render it too, with every track.
+        const auto mix = KesAudioRender::writeFullMix (measured, song.temp.file ("mix.wav"), flag(), {});
+        EXPECT_TRUE (mix.ok) << mix.message;
+        EXPECT_EQ (mix.exportedTracks, 2);
+        EXPECT_TRUE (mix.missingTracks.isEmpty());
+        const auto zip = KesAudioRender::writeTrackZip (measured, song.temp.file ("stems.zip"), flag(), {});
+        EXPECT_TRUE (zip.ok) << zip.message;
+        EXPECT_EQ (zip.zipEntries, 2);
+    }
+}

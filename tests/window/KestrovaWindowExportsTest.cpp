@@ -4,6 +4,7 @@
 #include "window/KestrovaWindow.h"
 
 #include "tests/support/CapturingLogger.h"
+#include "tests/support/SchemaCheck.h"
 #include "tests/support/TempFolder.h"
 #include "tests/window/KestrovaProcess.h"
 
@@ -141,14 +142,31 @@ struct LoadedWindow
     std::unique_ptr<KestrovaWindow> window;
     AnsweringBoxes* boxes = nullptr;
 
-    explicit LoadedWindow (bool load = true)
+    enum class Library
     {
-        KesStartValues start;
+        none,
+        open // a library database in the folder "library", which keeps the last export folder
+    };
+
+    explicit LoadedWindow (bool load = true, Library library = Library::none)
+    {
         if (load)
         {
             EXPECT_TRUE (kestro::test::writeSongStems (folder.file ("song"), 64, 4));
-            start.startInput = folder.file ("song").getFullPathName();
         }
+        open (load, library);
+        folder.file ("out").createDirectory();
+    }
+
+    // A new window in place of the one there is, on the same folders.
+    void open (bool load, Library library)
+    {
+        window.reset();
+        KesStartValues start;
+        if (load)
+            start.startInput = folder.file ("song").getFullPathName();
+        if (library == Library::open)
+            start.trackCache = folder.file ("library").getFullPathName();
         start.reportPath = folder.file ("r.json").getFullPathName();
         window = std::make_unique<KestrovaWindow> (start, KesPaths{ folder.file ("data") });
         EXPECT_TRUE (pumpUntil ([this]
@@ -156,7 +174,6 @@ struct LoadedWindow
         auto answering = std::make_unique<AnsweringBoxes>();
         boxes = answering.get();
         window->setBoxes (std::move (answering));
-        folder.file ("out").createDirectory();
     }
 
     // Waits until the box count reaches n (a task's finish shows its box last).
@@ -262,6 +279,9 @@ TEST (KestrovaWindowExports, ThePlanIsWrittenForTheShownVersionWithCrLfLines)
         EXPECT_FALSE (text.replace ("\r\n", "").containsChar ('\n')) << "every line break is CR LF";
     }
     EXPECT_TRUE (w.boxes->shown.empty()) << "a written plan shows nothing";
+    const auto& card = w.window->shelf().front();
+    ASSERT_TRUE (card.description.isNotEmpty());
+    EXPECT_TRUE (w.folder.file ("out/song - Version 1.txt").loadFileAsString().contains (card.description)) << "the card's own description";
 
     // Cancelling the dialog writes nothing; a target that cannot be written names its path.
     w.window->writeExport (2);
@@ -332,17 +352,39 @@ TEST (KestrovaWindowExports, TheFullMixReplacesAnEarlierFileOnlyWhenWhole)
     EXPECT_TRUE (w.log.lines().contains ("Export | cancelled before rendering"));
     EXPECT_EQ (w.boxes->taskTitles.size(), 2);
 
-    // The renderer writes built versions only: the Original's render fails and leaves the target as it was.
+    // The Original renders the song as measured, every track of it, in place of the version written before.
     w.boxes->files.push_back (target);
     juce::MemoryBlock written;
     ASSERT_TRUE (target.loadFileAsData (written));
     w.window->writeExport (5);
     ASSERT_TRUE (w.waitForBoxes (3));
-    EXPECT_EQ (w.boxes->shown[2].title, "Could not render the audio");
+    EXPECT_EQ (w.boxes->shown[2].title, "Rendered audio written") << w.boxes->shown[2].text;
     juce::MemoryBlock after;
     ASSERT_TRUE (target.loadFileAsData (after));
-    EXPECT_TRUE (after == written);
+    EXPECT_FALSE (after == written);
+    EXPECT_EQ (juce::String (static_cast<const char*> (after.getData()), 4), "RIFF");
+    juce::String lastExport;
+    for (const auto& line : w.log.lines())
+        if (line.startsWith ("Export | "))
+            lastExport = line;
+    const auto rows = juce::String (w.window->shownViews().arrangeRows);
+    EXPECT_TRUE (lastExport.startsWith ("Export | completed | tracks " + rows + " | missing 0 | peak ")) << lastExport << ", rows " << rows;
     EXPECT_EQ (w.filesIn ("out"), juce::StringArray ("mix.wav"));
+}
+
+TEST (KestrovaWindowExports, TheOriginalsTrackZipHoldsEveryTrackAsMeasured)
+{
+    LoadedWindow w;
+    w.window->showVersion (0);
+    const auto target = w.folder.file ("out/original.zip");
+    w.boxes->files.push_back (target);
+    w.window->writeExport (4);
+    ASSERT_TRUE (w.waitForBoxes (1));
+    EXPECT_EQ (w.boxes->shown[0].title, "Rendered audio written") << w.boxes->shown[0].text;
+    juce::ZipFile zip (target);
+    EXPECT_GT (w.window->shownViews().arrangeRows, 0);
+    EXPECT_EQ (zip.getNumEntries(), w.window->shownViews().arrangeRows) << "one entry per sounding stem";
+    EXPECT_EQ (w.filesIn ("out"), juce::StringArray ("original.zip")) << "no temporary file is left beside it";
 }
 
 TEST (KestrovaWindowExports, TheTrackZipHoldsOneEntryPerTrackAndAFailureKeepsTheTarget)
@@ -609,7 +651,7 @@ TEST (KestrovaWindowExports, TheTemplatesGuideMidiIsReusedWhileUnchanged)
     EXPECT_FALSE (old.exists());
 }
 
-TEST (KestrovaWindowExports, DialogsStartInDownloadsThenDocumentsAndBesideAnExistingLogicPackage)
+TEST (KestrovaWindowExports, DialogsStartInDownloadsThenDocumentsAndProjectsBesideTheStems)
 {
     LoadedWindow w;
     w.window->showVersion (0);
@@ -623,12 +665,16 @@ TEST (KestrovaWindowExports, DialogsStartInDownloadsThenDocumentsAndBesideAnExis
     downloads.createDirectory();
     EXPECT_EQ (w.window->exportStartFile ("a.txt"), downloads.getChildFile ("a.txt"));
 
-    // A Logic package of the default name is a folder: the dialog starts in the folder that holds it.
+    // A project starts beside the stems it references; a Logic package of the default name there is a
+    // folder, so the dialog starts in the folder that holds it.
+    const auto stems = w.folder.file ("song");
+    w.window->writeProjectPackage (0);
+    EXPECT_EQ (w.boxes->dialogStarts.back(), stems.getChildFile ("song - Original.dawproject"));
     w.window->writeProjectPackage (3);
-    EXPECT_EQ (w.boxes->dialogStarts.back(), downloads.getChildFile ("song - Original.logicx"));
-    downloads.getChildFile ("song - Original.logicx").createDirectory();
+    EXPECT_EQ (w.boxes->dialogStarts.back(), stems.getChildFile ("song - Original.logicx"));
+    stems.getChildFile ("song - Original.logicx").createDirectory();
     w.window->writeProjectPackage (3);
-    EXPECT_EQ (w.boxes->dialogStarts.back(), downloads);
+    EXPECT_EQ (w.boxes->dialogStarts.back(), stems);
     setenv ("HOME", home.toRawUTF8(), 1);
 }
 
@@ -645,4 +691,75 @@ TEST (KestrovaWindowExports, AWindowClosedDuringAnExportGetsOnlyTheLogLine)
                             { return hasLineStarting (w.log.lines(), "Export | completed | "); }))
         << w.log.lines().joinIntoString ("\n");
     EXPECT_EQ (target.loadFileAsString().substring (0, 4), "RIFF") << "the snapshot outlives the window";
+}
+
+TEST (KestrovaWindowExports, TheLastExportFolderIsStoredInTheLibraryAndProposedNextTime)
+{
+    LoadedWindow w (true, LoadedWindow::Library::open);
+    ASSERT_TRUE (w.window->hasDatabase());
+    const auto out = w.folder.file ("out");
+    const auto before = w.window->exportStartFile ("a.txt");
+    EXPECT_NE (before.getParentDirectory(), out);
+
+    // A cancelled dialog stores nothing; a written plan stores the folder it went into.
+    w.window->writeExport (2);
+    EXPECT_EQ (w.window->exportStartFile ("a.txt"), before);
+    w.boxes->files.push_back (out.getChildFile ("plan.txt"));
+    w.window->writeExport (2);
+    EXPECT_EQ (w.window->exportStartFile ("a.txt"), out.getChildFile ("a.txt"));
+
+    // A chosen file whose folder does not exist keeps the stored folder; an audio export stores its own.
+    w.window->rememberExportFolder (w.folder.file ("gone/x.txt"));
+    w.window->rememberExportFolder ({});
+    EXPECT_EQ (w.window->exportStartFile ("a.txt"), out.getChildFile ("a.txt"));
+    const auto other = w.folder.file ("other");
+    ASSERT_TRUE (other.createDirectory());
+    w.window->showVersion (1);
+    w.boxes->files.push_back (other.getChildFile ("mix.wav"));
+    w.window->writeExport (5);
+    ASSERT_TRUE (w.waitForBoxes (1));
+    EXPECT_EQ (w.window->exportStartFile ("a.txt"), other.getChildFile ("a.txt"));
+
+    // The next session proposes it too, and the next dialog starts there.
+    w.open (true, LoadedWindow::Library::open);
+    EXPECT_EQ (w.window->exportStartFile ("a.txt"), other.getChildFile ("a.txt"));
+    w.window->showVersion (0);
+    w.window->writeExport (3);
+    ASSERT_EQ (w.boxes->dialogStarts.size(), 1u);
+    EXPECT_EQ (w.boxes->dialogStarts[0], other.getChildFile ("song - Original.csv"));
+
+    // Without a library nothing is stored.
+    w.open (true, LoadedWindow::Library::none);
+    w.boxes->files.push_back (out.getChildFile ("plan.txt"));
+    w.window->writeExport (2);
+    EXPECT_EQ (w.window->exportStartFile ("a.txt"), before);
+}
+
+TEST (KestrovaWindowExports, ADawProjectWrittenFromTheWindowPassesTheSchemaCheck)
+{
+    LoadedWindow w;
+    for (const int card : { 0, 1 })
+    {
+        SCOPED_TRACE (card);
+        w.window->showVersion (card);
+        const auto target = w.folder.file ("out").getChildFile ("card" + juce::String (card) + ".dawproject");
+        const auto boxesBefore = w.boxes->shown.size();
+        w.boxes->files.push_back (target);
+        w.window->writeProjectPackage (0);
+        ASSERT_TRUE (w.waitForBoxes (boxesBefore + 1));
+        EXPECT_EQ (w.boxes->shown.back().title, "DAWproject file written") << w.boxes->shown.back().text;
+
+        juce::ZipFile zip (target);
+        for (const auto* entry : { "project.xml", "metadata.xml" })
+        {
+            SCOPED_TRACE (entry);
+            const auto index = zip.getIndexOfFileName (entry);
+            ASSERT_GE (index, 0);
+            std::unique_ptr<juce::InputStream> stream (zip.createStreamForEntry (index));
+            ASSERT_NE (stream, nullptr);
+            const auto xml = stream->readEntireStreamAsString();
+            EXPECT_TRUE (xml.contains (juce::String (entry) == "project.xml" ? "<Clip" : "<MetaData")) << xml;
+            EXPECT_EQ (kestro::test::schemaErrors (xml, juce::String (entry) == "project.xml" ? "Project.xsd" : "MetaData.xsd", w.folder), "");
+        }
+    }
 }

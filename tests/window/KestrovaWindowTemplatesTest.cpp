@@ -812,7 +812,8 @@ TEST_F (TemplateWindow, ChoosingATemplateFromTheMoreVersionsTileOpensTheSidePane
     const int before = log.lines().size();
     arrange.onChooseTemplate();
     EXPECT_FALSE (arrange.isSideCollapsed());
-    EXPECT_EQ (userLinesFrom (before), juce::StringArray ("User | more versions: choose template"));
+    // Opening the side dock on the way is reported and stored as the dock's own change.
+    EXPECT_EQ (userLinesFrom (before).joinIntoString ("\n"), "User | more versions: choose template\nUser | side dock collapsed | no");
     kestro::test::pumpMessages (50);
     EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus()) << "the template menu was open";
     kestro::test::pumpMessages (50);

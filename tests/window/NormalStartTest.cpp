@@ -107,7 +107,10 @@ TEST (NormalStart, AStemFolderIsLoadedRememberedAndReopenedNextTime)
     EXPECT_EQ (second.exitCode, 0) << second.output;
     EXPECT_TRUE (second.log.contains ("Load | Night Drive | 4 source file(s)"));
     EXPECT_TRUE (second.log.contains ("Cache | hit  | "));
-    EXPECT_FALSE (second.log.contains ("Settings |"));
+    // The settings file written by the first run is whole: nothing is filled in or set aside.
+    EXPECT_FALSE (second.log.contains ("missing key(s) filled in")) << second.log;
+    EXPECT_FALSE (second.log.contains ("Settings | unreadable ")) << second.log;
+    EXPECT_TRUE (second.log.contains ("Settings | track head width read as 312 | view now at ")) << "the layout is read back";
     EXPECT_TRUE (second.log.trimEnd().endsWith ("Exit | shut down cleanly"));
     EXPECT_TRUE (second.log.contains ("Proposal | shelf | ") && second.log.contains ("| template trance | ")) << second.log;
 

@@ -41,6 +41,7 @@ public:
     /** Enables or disables the arrangement tab; a finished mix alone has none. */
     void setArrangeScreenAvailable (bool available);
     void setSongTitle (const juce::String& title);
+    [[nodiscard]] const juce::String& getSongTitle() const noexcept { return songTitle; }
     void setHintText (const juce::String& text);
     /** "v" and the application version; relayouts and repaints. */
     void setVersionText (const juce::String& text);
