@@ -5,6 +5,7 @@
 
 #include "core/DiagnoseTypes.h"
 #include "core/Measure.h"
+#include "core/ProposalTypes.h"
 #include "core/SectionAnalysis.h"
 #include "core/Templates.h"
 #include "core/Track.h"
@@ -61,6 +62,24 @@ struct KesCoreBridge
 
     /** One finding per item, in item order; none unless the diagnosis is valid and bars is above 0. */
     [[nodiscard]] static std::vector<KesArrangeView::Finding> toFindings (const kestro::diagnose::Analysis& analysis, int bars);
+
+    // Changed bars and curves of a version card (KesCoreBridgeCurves.cpp). E is the proposal's end bar;
+    // all are empty for a proposal that is not built or has no bars.
+
+    /** Runs of bars (start, end exclusive, 1-based) where a clip plays from another bar or is moved; ascending, not touching. */
+    [[nodiscard]] static std::vector<juce::Range<int>> changedBars (const kestro::proposal::Result& proposal);
+    /** The changed bars as fractions 0..1 of the proposal's length. */
+    [[nodiscard]] static std::vector<juce::Range<float>> changedFractions (const kestro::proposal::Result& proposal);
+    /** Mean lane gain per proposal bar (gains below 0 and missing ones count 0); empty without lanes. */
+    [[nodiscard]] static std::vector<float> proposalDensity (const kestro::proposal::Result& proposal);
+    /** The density scaled to 0..1 by its smallest and largest value; 0.5 everywhere when it is flat. */
+    [[nodiscard]] static std::vector<float> proposalEnergyCurve (const kestro::proposal::Result& proposal);
+    /** Share of the used tracks sounding in each bar of the measured song; empty for an invalid measurement or no used track. */
+    [[nodiscard]] static std::vector<float> originalDensity (const std::vector<kestro::Track>& tracks, const kestro::measure::Result& measurement);
+    /** What a card's density is compared with: the song's density, or for a loop the share of lanes whose source bar
+        sounds in each proposal bar (empty unless there is one lane per used track). */
+    [[nodiscard]] static std::vector<float> cardReference (bool loop, const std::vector<kestro::Track>& tracks,
+                                                           const kestro::measure::Result& measurement, const kestro::proposal::Result& proposal);
 
     // Templates and vocabularies (KesCoreBridgeWords.cpp). Vocabulary list index i is vocabulary value i.
 
