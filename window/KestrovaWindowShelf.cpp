@@ -35,52 +35,12 @@ float measuredLevel (const std::vector<kestro::sections::Feature>& features, std
     return lane < levels.size() ? std::clamp (static_cast<float> (levels[lane]), 0.0f, 1.0f) : 0.0f;
 }
 
-// What the proposal plays in each bar: the measured levels of its source bars at the lanes' gains,
-// scaled so that the loudest bar is 1.
-std::vector<float> proposalEnergy (const kestro::proposal::Result& result, const std::vector<kestro::sections::Feature>& features)
-{
-    std::vector<float> curve (static_cast<std::size_t> (std::max (0, result.endBar)), 0.0f);
-    for (std::size_t lane = 0; lane < result.lanes.size(); ++lane)
-    {
-        const auto& l = result.lanes[lane];
-        for (std::size_t bar = 0; bar < curve.size() && bar < l.gains.size() && bar < l.sourceBars.size(); ++bar)
-            curve[bar] += l.gains[bar] * measuredLevel (features, lane, l.sourceBars[bar]);
-    }
-    const float top = curve.empty() ? 0.0f : *std::max_element (curve.begin(), curve.end());
-    if (top > 0.0f)
-        for (auto& value : curve)
-            value /= top;
-    return curve;
-}
-
-// The stretches of bars where the card plays otherwise than the song as measured, as fractions of
-// the longer of the two.
-std::vector<std::pair<float, float>> changedFractions (const std::vector<kestro::Track>& rows, const kestro::measure::Result& measurement,
-                                                       const kestro::proposal::Result& result)
+// A card's changed bars in the version card's form.
+std::vector<std::pair<float, float>> cardFractions (const kestro::proposal::Result& result)
 {
     std::vector<std::pair<float, float>> fractions;
-    if (result.endBar <= 0)
-        return fractions;
-    const auto diff = KesDifferenceRows::calculate (rows, measurement, &result);
-    const auto bars = static_cast<float> (std::max (1, diff.bars));
-    const auto changedAt = [&diff] (int bar)
-    {
-        const auto index = static_cast<std::size_t> (bar - 1);
-        return (index < diff.diff.onlyProposed.size() && diff.diff.onlyProposed[index] > 0)
-               || (index < diff.diff.onlyMeasured.size() && diff.diff.onlyMeasured[index] > 0);
-    };
-    int runStart = 0;
-    for (int bar = 1; bar <= diff.bars + 1; ++bar)
-    {
-        const bool changed = bar <= diff.bars && changedAt (bar);
-        if (changed && runStart == 0)
-            runStart = bar;
-        if (! changed && runStart != 0)
-        {
-            fractions.emplace_back (static_cast<float> (runStart - 1) / bars, static_cast<float> (bar - 1) / bars);
-            runStart = 0;
-        }
-    }
+    for (const auto& range : KesCoreBridge::changedFractions (result))
+        fractions.emplace_back (range.getStart(), range.getEnd());
     return fractions;
 }
 
@@ -149,7 +109,7 @@ int KestrovaWindow::rememberVersion (int limit)
         {
             card.arrangement = shownResult;
             card.plan = planStripOf (shownResult);
-            card.energyCurve = proposalEnergy (shownResult, analysis.sections.features);
+            card.energyCurve = KesCoreBridge::proposalEnergyCurve (shownResult);
             return static_cast<int> (i) + 1;
         }
     }
@@ -163,7 +123,7 @@ int KestrovaWindow::rememberVersion (int limit)
                        + ", " + depthText (breakdownDepth);
     card.arrangement = shownResult;
     card.plan = planStripOf (shownResult);
-    card.energyCurve = proposalEnergy (shownResult, analysis.sections.features);
+    card.energyCurve = KesCoreBridge::proposalEnergyCurve (shownResult);
     card.templateId = id;
     card.rebuild = rebuildFully;
     card.targetBars = targetBars;
@@ -196,7 +156,7 @@ void KestrovaWindow::appendLoopVoicingCard()
         card.description = juce::String::fromUTF8 (loopCard.text.c_str());
         card.templateName = templateNameForMenu (templateIndex);
         card.plan = planStripOf (loopCard.result);
-        card.energyCurve = proposalEnergy (loopCard.result, analysis.sections.features);
+        card.energyCurve = KesCoreBridge::proposalEnergyCurve (loopCard.result);
         card.arrangement = std::move (loopCard.result);
         card.templateId = juce::String::fromUTF8 (loopCard.templateId.c_str());
         card.rebuild = false;
@@ -224,7 +184,6 @@ void KestrovaWindow::updateVersions()
     cards.push_back (std::move (original));
     diceTexts.emplace_back();
 
-    const auto& measuredRows = arrangeRows();
     for (std::size_t i = 0; i < versions.size(); ++i)
     {
         const auto& card = versions[i];
@@ -244,7 +203,10 @@ void KestrovaWindow::updateVersions()
         data.subtitle = ! isFirst && ! card.identityWithheld && ! rolled && ! card.loopDevelopment ? differenceText : card.orderLine();
         data.resultLine = rolled && ! card.wild ? differenceText : resultText;
         data.energyCurve = card.energyCurve;
-        data.changedFractions = changedFractions (measuredRows, analysis.measurement, card.arrangement);
+        data.changedFractions = cardFractions (card.arrangement);
+        data.reference = KesCoreBridge::cardReference (analysis.loop.recommended, analysisTracks(), analysis.measurement, card.arrangement);
+        if (! data.reference.empty())
+            data.curve = KesCoreBridge::proposalDensity (card.arrangement);
         data.tooltip = card.identityWithheld ? TRANS ("A card of the listening trial - judge it by ear, the recipe is in the O72 plan") : card.description;
         cards.push_back (std::move (data));
         diceTexts.push_back (card.identityWithheld ? juce::String() : KesVersionText::dice (card.seed));
@@ -454,7 +416,7 @@ void KestrovaWindow::rebuildArrangeTracks (bool keepView)
     }
     arrange.setSections (std::move (sections));
     arrange.setTracks (std::move (area));
-    arrange.setEnergyCurves (proposalEnergy (*proposal, analysis.sections.features), views.templateCurve);
+    arrange.setEnergyCurves (KesCoreBridge::proposalEnergyCurve (*proposal), views.templateCurve);
     arrange.setChangeCounts (diff.diff.onlyProposed, diff.diff.onlyMeasured, diff.bars);
     arrange.setMutedTracks (muted);
     const auto& card = versions[static_cast<std::size_t> (shownVersion - 1)];

@@ -5,6 +5,7 @@
 
 #include "core/Templates.h"
 #include "pipeline/KesProposal.h"
+#include "ui/foundation/KesCoreBridge.h"
 #include "tests/support/AudioFiles.h"
 #include "tests/support/SongFixtures.h"
 
@@ -140,6 +141,16 @@ TEST_F (ShelfWindow, TheFirstShelfAfterALoadShowsOriginalAndLabelsItsCards)
         EXPECT_FALSE (data.changedFractions.empty());
         for (const auto& [start, end] : data.changedFractions)
             EXPECT_TRUE (0.0f <= start && start < end && end <= 1.0f) << start << " " << end;
+        const auto bridged = KesCoreBridge::changedFractions (card.arrangement);
+        ASSERT_EQ (data.changedFractions.size(), bridged.size());
+        for (std::size_t r = 0; r < bridged.size(); ++r)
+            EXPECT_EQ (data.changedFractions[r], std::make_pair (bridged[r].getStart(), bridged[r].getEnd()));
+        EXPECT_EQ (data.energyCurve, KesCoreBridge::proposalEnergyCurve (card.arrangement));
+        // A song's card is compared with the song's own density, bar for bar of the song.
+        EXPECT_EQ (data.curve, KesCoreBridge::proposalDensity (card.arrangement));
+        EXPECT_EQ (data.reference.size(), static_cast<std::size_t> (window->analysisResult().measurement.bars));
+        EXPECT_TRUE (KesVersionCard::isDifferenceMode (data));
+        EXPECT_GT (data.differenceScale, 0.0f);
         if (i > 0)
         {
             EXPECT_TRUE (data.subtitle.startsWith ("differs at ") || data.subtitle.startsWith ("same bars as ")) << data.subtitle;
@@ -617,6 +628,9 @@ TEST_F (LoopWindow, ALoopGetsItsLoopDevelopmentCardBehindTheShelf)
     EXPECT_EQ (data.subtitle, loopCard.orderLine()) << "a loop card shows its recipe line";
     EXPECT_TRUE (data.resultLine.startsWith (juce::String (loopCard.arrangement.endBar) + " bars · ")) << data.resultLine;
     EXPECT_EQ (data.tooltip, loopCard.description);
+    // A loop's card is compared with the loop bars its lanes play, one value per bar of the card.
+    EXPECT_EQ (data.reference.size(), static_cast<std::size_t> (loopCard.arrangement.endBar));
+    EXPECT_EQ (data.curve, KesCoreBridge::proposalDensity (loopCard.arrangement));
 }
 
 TEST_F (MixWindow, AFullMixHasOnlyTheOriginalAndNothingToRollOrDelete)
