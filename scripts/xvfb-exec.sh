@@ -6,7 +6,19 @@ set -euo pipefail
 fdfile=$(mktemp)
 Xvfb -displayfd 1 -screen 0 1600x1000x24 -nolisten tcp -noreset >"$fdfile" 2>/dev/null &
 server=$!
-trap 'kill "$server" 2>/dev/null || true; wait "$server" 2>/dev/null || true; rm -f "$fdfile"' EXIT
+# A server that does not end within a second of being asked (seen once on a loaded machine) is killed,
+# so that a test never hangs on its teardown.
+stop_server() {
+    kill "$server" 2>/dev/null || true
+    for _ in $(seq 1 50); do
+        kill -0 "$server" 2>/dev/null || break
+        sleep 0.02
+    done
+    kill -9 "$server" 2>/dev/null || true
+    wait "$server" 2>/dev/null || true
+    rm -f "$fdfile"
+}
+trap stop_server EXIT
 
 for _ in $(seq 1 200); do
     if [ -s "$fdfile" ]; then
