@@ -1,5 +1,6 @@
 #include "ui/foundation/KesCoreBridge.h"
 
+#include "core/Fills.h"
 #include "core/Units.h"
 
 #include <gtest/gtest.h>
@@ -149,4 +150,28 @@ TEST (KesCoreBridgeWaves, ApplyingWavesReplacesTheEnvelopesOfTheRowsThatHaveOne)
     EXPECT_FLOAT_EQ (rows[0].envelopePeak, 1.0f);
     EXPECT_EQ (rows[1].envelope, std::vector<float>{ 0.25f }) << "a row without a wave keeps its envelope";
     EXPECT_EQ (rows[1].envelopeColumns, 1);
+}
+
+TEST (KesCoreBridgeWaves, ProposalWavesLetATailDecayFromItsSourceBar)
+{
+    const std::vector<kestro::Track> tracks{ trackOf ("Kick.wav", quarterPeaks (2, { 0.5f, -0.75f, 0.0f, 0.25f, 0.125f, 0.0f, 0.0f, -1.0f })) };
+    kestro::proposal::Result proposal;
+    proposal.built = true;
+    proposal.endBar = 2;
+    proposal.lanes.push_back ({ { 1.0f, 0.0f }, { 1, 2 } });
+    proposal.tails.push_back ({ 0, 2, 2, 0.8f });
+
+    const auto waves = KesCoreBridge::proposalWaves (tracks, proposal, {}, {}, 4, 2.0, 0.0);
+    ASSERT_EQ (waves.size(), 1u);
+    ASSERT_EQ (waves[0].cells.size(), 8u);
+    const auto bar = static_cast<std::size_t> (kestro::barSamples (kBpm));
+    const auto decayed = [bar] (float peak, std::size_t quarter)
+    {
+        const auto at = quarter * bar / 4 + bar / 8; // where quarterPeaks puts the quarter's value
+        return std::abs (peak) * kestro::proposal::tailGain (0.8f, static_cast<double> (at) / static_cast<double> (bar));
+    };
+    EXPECT_FLOAT_EQ (waves[0].cells[4], decayed (0.125f, 0));
+    EXPECT_FLOAT_EQ (waves[0].cells[5], 0.0f);
+    EXPECT_FLOAT_EQ (waves[0].cells[7], decayed (-1.0f, 3));
+    EXPECT_GT (waves[0].cells[4], 0.0f) << "the silent bar after the lane stops holds the tail";
 }
