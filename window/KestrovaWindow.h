@@ -612,6 +612,8 @@ private:
                              const juce::String& error, bool checks, KesAudioLoader::Mode mode);
     void appendStateAfterActions (juce::DynamicObject& report, bool usable, bool checks);
     [[nodiscard]] juce::var versionReport (int index);
+    /** The version's wave_vs_audio, wave_measure_order and announcement_target_bars keys. */
+    void appendBreakdownWaveReport (juce::DynamicObject& object, int index);
     [[nodiscard]] int applyReportGestures();
     // Scripted actions on the arrange screen's views (KestrovaWindowReportActions.cpp).
     [[nodiscard]] bool applyReportGestureOverride();

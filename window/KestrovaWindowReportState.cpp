@@ -198,17 +198,7 @@ juce::var KestrovaWindow::versionReport (int index)
     v->setProperty ("mix_seconds", player.lengthSeconds());
     v->setProperty ("mix_build_ms", player.statistics().mixBuildMilliseconds);
     v->setProperty ("end_bar", card != nullptr ? card->arrangement.endBar : analysis.measurement.bars);
-    v->setProperty ("wave_measure_order", index == 0 ? juce::String ("Original")
-                                                     : (index == 1 ? juce::String (juce::CharPointer_UTF8 ("Original\xe2\x86\x92"
-                                                                                                           "Fassung 1"))
-                                                                   : juce::String (juce::CharPointer_UTF8 ("Original\xe2\x86\x92"
-                                                                                                           "Fassung "))
-                                                                         + juce::String (index)));
-    juce::StringArray announcements;
-    if (proposal != nullptr)
-        for (const int bar : proposal->announcementTargetBars)
-            announcements.add (juce::String (bar));
-    v->setProperty ("announcement_target_bars", announcements.joinIntoString (","));
+    appendBreakdownWaveReport (*v, index);
     v->setProperty ("shown_template", templateNameForMenu (templateIndex));
     v->setProperty ("shown_rebuild", rebuildFully);
     v->setProperty ("boundaries_editable", mainView != nullptr && mainView->arrangeView().ruler.areBoundariesEditable());

@@ -13,6 +13,7 @@
 namespace
 {
 constexpr int kShelfFull = 20;
+constexpr int kWaveColumnsPerBar = 64;
 constexpr double kRoleBarThreshold = 0.25;
 
 KesPlanStrip::Plan planStripOf (const kestro::proposal::Result& result)
@@ -370,34 +371,18 @@ void KestrovaWindow::rebuildArrangeTracks (bool keepView)
         return;
     }
 
-    // Each row plays its source bars at the lane's gain; its picture is the measured one moved there.
+    // Each row plays its source bars at the lane's gain; its picture is the proposal rendered as it plays.
     const auto bars = static_cast<std::size_t> (std::max (0, proposal->endBar));
     for (std::size_t a = 0; a < area.size() && a < proposal->lanes.size(); ++a)
     {
-        auto& row = area[a];
         const auto& lane = proposal->lanes[a];
         std::vector<float> levels (bars, 0.0f);
-        std::vector<float> envelope;
-        const auto columns = static_cast<std::size_t> (std::max (0, row.envelopeColumns));
-        if (columns > 0)
-            envelope.assign (bars * columns, 0.0f);
         for (std::size_t bar = 0; bar < bars && bar < lane.gains.size() && bar < lane.sourceBars.size(); ++bar)
-        {
-            const auto gain = lane.gains[bar];
-            const auto source = lane.sourceBars[bar];
-            levels[bar] = std::clamp (gain * measuredLevel (analysis.sections.features, a, source), 0.0f, 1.0f);
-            if (columns > 0 && source >= 1)
-                for (std::size_t c = 0; c < columns; ++c)
-                {
-                    const auto from = static_cast<std::size_t> (source - 1) * columns + c;
-                    if (from < row.envelope.size())
-                        envelope[bar * columns + c] = row.envelope[from] * gain;
-                }
-        }
-        row.barLevels = std::move (levels);
-        if (columns > 0)
-            row.envelope = std::move (envelope);
+            levels[bar] = std::clamp (lane.gains[bar] * measuredLevel (analysis.sections.features, a, lane.sourceBars[bar]), 0.0f, 1.0f);
+        area[a].barLevels = std::move (levels);
     }
+    KesCoreBridge::applyProposalWaves (area, KesCoreBridge::proposalWaves (rows, *proposal, currentGestures, finishedSwellClips(), kWaveColumnsPerBar,
+                                                                           analysis.measurement.barSeconds, analysis.offset));
     const auto diff = KesDifferenceRows::calculate (rows, analysis.measurement, proposal);
     KesDifferenceRows::apply (area, diff.diff);
     const auto touches = touchedBarsOfShownCard();

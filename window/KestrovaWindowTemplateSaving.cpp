@@ -7,7 +7,6 @@
 #include "storage/KesTemplateItems.h"
 #include "ui/foundation/KesCoreBridge.h"
 #include "ui/foundation/KesGenreKey.h"
-#include "window/KesSectionWave.h"
 
 namespace
 {
@@ -163,8 +162,8 @@ void KestrovaWindow::fillSectionEditor()
     editor.setTimeline (bars, analysis.measurement.barSeconds);
     editor.setEnvelope (KesCoreBridge::energyCurve (analysis.sections.features));
     const auto& pictured = analysisTracks();
-    const auto waves = KesSectionWave::displayWaves (pictured, analysis.bpm, analysis.offset, kWaveColumnsPerBar);
-    editor.setWaveColumns (KesSectionWave::columns (pictured, waves, std::max (bars * kWaveColumnsPerBar, kFewestWaveColumns)));
+    const auto waves = KesCoreBridge::displayWaves (pictured, analysis.bpm, analysis.offset, kWaveColumnsPerBar);
+    editor.setWaveColumns (KesCoreBridge::sectionWave (pictured, waves, std::max (bars * kWaveColumnsPerBar, kFewestWaveColumns)));
 
     std::vector<KesSectionRows::Section> rows;
     for (const auto& section : analysis.sections.sections)

@@ -173,9 +173,8 @@ const juce::StringArray kConditional{ "proposal_lanes", "bar_print", "restored_s
                                       "delete_checks", "allfx_checks", "first_song", "first_shown_seed", "first_shown_depth", "position_before",
                                       "position_after_swap", "swap_mode", "version_switch_before", "version_switch_playing",
                                       "version_switch_after", "version_switch_mode", "boundary_drag", "editor_closed",
-                                      // the version keys below read views, built only in runs that drive them, or
-                                      // rendered display waves that are not built yet
-                                      "wave_vs_audio", "ruler_moved_starts", "ruler_locked_hint", "ruler_notice",
+                                      // the version keys below read views, built only in runs that drive them
+                                      "ruler_moved_starts", "ruler_locked_hint", "ruler_notice",
                                       "ruler_notice_full", "card_order", "card_result", "card_difference_scale", "card_difference_most_more" };
 
 bool hasType (const juce::var& v, char type)
@@ -327,6 +326,8 @@ TEST_F (ReportMode, StemFolderIsMeasuredAndBuilt)
         const auto& v = (*versions)[i];
         EXPECT_EQ (v["stripe"].toString().isEmpty() ? 0 : juce::StringArray::fromTokens (v["stripe"].toString(), ",", "").size(), (int) v["end_bar"]);
     }
+    for (int i = 0; i < versions->size(); ++i)
+        EXPECT_EQ ((*versions)[i]["wave_vs_audio"].toString(), "") << "every column the waves show as sounding is heard, version " << i;
     EXPECT_FALSE (r.getDynamicObject()->hasProperty ("first_song"));
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/DiagnoseTypes.h"
+#include "core/Gestures.h"
 #include "core/Measure.h"
 #include "core/ProposalTypes.h"
 #include "core/SectionAnalysis.h"
@@ -14,7 +15,9 @@
 #include "ui/arrange/KesSectionRuler.h"
 #include "ui/arrange/KesTrackArea.h"
 #include "ui/assistant/KesPlanStrip.h"
+#include "ui/assistant/KesSectionRows.h"
 #include "ui/foundation/KestrovaLookAndFeel.h"
+#include "pipeline/KesSwellRender.h"
 
 #include <juce_core/juce_core.h>
 
@@ -59,6 +62,26 @@ struct KesCoreBridge
                              const kestro::measure::Result* measurement, const std::vector<DisplayWave>* waves, const juce::StringArray* sourcePaths);
     /** The axis over the whole song (first bar 1, its seconds per bar kept), then the ruler's sections. */
     static void applySections (KesArrangeView& view, const std::vector<kestro::sections::Section>& sections);
+
+    // Display waves (KesCoreBridgeWaves.cpp).
+
+    /** One wave per used track at bpm with bar 1 at offsetSeconds, columnsPerBar cells a bar; empty for a tempo
+        or a column count not above 0. A track without one whole bar gets an empty (not present) wave. */
+    [[nodiscard]] static std::vector<DisplayWave> displayWaves (const std::vector<kestro::Track>& tracks, double bpm, double offsetSeconds,
+                                                                int columnsPerBar);
+    /** One wave per lane (for as many lanes as used tracks) of the proposal rendered in mono at 22050 Hz: the lanes'
+        bars at their gains, the tails, the roll pieces, the finished swells and the sweeps; empty unless built with
+        an end bar, columns and seconds per bar above 0. */
+    [[nodiscard]] static std::vector<DisplayWave> proposalWaves (const std::vector<kestro::Track>& tracks, const kestro::proposal::Result& proposal,
+                                                                 const kestro::gestures::Gestures& gestures,
+                                                                 const std::vector<KesSwellRender::FinishedClip>& finishedSwells, int columnsPerBar,
+                                                                 double secondsPerBar, double offsetSeconds);
+    /** Row i takes wave i's cells, columns and peak, for i below both counts. */
+    static void applyProposalWaves (std::vector<KesTrackArea::Track>& rows, const std::vector<DisplayWave>& waves);
+    /** At most `columns` band columns over the cells of the used tracks' waves; empty without columns, without
+        waves, when the used tracks and the waves differ in number, or when every band value is 0. */
+    [[nodiscard]] static std::vector<KesSectionRows::WaveColumn> sectionWave (const std::vector<kestro::Track>& tracks,
+                                                                              const std::vector<DisplayWave>& waves, int columns);
 
     /** One finding per item, in item order; none unless the diagnosis is valid and bars is above 0. */
     [[nodiscard]] static std::vector<KesArrangeView::Finding> toFindings (const kestro::diagnose::Analysis& analysis, int bars);
