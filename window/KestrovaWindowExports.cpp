@@ -111,8 +111,10 @@ void KestrovaWindow::writeExport (int id)
         return;
 
     auto gestures = std::make_shared<kestro::gestures::Gestures> (proposal != nullptr ? gesturesFor (*proposal) : kestro::gestures::Gestures{});
-    const std::vector<KesSwellRender::FinishedClip> noSwells; // finished swells are not kept by the window yet
-    auto snapshot = KesWindowAudioExport::snapshot ({ &decoded.tracks, &decoded.sources, &analysis, proposal, gestures.get(), &noSwells });
+    // The shown card's finished reverse swells go along, so that the render need not make them again.
+    const std::vector<KesSwellRender::FinishedClip> noSwells;
+    const auto* swells = proposal != nullptr ? &finishedSwellClips() : &noSwells;
+    auto snapshot = KesWindowAudioExport::snapshot ({ &decoded.tracks, &decoded.sources, &analysis, proposal, gestures.get(), swells });
     const bool zip = id == 4;
     const auto name = zip ? KesAppPresentation::suggestedTrackZipName (songName) : KesAppPresentation::suggestedFullMixName (songName, label);
     juce::Logger::writeToLog (zip ? "Export | chosen rendered audio track ZIP" : "Export | chosen rendered audio full mix");

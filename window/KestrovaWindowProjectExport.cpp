@@ -164,7 +164,8 @@ void KestrovaWindow::writeProjectPackage (int formatAsked)
     const auto* proposal = shownProposal();
     auto gestures = std::make_shared<kestro::gestures::Gestures> (proposal != nullptr ? gesturesFor (*proposal) : kestro::gestures::Gestures{});
     const std::vector<KesSwellRender::FinishedClip> noSwells;
-    auto snapshot = KesWindowAudioExport::snapshot ({ &decoded.tracks, &decoded.sources, &analysis, proposal, gestures.get(), &noSwells });
+    const auto* swells = proposal != nullptr ? &finishedSwellClips() : &noSwells;
+    auto snapshot = KesWindowAudioExport::snapshot ({ &decoded.tracks, &decoded.sources, &analysis, proposal, gestures.get(), swells });
 
     // Projects that reference the stems where they lie are best saved beside them.
     const auto stems = KesTransitionPrint::stemFolder (transitionInput (*snapshot, name));
