@@ -547,6 +547,7 @@ private:
     // Undo history and shelf signature (KestrovaWindowUndo.cpp).
     [[nodiscard]] static std::vector<KesVersionSignature::Card> shelfSignature (const std::vector<KesStoredVersion>& shelf);
     [[nodiscard]] ShelfSnapshot snapshotNow() const;
+    void showRestoredOptions();
     void rememberUpdatedShelf();
     void storeShownOverrides();
     void reloadShownOverrides();

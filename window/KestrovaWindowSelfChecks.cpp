@@ -222,7 +222,10 @@ void KestrovaWindow::appendDiceCheck (juce::DynamicObject& report)
     rows.add ("and the old template is back in the sidebar", shownVersion == m && templateIndex == menuOfM && dropdown.getSelectedIndex() == menuOfM);
 
     collector.clear();
-    showVersion (before);
+    // Only the index moves: showing the card would refresh the remembered shelf, and the undo entry
+    // of the click below must still hold the shelf as the undo above left it (card m shown).
+    storeShownOverrides();
+    shownVersion = before;
     gestureOverrides = {};
     rows.add ("a hand edit can be set on the shown card",
               gestureOverrides.toggleTrack (kHandEditDrop, "Kick.wav", "filter", true, kHandEditPeak, kHandEditDepth));

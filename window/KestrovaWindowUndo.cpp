@@ -64,6 +64,34 @@ void KestrovaWindow::rememberUpdatedShelf()
     rememberedShelfValid = true;
 }
 
+// The restored options on both screens: the shown card puts its own recipe there only when one is
+// shown, and the side panel's other choices are not touched by showing a card at all.
+void KestrovaWindow::showRestoredOptions()
+{
+    views.targetBars = targetBars;
+    if (mainView == nullptr)
+        return;
+    auto& arrange = mainView->arrangeView();
+    arrange.setTemplateIndex (templateIndex);
+    arrange.setTargetBars (targetBars);
+    arrange.setVariableLengths (variableLengths);
+    arrange.setRebuild (rebuildFully ? 1 : 0);
+    arrange.setSectionThinning (sectionThinning);
+    arrange.setMayMove (mayMove);
+    arrange.setFillsBeforeDrops (fillsBeforeDrops);
+    arrange.setGestureRoll (roll);
+    arrange.setGestureCutFrom (rollCutFrom);
+    arrange.setGestureRollPieces (rollPieces);
+    arrange.setGestureSweep (sweep);
+    arrange.setGestureStrength (strength);
+    arrange.setReverseSwell (reverseSwell);
+    arrange.setReverseSwellCutFrom (swellCutFrom);
+    arrange.setAnnounce (announce);
+    auto& assistant = mainView->assistantView();
+    assistant.setTemplateIndex (templateIndex);
+    assistant.setTargetBars (targetBars, analysis.measurement.bars);
+}
+
 bool KestrovaWindow::restorePreviousShelf()
 {
     ShelfSnapshot snapshot;
@@ -79,6 +107,7 @@ bool KestrovaWindow::restorePreviousShelf()
     nextVersionNumber = snapshot.nextVersionNumber;
     reloadShownOverrides();
     updateVersions();
+    showRestoredOptions();
 
     rememberedShelf = snapshotNow();
     rememberedShelfValid = true;

@@ -500,6 +500,7 @@ TEST_F (ShelfWindow, TenUndosWalkBackTheTenMostRecentOfElevenChanges)
         EXPECT_EQ (userLinesFrom (from), juce::StringArray ("User | undo: previous cards"));
         const auto index = static_cast<std::size_t> (10 - undo);
         EXPECT_EQ (window->captureSessionState().material, material[index]);
+        EXPECT_EQ (arrange().sideDock.controls.mayMove.getToggleState(), material[index] != "fixed") << "the side panel shows the restored choice";
         EXPECT_EQ (labels(), shelves[index]);
     }
     EXPECT_EQ (window->undoDepth(), 0u);
@@ -543,6 +544,31 @@ TEST_F (ShelfWindow, UndoTakesARolledCardBackWithTheShownCardAndTheNextNumber)
     // The next roll takes the number the undone card had.
     ASSERT_TRUE (fillShelfTo (static_cast<int> (before.size()) + 1));
     EXPECT_EQ (window->shelf().back().label, "Version " + juce::String (before.size() + 1));
+}
+
+TEST_F (ShelfWindow, UndoWithTheOriginalShownPutsTheTemplateBackOnBothScreens)
+{
+    // Showing the original leaves the template menus alone, so the undo itself has to set them.
+    arrange().onVersionChosen (0);
+    ASSERT_EQ (window->shownCard(), 0);
+    const auto before = window->menuIndexForId (window->captureSessionState().templateId);
+    const auto& menu = window->templateMenuEntries();
+    int other = -1;
+    for (std::size_t i = 0; i < menu.size() && other < 0; ++i)
+        if (menu[i].builtIn && ! menu[i].songForm && ! menu[i].heading && menu[i].id.isNotEmpty() && static_cast<int> (i) != before)
+            other = static_cast<int> (i);
+    ASSERT_GE (other, 0);
+    arrange().onTemplateChosen (other);
+    arrange().onVersionChosen (0);
+    auto& side = arrange().sideDock.controls.templates;
+    auto& assistant = window->getMainView()->assistantView().getTemplates();
+    ASSERT_NE (side.getSelectedIndex(), before);
+
+    ASSERT_TRUE (arrange().onUndoRequested());
+    EXPECT_EQ (window->shownCard(), 0);
+    EXPECT_EQ (window->menuIndexForId (window->captureSessionState().templateId), before);
+    EXPECT_EQ (side.getSelectedIndex(), before);
+    EXPECT_EQ (assistant.getSelectedIndex(), before);
 }
 
 TEST_F (ShelfWindow, EachWiredShelfEntryWritesItsUserLineInOrder)

@@ -695,8 +695,10 @@ TEST (ReportModeRuns, SelfCheckFamiliesAloneAndTogetherPassEveryRow)
 {
     // The length edit asks for 144 and then 160 bars, which a song reaches only when it is that long.
     constexpr int kLongSongBars = 168;
-    // Similar needs stems enough to find arrangements not yet on the shelf.
-    constexpr int kVariedStems = 8;
+    // Similar needs stems enough to find arrangements not yet on the shelf: with eight, every seed of
+    // card 1's recipe lands on one of the three cards the shelf already holds; all twelve put more
+    // stems into the drops and breakdowns, so the seeds have more to choose from.
+    constexpr int kVariedStems = 12;
     TempFolder folder;
     ASSERT_TRUE (kestro::test::writeSongStems (folder.file ("song"), kLongSongBars, kVariedStems));
     // Each family drives the live window through the arrange view's callbacks; alone it starts from
@@ -715,19 +717,8 @@ TEST (ReportModeRuns, SelfCheckFamiliesAloneAndTogetherPassEveryRow)
         { "KESTRO_CHECK_ALLFX", "allfx_checks", { "fixture has a built shelf", "the all-transition-fx callback is wired" }, 12 },
     };
     // Rows that this fixture song or work outside the report cannot pass yet, with the reason; every
-    // other row must pass. An entry here is allowed to fail, not expected to.
-    const std::map<juce::String, const char*> pending{
-        { "and the old template is back in the sidebar", "an undo does not set the side panel's template menu back yet" },
-        { "sections cannot be moved on the wild card, and the ruler says why", "a roll gives the ruler no reason for the locked sections yet" },
-        { "one click appends exactly one card", "Similar finds no arrangement new to the shelf on the synthetic song" },
-        { "the new card is the one shown", "Similar finds nothing new here" },
-        { "the new card is marked as rolled", "Similar finds nothing new here" },
-        { "the new card differs from every other card", "Similar finds nothing new here" },
-        { "the hand edits of the card shown before survive", "Similar finds nothing new here" },
-        { "and the new card starts without them", "Similar finds nothing new here" },
-        { "the card says where it comes from", "Similar finds nothing new here" },
-        { "undo has the shelf as it was before the click", "Similar finds nothing new here" },
-    };
+    // other row must pass. An entry here is allowed to fail, not expected to. None is left.
+    const std::map<juce::String, const char*> pending{};
     // After the dice family the shelf ends in copies that repeat the last card's label, so the delete
     // family's rows about numbering cannot hold when both run (the delete family says so itself).
     const juce::StringArray afterDiceCopies{ "the shelf starts out numbered Version 1 to N", "the next number is still one above the highest ever given",
