@@ -121,13 +121,13 @@ void KestrovaWindow::appendStateAfterActions (juce::DynamicObject& report, bool 
         {
             const auto drag = applyReportBoundaryDrag();
             report.setProperty ("boundary_drag", drag);
-            const auto spec = KesReportOptions::boundaryDrag (dragBoundary);
-            if (auto* object = drag.getDynamicObject(); object != nullptr && (bool) drag["applied"] && spec)
+            const auto asked = KesReportOptions::boundaryDrag (dragBoundary);
+            if (auto* object = drag.getDynamicObject(); object != nullptr && (bool) drag["applied"] && asked)
             {
-                if (spec->ending == KesReportOptions::BoundaryDrag::Ending::guard)
-                    object->setProperty ("guard", applyReportHandPlanGuard (spec->boundary, static_cast<int> ((juce::int64) drag["new_start"] - (int) drag["old_start"])));
-                else if (spec->ending == KesReportOptions::BoundaryDrag::Ending::save)
-                    object->setProperty ("save_card", applyReportSaveCard (spec->card));
+                if (asked->ending == KesReportOptions::BoundaryDrag::Ending::guard)
+                    object->setProperty ("guard", applyReportHandPlanGuard (asked->boundary, static_cast<int> ((juce::int64) drag["new_start"] - (int) drag["old_start"])));
+                else if (asked->ending == KesReportOptions::BoundaryDrag::Ending::save)
+                    object->setProperty ("save_card", applyReportSaveCard (asked->card));
             }
         }
         if (editorClosed.isNotEmpty())
