@@ -408,6 +408,8 @@ public:
     void startTour();
 
 private:
+    // Display waves of tracks and versions (rows, the section editor's picture, the report's check).
+    static constexpr int kWaveColumnsPerBar = 64;
     // Bounds for JSON read from outside (session files, stored session states, a render manifest):
     // far above anything the program writes, low enough that the parser's recursion stays safe.
     static constexpr int kMaxOutsideJsonNesting = 64;

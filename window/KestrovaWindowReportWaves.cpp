@@ -11,7 +11,6 @@
 
 namespace
 {
-constexpr int kWaveColumnsPerBar = 64;
 
 // The song as measured: every used track plays all its bars at unity gain.
 kestro::proposal::Result identityProposal (const std::vector<kestro::Track>& rows, int bars)

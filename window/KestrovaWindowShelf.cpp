@@ -13,7 +13,6 @@
 namespace
 {
 constexpr int kShelfFull = 20;
-constexpr int kWaveColumnsPerBar = 64;
 constexpr double kRoleBarThreshold = 0.25;
 
 KesPlanStrip::Plan planStripOf (const kestro::proposal::Result& result)
@@ -281,7 +280,8 @@ void KestrovaWindow::showVersion (int card)
         }
         arrange.setRebuild (rebuildFully ? 1 : 0);
     }
-    // The rows' touched bars follow once updatePlayerMix has built the shown card's gestures.
+    // The rows draw the shown card's waves and touches from its gestures, so they are built first.
+    currentGestures = proposal != nullptr ? gesturesFor (*proposal) : kestro::gestures::Gestures{};
     rebuildArrangeTracks (false);
     updatePlayerMix();
     rememberUpdatedShelf();

@@ -11,7 +11,6 @@
 namespace
 {
 constexpr double kEnergyScale = 100.0;
-constexpr int kWaveColumnsPerBar = 64;
 constexpr int kFewestWaveColumns = 256;
 
 bool isOpen (const std::unique_ptr<KesDatabase>& database)
