@@ -146,10 +146,11 @@ void KestrovaWindow::buildVariations()
         return;
     }
 
-    // A template that cannot fill the length builds nothing; the kept shelf keeps its numbers and
-    // seeds too, so that later cards never repeat a label already on it.
+    // A template that cannot fill a fixed length builds nothing; the kept shelf keeps its numbers
+    // and seeds too, so that later cards never repeat a label already on it. Variable lengths pick
+    // their own lengths, so the last length asked for does not stop them.
     const auto currentTemplate = resolveTemplate (templateIdForMenu (templateIndex));
-    if (KesCoreBridge::templatePlan (currentTemplate, targetBars).sections.empty())
+    if (! variableLengths && KesCoreBridge::templatePlan (currentTemplate, targetBars).sections.empty())
         return;
     restart();
 

@@ -465,9 +465,13 @@ TEST_F (ShelfWindow, ATargetLengthGivesCardsOfThatLengthAndVariableLengthsVaryTh
     arrange().onTryLengths();
     EXPECT_EQ (userLinesFrom (from), juce::StringArray ("User | more versions: variable lengths"));
     EXPECT_TRUE (window->captureSessionState().variableLengths);
+    // The last length asked for (16) has no plan, yet variable lengths build a fresh shelf.
     std::set<int> lengths;
     for (const auto& card : window->shelf())
+    {
+        EXPECT_FALSE (card.rolled) << card.label;
         lengths.insert (card.targetBars);
+    }
     EXPECT_GT (lengths.size(), 1u);
     // Asked again while on, it only opens the side panel.
     const auto undo = window->undoDepth();
