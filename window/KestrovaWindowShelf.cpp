@@ -220,8 +220,8 @@ void KestrovaWindow::updateVersions()
         arrange.setVersions (std::move (cards));
         arrange.versionBar.setShelfFull (static_cast<int> (versions.size()) >= kShelfFull ? kShelfFull : 0);
     }
+    // Showing the card remembers the shelf for the undo as its last step.
     showVersion (shownVersion);
-    rememberUpdatedShelf();
 }
 
 void KestrovaWindow::storeShownOverrides()
