@@ -173,6 +173,9 @@ public:
     void showVersion (int card);
     /** The shown card's built result; null for "Original" or an unbuilt card. */
     [[nodiscard]] const kestro::proposal::Result* shownProposal() const;
+    /** The shown shelf card, built or not; null for "Original". */
+    [[nodiscard]] const KesStoredVersion* shownShelfCard() const;
+    [[nodiscard]] KesStoredVersion* shownShelfCard();
     /** Puts the newest undo snapshot back; false when there is none. */
     bool restorePreviousShelf();
     /** Whether shelf card 1..N may go: never "Original" nor the last card left. */

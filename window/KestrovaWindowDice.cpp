@@ -42,8 +42,8 @@ bool KestrovaWindow::diceBaseCard (KesStoredVersion& out, bool similar)
             sayOnDiceTile (TRANS ("Shelf full"));
             return false;
         }
-        const int base = shownVersion >= 1 && shownVersion <= count ? shownVersion : 1;
-        out = versions[static_cast<std::size_t> (base - 1)];
+        const auto* shown = shownShelfCard();
+        out = shown != nullptr ? *shown : versions.front();
         if (! out.identityWithheld)
             return true;
         logDice ("blind trial shelf, nothing rolled");

@@ -131,7 +131,7 @@ void KestrovaWindow::sectionsWentIntoRuler (bool editable, bool hintWanted)
     {
         if (shown == nullptr)
             hint = TRANS ("This is the Original. Pick a version above to move sections.");
-        else if (versions[static_cast<std::size_t> (shownVersion - 1)].rolled)
+        else if (shownShelfCard()->rolled)
             hint = TRANS ("Sections can't be moved on a rolled version.");
         else
             hint = TRANS ("Sections can't be moved on this card. Pick a numbered version.");
@@ -152,7 +152,7 @@ void KestrovaWindow::moveSectionBoundary (int planId, int boundary, int startBar
     const auto* shown = shownProposal();
     if (shown == nullptr)
         return refuse ("no version shown");
-    const auto& card = versions[static_cast<std::size_t> (shownVersion - 1)];
+    const auto& card = *shownShelfCard();
     if (! takesHandDrawnSections (card))
         return refuse ("card " + card.label + " takes no hand-drawn sections");
     const auto& plan = shown->planSections;
@@ -199,17 +199,15 @@ void KestrovaWindow::resetSectionBoundaries()
 
 void KestrovaWindow::rememberShownCardForReselect()
 {
-    if (shownVersion < 1 || shownVersion > static_cast<int> (versions.size()))
-        return;
-    const auto& card = versions[static_cast<std::size_t> (shownVersion - 1)];
-    if (! takesHandDrawnSections (card))
+    const auto* card = shownShelfCard();
+    if (card == nullptr || ! takesHandDrawnSections (*card))
         return;
     Reselect record;
     record.cause = "boundary drag";
     record.active = true;
-    record.diceSeed = card.seed;
-    record.breakdownDepth = card.depth;
-    record.targetBars = card.targetBars;
+    record.diceSeed = card->seed;
+    record.breakdownDepth = card->depth;
+    record.targetBars = card->targetBars;
     record.afterTemplateEdit = false;
     pendingReselect = record;
 }

@@ -10,6 +10,8 @@
 #include "ui/foundation/KesCount.h"
 #include "window/KesVersionText.h"
 
+#include <utility>
+
 namespace
 {
 constexpr int kShelfFull = 20;
@@ -226,19 +228,15 @@ void KestrovaWindow::updateVersions()
 
 void KestrovaWindow::storeShownOverrides()
 {
-    if (shownVersion >= 1 && shownVersion <= static_cast<int> (versions.size()))
-        versions[static_cast<std::size_t> (shownVersion - 1)].gestureOverrides = gestureOverrides.toJson();
+    if (auto* card = shownShelfCard())
+        card->gestureOverrides = gestureOverrides.toJson();
 }
 
 void KestrovaWindow::reloadShownOverrides()
 {
     gestureOverrides = {};
-    if (shownVersion >= 1 && shownVersion <= static_cast<int> (versions.size()))
-    {
-        const auto& stored = versions[static_cast<std::size_t> (shownVersion - 1)].gestureOverrides;
-        if (stored.isArray())
-            (void) KesGestureOverrides::fromJson (stored, gestureOverrides);
-    }
+    if (const auto* card = shownShelfCard(); card != nullptr && card->gestureOverrides.isArray())
+        (void) KesGestureOverrides::fromJson (card->gestureOverrides, gestureOverrides);
 }
 
 void KestrovaWindow::showVersion (int card)
@@ -254,7 +252,7 @@ void KestrovaWindow::showVersion (int card)
     const auto* proposal = shownProposal();
     if (proposal != nullptr)
     {
-        const auto& shown = versions[static_cast<std::size_t> (shownVersion - 1)];
+        const auto& shown = *shownShelfCard();
         shownResult = shown.arrangement;
         templateIndex = std::clamp (menuIndexForId (shown.templateId), 0, std::max (0, static_cast<int> (templateMenu.size()) - 1));
         rebuildFully = isReportMode() ? shown.rebuild : true;
@@ -287,12 +285,22 @@ void KestrovaWindow::showVersion (int card)
     rememberUpdatedShelf();
 }
 
-const kestro::proposal::Result* KestrovaWindow::shownProposal() const
+const KesStoredVersion* KestrovaWindow::shownShelfCard() const
 {
     if (shownVersion < 1 || shownVersion > static_cast<int> (versions.size()))
         return nullptr;
-    const auto& arrangement = versions[static_cast<std::size_t> (shownVersion - 1)].arrangement;
-    return arrangement.built ? &arrangement : nullptr;
+    return &versions[static_cast<std::size_t> (shownVersion - 1)];
+}
+
+KesStoredVersion* KestrovaWindow::shownShelfCard()
+{
+    return const_cast<KesStoredVersion*> (std::as_const (*this).shownShelfCard());
+}
+
+const kestro::proposal::Result* KestrovaWindow::shownProposal() const
+{
+    const auto* card = shownShelfCard();
+    return card != nullptr && card->arrangement.built ? &card->arrangement : nullptr;
 }
 
 std::vector<std::vector<KesTrackRow::Touch>> KestrovaWindow::touchedBarsOfShownCard() const
@@ -404,6 +412,6 @@ void KestrovaWindow::rebuildArrangeTracks (bool keepView)
     arrange.setEnergyCurves (KesCoreBridge::proposalEnergyCurve (*proposal), views.templateCurve);
     arrange.setChangeCounts (diff.diff.onlyProposed, diff.diff.onlyMeasured, diff.bars);
     arrange.setMutedTracks (muted);
-    const auto& card = versions[static_cast<std::size_t> (shownVersion - 1)];
+    const auto& card = *shownShelfCard();
     sectionsWentIntoRuler (! card.loopDevelopment && ! card.identityWithheld && ! card.rolled, true);
 }

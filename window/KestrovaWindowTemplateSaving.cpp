@@ -41,10 +41,10 @@ KesCardTemplate::CardState KestrovaWindow::cardStateNow() const
         return State::FullMix;
     if (versions.empty())
         return State::NothingLoaded;
-    if (shownVersion < 1 || shownVersion > static_cast<int> (versions.size()))
+    const auto* card = shownShelfCard();
+    if (card == nullptr)
         return State::NoVersionPicked;
-    const auto& card = versions[static_cast<std::size_t> (shownVersion - 1)];
-    if (card.loopDevelopment || card.identityWithheld)
+    if (card->loopDevelopment || card->identityWithheld)
         return State::NoTemplateSections;
     return State::CanSave;
 }
@@ -67,7 +67,7 @@ void KestrovaWindow::askSaveCardAsTemplate()
         juce::Logger::writeToLog ("Templates | card not saved | not an ordinary version");
         return;
     }
-    const auto& card = versions[static_cast<std::size_t> (shownVersion - 1)];
+    const auto& card = *shownShelfCard();
     const auto resolved = resolveTemplate (card.templateId);
     kestro::proposal::Template candidate;
     juce::String error;
