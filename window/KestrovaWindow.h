@@ -218,7 +218,6 @@ public:
     void openTemplateManager();
     void refreshTemplateManager();
     void applyManagedTemplate (const juce::String& id);
-    void editManagedTemplate (const juce::String& id);
     void duplicateManagedTemplate (const juce::String& id);
     void renameManagedTemplate (const juce::String& id);
     void setManagedTemplateGenre (const juce::String& id, const juce::String& genreKey);

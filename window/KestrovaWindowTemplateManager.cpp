@@ -73,10 +73,6 @@ void KestrovaWindow::applyManagedTemplate (const juce::String& id)
     mainView->templateWindow().hide (true);
 }
 
-void KestrovaWindow::editManagedTemplate (const juce::String&)
-{
-}
-
 void KestrovaWindow::duplicateManagedTemplate (const juce::String& id)
 {
     if (mainView == nullptr || ! isOpen (database))

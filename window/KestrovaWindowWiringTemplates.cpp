@@ -67,11 +67,9 @@ void KestrovaWindow::wireTemplateCallbacks()
         logUser ("template apply | " + id);
         applyManagedTemplate (id);
     };
-    main.onTemplateEditStarted = [this] (const juce::String& id)
-    {
-        logUser ("template edit | " + id);
-        editManagedTemplate (id);
-    };
+    // The manager edits a template's sections itself; each change reaches onTemplateSectionsEdited.
+    main.onTemplateEditStarted = [] (const juce::String& id)
+    { logUser ("template edit | " + id); };
     main.onTemplateSelected = [this] (const juce::String& id)
     {
         logUser ("template selected | " + id);
