@@ -482,7 +482,8 @@ private:
     void chooseVocabulary (int menuIndex);
     /** The genre menu's built-in vocabularies come first, in this number. */
     static constexpr int kBuiltInVocabularies = 4;
-    [[nodiscard]] bool genreStoreAvailable() const;
+    /** Whether the library database, which holds the own genres and templates, is open. */
+    [[nodiscard]] bool libraryOpen() const;
     /** All own genres in store order; empty without an open database. */
     [[nodiscard]] std::vector<KesCustomGenres::Genre> customGenres() const;
     /** Installs the section words of the current choice; an own genre that is gone falls back to the built-in vocabulary. */

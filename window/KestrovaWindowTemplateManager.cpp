@@ -9,21 +9,13 @@
 #include "ui/foundation/KesCoreBridge.h"
 #include "ui/foundation/KesGenreKey.h"
 
-namespace
-{
-bool isOpen (const std::unique_ptr<KesDatabase>& database)
-{
-    return database != nullptr && database->isOpen();
-}
-} // namespace
-
 void KestrovaWindow::refreshTemplateManager()
 {
     if (mainView == nullptr)
         return;
     const auto genres = templateCustomGenres();
     std::vector<KesTemplateRows::Item> own;
-    if (isOpen (database))
+    if (libraryOpen())
     {
         KesTemplateStore store (*database);
         own = KesTemplateRows::ownItems (store.all(), genres);
@@ -64,7 +56,7 @@ void KestrovaWindow::applyManagedTemplate (const juce::String& id)
         return;
     templateChosenByHand = true;
     chooseTemplate (static_cast<int> (entry - templateMenu.begin()));
-    if (isOpen (database) && KesTemplateStore::isUserId (id))
+    if (libraryOpen() && KesTemplateStore::isUserId (id))
     {
         KesTemplateStore store (*database);
         (void) store.touch (KesTemplateStore::rowFromId (id));
@@ -75,7 +67,7 @@ void KestrovaWindow::applyManagedTemplate (const juce::String& id)
 
 void KestrovaWindow::duplicateManagedTemplate (const juce::String& id)
 {
-    if (mainView == nullptr || ! isOpen (database))
+    if (mainView == nullptr || ! libraryOpen())
         return;
     KesTemplateStore store (*database);
     std::int64_t row = 0;
@@ -106,7 +98,7 @@ void KestrovaWindow::renameManagedTemplate (const juce::String& id)
                     {
                         auto* self = safe.get();
                         const auto name = text.trim();
-                        if (self == nullptr || result != 1 || name.isEmpty() || ! isOpen (self->database))
+                        if (self == nullptr || result != 1 || name.isEmpty() || ! self->libraryOpen())
                             return;
                         KesTemplateStore store (*self->database);
                         if (! store.rename (KesTemplateStore::rowFromId (id), name))
@@ -118,7 +110,7 @@ void KestrovaWindow::renameManagedTemplate (const juce::String& id)
 
 void KestrovaWindow::setManagedTemplateGenre (const juce::String& id, const juce::String& genreKey)
 {
-    if (! isOpen (database) || mainView == nullptr || ! KesTemplateStore::isUserId (id))
+    if (! libraryOpen() || mainView == nullptr || ! KesTemplateStore::isUserId (id))
         return;
     if (genreKey.isNotEmpty() && ! KesGenreKey::resolve (genreKey, templateCustomGenres()).found)
     {
@@ -135,7 +127,7 @@ void KestrovaWindow::setManagedTemplateGenre (const juce::String& id, const juce
 
 void KestrovaWindow::deleteManagedTemplate (const juce::String& id)
 {
-    if (! isOpen (database) || ! KesTemplateStore::isUserId (id))
+    if (! libraryOpen() || ! KesTemplateStore::isUserId (id))
         return;
     const bool inUse = id == templateIdForMenu (templateIndex);
     auto text = juce::String ("Delete this template? This cannot be undone.");
@@ -146,7 +138,7 @@ void KestrovaWindow::deleteManagedTemplate (const juce::String& id)
                    [safe, id, inUse] (int result)
                    {
                        auto* self = safe.get();
-                       if (self == nullptr || result != 1 || ! isOpen (self->database))
+                       if (self == nullptr || result != 1 || ! self->libraryOpen())
                            return;
                        KesTemplateStore store (*self->database);
                        if (! store.remove (KesTemplateStore::rowFromId (id)))

@@ -13,11 +13,6 @@ namespace
 constexpr double kEnergyScale = 100.0;
 constexpr int kFewestWaveColumns = 256;
 
-bool isOpen (const std::unique_ptr<KesDatabase>& database)
-{
-    return database != nullptr && database->isOpen();
-}
-
 // "NAME, COUNT sections over NUM bars" with the name in straight double quotes.
 juce::String savedText (const juce::String& name, const kestro::proposal::Template& tmpl)
 {
@@ -75,7 +70,7 @@ void KestrovaWindow::askSaveCardAsTemplate()
     auto& overlay = mainView->saveTemplateOverlay();
     overlay.setSourceLine ({});
 
-    if (! isOpen (database))
+    if (! libraryOpen())
         error = TRANS ("The template library is not open.");
     else if (! KesCardTemplate::fromCard (resolved, shown->planSections, shown->endBar, candidate, error))
         juce::Logger::writeToLog ("Templates | card not saved | " + error);
@@ -115,7 +110,7 @@ void KestrovaWindow::saveCardAsTemplate (const juce::String& name, const juce::S
     if (mainView == nullptr)
         return;
     auto& overlay = mainView->saveTemplateOverlay();
-    if (! isOpen (database) || pendingCardTemplate.sections.empty())
+    if (! libraryOpen() || pendingCardTemplate.sections.empty())
     {
         overlay.showResult (false, TRANS ("The template library is not open."));
         return;
@@ -197,7 +192,7 @@ juce::String KestrovaWindow::templateNameFromSource() const
 
 bool KestrovaWindow::canSaveSectionsAsTemplate()
 {
-    if (mainView == nullptr || ! isOpen (database))
+    if (mainView == nullptr || ! libraryOpen())
         return false;
     const auto& editor = mainView->assistantView().getSectionEditor();
     return editor.isGridConfirmed() && ! editor.getSections().empty();

@@ -13,7 +13,7 @@ void KestrovaWindow::rebuildTemplateMenu()
     templateMenu.clear();
     templateSeparators.clear();
 
-    if (database != nullptr && database->isOpen())
+    if (libraryOpen())
     {
         KesTemplateStore store (*database);
         for (const auto& entry : store.all())
@@ -124,7 +124,7 @@ kestro::proposal::Template KestrovaWindow::resolveTemplate (const juce::String& 
     kestro::proposal::SongForm form{};
     if (kestro::proposal::songFormFromId (id.toStdString(), form))
         return kestro::proposal::songFormTemplate (form, vocabulary);
-    if (database == nullptr || ! database->isOpen() || ! KesTemplateStore::isUserId (id))
+    if (! libraryOpen() || ! KesTemplateStore::isUserId (id))
         return kestro::proposal::templateWithId (id.toStdString());
     if (templateCacheFilled)
     {
@@ -142,7 +142,7 @@ void KestrovaWindow::fillTemplateCache()
 {
     templateCache.clear();
     templateCacheFilled = false;
-    if (database == nullptr || ! database->isOpen())
+    if (! libraryOpen())
         return;
     KesTemplateStore store (*database);
     templateCache = store.all();

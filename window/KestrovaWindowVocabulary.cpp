@@ -16,14 +16,14 @@ bool isBuiltInKey (const juce::String& key)
 }
 } // namespace
 
-bool KestrovaWindow::genreStoreAvailable() const
+bool KestrovaWindow::libraryOpen() const
 {
     return database != nullptr && database->isOpen();
 }
 
 std::vector<KesCustomGenres::Genre> KestrovaWindow::customGenres() const
 {
-    if (! genreStoreAvailable())
+    if (! libraryOpen())
         return {};
     KesCustomGenres store (*database);
     return store.all();
@@ -175,7 +175,7 @@ void KestrovaWindow::genreBorrowChanged (int borrowed)
 
 void KestrovaWindow::createCustomGenre (const juce::String& name, int borrowed, const juce::StringArray& words)
 {
-    if (! genreStoreAvailable())
+    if (! libraryOpen())
         return;
     KesCustomGenres store (*database);
     juce::String error;
@@ -199,7 +199,7 @@ void KestrovaWindow::createCustomGenre (const juce::String& name, int borrowed, 
 
 void KestrovaWindow::saveCustomGenre (int ownIndex, const juce::String& name, int borrowed, const juce::StringArray& words)
 {
-    if (! genreStoreAvailable())
+    if (! libraryOpen())
         return;
     const auto genres = customGenres();
     if (ownIndex < 0 || ownIndex >= static_cast<int> (genres.size()))
@@ -225,7 +225,7 @@ void KestrovaWindow::saveCustomGenre (int ownIndex, const juce::String& name, in
 
 void KestrovaWindow::deleteCustomGenre (int ownIndex)
 {
-    if (! genreStoreAvailable())
+    if (! libraryOpen())
         return;
     const auto genres = customGenres();
     if (ownIndex < 0 || ownIndex >= static_cast<int> (genres.size()))
@@ -263,7 +263,7 @@ void KestrovaWindow::deleteCustomGenre (int ownIndex)
 void KestrovaWindow::removeConfirmedGenre (std::int64_t row, bool inUse)
 {
     // The box was open for a while: the library may have closed meanwhile.
-    if (! genreStoreAvailable())
+    if (! libraryOpen())
         return;
     KesCustomGenres store (*database);
     if (! store.remove (row))
