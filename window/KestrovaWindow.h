@@ -416,6 +416,9 @@ private:
     // far above anything the program writes, low enough that the parser's recursion stays safe.
     static constexpr int kMaxOutsideJsonNesting = 64;
     static constexpr juce::int64 kMaxOutsideJsonBytes = 4 * 1024 * 1024;
+    // A shelf of this many cards takes no more rolls; no target is shorter than this many bars.
+    static constexpr int kMostShelfCards = 20;
+    static constexpr int kShortestTarget = 16;
 
     // Setup (KestrovaWindowSetup.cpp).
     void setUpReportOptions (const KesStartValues& start);

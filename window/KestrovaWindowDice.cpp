@@ -6,8 +6,6 @@
 
 namespace
 {
-constexpr int kShelfFull = 20;
-constexpr int kShortestTarget = 16;
 constexpr int kTargetStep = 4;
 constexpr int kDepths = 3;
 } // namespace
@@ -36,7 +34,7 @@ bool KestrovaWindow::diceBaseCard (KesStoredVersion& out, bool similar)
     if (shelfCanBuild() && decoded.analysisTracks.empty() && ! versions.empty())
     {
         const int count = static_cast<int> (versions.size());
-        if (count >= kShelfFull)
+        if (count >= kMostShelfCards)
         {
             logDice ("shelf full | " + juce::String (count) + " cards");
             sayOnDiceTile (TRANS ("Shelf full"));
@@ -74,7 +72,7 @@ int KestrovaWindow::appendRolledVersion (const juce::String& templateId, int bar
     shownResult = std::move (result);
     const int ownTarget = targetBars;
     targetBars = bars;
-    const int card = rememberVersion (kShelfFull);
+    const int card = rememberVersion (kMostShelfCards);
     targetBars = ownTarget;
 
     auto& added = versions[static_cast<std::size_t> (card - 1)];

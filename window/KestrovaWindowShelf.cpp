@@ -14,7 +14,6 @@
 
 namespace
 {
-constexpr int kShelfFull = 20;
 constexpr double kRoleBarThreshold = 0.25;
 
 KesPlanStrip::Plan planStripOf (const kestro::proposal::Result& result)
@@ -220,7 +219,7 @@ void KestrovaWindow::updateVersions()
     {
         auto& arrange = mainView->arrangeView();
         arrange.setVersions (std::move (cards));
-        arrange.versionBar.setShelfFull (static_cast<int> (versions.size()) >= kShelfFull ? kShelfFull : 0);
+        arrange.versionBar.setShelfFull (static_cast<int> (versions.size()) >= kMostShelfCards ? kMostShelfCards : 0);
     }
     // Showing the card remembers the shelf for the undo as its last step.
     showVersion (shownVersion);

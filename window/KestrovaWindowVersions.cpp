@@ -12,7 +12,6 @@ namespace
 constexpr std::size_t kShelfCards = 12;
 constexpr double kThinningStrength = 10.0;
 constexpr int kGestureCount = 8;
-constexpr int kShortestTarget = 16;
 
 kestro::gestures::CutFrom cutFromOf (int choice)
 {
