@@ -119,19 +119,6 @@ void KestrovaWindow::wireLoadAndSections()
         logUser ("build");
         setScreen (0);
     };
-    assistant.onTemplateChosen = [this] (int index)
-    {
-        logUser ("template chosen | " + juce::String (index));
-        templateChosenByHand = true;
-        chooseTemplate (index);
-        scheduleSessionStateSave();
-    };
-    assistant.onTargetBarsChanged = [this] (int bars)
-    {
-        logUser ("target bars changed | " + juce::String (bars));
-        chooseTarget (bars);
-        scheduleSessionStateSave();
-    };
     assistant.onRoleChanged = [this] (int track, KestrovaLookAndFeel::Role role)
     {
         logUser ("role changed | " + juce::String (track) + " | " + juce::String (static_cast<int> (role)));

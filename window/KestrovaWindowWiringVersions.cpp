@@ -1,4 +1,4 @@
-// The arrange screen's build options, the dice tile, the version bar and the findings reach the
+// The build options of both screens, the dice tile, the version bar and the findings reach the
 // window here. Each handler writes its user line first, then acts.
 #include "window/KestrovaWindow.h"
 
@@ -52,19 +52,25 @@ void KestrovaWindow::wireVersionCallbacks()
             return false;
         return restorePreviousShelf();
     };
-    arrange.onTemplateChosen = [this] (int index)
+    // Both screens offer the template and the target length, and choose them alike.
+    const auto templateChosen = [this] (int index)
     {
         logUser ("template chosen | " + juce::String (index));
         templateChosenByHand = true;
         chooseTemplate (index);
         scheduleSessionStateSave();
     };
-    arrange.onTargetBarsChanged = [this] (int bars)
+    const auto targetBarsChanged = [this] (int bars)
     {
         logUser ("target bars changed | " + juce::String (bars));
         chooseTarget (bars);
         scheduleSessionStateSave();
     };
+    arrange.onTemplateChosen = templateChosen;
+    arrange.onTargetBarsChanged = targetBarsChanged;
+    auto& assistant = mainView->assistantView();
+    assistant.onTemplateChosen = templateChosen;
+    assistant.onTargetBarsChanged = targetBarsChanged;
     arrange.onBreakdownDepthChanged = [this] (int index)
     {
         logUser ("breakdown depth changed | " + juce::String (index));
