@@ -27,6 +27,14 @@ KesPlanStrip::Plan planStripOf (const kestro::proposal::Result& result)
     return plan;
 }
 
+// Gives a card its arrangement with the plan strip and energy curve drawn from it.
+void setArrangement (KesStoredVersion& card, kestro::proposal::Result arrangement)
+{
+    card.plan = planStripOf (arrangement);
+    card.energyCurve = KesCoreBridge::proposalEnergyCurve (arrangement);
+    card.arrangement = std::move (arrangement);
+}
+
 // The measured level of used track `lane` at 1-based source bar, 0 outside the song.
 float measuredLevel (const std::vector<kestro::sections::Feature>& features, std::size_t lane, std::int32_t sourceBar)
 {
@@ -108,9 +116,7 @@ int KestrovaWindow::rememberVersion (int limit)
         auto& card = versions[i];
         if (card.templateId == id && card.rebuild == rebuildFully && card.targetBars == targetBars && card.seed == diceSeed && card.depth == breakdownDepth)
         {
-            card.arrangement = shownResult;
-            card.plan = planStripOf (shownResult);
-            card.energyCurve = KesCoreBridge::proposalEnergyCurve (shownResult);
+            setArrangement (card, shownResult);
             return static_cast<int> (i) + 1;
         }
     }
@@ -122,9 +128,7 @@ int KestrovaWindow::rememberVersion (int limit)
                        + (diceSeed != 0 ? TRANS ("dice roll NUM").replace ("NUM", juce::String (static_cast<juce::int64> (diceSeed)))
                                         : TRANS ("built without a dice roll"))
                        + ", " + depthText (breakdownDepth);
-    card.arrangement = shownResult;
-    card.plan = planStripOf (shownResult);
-    card.energyCurve = KesCoreBridge::proposalEnergyCurve (shownResult);
+    setArrangement (card, shownResult);
     card.templateId = id;
     card.rebuild = rebuildFully;
     card.targetBars = targetBars;
@@ -156,9 +160,7 @@ void KestrovaWindow::appendLoopVoicingCard()
         card.label = "Version " + juce::String (nextVersionNumber++);
         card.description = juce::String::fromUTF8 (loopCard.text.c_str());
         card.templateName = templateNameForMenu (templateIndex);
-        card.plan = planStripOf (loopCard.result);
-        card.energyCurve = KesCoreBridge::proposalEnergyCurve (loopCard.result);
-        card.arrangement = std::move (loopCard.result);
+        setArrangement (card, std::move (loopCard.result));
         card.templateId = juce::String::fromUTF8 (loopCard.templateId.c_str());
         card.rebuild = false;
         card.targetBars = loopCard.bars;
