@@ -249,17 +249,21 @@ void KestrovaWindow::wirePlayback()
         else
             startSectionPlayback();
     };
-    assistant.onSectionsSeek = [this] (double bar)
+    // Bars are 1-based and decimal; bar 1 starts at the song's offset.
+    const auto seekToBar = [this] (double bar)
     {
-        logUser ("sections seek | " + juce::String (bar, 2));
         if (analysis.measurement.barSeconds > 0.0)
             player.seekSeconds ((bar - 1.0) * analysis.measurement.barSeconds + analysis.offset);
     };
-    arrange.onSeekToBar = [this] (double bar)
+    assistant.onSectionsSeek = [seekToBar] (double bar)
+    {
+        logUser ("sections seek | " + juce::String (bar, 2));
+        seekToBar (bar);
+    };
+    arrange.onSeekToBar = [seekToBar] (double bar)
     {
         logUser ("seek | " + juce::String (bar, 2));
-        if (analysis.measurement.barSeconds > 0.0)
-            player.seekSeconds ((bar - 1.0) * analysis.measurement.barSeconds + analysis.offset);
+        seekToBar (bar);
     };
     arrange.onJumpToStart = [this]
     {
