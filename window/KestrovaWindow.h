@@ -202,9 +202,21 @@ public:
 
     // Templates: the manager's requests, saving sections or a card as a template, and hand-drawn
     // section plans (KestrovaWindowTemplates*.cpp, KestrovaWindowHandPlans.cpp).
-    /** Own templates are read once per shelf build: filled at its start, cleared at its end. */
+    /** Own templates are read once per shelf build or roll: filled at its start, cleared at its end. */
     void fillTemplateCache();
     void clearTemplateCache();
+    /** Holds the template cache filled for its own lifetime. */
+    class TemplateCacheScope
+    {
+    public:
+        explicit TemplateCacheScope (KestrovaWindow& owner) : window (owner) { window.fillTemplateCache(); }
+        ~TemplateCacheScope() { window.clearTemplateCache(); }
+        TemplateCacheScope (const TemplateCacheScope&) = delete;
+        TemplateCacheScope& operator= (const TemplateCacheScope&) = delete;
+
+    private:
+        KestrovaWindow& window;
+    };
     /** Empties the ruler's notice (a card was chosen). */
     void clearSectionNotice() { sectionNotice = {}; }
     /** The own template of the section editor's rows: one section per row up to the next row's start

@@ -92,6 +92,8 @@ void KestrovaWindow::rollSimilarVersion (int tries)
     if (! diceBaseCard (base, true))
         return;
 
+    // Each try resolves the template again; an own one is read from the library once for all of them.
+    const TemplateCacheScope cache (*this);
     int attempts = 0;
     while (attempts < tries)
     {
@@ -133,6 +135,7 @@ void KestrovaWindow::rollWildVersion (int tries)
     }
     const int longest = KesProposal::longestTarget (analysis);
 
+    const TemplateCacheScope cache (*this);
     int attempts = 0;
     while (attempts < tries)
     {

@@ -122,12 +122,7 @@ void KestrovaWindow::buildVariations()
 
     ++shelfBuilds;
     editedTemplateIds.clear(); // every shelf build follows the templates as they are now
-    fillTemplateCache();
-    struct CacheClear
-    {
-        KestrovaWindow& window;
-        ~CacheClear() { window.clearTemplateCache(); }
-    } const cacheClear{ *this };
+    const TemplateCacheScope cache (*this);
     const auto restart = [this]
     {
         diceSeed = 0;
