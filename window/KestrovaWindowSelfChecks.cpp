@@ -84,7 +84,7 @@ juce::StringArray labelsOf (const std::vector<KesStoredVersion>& shelf)
 }
 } // namespace
 
-const KesArrangeView* KestrovaWindow::arrangeViewForChecks() const
+KesArrangeView* KestrovaWindow::arrangeViewForChecks()
 {
     return mainView != nullptr ? &mainView->arrangeView() : nullptr;
 }
@@ -103,7 +103,7 @@ void KestrovaWindow::appendLengthEditCheck (juce::DynamicObject& report)
     { report.setProperty ("length_edit_checks", rows.toVar()); };
     if (! rows.add ("fixture has a built shelf", checkFixtureHasShelf()))
         return finish();
-    auto* view = mainView != nullptr ? &mainView->arrangeView() : nullptr;
+    auto* view = arrangeViewForChecks();
     if (! rows.add ("target callback is wired", view != nullptr && view->onTargetBarsChanged != nullptr))
         return finish();
 
@@ -149,7 +149,7 @@ void KestrovaWindow::appendDiceCheck (juce::DynamicObject& report)
     const auto finish = [&]
     { report.setProperty ("dice_checks", rows.toVar()); };
     const bool fixture = rows.add ("fixture has a built shelf", checkFixtureHasShelf());
-    auto* view = mainView != nullptr ? &mainView->arrangeView() : nullptr;
+    auto* view = arrangeViewForChecks();
     if (! rows.add ("both dice callbacks are wired", view != nullptr && view->onSimilar != nullptr && view->onWild != nullptr) || ! fixture)
         return finish();
 
@@ -282,7 +282,7 @@ void KestrovaWindow::appendDeleteCheck (juce::DynamicObject& report)
     const auto finish = [&]
     { report.setProperty ("delete_checks", rows.toVar()); };
     const bool fixture = rows.add ("fixture has a shelf of at least three cards", versions.size() >= 3 && isComplete (analysis));
-    auto* view = mainView != nullptr ? &mainView->arrangeView() : nullptr;
+    auto* view = arrangeViewForChecks();
     if (! rows.add ("delete and start-over callbacks are wired", view != nullptr && view->onDeleteVersion != nullptr && view->onStartOver != nullptr)
         || ! fixture)
         return finish();
@@ -473,7 +473,7 @@ void KestrovaWindow::appendAllFxCheck (juce::DynamicObject& report)
     const auto finish = [&]
     { report.setProperty ("allfx_checks", rows.toVar()); };
     const bool fixture = rows.add ("fixture has a built shelf", checkFixtureHasShelf());
-    auto* view = mainView != nullptr ? &mainView->arrangeView() : nullptr;
+    auto* view = arrangeViewForChecks();
     if (! rows.add ("the all-transition-fx callback is wired", view != nullptr && view->onAllTransitionFxChanged != nullptr) || ! fixture)
         return finish();
 
