@@ -37,42 +37,39 @@ juce::String depthWord (int depth)
 {
     return kestro::proposal::breakdownDepthWord (static_cast<kestro::proposal::BreakdownDepth> (depth));
 }
+
+// One entry per track row of the view, in row order, joined by commas; empty without the main view.
+template <typename Entry>
+juce::String perTrackRow (KesMainView* view, Entry&& entryOf)
+{
+    if (view == nullptr)
+        return {};
+    const auto& area = view->arrangeView().trackArea;
+    juce::StringArray rows;
+    for (int row = 0; row < area.trackCount(); ++row)
+        rows.add (entryOf (area, row));
+    return rows.joinIntoString (",");
+}
 } // namespace
 
 juce::String KestrovaWindow::touchedBadgesFromView() const
 {
-    if (mainView == nullptr)
-        return {};
-    const auto& area = mainView->arrangeView().trackArea;
-    juce::StringArray rows;
-    for (int row = 0; row < area.trackCount(); ++row)
-    {
+    return perTrackRow (mainView.get(), [] (const KesTrackArea& area, int row)
+                        {
         const auto badge = area.touchedBadge (row);
-        rows.add (badge.isEmpty() ? juce::String ("-") : badge);
-    }
-    return rows.joinIntoString (",");
+        return badge.isEmpty() ? juce::String ("-") : badge; });
 }
 
 juce::String KestrovaWindow::touchedKindsFromView() const
 {
-    if (mainView == nullptr)
-        return {};
-    const auto& area = mainView->arrangeView().trackArea;
-    juce::StringArray rows;
-    for (int row = 0; row < area.trackCount(); ++row)
-        rows.add (area.touchedKinds (row));
-    return rows.joinIntoString (",");
+    return perTrackRow (mainView.get(), [] (const KesTrackArea& area, int row)
+                        { return area.touchedKinds (row); });
 }
 
 juce::String KestrovaWindow::touchedMutedFromView() const
 {
-    if (mainView == nullptr)
-        return {};
-    const auto& area = mainView->arrangeView().trackArea;
-    juce::StringArray rows;
-    for (int row = 0; row < area.trackCount(); ++row)
-        rows.add (area.touchedBadgeMuted (row) ? "muted" : "-");
-    return rows.joinIntoString (",");
+    return perTrackRow (mainView.get(), [] (const KesTrackArea& area, int row)
+                        { return juce::String (area.touchedBadgeMuted (row) ? "muted" : "-"); });
 }
 
 bool KestrovaWindow::applyReportGestureOverride()
@@ -238,10 +235,7 @@ juce::var KestrovaWindow::applyReportBoundaryDrag()
 
 void KestrovaWindow::recordShownCard (juce::DynamicObject& into, const juce::String& when) const
 {
-    if (when == "before")
-        into.setProperty ("before", shelfSnapshotForReport());
-    else
-        into.setProperty ("after", shelfSnapshotForReport());
+    into.setProperty (when, shelfSnapshotForReport());
     const auto* card = shownVersion >= 1 && shownVersion <= static_cast<int> (versions.size()) ? &versions[static_cast<std::size_t> (shownVersion - 1)]
                                                                                                : nullptr;
     into.setProperty ("selected_" + when, shownVersion);
