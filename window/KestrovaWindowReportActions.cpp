@@ -1,6 +1,6 @@
 // The report's scripted actions that act on the arrange screen's rows, ruler and template overlays:
-// the gesture override, the boundary drag, the template editor's close and the save of the sections
-// as a template. Each goes through the view's own callbacks, as the user's gesture on it would; in a
+// the gesture override, the boundary drag (with the follow-up its key may ask for), the template
+// editor's close and the save of the sections as a template. Each goes through the view's own callbacks, as the user's gesture on it would; in a
 // run without the main view (or with a callback the window has not set) it records what is missing.
 #include "window/KestrovaWindow.h"
 
@@ -230,6 +230,11 @@ juce::var KestrovaWindow::applyReportBoundaryDrag()
             drops.add (juce::String (level.dropBar));
         result->setProperty ("roll_drop_bars", drops.joinIntoString (","));
     }
+    // The follow-up the key's ending asks for, on the window as the drag left it.
+    if (drag->ending == KesReportOptions::BoundaryDrag::Ending::guard)
+        result->setProperty ("guard", applyReportHandPlanGuard (drag->boundary, drag->bars));
+    else if (drag->ending == KesReportOptions::BoundaryDrag::Ending::save)
+        result->setProperty ("save_card", applyReportSaveCard (drag->card));
     return object;
 }
 
