@@ -1,7 +1,8 @@
 // The report's scripted actions that act on the arrange screen's rows, ruler and template overlays:
 // the gesture override, the boundary drag (with the follow-up its key may ask for), the template
-// editor's close and the save of the sections as a template. Each goes through the view's own callbacks, as the user's gesture on it would; in a
-// run without the main view (or with a callback the window has not set) it records what is missing.
+// editor's close and the save of the sections as a template. Each goes through the view's own
+// callbacks, as the user's gesture on it would; in a run without the main view (or with a callback
+// the window has not set) it records what is missing.
 #include "window/KestrovaWindow.h"
 
 #include "window/KesReportOptions.h"
