@@ -56,8 +56,9 @@ void KestrovaWindow::askSaveCardAsTemplate()
 {
     if (mainView == nullptr)
         return;
+    // The card state also refuses a full mix.
     const auto* shown = shownProposal();
-    if (! decoded.analysisTracks.empty() || shown == nullptr || cardStateNow() != KesCardTemplate::CardState::CanSave)
+    if (shown == nullptr || cardStateNow() != KesCardTemplate::CardState::CanSave)
     {
         juce::Logger::writeToLog ("Templates | card not saved | not an ordinary version");
         return;
