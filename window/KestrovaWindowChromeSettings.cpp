@@ -3,6 +3,7 @@
 // Message thread only; deferred rebuilds hold a weak reference to the window.
 #include "window/KestrovaWindow.h"
 
+#include "storage/KesAppVersion.h"
 #include "storage/KesLocalisation.h"
 #include "ui/overlays/KesSettingsPages.h"
 #include "window/KesProblemReport.h"
@@ -16,7 +17,6 @@ constexpr int kDefaultCacheLimitGb = 8;
 constexpr std::int64_t kDefaultCacheLimitBytes = std::int64_t{ kDefaultCacheLimitGb } << 30;
 constexpr double kGigabyte = 1073741824.0; // 2^30 bytes
 constexpr int kCopiedMs = 1500;
-constexpr const char* kReportVersion = "1.0.3";
 
 int indexOf (const std::vector<int>& steps, int value)
 {
@@ -270,7 +270,7 @@ void KestrovaWindow::openDataFolder()
 
 void KestrovaWindow::reportProblem()
 {
-    boxes->openUrl (KesProblemReport::build (kReportVersion, juce::SystemStats::getOperatingSystemName(), KesLocalisation::activeLanguage(),
+    boxes->openUrl (KesProblemReport::build (juce::String (KesAppVersion::number()), juce::SystemStats::getOperatingSystemName(), KesLocalisation::activeLanguage(),
                                              juce::File::getSpecialLocation (juce::File::userHomeDirectory).getFullPathName()));
 }
 
