@@ -673,7 +673,7 @@ private:
     [[nodiscard]] juce::String currentDeviceName() const;
     [[nodiscard]] float volumeFraction() const;
     [[nodiscard]] double currentVolumeDecibels() const;
-    void rebuildSettingsLater();
+    void rebuildSettingsLater (bool relabel = false);
     void settingChanged (int page, int group, int row);
     void applySettingChange (const KesSettingsWindow::Row& row, int page, int group, int rowIndex);
     void restoreScaleAtStart();

@@ -104,17 +104,21 @@ void KestrovaWindow::buildSettings()
     { settingChanged (page, group, row); };
 }
 
-void KestrovaWindow::rebuildSettingsLater()
+// Rebuilt one message later, never inside the overlay's own callback; the same page stays. A
+// relabel (a new language) retitles the whole view before that page is shown again.
+void KestrovaWindow::rebuildSettingsLater (bool relabel)
 {
     if (mainView == nullptr)
         return;
     juce::WeakReference<KestrovaWindow> self (this);
     const int page = mainView->settingsWindow().getCurrentPage();
-    juce::MessageManager::callAsync ([self, page]
+    juce::MessageManager::callAsync ([self, page, relabel]
                                      {
                                          if (self == nullptr || self->mainView == nullptr)
                                              return;
                                          self->buildSettings();
+                                         if (relabel)
+                                             self->mainView->relabel();
                                          self->mainView->settingsWindow().setCurrentPage (page); });
 }
 
@@ -176,16 +180,7 @@ void KestrovaWindow::applySettingChange (const KesSettingsWindow::Row& changed, 
         if (settings != nullptr)
             settings->setUiLanguage (kLanguageCodes[chosen]);
         KesLocalisation::applyLanguage (kLanguageCodes[chosen]);
-        // Rebuilt one message later, never inside the overlay's own callback; the same page stays.
-        juce::WeakReference<KestrovaWindow> self (this);
-        const int shown = mainView->settingsWindow().getCurrentPage();
-        juce::MessageManager::callAsync ([self, shown]
-                                         {
-                                             if (self == nullptr || self->mainView == nullptr)
-                                                 return;
-                                             self->buildSettings();
-                                             self->mainView->relabel();
-                                             self->mainView->settingsWindow().setCurrentPage (shown); });
+        rebuildSettingsLater (true);
     }
     else if (key == "Tooltips")
     {
