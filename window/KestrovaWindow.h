@@ -663,6 +663,8 @@ private:
     /** Every timer tick: shows the worker's progress, and takes a finished result down its road. */
     void pollLoopcloudImport();
     void finishLoopcloudImport();
+    /** Loads the stems an import rendered, keeping the session they came from. */
+    void loadLoopcloudRender (const juce::File& folder);
     [[nodiscard]] bool loopcloudImportRunning() const;
     /** A stored session state whose stems came from a Loopcloud session with both files still there:
         sets the reopening flag, starts the import again and answers true. */

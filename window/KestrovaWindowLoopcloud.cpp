@@ -27,10 +27,8 @@ public:
     }
     void loadRendered (const juce::File& folder) override
     {
-        if (window == nullptr)
-            return;
-        window->loadFromLoopcloud = true;
-        window->beginLoad (KesAppPresentation::normaliseStemInput ({ folder.getFullPathName() }), KesAudioLoader::Mode::stems);
+        if (window != nullptr)
+            window->loadLoopcloudRender (folder);
     }
     void chooseLoopFolder() override
     {
@@ -167,9 +165,7 @@ void KestrovaWindow::finishLoopcloudImport()
     {
         // Missing loops are logged and the import goes on; nothing rendered fails the report.
         const auto error = KesLcImport::finishWithoutAsking (result, [this] (const juce::File& folder)
-                                                             {
-            loadFromLoopcloud = true;
-            beginLoad (KesAppPresentation::normaliseStemInput ({ folder.getFullPathName() }), KesAudioLoader::Mode::stems); });
+                                                             { loadLoopcloudRender (folder); });
         if (error.isNotEmpty())
             writeReportAndQuit ({}, {}, lcSessionFile.getFileNameWithoutExtension(), error, false, KesAudioLoader::Mode::stems);
         return;
@@ -181,6 +177,12 @@ void KestrovaWindow::finishLoopcloudImport()
     if (result.error.isNotEmpty() && result.chooseAgain == juce::File())
         reopening = false;
     KesLcImport::finish (result, wasReopening, *lcHost);
+}
+
+void KestrovaWindow::loadLoopcloudRender (const juce::File& folder)
+{
+    loadFromLoopcloud = true;
+    beginLoad (KesAppPresentation::normaliseStemInput ({ folder.getFullPathName() }), KesAudioLoader::Mode::stems);
 }
 
 bool KestrovaWindow::reopenLoopcloudSession (const juce::String& storedState)
