@@ -45,6 +45,7 @@
 #include "window/KesStartValues.h"
 #include "window/KesStoredVersion.h"
 #include "window/KesVersionHistory.h"
+#include "window/KesWindowAudioExport.h"
 #include "window/KesWindowBoxes.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>
@@ -349,6 +350,8 @@ public:
     void chooseExport (juce::Component* exportButton = nullptr);
     /** 2 plan text, 3 plan CSV, 4 track zip, 5 full mix. */
     void writeExport (int id);
+    /** An owning copy of the shown version with its gestures and finished reverse swells, as the renders take it. */
+    [[nodiscard]] std::shared_ptr<const KesWindowAudioExport::Snapshot> shownExportSnapshot() const;
     [[nodiscard]] juce::File exportStartFile (const juce::String& name) const;
     void rememberExportFolder (const juce::File& chosen);
     [[nodiscard]] static const kestro::proposal::Result& emptyProposal();
