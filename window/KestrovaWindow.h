@@ -438,6 +438,8 @@ private:
     void timerCallback() override;
     void showLoadProgress();
     void applyLoaded (KesAnalysisJob::Result result);
+    /** A load or import no longer runs: its cancel button and the busy veil go. */
+    void endLoadBusy();
     void failLoadStart (const juce::String& title, const juce::String& reason);
     [[nodiscard]] const std::vector<kestro::Track>& analysisTracks() const;
     void replaceDecoded (KesAudioLoader::Result input);

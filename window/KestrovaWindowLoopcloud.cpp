@@ -90,12 +90,7 @@ void KestrovaWindow::chooseLoopcloudFolder (const juce::File& sessionFile)
                                    self->buildSettings();
                                return;
                            }
-                           if (self->mainView != nullptr)
-                           {
-                               self->mainView->hideBusy();
-                               self->mainView->assistantView().setLoadCancellable (false);
-                           }
-                           self->views.loadCancellable = false;
+                           self->endLoadBusy();
                            if (self->isReportMode())
                                self->writeReportAndQuit ({}, {}, self->lcSessionFile.getFileNameWithoutExtension(),
                                                          "No loop folder was chosen.", false, KesAudioLoader::Mode::stems);
@@ -154,12 +149,7 @@ void KestrovaWindow::finishLoopcloudImport()
     juce::Logger::writeToLog ("Load | Loopcloud import finished | " + (result.error.isNotEmpty() ? result.error : result.folder.getFullPathName()));
     lcMissing = result.missing;
     lcNotes = result.notes;
-    views.loadCancellable = false;
-    if (mainView != nullptr)
-    {
-        mainView->hideBusy();
-        mainView->assistantView().setLoadCancellable (false);
-    }
+    endLoadBusy();
 
     if (isReportMode())
     {
