@@ -645,7 +645,7 @@ private:
     /** The shelf snapshot and the shown card's number, seed, target and depth, as "<key>_" + when. */
     void recordShownCard (juce::DynamicObject& into, const juce::String& when) const;
     // Self-checks (KestrovaWindowSelfChecks.cpp).
-    [[nodiscard]] const KesArrangeView* arrangeViewForChecks() const;
+    [[nodiscard]] KesArrangeView* arrangeViewForChecks();
     [[nodiscard]] bool checkFixtureHasShelf() const;
     void appendLengthEditCheck (juce::DynamicObject& report);
     void appendShelfChecks (juce::DynamicObject& report);

@@ -1,7 +1,8 @@
 // The report's scripted actions that act on the arrange screen's rows, ruler and template overlays:
-// the gesture override, the boundary drag, the template editor's close and the save of the sections
-// as a template. Each goes through the view's own callbacks, as the user's gesture on it would; in a
-// run without the main view (or with a callback the window has not set) it records what is missing.
+// the gesture override, the boundary drag (with the follow-up its key may ask for), the template
+// editor's close and the save of the sections as a template. Each goes through the view's own
+// callbacks, as the user's gesture on it would; in a run without the main view (or with a callback
+// the window has not set) it records what is missing.
 #include "window/KestrovaWindow.h"
 
 #include "window/KesReportOptions.h"
@@ -37,42 +38,39 @@ juce::String depthWord (int depth)
 {
     return kestro::proposal::breakdownDepthWord (static_cast<kestro::proposal::BreakdownDepth> (depth));
 }
+
+// One entry per track row of the view, in row order, joined by commas; empty without the main view.
+template <typename Entry>
+juce::String perTrackRow (KesMainView* view, Entry&& entryOf)
+{
+    if (view == nullptr)
+        return {};
+    const auto& area = view->arrangeView().trackArea;
+    juce::StringArray rows;
+    for (int row = 0; row < area.trackCount(); ++row)
+        rows.add (entryOf (area, row));
+    return rows.joinIntoString (",");
+}
 } // namespace
 
 juce::String KestrovaWindow::touchedBadgesFromView() const
 {
-    if (mainView == nullptr)
-        return {};
-    const auto& area = mainView->arrangeView().trackArea;
-    juce::StringArray rows;
-    for (int row = 0; row < area.trackCount(); ++row)
-    {
+    return perTrackRow (mainView.get(), [] (const KesTrackArea& area, int row)
+                        {
         const auto badge = area.touchedBadge (row);
-        rows.add (badge.isEmpty() ? juce::String ("-") : badge);
-    }
-    return rows.joinIntoString (",");
+        return badge.isEmpty() ? juce::String ("-") : badge; });
 }
 
 juce::String KestrovaWindow::touchedKindsFromView() const
 {
-    if (mainView == nullptr)
-        return {};
-    const auto& area = mainView->arrangeView().trackArea;
-    juce::StringArray rows;
-    for (int row = 0; row < area.trackCount(); ++row)
-        rows.add (area.touchedKinds (row));
-    return rows.joinIntoString (",");
+    return perTrackRow (mainView.get(), [] (const KesTrackArea& area, int row)
+                        { return area.touchedKinds (row); });
 }
 
 juce::String KestrovaWindow::touchedMutedFromView() const
 {
-    if (mainView == nullptr)
-        return {};
-    const auto& area = mainView->arrangeView().trackArea;
-    juce::StringArray rows;
-    for (int row = 0; row < area.trackCount(); ++row)
-        rows.add (area.touchedBadgeMuted (row) ? "muted" : "-");
-    return rows.joinIntoString (",");
+    return perTrackRow (mainView.get(), [] (const KesTrackArea& area, int row)
+                        { return juce::String (area.touchedBadgeMuted (row) ? "muted" : "-"); });
 }
 
 bool KestrovaWindow::applyReportGestureOverride()
@@ -233,15 +231,17 @@ juce::var KestrovaWindow::applyReportBoundaryDrag()
             drops.add (juce::String (level.dropBar));
         result->setProperty ("roll_drop_bars", drops.joinIntoString (","));
     }
+    // The follow-up the key's ending asks for, on the window as the drag left it.
+    if (drag->ending == KesReportOptions::BoundaryDrag::Ending::guard)
+        result->setProperty ("guard", applyReportHandPlanGuard (drag->boundary, drag->bars));
+    else if (drag->ending == KesReportOptions::BoundaryDrag::Ending::save)
+        result->setProperty ("save_card", applyReportSaveCard (drag->card));
     return object;
 }
 
 void KestrovaWindow::recordShownCard (juce::DynamicObject& into, const juce::String& when) const
 {
-    if (when == "before")
-        into.setProperty ("before", shelfSnapshotForReport());
-    else
-        into.setProperty ("after", shelfSnapshotForReport());
+    into.setProperty (when, shelfSnapshotForReport());
     const auto* card = shownVersion >= 1 && shownVersion <= static_cast<int> (versions.size()) ? &versions[static_cast<std::size_t> (shownVersion - 1)]
                                                                                                : nullptr;
     into.setProperty ("selected_" + when, shownVersion);

@@ -19,6 +19,15 @@ bool ordinary (const KesStoredVersion& card)
     return ! card.loopDevelopment && ! card.identityWithheld;
 }
 
+// The number of the first ordinary card, 0 when there is none.
+int firstOrdinaryCard (const std::vector<KesStoredVersion>& shelf)
+{
+    for (std::size_t i = 0; i < shelf.size(); ++i)
+        if (ordinary (shelf[i]))
+            return static_cast<int> (i) + 1;
+    return 0;
+}
+
 juce::String joined (const std::vector<std::int32_t>& values)
 {
     juce::StringArray parts;
@@ -57,14 +66,8 @@ juce::var KestrovaWindow::guardStepRecord (const juce::String& step, bool expect
 juce::var KestrovaWindow::guardDragRecord (const juce::String& step, int boundary, int bars)
 {
     // The same drag once more, on the first ordinary card, before a change that is to drop the plan.
-    for (std::size_t i = 0; i < versions.size(); ++i)
-    {
-        if (ordinary (versions[i]))
-        {
-            showVersion (static_cast<int> (i) + 1);
-            break;
-        }
-    }
+    if (const int first = firstOrdinaryCard (versions); first > 0)
+        showVersion (first);
     const auto* proposal = shownProposal();
     auto* ruler = mainView != nullptr ? &mainView->arrangeView().ruler : nullptr;
     if (proposal != nullptr && boundary > 0 && boundary < static_cast<int> (proposal->planSections.size()) && ruler != nullptr
@@ -287,10 +290,7 @@ juce::var KestrovaWindow::applyReportSaveCard (int card)
         rebuildTemplateMenu();
         templateChosenByHand = true;
         chooseTemplate (menuIndexForId ("user:" + juce::String (baseRow)));
-        int first = 0;
-        for (std::size_t i = 0; i < versions.size() && first == 0; ++i)
-            if (ordinary (versions[i]))
-                first = static_cast<int> (i) + 1;
+        const int first = firstOrdinaryCard (versions);
         showVersion (first);
         result->setProperty ("b_base_row", static_cast<juce::int64> (baseRow));
         result->setProperty ("b_card_template", first >= 1 ? versions[static_cast<std::size_t> (first - 1)].templateId : juce::String());

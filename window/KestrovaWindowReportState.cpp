@@ -7,7 +7,6 @@
 #include "export/KesReaperProject.h"
 #include "pipeline/KesProposalInput.h"
 #include "ui/foundation/KesCoreBridge.h"
-#include "window/KesReportOptions.h"
 
 namespace
 {
@@ -118,18 +117,7 @@ void KestrovaWindow::appendStateAfterActions (juce::DynamicObject& report, bool 
     if (acting)
     {
         if (dragBoundary.isNotEmpty())
-        {
-            const auto drag = applyReportBoundaryDrag();
-            report.setProperty ("boundary_drag", drag);
-            const auto asked = KesReportOptions::boundaryDrag (dragBoundary);
-            if (auto* object = drag.getDynamicObject(); object != nullptr && (bool) drag["applied"] && asked)
-            {
-                if (asked->ending == KesReportOptions::BoundaryDrag::Ending::guard)
-                    object->setProperty ("guard", applyReportHandPlanGuard (asked->boundary, static_cast<int> ((juce::int64) drag["new_start"] - (int) drag["old_start"])));
-                else if (asked->ending == KesReportOptions::BoundaryDrag::Ending::save)
-                    object->setProperty ("save_card", applyReportSaveCard (asked->card));
-            }
-        }
+            report.setProperty ("boundary_drag", applyReportBoundaryDrag());
         if (editorClosed.isNotEmpty())
             report.setProperty ("editor_closed", applyReportTemplateEditorClosed());
 

@@ -63,16 +63,36 @@ KesGestureOverrides storedOverrides (const KesStoredVersion& card)
     return overrides;
 }
 
-bool carriesTrack (const KesStoredVersion& card, const juce::String& track)
+bool carriesTrack (const KesGestureOverrides& overrides, const juce::String& track)
 {
-    const auto overrides = storedOverrides (card);
     return std::any_of (overrides.entries().begin(), overrides.entries().end(), [&track] (const auto& entry)
                         { return entry.track == track; });
+}
+
+bool carriesTrack (const KesStoredVersion& card, const juce::String& track)
+{
+    return carriesTrack (storedOverrides (card), track);
 }
 
 bool sameCard (const KesStoredVersion& a, const KesStoredVersion& b)
 {
     return a.label == b.label && KesProposal::sameResult (a.arrangement, b.arrangement);
+}
+
+// The last card's arrangement is none of the cards' before it.
+bool lastDiffersFromTheRest (const std::vector<KesStoredVersion>& shelf)
+{
+    return ! shelf.empty() && std::none_of (shelf.begin(), shelf.end() - 1, [&last = shelf.back()] (const auto& card)
+                                            { return KesProposal::sameResult (card.arrangement, last.arrangement); });
+}
+
+// The cards are labelled Version 1, Version 2, … in shelf order.
+bool numberedFromOne (const std::vector<KesStoredVersion>& shelf)
+{
+    for (std::size_t i = 0; i < shelf.size(); ++i)
+        if (shelf[i].label != versionLabel (static_cast<int> (i) + 1))
+            return false;
+    return true;
 }
 
 juce::StringArray labelsOf (const std::vector<KesStoredVersion>& shelf)
@@ -84,7 +104,7 @@ juce::StringArray labelsOf (const std::vector<KesStoredVersion>& shelf)
 }
 } // namespace
 
-const KesArrangeView* KestrovaWindow::arrangeViewForChecks() const
+KesArrangeView* KestrovaWindow::arrangeViewForChecks()
 {
     return mainView != nullptr ? &mainView->arrangeView() : nullptr;
 }
@@ -103,7 +123,7 @@ void KestrovaWindow::appendLengthEditCheck (juce::DynamicObject& report)
     { report.setProperty ("length_edit_checks", rows.toVar()); };
     if (! rows.add ("fixture has a built shelf", checkFixtureHasShelf()))
         return finish();
-    auto* view = mainView != nullptr ? &mainView->arrangeView() : nullptr;
+    auto* view = arrangeViewForChecks();
     if (! rows.add ("target callback is wired", view != nullptr && view->onTargetBarsChanged != nullptr))
         return finish();
 
@@ -120,10 +140,7 @@ void KestrovaWindow::appendLengthEditCheck (juce::DynamicObject& report)
                                                                              { return card.arrangement.endBar == kFirstTarget; }));
     rows.add ("there is no special length-edit card", everyCard ([] (const auto& card)
                                                                  { return card.label != kLengthEditLabel; }));
-    bool numbered = true;
-    for (std::size_t i = 0; i < versions.size(); ++i)
-        numbered = numbered && versions[i].label == versionLabel (static_cast<int> (i) + 1);
-    rows.add ("all alternatives use one consecutive version sequence", numbered);
+    rows.add ("all alternatives use one consecutive version sequence", numberedFromOne (versions));
     rows.add ("a loop-development result is present at most once",
               std::count_if (versions.begin(), versions.end(), [] (const auto& card)
                              { return card.loopDevelopment; })
@@ -149,7 +166,7 @@ void KestrovaWindow::appendDiceCheck (juce::DynamicObject& report)
     const auto finish = [&]
     { report.setProperty ("dice_checks", rows.toVar()); };
     const bool fixture = rows.add ("fixture has a built shelf", checkFixtureHasShelf());
-    auto* view = mainView != nullptr ? &mainView->arrangeView() : nullptr;
+    auto* view = arrangeViewForChecks();
     if (! rows.add ("both dice callbacks are wired", view != nullptr && view->onSimilar != nullptr && view->onWild != nullptr) || ! fixture)
         return finish();
 
@@ -204,10 +221,7 @@ void KestrovaWindow::appendDiceCheck (juce::DynamicObject& report)
               collector.count ("User | new version wild | seed") == 1 && collector.count ("Proposal | dice | wild | template") == 1);
     rows.add ("the wild card carries its own recipe, not the shown card's",
               wildAdded && (wild.templateId != remembered.templateId || wild.targetBars != remembered.targetBars || wild.depth != remembered.depth));
-    bool wildDiffers = wildAdded;
-    for (int i = 0; wildAdded && i + 1 < size(); ++i)
-        wildDiffers = wildDiffers && ! KesProposal::sameResult (versions[static_cast<std::size_t> (i)].arrangement, wild.arrangement);
-    rows.add ("the wild card differs from every other card", wildDiffers);
+    rows.add ("the wild card differs from every other card", wildAdded && lastDiffersFromTheRest (versions));
     rows.add ("the sidebar shows the template of the wild card",
               wildAdded && templateIndex == menuOf (wild) && dropdown.getSelectedIndex() == menuOf (wild));
     rows.add ("the card says wild in its first line", wildAdded && wild.orderLine().endsWith ("wild"));
@@ -234,10 +248,7 @@ void KestrovaWindow::appendDiceCheck (juce::DynamicObject& report)
     rows.add ("the new card is the one shown", shownVersion == n + 1);
     const auto& rolled = versions.back();
     rows.add ("the new card is marked as rolled", similarAdded && rolled.rolled && rolled.seed >= kFirstDiceSeed);
-    bool rolledDiffers = similarAdded && size() > 1;
-    for (int i = 0; similarAdded && i + 1 < size(); ++i)
-        rolledDiffers = rolledDiffers && ! KesProposal::sameResult (versions[static_cast<std::size_t> (i)].arrangement, rolled.arrangement);
-    rows.add ("the new card differs from every other card", rolledDiffers);
+    rows.add ("the new card differs from every other card", similarAdded && size() > 1 && lastDiffersFromTheRest (versions));
     rows.add ("a click builds no new shelf", collector.count ("Proposal | shelf") == 0);
     rows.add ("a click writes one User line", collector.count ("User | new version similar | seed") == 1);
     rows.add ("the hand edits of the card shown before survive",
@@ -282,7 +293,7 @@ void KestrovaWindow::appendDeleteCheck (juce::DynamicObject& report)
     const auto finish = [&]
     { report.setProperty ("delete_checks", rows.toVar()); };
     const bool fixture = rows.add ("fixture has a shelf of at least three cards", versions.size() >= 3 && isComplete (analysis));
-    auto* view = mainView != nullptr ? &mainView->arrangeView() : nullptr;
+    auto* view = arrangeViewForChecks();
     if (! rows.add ("delete and start-over callbacks are wired", view != nullptr && view->onDeleteVersion != nullptr && view->onStartOver != nullptr)
         || ! fixture)
         return finish();
@@ -307,10 +318,7 @@ void KestrovaWindow::appendDeleteCheck (juce::DynamicObject& report)
         return labels;
     };
 
-    bool numbered = true;
-    for (int i = 1; i <= n; ++i)
-        numbered = numbered && start[static_cast<std::size_t> (i - 1)].label == versionLabel (i);
-    rows.add ("the shelf starts out numbered Version 1 to N", numbered);
+    rows.add ("the shelf starts out numbered Version 1 to N", numberedFromOne (start));
     rows.add ("the Original has no cross and no menu entry: not deletable", ! canDeleteVersion (0) && ! bar.isDeletable (0));
     rows.add ("a built card is deletable while more than one is left",
               canDeleteVersion (1) && bar.isDeletable (1) && ! canDeleteVersion (n + 1) && ! bar.isDeletable (n + 1));
@@ -392,11 +400,8 @@ void KestrovaWindow::appendDeleteCheck (juce::DynamicObject& report)
         versions[2].gestureOverrides = own.toJson();
     }
     view->onDeleteVersion (2);
-    const auto liveCarriesA = std::any_of (gestureOverrides.entries().begin(), gestureOverrides.entries().end(),
-                                           [] (const auto& entry)
-                                           { return entry.track == "A.wav"; });
     rows.add ("the hand edit of the deleted shown card is not stored on the neighbour (end state)",
-              card (1) != nullptr && ! carriesTrack (*card (1), "A.wav") && ! liveCarriesA);
+              card (1) != nullptr && ! carriesTrack (*card (1), "A.wav") && ! carriesTrack (gestureOverrides, "A.wav"));
     rows.add ("the card behind it keeps its own hand edit", card (2) != nullptr && carriesTrack (*card (2), "B.wav") && ! carriesTrack (*card (2), "A.wav"));
     rows.add ("undo gives the deleted card its own hand edit back",
               restorePreviousShelf() && shownVersion == 2 && card (2) != nullptr && carriesTrack (*card (2), "A.wav") && card (3) != nullptr
@@ -473,7 +478,7 @@ void KestrovaWindow::appendAllFxCheck (juce::DynamicObject& report)
     const auto finish = [&]
     { report.setProperty ("allfx_checks", rows.toVar()); };
     const bool fixture = rows.add ("fixture has a built shelf", checkFixtureHasShelf());
-    auto* view = mainView != nullptr ? &mainView->arrangeView() : nullptr;
+    auto* view = arrangeViewForChecks();
     if (! rows.add ("the all-transition-fx callback is wired", view != nullptr && view->onAllTransitionFxChanged != nullptr) || ! fixture)
         return finish();
 
