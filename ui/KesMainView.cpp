@@ -19,6 +19,18 @@ constexpr int kGridStep = 1;
 constexpr int kRolesStep = 2;
 // Header tabs: 0 the assistant, 1 the arrange screen.
 constexpr int kArrangeTab = 1;
+
+// A child's callback that passes its arguments on to one of the view's callback members, read at
+// the time of the call (the window sets them after the view is built).
+template <typename Member>
+auto forwardTo (Member& member)
+{
+    return [&member] (const auto&... args)
+    {
+        if (member)
+            member (args...);
+    };
+}
 } // namespace
 
 KesMainView::KesMainView (juce::LookAndFeel* look)
@@ -60,26 +72,10 @@ KesMainView::KesMainView (juce::LookAndFeel* look)
         if (help->isShowing())
             help->grabKeyboardFocus();
     };
-    header->onWordmarkClicked = [this]
-    {
-        if (onWordmarkClicked)
-            onWordmarkClicked();
-    };
-    arrange->onDifferenceShownChanged = [this] (bool shown)
-    {
-        if (onDifferenceShownChanged)
-            onDifferenceShownChanged (shown);
-    };
-    arrange->onExportRequested = [this]
-    {
-        if (onExportRequested)
-            onExportRequested();
-    };
-    arrange->onManageTemplates = [this]
-    {
-        if (onManageTemplates)
-            onManageTemplates();
-    };
+    header->onWordmarkClicked = forwardTo (onWordmarkClicked);
+    arrange->onDifferenceShownChanged = forwardTo (onDifferenceShownChanged);
+    arrange->onExportRequested = forwardTo (onExportRequested);
+    arrange->onManageTemplates = forwardTo (onManageTemplates);
     arrange->onLoadStems = [this]
     { setScreen (assistantScreen); };
     assistant->onBuild = [this]
@@ -292,51 +288,27 @@ void KesMainView::filesDropped (const juce::StringArray& paths, int, int)
 
 void KesMainView::wireTemplateForwarders()
 {
-    const auto forward = [] (auto& member)
-    {
-        return [&member] (const auto&... args)
-        {
-            if (member)
-                member (args...);
-        };
-    };
-    templates->onApply = forward (onTemplateApply);
-    templates->onEditBegun = forward (onTemplateEditStarted);
-    templates->onSectionsEdited = forward (onTemplateSectionsEdited);
-    templates->onSelectionChanged = forward (onTemplateSelected);
-    templates->onDuplicate = forward (onTemplateDuplicate);
-    templates->onRename = forward (onTemplateRename);
-    templates->onDelete = forward (onTemplateDelete);
-    templates->onGenreChanged = forward (onTemplateGenreChanged);
-    templates->onNumbersShownChanged = forward (onTemplateNumbersShown);
-    templates->onOpenGenreEditor = forward (onOpenGenreEditor);
-    templates->onClosed = forward (onTemplateWindowClosed);
-    saveTemplate->onSave = forward (onSaveTemplate);
-    saveTemplate->onCancel = forward (onSaveTemplateCancelled);
+    templates->onApply = forwardTo (onTemplateApply);
+    templates->onEditBegun = forwardTo (onTemplateEditStarted);
+    templates->onSectionsEdited = forwardTo (onTemplateSectionsEdited);
+    templates->onSelectionChanged = forwardTo (onTemplateSelected);
+    templates->onDuplicate = forwardTo (onTemplateDuplicate);
+    templates->onRename = forwardTo (onTemplateRename);
+    templates->onDelete = forwardTo (onTemplateDelete);
+    templates->onGenreChanged = forwardTo (onTemplateGenreChanged);
+    templates->onNumbersShownChanged = forwardTo (onTemplateNumbersShown);
+    templates->onOpenGenreEditor = forwardTo (onOpenGenreEditor);
+    templates->onClosed = forwardTo (onTemplateWindowClosed);
+    saveTemplate->onSave = forwardTo (onSaveTemplate);
+    saveTemplate->onCancel = forwardTo (onSaveTemplateCancelled);
 }
 
 void KesMainView::wireGenreWindowAndTour()
 {
-    genres->onSaveNew = [this] (const juce::String& name, int borrowed, const juce::StringArray& words)
-    {
-        if (onGenreSaveNew)
-            onGenreSaveNew (name, borrowed, words);
-    };
-    genres->onSave = [this] (int ownIndex, const juce::String& name, int borrowed, const juce::StringArray& words)
-    {
-        if (onGenreSave)
-            onGenreSave (ownIndex, name, borrowed, words);
-    };
-    genres->onBorrowChanged = [this] (int borrowed)
-    {
-        if (onGenreBorrowChanged)
-            onGenreBorrowChanged (borrowed);
-    };
-    genres->onRemove = [this] (int ownIndex)
-    {
-        if (onGenreRemove)
-            onGenreRemove (ownIndex);
-    };
+    genres->onSaveNew = forwardTo (onGenreSaveNew);
+    genres->onSave = forwardTo (onGenreSave);
+    genres->onBorrowChanged = forwardTo (onGenreBorrowChanged);
+    genres->onRemove = forwardTo (onGenreRemove);
     genres->onClose = [] {}; // the genre window hides itself
     // The genre window goes over the template manager that opens it, the tour above everything.
     addChildComponent (*genres, getIndexOfChildComponent (saveTemplate.get()));

@@ -50,6 +50,9 @@ void wholeViews (Gallery& gallery)
         view.setReverseSwell (true);
         view.setReverseSwellPreparing (true);
         view.setReverseSwellResultNote ("No swell before bar 65: the vocal is silent there.");
+        // The preparing line stands in the reverse swell's details, so those are open.
+        view.sideDock.controls.setTransitionDetails (KesSideControls::swellDetails);
+        view.sideDock.resized();
         sheet.add ("mix updating in the transport, reverse swells being prepared", view);
         gallery.save ("arrange-mix-pending", sheet);
     }

@@ -1,6 +1,6 @@
 // Captures the log lines written during a test while it is alive (installed as the current logger).
 // Any thread may log; read the lines from the test thread. A test may also act on a line the moment
-// it is written (onLine), to step in at a point of a workflow that the log marks.
+// it is written (setOnLine), to step in at a point of a workflow that the log marks.
 #pragma once
 
 #include <juce_core/juce_core.h>
@@ -22,21 +22,30 @@ public:
         return captured;
     }
 
-    /** Called with every line after it is captured, on the thread that wrote it; set it before the lines of interest. */
-    std::function<void (const juce::String&)> onLine;
+    /** Called with every line after it is captured, on the thread that wrote it; set it before the lines of
+        interest. Safe to change while other threads log: each line calls the callback set when it was captured. */
+    void setOnLine (std::function<void (const juce::String&)> callback)
+    {
+        const std::scoped_lock lock (mutex);
+        onLine = std::move (callback);
+    }
 
 private:
     void logMessage (const juce::String& message) override
     {
+        std::function<void (const juce::String&)> callback;
         {
             const std::scoped_lock lock (mutex);
             captured.add (message);
+            callback = onLine;
         }
-        if (onLine)
-            onLine (message);
+        // Called outside the lock, so that the callback may log or read the lines itself.
+        if (callback)
+            callback (message);
     }
 
     mutable std::mutex mutex;
     juce::StringArray captured;
+    std::function<void (const juce::String&)> onLine;
 };
 } // namespace kestro::test

@@ -164,7 +164,7 @@ protected:
     // The request is made as the freshly loaded song fills the arrange screen: its first mix is asked for, not yet built.
     FirstMixWish()
     {
-        log.onLine = [this] (const juce::String& line)
+        log.setOnLine ([this] (const juce::String& line)
         {
             if (pressed || ! line.startsWith ("Screens | arrange filled") || ! juce::MessageManager::existsAndIsCurrentThread())
                 return;
@@ -173,7 +173,7 @@ protected:
             hadMix = window->getPlayer().lengthSeconds() > 0.0;
             GetParam().press (arrange(), assistant());
             wishKind = window->mixRequestState().wishKind;
-        };
+        });
     }
 
     void SetUp() override { LoadedWindow::SetUp(); }
@@ -191,7 +191,7 @@ TEST_P (FirstMixWish, PlaysInTheRequestedModeOnceTheMixIsInstalled)
     EXPECT_FALSE (hadMix);
     EXPECT_GT (wishKind, 0) << "the request waited for the mix";
     settle();
-    log.onLine = nullptr;
+    log.setOnLine (nullptr);
     EXPECT_EQ (linesSince (0, "Playback | wish kept until mix is ready").size(), 1);
     const auto state = window->mixRequestState();
     EXPECT_EQ (state.wishKind, 0);

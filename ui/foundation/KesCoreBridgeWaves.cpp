@@ -4,6 +4,7 @@
 
 #include "core/Fills.h"
 #include "core/Rolls.h"
+#include "pipeline/Decoder.h"
 #include "pipeline/KesGestureRender.h"
 
 #include <algorithm>
@@ -32,6 +33,12 @@ Band bandOf (const std::string& role)
     if (role == "perc" || role == "drums" || role == "fx")
         return Band::high;
     return Band::none;
+}
+
+/** The largest |sample| of samples[from, to); 0 for an empty range. */
+float largestIn (const std::vector<float>& samples, std::int64_t from, std::int64_t to)
+{
+    return to > from ? static_cast<float> (decoder::largestMagnitude (samples.data() + from, static_cast<std::size_t> (to - from))) : 0.0f;
 }
 
 /** Adds count samples of source from `from`, times gain, into target at `to`, cut at both ends. */
@@ -83,9 +90,7 @@ std::vector<KesCoreBridge::DisplayWave> KesCoreBridge::displayWaves (const std::
                 {
                     const std::int64_t from = std::clamp<std::int64_t> (start + barLength * q / n, 0, length);
                     const std::int64_t to = std::clamp<std::int64_t> (start + barLength * (q + 1) / n, 0, length);
-                    float largest = 0.0f;
-                    for (std::int64_t i = from; i < to; ++i)
-                        largest = std::max (largest, std::abs (samples[static_cast<std::size_t> (i)]));
+                    const auto largest = largestIn (samples, from, to);
                     wave.cells[j * static_cast<std::size_t> (n) + static_cast<std::size_t> (q)] = largest;
                     wave.peak = std::max (wave.peak, largest);
                 }
@@ -160,9 +165,7 @@ std::vector<KesCoreBridge::DisplayWave> KesCoreBridge::proposalWaves (const std:
             {
                 const auto from = O + i * P + P * q / n;
                 const auto to = O + i * P + P * (q + 1) / n;
-                float largest = 0.0f;
-                for (auto k = from; k < to; ++k)
-                    largest = std::max (largest, std::abs (buffer[static_cast<std::size_t> (k)]));
+                const auto largest = largestIn (buffer, from, to);
                 wave.cells[static_cast<std::size_t> (i * n + q)] = largest;
                 wave.peak = std::max (wave.peak, largest);
             }

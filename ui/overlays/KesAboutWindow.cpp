@@ -143,7 +143,7 @@ void KesAboutWindow::layoutPanel (juce::Rectangle<int> panelArea)
 
     area.removeFromTop (kGap * 2);
     // Version lines, then the action buttons, the result line and the fine print; Close at the bottom right.
-    area.removeFromTop (kLineHeight * static_cast<int> (lines.size()));
+    linesArea = area.removeFromTop (kLineHeight * static_cast<int> (lines.size()));
     area.removeFromTop (kGap);
     auto buttons = area.removeFromTop (kButtonHeight);
     for (auto* button : { &manual, &changelog, &update, &download })
@@ -166,7 +166,7 @@ void KesAboutWindow::layoutPanel (juce::Rectangle<int> panelArea)
     finePrintArea = area;
 }
 
-void KesAboutWindow::paintPanel (juce::Graphics& g, juce::Rectangle<int> panelArea)
+void KesAboutWindow::paintPanel (juce::Graphics& g, juce::Rectangle<int>)
 {
     if (picture.isValid())
         g.drawImageWithin (picture, pictureArea.getX(), pictureArea.getY(), pictureArea.getWidth(), pictureArea.getHeight(),
@@ -180,15 +180,14 @@ void KesAboutWindow::paintPanel (juce::Graphics& g, juce::Rectangle<int> panelAr
     g.setFont (kesFont (12.0f, juce::Font::plain));
     g.drawFittedText (subtitle, text.removeFromTop (kSubtitleHeight), juce::Justification::topLeft, 2);
 
-    int y = pictureArea.getBottom() + kGap * 2;
-    const int x = panelArea.getX() + kPad, width = panelArea.getWidth() - 2 * kPad;
+    auto rows = linesArea;
     for (const auto& line : lines)
     {
+        auto row = rows.removeFromTop (kLineHeight);
         g.setColour (juce::Colour (kDimColour));
-        g.drawText (line.label, x, y, kLabelWidth, kLineHeight, juce::Justification::centredLeft, true);
+        g.drawText (line.label, row.removeFromLeft (kLabelWidth), juce::Justification::centredLeft, true);
         g.setColour (juce::Colour (kTextColour));
-        g.drawText (line.value, x + kLabelWidth, y, width - kLabelWidth, kLineHeight, juce::Justification::centredLeft, true);
-        y += kLineHeight;
+        g.drawText (line.value, row, juce::Justification::centredLeft, true);
     }
 
     g.setColour (juce::Colour (kTextColour));

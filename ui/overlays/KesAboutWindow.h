@@ -69,7 +69,7 @@ private:
     std::function<void()> manualAction, changelogAction;
     UpdateCheckAction updateAction;
     KesButton web, manual, changelog, update, download, close;
-    juce::Rectangle<int> pictureArea, textArea, resultArea, finePrintArea;
+    juce::Rectangle<int> pictureArea, textArea, linesArea, resultArea, finePrintArea;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (KesAboutWindow)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KesAboutWindow)

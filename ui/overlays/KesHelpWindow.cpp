@@ -68,6 +68,12 @@ KesHelpWindow::~KesHelpWindow() = default;
 void KesHelpWindow::showSectionForStep (int step)
 {
     wantedSection = sectionIndexForStep (step);
+    scrollToWantedSection();
+}
+
+void KesHelpWindow::scrollToWantedSection()
+{
+    const auto& tops = column.tops;
     if (wantedSection < static_cast<int> (tops.size()))
         viewport.setViewPosition (0, tops[static_cast<std::size_t> (wantedSection)]);
 }
@@ -83,11 +89,13 @@ void KesHelpWindow::relabel()
 int KesHelpWindow::Column::layoutFor (int width)
 {
     tops.clear();
+    bodies.clear();
     int y = 0;
     for (const auto& section : content)
     {
         tops.push_back (y);
-        y += kTitleHeight + static_cast<int> (std::ceil (layoutOf (section.body, width).getHeight())) + kSectionGap;
+        bodies.push_back (layoutOf (section.body, width));
+        y += kTitleHeight + static_cast<int> (std::ceil (bodies.back().getHeight())) + kSectionGap;
     }
     return y;
 }
@@ -100,7 +108,7 @@ void KesHelpWindow::Column::paint (juce::Graphics& g)
         g.setColour (juce::Colour (kTitleColour));
         g.setFont (kesFont (kTitlePoints, juce::Font::bold));
         g.drawText (content[i].title, 0, y, getWidth(), kTitleHeight, juce::Justification::centredLeft, true);
-        const auto layout = layoutOf (content[i].body, getWidth());
+        const auto& layout = bodies[i];
         layout.draw (g, juce::Rectangle<float> (0.0f, static_cast<float> (y + kTitleHeight), static_cast<float> (getWidth()), layout.getHeight()));
     }
 }
@@ -117,8 +125,7 @@ void KesHelpWindow::layoutPanel (juce::Rectangle<int> panelArea)
     const int height = column.layoutFor (width);
     // The last section may scroll to the top as well.
     column.setSize (width, std::max (1, height + std::max (0, area.getHeight() - kSectionGap)));
-    tops = column.tops;
-    showSectionForStep (wantedSection - 1);
+    scrollToWantedSection();
 }
 
 void KesHelpWindow::paintPanel (juce::Graphics& g, juce::Rectangle<int> panelArea)

@@ -34,7 +34,7 @@ public:
     void relabel();
 
     /** The y of each section inside the scrolled column. */
-    [[nodiscard]] const std::vector<int>& getSectionTops() const noexcept { return tops; }
+    [[nodiscard]] const std::vector<int>& getSectionTops() const noexcept { return column.tops; }
     [[nodiscard]] int getScrollY() const { return viewport.getViewPositionY(); }
     [[nodiscard]] KesButton& closeButton() noexcept { return close; }
 
@@ -44,17 +44,21 @@ private:
     public:
         std::vector<Section> content;
         std::vector<int> tops;
+        /** Lays the sections out for a width (their tops and body layouts); returns the height. */
         int layoutFor (int width);
         void paint (juce::Graphics&) override;
+
+    private:
+        std::vector<juce::TextLayout> bodies; // laid out once per width, drawn by paint
     };
 
     void layoutPanel (juce::Rectangle<int> panelArea) override;
     void paintPanel (juce::Graphics& g, juce::Rectangle<int> panelArea) override;
+    void scrollToWantedSection();
 
     Column column;
     juce::Viewport viewport;
     KesButton close;
-    std::vector<int> tops;
     int wantedSection = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KesHelpWindow)

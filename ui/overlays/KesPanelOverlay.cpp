@@ -8,9 +8,10 @@ constexpr float kCorner = 11.0f;
 constexpr double kWidthShare = 0.96, kHeightShare = 0.94;
 } // namespace
 
-KesPanelOverlay::KesPanelOverlay (int maxPanelWidth, int maxPanelHeight)
+KesPanelOverlay::KesPanelOverlay (int maxPanelWidth, int maxPanelHeight, bool takesFocus)
     : maxWidth (maxPanelWidth)
     , maxHeight (maxPanelHeight)
+    , fade (*this, takesFocus)
 {
     setWantsKeyboardFocus (true);
     setInterceptsMouseClicks (true, true);
@@ -37,9 +38,9 @@ void KesPanelOverlay::paint (juce::Graphics& g)
     const auto p = panel.toFloat();
     g.setColour (juce::Colour (kPanelFill));
     g.fillRoundedRectangle (p, kCorner);
+    paintPanel (g, panel);
     g.setColour (juce::Colour (kPanelLine));
     g.drawRoundedRectangle (p.reduced (0.5f), kCorner, 1.0f);
-    paintPanel (g, panel);
 }
 
 bool KesPanelOverlay::keyPressed (const juce::KeyPress& key)

@@ -1,6 +1,6 @@
-// The common frame of the about and help overlays: a dimmed veil over the whole view, a centred
-// rounded panel, a fade in and out (KesOverlayFade), Escape and a click outside asking to close.
-// Message thread only; subclasses lay out and paint the panel's content.
+// The common frame of the settings, about and help overlays: a dimmed veil over the whole view, a
+// centred rounded panel, a fade in and out (KesOverlayFade), Escape and a click outside asking to
+// close. Message thread only; subclasses lay out and paint the panel's content.
 #pragma once
 
 #include "ui/overlays/KesOverlayFade.h"
@@ -18,7 +18,8 @@ public:
     /** The fade's length in milliseconds. */
     static constexpr double kFadeMs = KesOverlayFade::kFadeMs;
 
-    KesPanelOverlay (int maxPanelWidth, int maxPanelHeight);
+    /** takesFocus: opening brings the overlay to the front with the keyboard focus. */
+    KesPanelOverlay (int maxPanelWidth, int maxPanelHeight, bool takesFocus = false);
     ~KesPanelOverlay() override;
 
     /** Opens or closes; animated, the veil fades over kFadeMs and a closed overlay hides at the end. */
@@ -35,13 +36,13 @@ public:
 protected:
     /** Lays out the children inside the panel. */
     virtual void layoutPanel (juce::Rectangle<int> panelArea) = 0;
-    /** Paints the panel's own texts over its fill. */
+    /** Paints the panel's own content over its fill and under its outline. */
     virtual void paintPanel (juce::Graphics& g, juce::Rectangle<int> panelArea) = 0;
 
 private:
     int maxWidth, maxHeight;
     juce::Rectangle<int> panel;
-    KesOverlayFade fade{ *this, false };
+    KesOverlayFade fade;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KesPanelOverlay)
 };

@@ -179,11 +179,15 @@ juce::Rectangle<int> KesSaveTemplateOverlay::panelBounds() const
 void KesSaveTemplateOverlay::resized()
 {
     const auto panel = panelBounds();
-    auto body = panel.withTrimmedTop (kHeader).withTrimmedBottom (kFooter).reduced (kPad, kGap);
-    body.removeFromTop (kLabelHeight);
+    bodyArea = panel.withTrimmedTop (kHeader).withTrimmedBottom (kFooter).reduced (kPad, kGap);
+    auto body = bodyArea;
+    nameLabelArea = body.removeFromTop (kLabelHeight);
     name.setBounds (body.removeFromTop (kFieldHeight));
-    body.removeFromTop (kGap + kLabelHeight);
+    body.removeFromTop (kGap);
+    genreLabelArea = body.removeFromTop (kLabelHeight);
     genre.setBounds (body.removeFromTop (kFieldHeight).withWidth (std::min (body.getWidth(), genre.getPreferredWidth() + kPad)));
+    body.removeFromTop (kGap);
+    sourceArea = body;
 
     int right = panel.getRight() - kPad;
     const int y = panel.getBottom() - kFooter + (kFooter - kButtonHeight) / 2;
@@ -212,9 +216,9 @@ void KesSaveTemplateOverlay::paint (juce::Graphics& g)
     g.fillRect (panel.getX(), panel.getY() + kHeader - 1, panel.getWidth(), 1);
     g.fillRect (panel.getX(), panel.getBottom() - kFooter, panel.getWidth(), 1);
 
-    auto body = panel.withTrimmedTop (kHeader).withTrimmedBottom (kFooter).reduced (kPad, kGap);
     if (resultShown)
     {
+        auto body = bodyArea;
         g.setColour (juce::Colour (resultOk ? kSuccess : kesPalette::dangerHover));
         g.setFont (kesFont (14.0f, juce::Font::bold));
         g.drawText (resultOk ? TRANS ("Saved") : TRANS ("Not saved"), body.removeFromTop (kFieldHeight), juce::Justification::centredLeft, true);
@@ -225,12 +229,10 @@ void KesSaveTemplateOverlay::paint (juce::Graphics& g)
     }
     g.setColour (juce::Colour (kesPalette::muted));
     g.setFont (kesFont (11.5f, juce::Font::plain));
-    g.drawText (TRANS ("Name"), body.removeFromTop (kLabelHeight), juce::Justification::centredLeft, true);
-    body.removeFromTop (kFieldHeight + kGap);
-    g.drawText (TRANS ("Genre"), body.removeFromTop (kLabelHeight), juce::Justification::centredLeft, true);
-    body.removeFromTop (kFieldHeight + kGap);
+    g.drawText (TRANS ("Name"), nameLabelArea, juce::Justification::centredLeft, true);
+    g.drawText (TRANS ("Genre"), genreLabelArea, juce::Justification::centredLeft, true);
     g.setFont (kesFont (12.0f, juce::Font::plain));
-    g.drawFittedText (source, body, juce::Justification::topLeft, 3);
+    g.drawFittedText (source, sourceArea, juce::Justification::topLeft, 3);
 }
 
 void KesSaveTemplateOverlay::mouseDown (const juce::MouseEvent& e)

@@ -68,6 +68,8 @@ private:
     juce::StringArray genreKeys;
     bool opened = false, resultShown = false, resultOk = false;
     float opacity = 0.0f;
+    // The panel's body and, in the form, the places of its labels and the source line (laid out by resized).
+    juce::Rectangle<int> bodyArea, nameLabelArea, genreLabelArea, sourceArea;
 
     juce::TextEditor name;
     KesDropdown genre{ juce::StringArray() };

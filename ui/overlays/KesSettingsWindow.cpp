@@ -7,8 +7,8 @@
 
 namespace
 {
-constexpr juce::uint32 kVeil = 0xff090a0c, kPanelFill = 0xff17191c, kPanelLine = 0xff454b56, kSideFill = 0xff1a1d21,
-                       kDivider = 0xff333840, kHeading = 0xff6a7078;
+constexpr juce::uint32 kSideFill = 0xff1a1d21, kDivider = 0xff333840, kHeading = 0xff6a7078;
+constexpr int kPanelWidth = 684, kPanelHeight = 680;
 constexpr int kHeadingHeight = 14;
 constexpr int kBodyTitleHeight = 26, kBodyGap = 8, kGroupHeadingHeight = 22;
 
@@ -185,11 +185,11 @@ void KesSettingsWindow::PageBody::paint (juce::Graphics& g)
 // ---- window
 
 KesSettingsWindow::KesSettingsWindow()
-    : resetButton (TRANS ("Reset to defaults"), KesButton::Tier::Secondary)
+    : KesPanelOverlay (kPanelWidth, kPanelHeight, true)
+    , resetButton (TRANS ("Reset to defaults"), KesButton::Tier::Secondary)
     , closeButton (TRANS ("Close"), KesButton::Tier::Primary)
 {
     setName ("settingsWindow");
-    setWantsKeyboardFocus (true);
     resetButton.setCompact (true);
     closeButton.setCompact (true);
     resetButton.onClick = [this]
@@ -342,21 +342,14 @@ void KesSettingsWindow::relabel()
     repaint();
 }
 
-void KesSettingsWindow::setOpen (bool open, bool animated)
-{
-    fade.setOpen (open, animated);
-}
-
-void KesSettingsWindow::resized()
+void KesSettingsWindow::layoutPanel (juce::Rectangle<int> panelArea)
 {
     const int w = getWidth(), h = getHeight();
-    const int pw = std::min (static_cast<int> (0.96 * w), 684), ph = std::min (static_cast<int> (0.94 * h), 680);
-    panel = { (w - pw) / 2, (h - ph) / 2, pw, ph };
     const int footerHeight = std::min (static_cast<int> (0.94 * h), 46);
-    footer = panel.withTop (panel.getBottom() - footerHeight);
+    footer = panelArea.withTop (panelArea.getBottom() - footerHeight);
     const int columnWidth = std::min (static_cast<int> (0.96 * w), 186);
-    column = { panel.getX(), panel.getY(), columnWidth, panel.getHeight() - footerHeight };
-    const auto content = panel.withTrimmedLeft (columnWidth).withBottom (footer.getY());
+    column = { panelArea.getX(), panelArea.getY(), columnWidth, panelArea.getHeight() - footerHeight };
+    const auto content = panelArea.withTrimmedLeft (columnWidth).withBottom (footer.getY());
 
     // Navigation: headings and buttons, shrinking to the space left.
     navHeadings.clear();
@@ -400,12 +393,9 @@ void KesSettingsWindow::resized()
     resetButton.setBounds (closeButton.getX() - 8 - rw, by, rw, 24);
 }
 
-void KesSettingsWindow::paint (juce::Graphics& g)
+void KesSettingsWindow::paintPanel (juce::Graphics& g, juce::Rectangle<int> panelArea)
 {
-    g.fillAll (juce::Colour (kVeil).withAlpha (0.66f));
-    const auto p = panel.toFloat();
-    g.setColour (juce::Colour (kPanelFill));
-    g.fillRoundedRectangle (p, 11.0f);
+    const auto p = panelArea.toFloat();
     {
         juce::Graphics::ScopedSaveState save (g);
         juce::Path clip;
@@ -418,8 +408,6 @@ void KesSettingsWindow::paint (juce::Graphics& g)
         g.fillRect (column.getRight() - 1, column.getY(), 1, column.getHeight());
         g.fillRect (footer.getX(), footer.getY(), footer.getWidth(), 1);
     }
-    g.setColour (juce::Colour (kPanelLine));
-    g.drawRoundedRectangle (p.reduced (0.5f), 11.0f, 1.0f);
 
     g.setColour (juce::Colour (kHeading));
     g.setFont (headingFont());
@@ -434,22 +422,14 @@ void KesSettingsWindow::paint (juce::Graphics& g)
 
 bool KesSettingsWindow::keyPressed (const juce::KeyPress& key)
 {
-    if (key != juce::KeyPress::escapeKey)
-        return false;
-    if (auto* focused = juce::Component::getCurrentlyFocusedComponent())
-        if (dynamic_cast<juce::TextEditor*> (focused) != nullptr && isParentOf (focused))
-        {
-            focused->giveAwayKeyboardFocus();
-            grabKeyboardFocus();
-            return true;
-        }
-    if (onCloseRequested)
-        onCloseRequested();
-    return true;
-}
-
-void KesSettingsWindow::mouseUp (const juce::MouseEvent& e)
-{
-    if (e.eventComponent == this && ! panel.contains (e.getPosition()) && onCloseRequested)
-        onCloseRequested();
+    // Escape in a text field leaves the field first; the next one closes.
+    if (key == juce::KeyPress::escapeKey)
+        if (auto* focused = juce::Component::getCurrentlyFocusedComponent())
+            if (dynamic_cast<juce::TextEditor*> (focused) != nullptr && isParentOf (focused))
+            {
+                focused->giveAwayKeyboardFocus();
+                grabKeyboardFocus();
+                return true;
+            }
+    return KesPanelOverlay::keyPressed (key);
 }

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "ui/foundation/KesButton.h"
-#include "ui/overlays/KesOverlayFade.h"
+#include "ui/overlays/KesPanelOverlay.h"
 #include "ui/overlays/KesSettingsRow.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -13,7 +13,7 @@
 #include <memory>
 #include <vector>
 
-class KesSettingsWindow : public juce::Component
+class KesSettingsWindow : public KesPanelOverlay
 {
 public:
     enum Kind : int
@@ -103,7 +103,6 @@ public:
         int contentHeight = 0;
     };
 
-    std::function<void()> onCloseRequested;
     std::function<void()> onResetToDefaults;
     std::function<void (int page, int group, int row)> onRowChanged;
 
@@ -123,25 +122,20 @@ public:
 
     void setFooterNote (const juce::String& text);
     [[nodiscard]] const juce::String& getFooterNote() const noexcept { return footerNote; }
-    void setOpen (bool open, bool animated);
-    [[nodiscard]] bool isOpen() const noexcept { return fade.isOpen(); }
-    [[nodiscard]] float getAlphaNow() const noexcept { return fade.getAlpha(); }
     void relabel();
 
     [[nodiscard]] int getPageContentHeight() const noexcept { return body.getContentHeight(); }
     [[nodiscard]] juce::Rectangle<int> getPageViewBounds() const { return viewport.getBounds(); }
-    [[nodiscard]] juce::Rectangle<int> getPanelBounds() const noexcept { return panel; }
     [[nodiscard]] NavButton* getNavButton (int i) const noexcept { return navButtons[i]; }
     [[nodiscard]] PageBody& getBody() noexcept { return body; }
     [[nodiscard]] KesButton& getCloseButton() noexcept { return closeButton; }
     [[nodiscard]] KesButton& getResetButton() noexcept { return resetButton; }
 
-    void paint (juce::Graphics&) override;
-    void resized() override;
     bool keyPressed (const juce::KeyPress&) override;
-    void mouseUp (const juce::MouseEvent&) override;
 
 private:
+    void layoutPanel (juce::Rectangle<int> panelArea) override;
+    void paintPanel (juce::Graphics& g, juce::Rectangle<int> panelArea) override;
     [[nodiscard]] int clampPage (int index) const;
     void storeLiveValues();
     void showCurrentPage();
@@ -156,9 +150,8 @@ private:
     PageBody body;
     KesButton resetButton, closeButton;
     juce::String footerNote;
-    juce::Rectangle<int> panel, column, footer;
+    juce::Rectangle<int> column, footer;
     std::vector<std::pair<juce::String, int>> navHeadings;
-    KesOverlayFade fade{ *this, true };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KesSettingsWindow)
 };
