@@ -18,13 +18,6 @@ bool isSet (const KesAudioRender::CancelFlag& cancel)
     return cancel != nullptr && cancel->load();
 }
 
-// No proposal is the song as measured, which always renders; a given proposal must be built.
-bool hasBuiltProposal (const KesAudioRender::Input& input)
-{
-    return input.tracks != nullptr && input.sources != nullptr && input.analysis != nullptr
-           && (input.proposal == nullptr || (input.analysis->measurement.barSeconds > 0.0 && input.proposal->built));
-}
-
 int usedCount (const KesAudioRender::Input& input)
 {
     return static_cast<int> (kestro::usedTrackIndices (*input.tracks).size());
@@ -132,7 +125,7 @@ KesAudioRender::Report renderFullMixWithCancel (const KesAudioRender::Input& inp
     KesAudioRender::Report report;
     mix.setSize (0, 0);
     mixRate = 0.0;
-    if (! hasBuiltProposal (input))
+    if (! KesAudioRender::isRenderable (input))
     {
         report.message = kNoProposal;
         return report;
@@ -226,7 +219,7 @@ KesAudioRender::Report KesAudioRender::writeFullMix (const Input& input, const j
 KesAudioRender::Report KesAudioRender::writeTrackZip (const Input& input, const juce::File& target, const CancelFlag& cancel, const Progress& progress)
 {
     Report report;
-    if (! hasBuiltProposal (input))
+    if (! KesAudioRender::isRenderable (input))
     {
         report.message = kNoProposal;
         return report;

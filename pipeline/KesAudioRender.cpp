@@ -184,6 +184,12 @@ juce::String KesAudioRender::trackName (const Input& input, int track)
     return juce::String::fromUTF8 ((*input.tracks)[used[static_cast<std::size_t> (track)]].name.c_str());
 }
 
+bool KesAudioRender::isRenderable (const Input& input)
+{
+    return input.tracks != nullptr && input.sources != nullptr && input.analysis != nullptr
+           && (input.proposal == nullptr || (input.analysis->measurement.barSeconds > 0.0 && input.proposal->built));
+}
+
 bool KesAudioRender::renderTrack (const Input& input, int track, juce::AudioBuffer<float>& output, double& outputRate)
 {
     return renderTrackWithCancel (input, track, output, outputRate, nullptr, {});
@@ -194,13 +200,10 @@ bool KesAudioRender::renderTrackWithCancel (const Input& input, int track, juce:
 {
     output.setSize (0, 0);
     outputRate = 0.0;
-    if (input.tracks == nullptr || input.sources == nullptr || input.analysis == nullptr)
+    if (track < 0 || ! isRenderable (input))
         return false;
     const double secondsPerBar = input.analysis->measurement.barSeconds;
     const double offset = input.analysis->measurement.offsetSeconds;
-    // No proposal is the song as measured; a proposal renders only when built on a known bar length.
-    if (track < 0 || (input.proposal != nullptr && (! (secondsPerBar > 0.0) || ! input.proposal->built)))
-        return false;
 
     const auto used = kestro::usedTrackIndices (*input.tracks);
     const auto k = static_cast<std::size_t> (track);

@@ -69,6 +69,10 @@ public:
 
     // Shared with the full-mix and track-zip export.
 
+    /** Whether input names a version that can render: tracks, sources and analysis given, and a given
+        proposal built on a known bar length (no proposal is the song as measured, which always can). */
+    [[nodiscard]] static bool isRenderable (const Input& input);
+
     /** renderTrack with a cancel flag (may be null) and progress 0..90 against 100. */
     [[nodiscard]] static bool renderTrackWithCancel (const Input& input, int track, juce::AudioBuffer<float>& output, double& outputRate,
                                                      const CancelFlag& cancel, const Progress& progress);

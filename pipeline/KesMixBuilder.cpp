@@ -133,14 +133,10 @@ float largestMagnitude (const std::vector<float>& source, std::size_t from, std:
     The peak of a block is kept in a register while the block runs, as a store per sample would chain every iteration. */
 void addWithPeaks (const std::vector<float>& source, std::size_t from, std::size_t to, std::vector<float>& mix, std::vector<float>* peaks)
 {
-    if (peaks == nullptr)
-    {
-        for (std::size_t i = from; i < to; ++i)
-            mix[i] += source[i];
-        return;
-    }
     if (to > from)
         addInto (mix.data() + from, source.data() + from, to - from, 1.0f, 1.0f);
+    if (peaks == nullptr)
+        return;
     for (std::size_t i = from; i < to;)
     {
         const std::size_t blockEnd = std::min (to, (i / kMixPeakBlock + 1) * kMixPeakBlock);

@@ -28,7 +28,7 @@ public:
     /** An information box with one default button. */
     virtual void information (const juce::String& title, const juce::String& text)
     {
-        juce::Logger::writeToLog ("Box | " + title + " | " + text.replace ("\n", " / "));
+        logBox (title, text);
     }
     /** A question with two buttons; answer gets true for the first. */
     virtual void ask (const juce::String& title, const juce::String& text, const juce::String& yes, const juce::String& no,
@@ -54,7 +54,7 @@ public:
                          ChoiceAnswer answer)
     {
         juce::ignoreUnused (buttons);
-        juce::Logger::writeToLog ("Box | " + title + " | " + text.replace ("\n", " / "));
+        logBox (title, text);
         answer (0);
     }
     /** A dialog with one text field and two buttons; answer gets 1 for ok (or Return), 0 for cancel (or
@@ -64,7 +64,7 @@ public:
                           const juce::String& ok, const juce::String& cancel, TextAnswer answer)
     {
         juce::ignoreUnused (fieldName, ok, cancel);
-        juce::Logger::writeToLog ("Box | " + title + " | " + text.replace ("\n", " / "));
+        logBox (title, text);
         answer (0, initial);
     }
     /** The export menu attached to target (may be null); answer gets the chosen id, 0 when dismissed. */
@@ -101,6 +101,13 @@ public:
     virtual void openDocument (const juce::String& name, const juce::String& webAddress) { (void) KesShippedDocument::open (name, webAddress); }
     /** Opens a file with its default program. */
     virtual void openFile (const juce::File& file) { (void) file.startAsProcess(); }
+
+protected:
+    /** The line a box becomes headless: "Box | " + title + " | " + text, its line breaks as " / ". */
+    static void logBox (const juce::String& title, const juce::String& text)
+    {
+        juce::Logger::writeToLog ("Box | " + title + " | " + text.replace ("\n", " / "));
+    }
 };
 
 /** Boxes on the desktop: asynchronous warning windows. */
@@ -140,6 +147,6 @@ class KesLoggedBoxes : public KesWindowBoxes
 public:
     void warning (const juce::String& title, const juce::String& text) override
     {
-        juce::Logger::writeToLog ("Box | " + title + " | " + text.replace ("\n", " / "));
+        logBox (title, text);
     }
 };

@@ -45,6 +45,7 @@
 #include "window/KesStartValues.h"
 #include "window/KesStoredVersion.h"
 #include "window/KesVersionHistory.h"
+#include "window/KesWindowAudioExport.h"
 #include "window/KesWindowBoxes.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>
@@ -363,6 +364,8 @@ public:
     void chooseExport (juce::Component* exportButton = nullptr);
     /** 2 plan text, 3 plan CSV, 4 track zip, 5 full mix. */
     void writeExport (int id);
+    /** An owning copy of the shown version with its gestures and finished reverse swells, as the renders take it. */
+    [[nodiscard]] std::shared_ptr<const KesWindowAudioExport::Snapshot> shownExportSnapshot() const;
     [[nodiscard]] juce::File exportStartFile (const juce::String& name) const;
     void rememberExportFolder (const juce::File& chosen);
     [[nodiscard]] static const kestro::proposal::Result& emptyProposal();
@@ -452,6 +455,8 @@ private:
     void timerCallback() override;
     void showLoadProgress();
     void applyLoaded (KesAnalysisJob::Result result);
+    /** A load or import no longer runs: its cancel button and the busy veil go. */
+    void endLoadBusy();
     void failLoadStart (const juce::String& title, const juce::String& reason);
     [[nodiscard]] const std::vector<kestro::Track>& analysisTracks() const;
     void replaceDecoded (KesAudioLoader::Result input);
@@ -681,6 +686,8 @@ private:
     /** Every timer tick: shows the worker's progress, and takes a finished result down its road. */
     void pollLoopcloudImport();
     void finishLoopcloudImport();
+    /** Loads the stems an import rendered, keeping the session they came from. */
+    void loadLoopcloudRender (const juce::File& folder);
     [[nodiscard]] bool loopcloudImportRunning() const;
     /** A stored session state whose stems came from a Loopcloud session with both files still there:
         sets the reopening flag, starts the import again and answers true. */
@@ -691,7 +698,7 @@ private:
     [[nodiscard]] juce::String currentDeviceName() const;
     [[nodiscard]] float volumeFraction() const;
     [[nodiscard]] double currentVolumeDecibels() const;
-    void rebuildSettingsLater();
+    void rebuildSettingsLater (bool relabel = false);
     void settingChanged (int page, int group, int row);
     void applySettingChange (const KesSettingsWindow::Row& row, int page, int group, int rowIndex);
     void restoreScaleAtStart();

@@ -3,6 +3,7 @@
 #include "window/KestrovaWindow.h"
 
 #include "services/KesDownloadServer.h"
+#include "storage/KesAppVersion.h"
 #include "ui/foundation/KesAboutText.h"
 
 namespace
@@ -12,7 +13,6 @@ constexpr int kHundredPercent = 2;
 constexpr int kMinFitWidth = 600, kMinFitHeight = 400;
 // The frame border assumed when the window has no native peer yet.
 constexpr int kBorderTop = 48, kBorderSide = 16;
-constexpr const char* kRunningVersion = "1.0.3";
 constexpr const char* kWebPage = "https://kestrova.app";
 constexpr int kPictureSize = 256;
 
@@ -142,7 +142,7 @@ void KestrovaWindow::checkForUpdatesFromAbout (std::function<void (const juce::S
     // A new check replaces (and so stops) an earlier one.
     updateCheck.reset();
     updateCheck = std::make_unique<UpdateCheck> (
-        kRunningVersion,
+        juce::String (KesAppVersion::number()),
         [self, showResult] (UpdateCheck::Result result)
         {
             if (self == nullptr)

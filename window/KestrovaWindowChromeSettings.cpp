@@ -3,6 +3,7 @@
 // Message thread only; deferred rebuilds hold a weak reference to the window.
 #include "window/KestrovaWindow.h"
 
+#include "storage/KesAppVersion.h"
 #include "storage/KesLocalisation.h"
 #include "ui/overlays/KesSettingsPages.h"
 #include "window/KesProblemReport.h"
@@ -16,7 +17,6 @@ constexpr int kDefaultCacheLimitGb = 8;
 constexpr std::int64_t kDefaultCacheLimitBytes = std::int64_t{ kDefaultCacheLimitGb } << 30;
 constexpr double kGigabyte = 1073741824.0; // 2^30 bytes
 constexpr int kCopiedMs = 1500;
-constexpr const char* kReportVersion = "1.0.3";
 
 int indexOf (const std::vector<int>& steps, int value)
 {
@@ -104,17 +104,21 @@ void KestrovaWindow::buildSettings()
     { settingChanged (page, group, row); };
 }
 
-void KestrovaWindow::rebuildSettingsLater()
+// Rebuilt one message later, never inside the overlay's own callback; the same page stays. A
+// relabel (a new language) retitles the whole view before that page is shown again.
+void KestrovaWindow::rebuildSettingsLater (bool relabel)
 {
     if (mainView == nullptr)
         return;
     juce::WeakReference<KestrovaWindow> self (this);
     const int page = mainView->settingsWindow().getCurrentPage();
-    juce::MessageManager::callAsync ([self, page]
+    juce::MessageManager::callAsync ([self, page, relabel]
                                      {
                                          if (self == nullptr || self->mainView == nullptr)
                                              return;
                                          self->buildSettings();
+                                         if (relabel)
+                                             self->mainView->relabel();
                                          self->mainView->settingsWindow().setCurrentPage (page); });
 }
 
@@ -176,16 +180,7 @@ void KestrovaWindow::applySettingChange (const KesSettingsWindow::Row& changed, 
         if (settings != nullptr)
             settings->setUiLanguage (kLanguageCodes[chosen]);
         KesLocalisation::applyLanguage (kLanguageCodes[chosen]);
-        // Rebuilt one message later, never inside the overlay's own callback; the same page stays.
-        juce::WeakReference<KestrovaWindow> self (this);
-        const int shown = mainView->settingsWindow().getCurrentPage();
-        juce::MessageManager::callAsync ([self, shown]
-                                         {
-                                             if (self == nullptr || self->mainView == nullptr)
-                                                 return;
-                                             self->buildSettings();
-                                             self->mainView->relabel();
-                                             self->mainView->settingsWindow().setCurrentPage (shown); });
+        rebuildSettingsLater (true);
     }
     else if (key == "Tooltips")
     {
@@ -270,7 +265,7 @@ void KestrovaWindow::openDataFolder()
 
 void KestrovaWindow::reportProblem()
 {
-    boxes->openUrl (KesProblemReport::build (kReportVersion, juce::SystemStats::getOperatingSystemName(), KesLocalisation::activeLanguage(),
+    boxes->openUrl (KesProblemReport::build (juce::String (KesAppVersion::number()), juce::SystemStats::getOperatingSystemName(), KesLocalisation::activeLanguage(),
                                              juce::File::getSpecialLocation (juce::File::userHomeDirectory).getFullPathName()));
 }
 

@@ -82,6 +82,16 @@ void KestrovaWindow::chooseExport (juce::Component* exportButton)
                  });
 }
 
+std::shared_ptr<const KesWindowAudioExport::Snapshot> KestrovaWindow::shownExportSnapshot() const
+{
+    const auto* proposal = shownProposal();
+    const auto gestures = proposal != nullptr ? gesturesFor (*proposal) : kestro::gestures::Gestures{};
+    // The shown card's finished reverse swells go along, so that the render need not make them again.
+    const std::vector<KesSwellRender::FinishedClip> noSwells;
+    const auto* swells = proposal != nullptr ? &finishedSwellClips() : &noSwells;
+    return KesWindowAudioExport::snapshot ({ &decoded.tracks, &decoded.sources, &analysis, proposal, &gestures, swells });
+}
+
 void KestrovaWindow::writeExport (int id)
 {
     const auto* proposal = shownProposal();
@@ -110,11 +120,7 @@ void KestrovaWindow::writeExport (int id)
     if (id != 4 && id != 5)
         return;
 
-    auto gestures = std::make_shared<kestro::gestures::Gestures> (proposal != nullptr ? gesturesFor (*proposal) : kestro::gestures::Gestures{});
-    // The shown card's finished reverse swells go along, so that the render need not make them again.
-    const std::vector<KesSwellRender::FinishedClip> noSwells;
-    const auto* swells = proposal != nullptr ? &finishedSwellClips() : &noSwells;
-    auto snapshot = KesWindowAudioExport::snapshot ({ &decoded.tracks, &decoded.sources, &analysis, proposal, gestures.get(), swells });
+    auto snapshot = shownExportSnapshot();
     const bool zip = id == 4;
     const auto name = zip ? KesAppPresentation::suggestedTrackZipName (songName) : KesAppPresentation::suggestedFullMixName (songName, label);
     juce::Logger::writeToLog (zip ? "Export | chosen rendered audio track ZIP" : "Export | chosen rendered audio full mix");

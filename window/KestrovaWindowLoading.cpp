@@ -380,16 +380,21 @@ const std::vector<kestro::Track>& KestrovaWindow::analysisTracks() const
     return decoded.analysisTracks.empty() ? decoded.tracks : decoded.analysisTracks;
 }
 
-void KestrovaWindow::applyLoaded (KesAnalysisJob::Result result)
+void KestrovaWindow::endLoadBusy()
 {
-    progressWord->exchange ((progressWord->load() & ~std::uint64_t{ 0xff }) | 3u);
-    lastProgressTitle = {};
     views.loadCancellable = false;
     if (mainView != nullptr)
     {
         mainView->assistantView().setLoadCancellable (false);
         mainView->hideBusy();
     }
+}
+
+void KestrovaWindow::applyLoaded (KesAnalysisJob::Result result)
+{
+    progressWord->exchange ((progressWord->load() & ~std::uint64_t{ 0xff }) | 3u);
+    lastProgressTitle = {};
+    endLoadBusy();
 
     const bool complete = isComplete (result.analysis);
     juce::Logger::writeToLog ("Load | " + result.name + " | " + juce::String (static_cast<int> (result.loaded.sources.size())) + " source file(s) | "

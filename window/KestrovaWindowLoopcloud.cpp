@@ -27,10 +27,8 @@ public:
     }
     void loadRendered (const juce::File& folder) override
     {
-        if (window == nullptr)
-            return;
-        window->loadFromLoopcloud = true;
-        window->beginLoad (KesAppPresentation::normaliseStemInput ({ folder.getFullPathName() }), KesAudioLoader::Mode::stems);
+        if (window != nullptr)
+            window->loadLoopcloudRender (folder);
     }
     void chooseLoopFolder() override
     {
@@ -92,12 +90,7 @@ void KestrovaWindow::chooseLoopcloudFolder (const juce::File& sessionFile)
                                    self->buildSettings();
                                return;
                            }
-                           if (self->mainView != nullptr)
-                           {
-                               self->mainView->hideBusy();
-                               self->mainView->assistantView().setLoadCancellable (false);
-                           }
-                           self->views.loadCancellable = false;
+                           self->endLoadBusy();
                            if (self->isReportMode())
                                self->writeReportAndQuit ({}, {}, self->lcSessionFile.getFileNameWithoutExtension(),
                                                          "No loop folder was chosen.", false, KesAudioLoader::Mode::stems);
@@ -156,20 +149,13 @@ void KestrovaWindow::finishLoopcloudImport()
     juce::Logger::writeToLog ("Load | Loopcloud import finished | " + (result.error.isNotEmpty() ? result.error : result.folder.getFullPathName()));
     lcMissing = result.missing;
     lcNotes = result.notes;
-    views.loadCancellable = false;
-    if (mainView != nullptr)
-    {
-        mainView->hideBusy();
-        mainView->assistantView().setLoadCancellable (false);
-    }
+    endLoadBusy();
 
     if (isReportMode())
     {
         // Missing loops are logged and the import goes on; nothing rendered fails the report.
         const auto error = KesLcImport::finishWithoutAsking (result, [this] (const juce::File& folder)
-                                                             {
-            loadFromLoopcloud = true;
-            beginLoad (KesAppPresentation::normaliseStemInput ({ folder.getFullPathName() }), KesAudioLoader::Mode::stems); });
+                                                             { loadLoopcloudRender (folder); });
         if (error.isNotEmpty())
             writeReportAndQuit ({}, {}, lcSessionFile.getFileNameWithoutExtension(), error, false, KesAudioLoader::Mode::stems);
         return;
@@ -181,6 +167,12 @@ void KestrovaWindow::finishLoopcloudImport()
     if (result.error.isNotEmpty() && result.chooseAgain == juce::File())
         reopening = false;
     KesLcImport::finish (result, wasReopening, *lcHost);
+}
+
+void KestrovaWindow::loadLoopcloudRender (const juce::File& folder)
+{
+    loadFromLoopcloud = true;
+    beginLoad (KesAppPresentation::normaliseStemInput ({ folder.getFullPathName() }), KesAudioLoader::Mode::stems);
 }
 
 bool KestrovaWindow::reopenLoopcloudSession (const juce::String& storedState)

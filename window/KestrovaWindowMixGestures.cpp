@@ -106,8 +106,7 @@ void KestrovaWindow::updatePlayerMix()
     }
     currentGestures = {};
     // Forgetting what was prepared (not only the clips) lets a return to the same version render its swells again.
-    discardSwellPreparation();
-    swellSignature.clear();
+    discardPreparedSwells();
     if (mainView != nullptr)
     {
         mainView->arrangeView().setReverseSwellPreparing (false);
@@ -194,8 +193,7 @@ void KestrovaWindow::prepareSwellsForPlayback()
     {
         if (arrange != nullptr)
             arrange->setReverseSwellPreparing (false);
-        ++swellGeneration;
-        swellJob.cancel();
+        discardSwellPreparation();
         return;
     }
 

@@ -122,9 +122,7 @@ void KestrovaWindow::runPlayWish()
         case arrangeWish:
             if (mainView != nullptr)
                 mainView->arrangeView().transport.setPlaying (true);
-            rangeEnd = -1.0;
-            playMode = arrangeMode;
-            player.setPlaying (true);
+            startArrangePlayback();
             break;
         case playAllWish:
             startPlayAllPlayback();

@@ -161,11 +161,7 @@ void KestrovaWindow::writeProjectPackage (int formatAsked)
     const juce::String extension = kFormats[format].extension;
     const auto fileName = juce::File::createLegalFileName (name + " - " + label + extension);
 
-    const auto* proposal = shownProposal();
-    auto gestures = std::make_shared<kestro::gestures::Gestures> (proposal != nullptr ? gesturesFor (*proposal) : kestro::gestures::Gestures{});
-    const std::vector<KesSwellRender::FinishedClip> noSwells;
-    const auto* swells = proposal != nullptr ? &finishedSwellClips() : &noSwells;
-    auto snapshot = KesWindowAudioExport::snapshot ({ &decoded.tracks, &decoded.sources, &analysis, proposal, gestures.get(), swells });
+    auto snapshot = shownExportSnapshot();
 
     // Projects that reference the stems where they lie are best saved beside them.
     const auto stems = KesTransitionPrint::stemFolder (transitionInput (*snapshot, name));

@@ -4,12 +4,8 @@
 
 #include "services/KesDownloadServer.h"
 #include "services/VersionCompare.h"
+#include "storage/KesAppVersion.h"
 #include "window/KesUserLog.h"
-
-namespace
-{
-constexpr const char* kRunningVersion = "1.0.3";
-} // namespace
 
 void KestrovaWindow::useDownloadServer (const juce::String& serverBase, const juce::File& downloadsFolder)
 {
@@ -29,7 +25,7 @@ void KestrovaWindow::startUpdateCheckOnce()
     updateCheckStarted = true;
     juce::WeakReference<KestrovaWindow> self (this);
     updateCheck = std::make_unique<UpdateCheck> (
-        kRunningVersion,
+        juce::String (KesAppVersion::number()),
         [self] (UpdateCheck::Result result)
         {
             if (self != nullptr)
