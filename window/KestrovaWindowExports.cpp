@@ -26,7 +26,7 @@ const kestro::proposal::Result& KestrovaWindow::emptyProposal()
 
 juce::String KestrovaWindow::shownLabel() const
 {
-    return shownProposal() != nullptr ? versions[static_cast<std::size_t> (shownVersion - 1)].label : juce::String ("Original");
+    return shownProposal() != nullptr ? shownShelfCard()->label : juce::String ("Original");
 }
 
 juce::String KestrovaWindow::projectName() const
@@ -100,7 +100,7 @@ void KestrovaWindow::writeExport (int id)
 
     if (id == 2 || id == 3)
     {
-        const auto description = proposal != nullptr ? versions[static_cast<std::size_t> (shownVersion - 1)].description : juce::String();
+        const auto description = proposal != nullptr ? shownShelfCard()->description : juce::String();
         const auto& plan = proposal != nullptr ? *proposal : emptyProposal();
         auto text = id == 3 ? KesExport::asCsv (analysis, plan)
                             : KesExport::asText (songName.isNotEmpty() ? songName : juce::String ("stems"), label, description, analysis, plan);

@@ -60,7 +60,8 @@ juce::String noSwellNote (const kestro::gestures::Gestures& gestures)
 kestro::gestures::Gestures KestrovaWindow::generatedGesturesFor (const kestro::proposal::Result& proposal) const
 {
     // The card holding the arrangement gives the dice seed; an arrangement of no card takes the shown card's.
-    std::int64_t seed = shownVersion >= 1 && shownVersion <= static_cast<int> (versions.size()) ? versions[static_cast<std::size_t> (shownVersion - 1)].seed : 0;
+    const auto* shown = shownShelfCard();
+    std::int64_t seed = shown != nullptr ? shown->seed : 0;
     for (const auto& version : versions)
         if (&version.arrangement == &proposal)
             seed = version.seed;

@@ -286,7 +286,8 @@ bool KestrovaWindow::startSecondLoadForReport()
 
     if (! versions.empty())
     {
-        const auto shownSeed = shownVersion >= 1 ? versions[static_cast<std::size_t> (shownVersion - 1)].seed : std::int64_t{ 0 };
+        const auto* shown = shownShelfCard();
+        const auto shownSeed = shown != nullptr ? shown->seed : std::int64_t{ 0 };
         int best = -1;
         for (std::size_t i = 0; i < versions.size(); ++i)
             if (versions[i].seed > shownSeed && (best < 0 || versions[i].seed > versions[static_cast<std::size_t> (best)].seed))
@@ -296,9 +297,9 @@ bool KestrovaWindow::startSecondLoadForReport()
     }
 
     firstSong = songName;
-    firstShownSeed = shownVersion >= 1 ? versions[static_cast<std::size_t> (shownVersion - 1)].seed : 0;
-    firstShownDepth = kestro::proposal::breakdownDepthWord (
-        static_cast<kestro::proposal::BreakdownDepth> (shownVersion >= 1 ? versions[static_cast<std::size_t> (shownVersion - 1)].depth : 0));
+    const auto* firstShown = shownShelfCard();
+    firstShownSeed = firstShown != nullptr ? firstShown->seed : 0;
+    firstShownDepth = kestro::proposal::breakdownDepthWord (static_cast<kestro::proposal::BreakdownDepth> (firstShown != nullptr ? firstShown->depth : 0));
 
     const auto path = secondPiecePath;
     secondPiecePath = {};

@@ -242,8 +242,7 @@ juce::var KestrovaWindow::applyReportBoundaryDrag()
 void KestrovaWindow::recordShownCard (juce::DynamicObject& into, const juce::String& when) const
 {
     into.setProperty (when, shelfSnapshotForReport());
-    const auto* card = shownVersion >= 1 && shownVersion <= static_cast<int> (versions.size()) ? &versions[static_cast<std::size_t> (shownVersion - 1)]
-                                                                                               : nullptr;
+    const auto* card = shownShelfCard();
     into.setProperty ("selected_" + when, shownVersion);
     into.setProperty ("selected_seed_" + when, static_cast<juce::int64> (card != nullptr ? card->seed : 0));
     into.setProperty ("selected_target_" + when, card != nullptr ? card->targetBars : targetBars);
@@ -265,8 +264,8 @@ juce::var KestrovaWindow::applyReportTemplateEditorClosed()
         auto* step = new Object();
         steps.add (juce::var (step));
         step->setProperty ("step", text);
-        if (text == "shelf" && shownVersion >= 1 && shownVersion <= static_cast<int> (versions.size()))
-            editedTemplateIds.add (versions[static_cast<std::size_t> (shownVersion - 1)].templateId);
+        if (const auto* shown = shownShelfCard(); text == "shelf" && shown != nullptr)
+            editedTemplateIds.add (shown->templateId);
         else if (text == "other")
             editedTemplateIds.add ("user:report-no-such-template");
         else if (text != "again")

@@ -28,9 +28,15 @@ void KestrovaWindow::appendStateAfterActions (juce::DynamicObject& report, bool 
     const bool holdsTracks = ! decoded.tracks.empty();
     const bool acting = checks && usable && holdsTracks;
     const auto shownSeed = [this]
-    { return shownVersion >= 1 ? versions[static_cast<std::size_t> (shownVersion - 1)].seed : std::int64_t{ 0 }; };
+    {
+        const auto* card = shownShelfCard();
+        return card != nullptr ? card->seed : std::int64_t{ 0 };
+    };
     const auto shownDepth = [this]
-    { return depthWord (shownVersion >= 1 ? versions[static_cast<std::size_t> (shownVersion - 1)].depth : 0); };
+    {
+        const auto* card = shownShelfCard();
+        return depthWord (card != nullptr ? card->depth : 0);
+    };
 
     report.setProperty ("loads_done", loadsDone);
     report.setProperty ("current_shown_seed", static_cast<juce::int64> (shownSeed()));

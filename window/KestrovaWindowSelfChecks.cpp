@@ -14,7 +14,6 @@ namespace
 {
 constexpr int kFirstTarget = 144;
 constexpr int kSecondTarget = 160;
-constexpr int kShelfFull = 20;
 constexpr std::int64_t kFirstDiceSeed = 16;
 constexpr int kSimilarTries = 64;
 constexpr int kHandEditDrop = 9;
@@ -205,7 +204,7 @@ void KestrovaWindow::appendDiceCheck (juce::DynamicObject& report)
         return finish();
     }
 
-    rows.add ("the shelf starts below the dice limit", n < kShelfFull);
+    rows.add ("the shelf starts below the dice limit", n < kMostShelfCards);
     const int m = shownVersion;
     const int before = std::max (m, 1);
     const auto remembered = versions[static_cast<std::size_t> (std::min (before, n) - 1)];
@@ -272,15 +271,15 @@ void KestrovaWindow::appendDiceCheck (juce::DynamicObject& report)
                   && bar.isSimilarSpent());
     const auto firstLabel = versions.front().label;
     const int shownBefore = shownVersion;
-    for (int step = 0; size() < kShelfFull && step < kShelfFull; ++step)
+    for (int step = 0; size() < kMostShelfCards && step < kMostShelfCards; ++step)
         versions.push_back (versions.back());
     updateVersions();
     view->onSimilar();
     rows.add ("a full shelf gets no card and the tile says \"Shelf full\"",
-              size() == kShelfFull && diceTileText == TRANS ("Shelf full") && bar.getMoreTileNotice() == TRANS ("Shelf full"));
+              size() == kMostShelfCards && diceTileText == TRANS ("Shelf full") && bar.getMoreTileNotice() == TRANS ("Shelf full"));
     rows.add ("and nothing is dropped from the front", versions.front().label == firstLabel && shownVersion == shownBefore);
     view->onWild();
-    rows.add ("a full shelf gets no wild card either, and says \"Shelf full\"", size() == kShelfFull && diceTileText == TRANS ("Shelf full"));
+    rows.add ("a full shelf gets no wild card either, and says \"Shelf full\"", size() == kMostShelfCards && diceTileText == TRANS ("Shelf full"));
     finish();
     report.setProperty ("dice_log", collector.lines().joinIntoString ("\n"));
 }
@@ -430,7 +429,7 @@ void KestrovaWindow::appendDeleteCheck (juce::DynamicObject& report)
         rows.add ("undo brings the old shelf with its wild card back", restorePreviousShelf() && size() == beforeWild + 1 && versions.back().wild);
     }
 
-    for (int step = 0; size() < kShelfFull && step < kMostSteps; ++step)
+    for (int step = 0; size() < kMostShelfCards && step < kMostSteps; ++step)
     {
         const int count = size();
         view->onWild();
@@ -441,15 +440,15 @@ void KestrovaWindow::appendDeleteCheck (juce::DynamicObject& report)
         versions.push_back (std::move (copy));
     }
     updateVersions();
-    rows.add ("the shelf is full", size() == kShelfFull);
+    rows.add ("the shelf is full", size() == kMostShelfCards);
     view->onWild();
-    rows.add ("a full shelf says \"Shelf full\" and gets no card", diceTileText == TRANS ("Shelf full") && size() == kShelfFull);
+    rows.add ("a full shelf says \"Shelf full\" and gets no card", diceTileText == TRANS ("Shelf full") && size() == kMostShelfCards);
     const auto tip = bar.getTile().getTooltip();
     rows.add ("and the tile hint names the way out", tip.contains ("20 versions is the most") && tip.contains ("Delete cards or start over"));
     view->onDeleteVersion (5);
     rows.add ("after a delete the tile hint is the usual one again", ! bar.getTile().getTooltip().contains ("is the most"));
     view->onWild();
-    rows.add ("and Wild attaches a card again", diceTileText != TRANS ("Shelf full") && size() == kShelfFull);
+    rows.add ("and Wild attaches a card again", diceTileText != TRANS ("Shelf full") && size() == kMostShelfCards);
     view->onDeleteVersion (5);
     view->onSimilar();
     rows.add ("Similar no longer answers \"Shelf full\"", diceTileText != TRANS ("Shelf full"));

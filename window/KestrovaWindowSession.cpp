@@ -72,9 +72,8 @@ KesSessionState KestrovaWindow::captureSessionState() const
 
     state.fillsBeforeDrops = fillsBeforeDrops;
     state.selectedIndex = shownVersion;
-    state.selectedRecipe = shownVersion >= 1 && shownVersion <= static_cast<int> (versions.size())
-                               ? sessionRecipeOf (versions[static_cast<std::size_t> (shownVersion - 1)])
-                               : originalRecipe();
+    const auto* shown = shownShelfCard();
+    state.selectedRecipe = shown != nullptr ? sessionRecipeOf (*shown) : originalRecipe();
     // The shown views hold what the user scrolled and chose; without them (report mode) the record does.
     const auto& axis = mainView != nullptr ? mainView->arrangeView().getAxis() : views.axis;
     const int screen = mainView != nullptr ? mainView->getScreen() : views.screen;
