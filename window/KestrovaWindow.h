@@ -555,7 +555,19 @@ private:
     void chooseAllTransitionFx (bool on);
     void chooseRebuild (int rebuild);
     // The shelf's cards (KestrovaWindowShelf.cpp).
-    int rememberVersion (int limit);
+    /** What a card is built from: its template's menu index, full rebuild, length, dice seed and breakdown depth. */
+    struct VersionRecipe
+    {
+        int templateIndex = 0;
+        bool rebuild = false;
+        int targetBars = 0;
+        std::int64_t seed = 0;
+        int depth = 0;
+    };
+    /** The recipe the window shows now. */
+    [[nodiscard]] VersionRecipe shownRecipe() const noexcept { return { templateIndex, rebuildFully, targetBars, diceSeed, breakdownDepth }; }
+    /** The card of this recipe gets the arrangement, or a new card is added (the oldest dropped past limit); returns its 1-based number. */
+    int rememberVersion (const VersionRecipe& recipe, const kestro::proposal::Result& arrangement, int limit);
     void appendLoopVoicingCard();
     void rebuildArrangeTracks (bool keepView);
     void showShownPlanOnAssistant();
@@ -826,8 +838,7 @@ private:
     juce::String diceTileText;
     bool deleting = false;
     KesVersionHistory<ShelfSnapshot> shelfHistory;
-    ShelfSnapshot rememberedShelf;
-    bool rememberedShelfValid = false;
+    std::optional<ShelfSnapshot> rememberedShelf; // the shelf as last shown, for the next undo step
     std::optional<Reselect> pendingReselect;
     std::vector<KesStoredVersion> versions;
     int shownVersion = 0;
