@@ -635,6 +635,8 @@ private:
     void discardSwellPreparation();
     void preselectGestureCutFrom();
     void prepareSwellsForPlayback();
+    /** The swell job's request for these swells from the loaded files (no owner set). */
+    [[nodiscard]] KesSwellJob::Request swellRequestFor (const std::vector<kestro::gestures::Swell>& swells) const;
     void updateTouchedBars();
     /** One gesture kind on one used-track row switched on or off by the user. */
     void toggleGestureOnRow (int row, const juce::String& kind, bool on);
@@ -938,6 +940,7 @@ private:
     std::unique_ptr<UpdateCheck> updateCheck;
     std::unique_ptr<KesUpdateDownloadDialog> downloadDialog;
     std::unique_ptr<KesExampleDownload> exampleDownload;
+    KesExamples::Running shownExampleRun; // the download's state the tiles show
 
     // Jobs, last so that they go first: destroying a future waits for its task.
     std::future<KesLcRender::Result> lcFuture;
