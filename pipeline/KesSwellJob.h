@@ -51,7 +51,7 @@ public:
 
     /** Renders the request's swells on the calling thread; nothing once cancel (may be null) is set. Owner fields are not read. */
     [[nodiscard]] static std::optional<std::vector<KesSwellRender::FinishedClip>> renderAll (const Request& request,
-                                                                                            const KesSwellRender::CancelFlag& cancel);
+                                                                                             const KesSwellRender::CancelFlag& cancel);
 
 private:
     static void run (const std::shared_ptr<Control>& control, const Request& request, const Callback& onFinished, std::uint64_t generation);

@@ -210,7 +210,11 @@ public:
     class TemplateCacheScope
     {
     public:
-        explicit TemplateCacheScope (KestrovaWindow& owner) : window (owner) { window.fillTemplateCache(); }
+        explicit TemplateCacheScope (KestrovaWindow& owner)
+            : window (owner)
+        {
+            window.fillTemplateCache();
+        }
         ~TemplateCacheScope() { window.clearTemplateCache(); }
         TemplateCacheScope (const TemplateCacheScope&) = delete;
         TemplateCacheScope& operator= (const TemplateCacheScope&) = delete;
