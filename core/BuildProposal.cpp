@@ -99,6 +99,20 @@ std::uint64_t audibleLanes (const std::vector<Lane>& lanes, const PlanSection& s
 }
 } // namespace
 
+const Template& chosenTemplate (const Input& input, TemplateGuess* guess)
+{
+    std::string templateId = input.templateId.empty() ? "techno" : input.templateId;
+    if (! input.templateChosenByHand)
+    {
+        const TemplateGuess found = guessTemplate (240.0 / input.barSeconds, input.vocabulary);
+        if (found.found)
+            templateId = found.id;
+        if (guess != nullptr)
+            *guess = found;
+    }
+    return input.template_.id.empty() ? templateWithId (templateId) : input.template_;
+}
+
 Result buildProposal (const Input& input, const Settings& settings)
 {
     Result result;
@@ -122,23 +136,17 @@ Result buildProposal (const Input& input, const Settings& settings)
     const double bpm = 240.0 / input.barSeconds;
 
     std::vector<Change> changes;
-    std::string templateId = input.templateId.empty() ? "techno" : input.templateId;
+    TemplateGuess guess;
+    const Template& tmpl = chosenTemplate (input, &guess);
     std::string guessText;
     if (! input.templateChosenByHand)
     {
-        const TemplateGuess guess = guessTemplate (bpm, input.vocabulary);
         guessText = guess.explanation;
         if (guess.found)
-        {
-            templateId = guess.id;
             changes.push_back ({ "good", "Template " + guess.name + ", inferred from tempo", guess.explanation });
-        }
         else
-        {
             changes.push_back ({ "good", "No template matches the tempo", guess.explanation });
-        }
     }
-    const Template& tmpl = input.template_.id.empty() ? templateWithId (templateId) : input.template_;
 
     const std::int32_t limit = toBars (std::floor (kLongestProposalSeconds / input.barSeconds));
     const std::int32_t target = targetLength (input, settings, tmpl, limit);
@@ -176,7 +184,7 @@ Result buildProposal (const Input& input, const Settings& settings)
         SectionFill first = fill;
         first.thinSections = true;
         first.minAudible = settings.firstSectionMinAudible;
-        const std::vector<PlanSection> firstOnly { plan.front() };
+        const std::vector<PlanSection> firstOnly{ plan.front() };
         fillSections (tracks, firstOnly, thresholds, roles, ctx, first, build.lanes, build.changes);
         (void) staggerEntries (tracks, plan, 1, thresholds, kStaggerStepBars, build.lanes);
     }
@@ -222,7 +230,7 @@ Result buildProposal (const Input& input, const Settings& settings)
     note.templateName = tmpl.name;
     note.templateId = tmpl.id;
     note.templateChosenByHand = input.templateChosenByHand;
-    note.templateGuessText = input.templateChosenByHand ? std::string {} : guessText;
+    note.templateGuessText = input.templateChosenByHand ? std::string{} : guessText;
     note.bpm = bpm;
     note.offsetSeconds = input.offsetSeconds;
     note.sourceBars = ctx.grid.sourceBars;

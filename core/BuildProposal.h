@@ -8,6 +8,10 @@
 
 namespace kestro::proposal
 {
+/** The template a build of this input follows: the input's own template when it has an id, else the built-in one of the
+    tempo's guess (unless the template was chosen by hand) or of the input's id. guess (may be null) receives the guess. */
+[[nodiscard]] const Template& chosenTemplate (const Input& input, TemplateGuess* guess);
+
 /** Builds one proposal; the empty Result (built false) when the input has no tracks or no bars. */
 [[nodiscard]] Result buildProposal (const Input& input, const Settings& settings);
 } // namespace kestro::proposal

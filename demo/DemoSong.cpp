@@ -13,6 +13,7 @@ namespace kestro::demo
 {
 namespace
 {
+using test::Noise;
 using test::Signal;
 using test::SongSection;
 
@@ -69,27 +70,6 @@ Plays playsIn (std::initializer_list<const char*> kinds)
 
 // A player's touch: each bar of a four-bar phrase a little softer or harder than the one before.
 constexpr float kBarAccent[] = { 1.0f, 0.9f, 0.95f, 0.85f };
-
-// Seeded white noise in -1 … 1 (xorshift32).
-class Noise
-{
-public:
-    explicit Noise (std::uint32_t seed)
-        : state (seed == 0 ? 1u : seed)
-    {
-    }
-
-    double next()
-    {
-        state ^= state << 13;
-        state ^= state >> 17;
-        state ^= state << 5;
-        return static_cast<double> (state) / 4294967296.0 * 2.0 - 1.0;
-    }
-
-private:
-    std::uint32_t state;
-};
 
 // The signal kept in the sections the stem plays in, bar by bar at the accent of its place in the phrase, and silenced elsewhere.
 Signal shaped (Signal signal, const std::vector<SongSection>& form, const Plays& plays)

@@ -24,6 +24,15 @@ kestro::proposal::Result build (const std::vector<kestro::Track>& tracks, const 
                                             settings);
 }
 
+std::string chosenTemplateId (const std::vector<kestro::Track>& tracks, const KesAnalysis::Result& analysis, const std::string& templateId,
+                              bool templateChosenByHand, kestro::Vocabulary vocabulary, const kestro::proposal::Template& tmpl)
+{
+    const auto input = makeInput (tracks, analysis, templateId, templateChosenByHand, vocabulary, tmpl, {});
+    if (input.tracks.empty() || input.bars == 0)
+        return {};
+    return kestro::proposal::chosenTemplate (input, nullptr).id;
+}
+
 std::vector<BuiltVersion> buildVersions (const std::vector<kestro::Track>& tracks, const KesAnalysis::Result& analysis,
                                          const kestro::proposal::Settings& settings, const std::string& templateId,
                                          bool templateChosenByHand, kestro::Vocabulary vocabulary,

@@ -50,6 +50,10 @@ struct Strip
                                               bool templateChosenByHand, kestro::Vocabulary vocabulary,
                                               const kestro::proposal::Template& tmpl, const std::vector<std::int32_t>& handPlan);
 
+/** The id of the template that build with these arguments follows; empty where build comes back unbuilt. */
+[[nodiscard]] std::string chosenTemplateId (const std::vector<kestro::Track>& tracks, const KesAnalysis::Result& analysis, const std::string& templateId,
+                                            bool templateChosenByHand, kestro::Vocabulary vocabulary, const kestro::proposal::Template& tmpl);
+
 /** At most wanted version cards in selection order; candidateCount (may be null) receives the number of candidates.
     A selected version whose build comes back unbuilt is dropped with a "Proposal" log line. */
 [[nodiscard]] std::vector<BuiltVersion> buildVersions (const std::vector<kestro::Track>& tracks, const KesAnalysis::Result& analysis,

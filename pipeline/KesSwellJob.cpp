@@ -12,6 +12,11 @@ bool stale (const KesSwellJob::Control& control, std::uint64_t generation)
     return control.cancelled.load() || control.generation.load() != generation;
 }
 
+bool isSet (const KesSwellRender::CancelFlag& cancel)
+{
+    return cancel != nullptr && cancel->load();
+}
+
 // The source index of swell i: its entry in sourceOfSwell, else its own track.
 long long sourceIndex (const KesSwellJob::Request& request, std::size_t i)
 {
@@ -73,31 +78,37 @@ void KesSwellJob::cancel()
         worker.join();
 }
 
-void KesSwellJob::run (const std::shared_ptr<Control>& control, const Request& request, const Callback& onFinished, std::uint64_t generation)
+std::optional<std::vector<KesSwellRender::FinishedClip>> KesSwellJob::renderAll (const Request& request, const KesSwellRender::CancelFlag& cancel)
 {
     std::vector<KesSwellRender::FinishedClip> clips;
     for (std::size_t i = 0; i < request.swells.size(); ++i)
     {
-        if (stale (*control, generation))
-        {
-            control->cancelFlag->store (true);
-            return;
-        }
+        if (isSet (cancel))
+            return std::nullopt;
         const auto source = sourceIndex (request, i);
         if (source < 0)
             continue;
-        auto result = renderOne (request, i, static_cast<std::size_t> (source), control->cancelFlag);
+        auto result = renderOne (request, i, static_cast<std::size_t> (source), cancel);
         if (! result)
             continue;
         if (result->cancelled)
-            return;
+            return std::nullopt;
         if (result->ok)
             clips.push_back ({ request.swells[i].track, i, std::move (*result) });
     }
+    return clips;
+}
+
+void KesSwellJob::run (const std::shared_ptr<Control>& control, const Request& request, const Callback& onFinished, std::uint64_t generation)
+{
+    // cancel() sets the flag before it joins, and start() clears it only after, so the flag also stops a replaced run.
+    auto clips = renderAll (request, control->cancelFlag);
+    if (! clips)
+        return;
 
     // Holding the token for the call keeps the owner from going away halfway through it.
     const auto owner = request.owner.lock();
     if (stale (*control, generation) || (request.checkOwner && owner == nullptr) || ! onFinished)
         return;
-    onFinished (generation, std::move (clips));
+    onFinished (generation, std::move (*clips));
 }

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -47,6 +48,10 @@ public:
 
     /** Cancels and joins any running render; a cancelled run never calls back. */
     void cancel();
+
+    /** Renders the request's swells on the calling thread; nothing once cancel (may be null) is set. Owner fields are not read. */
+    [[nodiscard]] static std::optional<std::vector<KesSwellRender::FinishedClip>> renderAll (const Request& request,
+                                                                                             const KesSwellRender::CancelFlag& cancel);
 
 private:
     static void run (const std::shared_ptr<Control>& control, const Request& request, const Callback& onFinished, std::uint64_t generation);

@@ -58,7 +58,7 @@ public:
             raiseTo (progressDone, d);
             raiseTo (progressTotal, t);
         };
-        const auto input = snapshot->renderInput();
+        const auto input = snapshot->input();
         report = zip ? KesAudioRender::writeTrackZip (input, temporary.getFile(), cancel, progress)
                      : KesAudioRender::writeFullMix (input, temporary.getFile(), cancel, progress);
         if (shown.stopRequested())
@@ -140,12 +140,7 @@ private:
 
 KesAudioRender::Input KesWindowAudioExport::Snapshot::input() const
 {
-    return { &tracks, &sources, &analysis, &proposal, &gestures, &swellClips };
-}
-
-KesAudioRender::Input KesWindowAudioExport::Snapshot::renderInput() const
-{
-    return { &tracks, &sources, &analysis, hasProposal ? &proposal : nullptr, &gestures, &swellClips };
+    return { &tracks, &sources, &analysis, proposal.has_value() ? &*proposal : nullptr, &gestures, &swellClips };
 }
 
 std::shared_ptr<const KesWindowAudioExport::Snapshot> KesWindowAudioExport::snapshot (const KesAudioRender::Input& input)
@@ -162,10 +157,7 @@ std::shared_ptr<const KesWindowAudioExport::Snapshot> KesWindowAudioExport::snap
     if (input.analysis != nullptr)
         copy->analysis = *input.analysis;
     if (input.proposal != nullptr)
-    {
         copy->proposal = *input.proposal;
-        copy->hasProposal = true;
-    }
     if (input.gestures != nullptr)
         copy->gestures = *input.gestures;
     if (input.swellClips != nullptr)

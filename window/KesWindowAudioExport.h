@@ -9,6 +9,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
+#include <optional>
 
 class KestrovaWindow;
 
@@ -19,16 +20,12 @@ struct KesWindowAudioExport
         std::vector<kestro::Track> tracks; // without their mono sample buffers
         std::vector<KesAudioLoader::Source> sources;
         KesAnalysis::Result analysis;
-        kestro::proposal::Result proposal; // empty for the song as measured
+        std::optional<kestro::proposal::Result> proposal; // none for the song as measured (the Original)
         kestro::gestures::Gestures gestures;
         std::vector<KesSwellRender::FinishedClip> swellClips;
-        bool hasProposal = false; // false: the song as measured (the Original)
 
-        /** Pointers into this snapshot; the proposal pointer is always set (the project writers read an empty one as the Original). */
+        /** Pointers into this snapshot; the proposal pointer is null for the Original, for the renderer and the project writers alike. */
         [[nodiscard]] KesAudioRender::Input input() const;
-
-        /** The same for the audio renderer, whose null proposal is the song as measured. */
-        [[nodiscard]] KesAudioRender::Input renderInput() const;
     };
 
     [[nodiscard]] static std::shared_ptr<const Snapshot> snapshot (const KesAudioRender::Input& input);

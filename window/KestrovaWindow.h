@@ -210,7 +210,11 @@ public:
     class TemplateCacheScope
     {
     public:
-        explicit TemplateCacheScope (KestrovaWindow& owner) : window (owner) { window.fillTemplateCache(); }
+        explicit TemplateCacheScope (KestrovaWindow& owner)
+            : window (owner)
+        {
+            window.fillTemplateCache();
+        }
         ~TemplateCacheScope() { window.clearTemplateCache(); }
         TemplateCacheScope (const TemplateCacheScope&) = delete;
         TemplateCacheScope& operator= (const TemplateCacheScope&) = delete;
@@ -555,7 +559,19 @@ private:
     void chooseAllTransitionFx (bool on);
     void chooseRebuild (int rebuild);
     // The shelf's cards (KestrovaWindowShelf.cpp).
-    int rememberVersion (int limit);
+    /** What a card is built from: its template's menu index, full rebuild, length, dice seed and breakdown depth. */
+    struct VersionRecipe
+    {
+        int templateIndex = 0;
+        bool rebuild = false;
+        int targetBars = 0;
+        std::int64_t seed = 0;
+        int depth = 0;
+    };
+    /** The recipe the window shows now. */
+    [[nodiscard]] VersionRecipe shownRecipe() const noexcept { return { templateIndex, rebuildFully, targetBars, diceSeed, breakdownDepth }; }
+    /** The card of this recipe gets the arrangement, or a new card is added (the oldest dropped past limit); returns its 1-based number. */
+    int rememberVersion (const VersionRecipe& recipe, const kestro::proposal::Result& arrangement, int limit);
     void appendLoopVoicingCard();
     void rebuildArrangeTracks (bool keepView);
     void showShownPlanOnAssistant();
@@ -623,6 +639,8 @@ private:
     void discardSwellPreparation();
     void preselectGestureCutFrom();
     void prepareSwellsForPlayback();
+    /** The swell job's request for these swells from the loaded files (no owner set). */
+    [[nodiscard]] KesSwellJob::Request swellRequestFor (const std::vector<kestro::gestures::Swell>& swells) const;
     void updateTouchedBars();
     /** One gesture kind on one used-track row switched on or off by the user. */
     void toggleGestureOnRow (int row, const juce::String& kind, bool on);
@@ -826,8 +844,7 @@ private:
     juce::String diceTileText;
     bool deleting = false;
     KesVersionHistory<ShelfSnapshot> shelfHistory;
-    ShelfSnapshot rememberedShelf;
-    bool rememberedShelfValid = false;
+    std::optional<ShelfSnapshot> rememberedShelf; // the shelf as last shown, for the next undo step
     std::optional<Reselect> pendingReselect;
     std::vector<KesStoredVersion> versions;
     int shownVersion = 0;
@@ -927,6 +944,7 @@ private:
     std::unique_ptr<UpdateCheck> updateCheck;
     std::unique_ptr<KesUpdateDownloadDialog> downloadDialog;
     std::unique_ptr<KesExampleDownload> exampleDownload;
+    KesExamples::Running shownExampleRun; // the download's state the tiles show
 
     // Jobs, last so that they go first: destroying a future waits for its task.
     std::future<KesLcRender::Result> lcFuture;

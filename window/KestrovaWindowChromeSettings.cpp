@@ -24,7 +24,7 @@ int indexOf (const std::vector<int>& steps, int value)
     return found == steps.end() ? 0 : static_cast<int> (found - steps.begin());
 }
 
-// Every file below the folder, following links.
+// Every file below the folder, following links: the cache's size where no library books it.
 double folderGigabytes (const juce::File& folder)
 {
     juce::int64 bytes = 0;
@@ -86,7 +86,8 @@ void KestrovaWindow::buildSettings()
     if (! dataPaths.root.isDirectory())
         state.cacheUsedGb = -1.0;
     else if (const auto cache = dataPaths.root.getChildFile ("track_cache"); cache.isDirectory())
-        state.cacheUsedGb = folderGigabytes (cache);
+        // The cache books every entry it keeps in the library; only without one is the folder walked.
+        state.cacheUsedGb = database != nullptr ? static_cast<double> (database->trackCacheTotalBytes()) / kGigabyte : folderGigabytes (cache);
     else
         state.cacheUsedGb = 0.0;
 

@@ -70,10 +70,7 @@ int KestrovaWindow::appendRolledVersion (const juce::String& templateId, int bar
     diceSeed = seed;
     breakdownDepth = depth;
     shownResult = std::move (result);
-    const int ownTarget = targetBars;
-    targetBars = bars;
-    const int card = rememberVersion (kMostShelfCards);
-    targetBars = ownTarget;
+    const int card = rememberVersion ({ templateIndex, rebuild, bars, seed, depth }, shownResult, kMostShelfCards);
 
     auto& added = versions[static_cast<std::size_t> (card - 1)];
     added.rolled = true;
@@ -174,9 +171,9 @@ void KestrovaWindow::deleteVersion (int card)
     juce::Logger::writeToLog ("User | delete version | " + versions[static_cast<std::size_t> (card - 1)].label);
     storeShownOverrides();
     // The remembered shelf keeps the hand edits made since, so that an undo brings them back too.
-    if (rememberedShelfValid && rememberedShelf.shelf.size() == versions.size())
+    if (rememberedShelf.has_value() && rememberedShelf->shelf.size() == versions.size())
         for (std::size_t i = 0; i < versions.size(); ++i)
-            rememberedShelf.shelf[i].gestureOverrides = versions[i].gestureOverrides;
+            rememberedShelf->shelf[i].gestureOverrides = versions[i].gestureOverrides;
 
     versions.erase (versions.begin() + (card - 1));
     if (card == shownVersion)

@@ -22,6 +22,7 @@ void KestrovaWindow::refreshExampleTiles()
         if (snapshot.state == KesExampleDownload::running)
             running = { exampleIndex, snapshot.received, snapshot.fileNumber };
     }
+    shownExampleRun = running;
     std::vector<KesExampleTiles::Tile> shown;
     for (const auto& tile : KesExamples::tiles (examplesFolder, exampleStates, running))
         shown.push_back ({ tile.title, tile.line, tile.hoverLine, tile.sizeText, static_cast<KesExampleTiles::State> (tile.state),
@@ -68,7 +69,9 @@ void KestrovaWindow::pollExampleDownload()
     const auto snapshot = exampleDownload->read();
     if (snapshot.state == KesExampleDownload::running)
     {
-        refreshExampleTiles();
+        // The tiles, and the disk behind them, are looked at again only when the download has moved on.
+        if (exampleIndex != shownExampleRun.index || snapshot.received != shownExampleRun.received || snapshot.fileNumber != shownExampleRun.fileNumber)
+            refreshExampleTiles();
         return;
     }
     exampleDownload.reset();

@@ -158,6 +158,30 @@ void KestrovaWindow::preselectGestureCutFrom()
         mainView->arrangeView().setGestureCutFrom (rollCutFrom);
 }
 
+KesSwellJob::Request KestrovaWindow::swellRequestFor (const std::vector<kestro::gestures::Swell>& swells) const
+{
+    const double secondsPerBar = analysis.measurement.barSeconds;
+    const auto used = kestro::usedTrackIndices (decoded.tracks);
+    KesSwellJob::Request request;
+    request.fallbackSampleRate = kSwellRate;
+    request.secondsPerBar = secondsPerBar;
+    request.offsetSeconds = analysis.offset;
+    request.swells = swells;
+    request.sourceOfSwell.assign (swells.size(), -1);
+    for (std::size_t i = 0; i < swells.size(); ++i)
+    {
+        const auto& swell = swells[i];
+        if (swell.track >= used.size() || ! (swell.length > 0.0) || ! (secondsPerBar > 0.0) || used[swell.track] >= decoded.sources.size())
+            continue;
+        const auto& path = decoded.sources[used[swell.track]].path;
+        if (path.isEmpty())
+            continue;
+        request.paths.push_back (path);
+        request.sourceOfSwell[i] = static_cast<int> (request.paths.size()) - 1;
+    }
+    return request;
+}
+
 void KestrovaWindow::prepareSwellsForPlayback()
 {
     const double secondsPerBar = analysis.measurement.barSeconds;
@@ -198,23 +222,7 @@ void KestrovaWindow::prepareSwellsForPlayback()
         return;
     }
 
-    KesSwellJob::Request request;
-    request.fallbackSampleRate = kSwellRate;
-    request.secondsPerBar = secondsPerBar;
-    request.offsetSeconds = analysis.offset;
-    request.swells = wanted;
-    request.sourceOfSwell.assign (wanted.size(), -1);
-    for (std::size_t i = 0; i < wanted.size(); ++i)
-    {
-        const auto& swell = wanted[i];
-        if (swell.track >= used.size() || ! (swell.length > 0.0) || ! (secondsPerBar > 0.0))
-            continue;
-        const auto path = sourceOf (swell.track);
-        if (path.isEmpty())
-            continue;
-        request.paths.push_back (path);
-        request.sourceOfSwell[i] = static_cast<int> (request.paths.size()) - 1;
-    }
+    auto request = swellRequestFor (wanted);
     request.owner = ownerToken;
     request.checkOwner = true;
 

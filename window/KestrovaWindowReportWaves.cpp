@@ -3,8 +3,7 @@
 #include "window/KestrovaWindow.h"
 
 #include "pipeline/KesAudioRender.h"
-#include "readers/KesAudioFormats.h"
-#include "readers/KesAudioReader.h"
+#include "pipeline/KesSwellJob.h"
 #include "ui/foundation/KesCoreBridge.h"
 
 #include <cmath>
@@ -61,22 +60,8 @@ void KestrovaWindow::appendBreakdownWaveReport (juce::DynamicObject& object, int
         const auto gestures = index >= 1 ? gesturesFor (proposal) : kestro::gestures::Gestures{};
         const double barSeconds = analysis.measurement.barSeconds;
 
-        std::vector<KesSwellRender::FinishedClip> finished;
-        juce::AudioFormatManager formats;
-        KesAudioFormats::registerAll (formats);
-        const auto used = kestro::usedTrackIndices (decoded.tracks);
-        for (std::size_t i = 0; i < gestures.swells.size(); ++i)
-        {
-            const auto& swell = gestures.swells[i];
-            if (swell.track >= used.size() || used[swell.track] >= decoded.sources.size())
-                continue;
-            const auto reader = KesAudioReader::open (formats, juce::File (decoded.sources[used[swell.track]].path));
-            if (reader == nullptr)
-                continue;
-            auto result = KesSwellRender::renderReader (*reader, { nullptr, 0.0, barSeconds, analysis.offset }, swell, nullptr);
-            if (result.ok)
-                finished.push_back ({ swell.track, i, std::move (result) });
-        }
+        // The swells are rendered here as the swell job renders them, not taken from the window's prepared ones.
+        const auto finished = KesSwellJob::renderAll (swellRequestFor (gestures.swells), nullptr).value_or (std::vector<KesSwellRender::FinishedClip>());
 
         const auto waves = KesCoreBridge::proposalWaves (rows, proposal, gestures, finished, kWaveColumnsPerBar, barSeconds, analysis.offset);
         const KesAudioRender::Input input{ &decoded.tracks, &decoded.sources, &analysis, &proposal, &gestures, &finished };

@@ -157,7 +157,7 @@ void KestrovaWindow::fillArrangeScreen (bool keepTarget)
     shownVersion = 0;
     shownOnce = false;
     shelfHistory.clear();
-    rememberedShelfValid = false;
+    rememberedShelf.reset();
     updateCardSaveState();
 
     if (! keepTarget)

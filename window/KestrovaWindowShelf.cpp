@@ -108,32 +108,33 @@ void KestrovaWindow::showShownPlanOnAssistant()
     mainView->assistantView().setWorkOrder (views.workOrder);
 }
 
-int KestrovaWindow::rememberVersion (int limit)
+int KestrovaWindow::rememberVersion (const VersionRecipe& recipe, const kestro::proposal::Result& arrangement, int limit)
 {
-    const auto id = templateIdForMenu (templateIndex);
+    const auto id = templateIdForMenu (recipe.templateIndex);
     for (std::size_t i = 0; i < versions.size(); ++i)
     {
         auto& card = versions[i];
-        if (card.templateId == id && card.rebuild == rebuildFully && card.targetBars == targetBars && card.seed == diceSeed && card.depth == breakdownDepth)
+        if (card.templateId == id && card.rebuild == recipe.rebuild && card.targetBars == recipe.targetBars && card.seed == recipe.seed
+            && card.depth == recipe.depth)
         {
-            setArrangement (card, shownResult);
+            setArrangement (card, arrangement);
             return static_cast<int> (i) + 1;
         }
     }
 
     KesStoredVersion card;
     card.label = "Version " + juce::String (nextVersionNumber++);
-    card.templateName = templateNameForMenu (templateIndex);
-    card.description = card.templateName + ", " + TRANS ("NUM bars").replace ("NUM", juce::String (targetBars)) + ", "
-                       + (diceSeed != 0 ? TRANS ("dice roll NUM").replace ("NUM", juce::String (static_cast<juce::int64> (diceSeed)))
-                                        : TRANS ("built without a dice roll"))
-                       + ", " + depthText (breakdownDepth);
-    setArrangement (card, shownResult);
+    card.templateName = templateNameForMenu (recipe.templateIndex);
+    card.description = card.templateName + ", " + TRANS ("NUM bars").replace ("NUM", juce::String (recipe.targetBars)) + ", "
+                       + (recipe.seed != 0 ? TRANS ("dice roll NUM").replace ("NUM", juce::String (static_cast<juce::int64> (recipe.seed)))
+                                           : TRANS ("built without a dice roll"))
+                       + ", " + depthText (recipe.depth);
+    setArrangement (card, arrangement);
     card.templateId = id;
-    card.rebuild = rebuildFully;
-    card.targetBars = targetBars;
-    card.seed = diceSeed;
-    card.depth = breakdownDepth;
+    card.rebuild = recipe.rebuild;
+    card.targetBars = recipe.targetBars;
+    card.seed = recipe.seed;
+    card.depth = recipe.depth;
     versions.push_back (std::move (card));
     while (static_cast<int> (versions.size()) > limit && ! versions.empty())
         versions.erase (versions.begin());
@@ -187,6 +188,9 @@ void KestrovaWindow::updateVersions()
     cards.push_back (std::move (original));
     diceTexts.emplace_back();
 
+    // Outside a loop every card is measured against the same density of the song.
+    const bool loop = analysis.loop.recommended;
+    const auto songDensity = loop ? std::vector<float>() : KesCoreBridge::originalDensity (analysisTracks(), analysis.measurement);
     for (std::size_t i = 0; i < versions.size(); ++i)
     {
         const auto& card = versions[i];
@@ -207,7 +211,7 @@ void KestrovaWindow::updateVersions()
         data.resultLine = rolled && ! card.wild ? differenceText : resultText;
         data.energyCurve = card.energyCurve;
         data.changedFractions = cardFractions (card.arrangement);
-        data.reference = KesCoreBridge::cardReference (analysis.loop.recommended, analysisTracks(), analysis.measurement, card.arrangement);
+        data.reference = loop ? KesCoreBridge::cardReference (true, analysisTracks(), analysis.measurement, card.arrangement) : songDensity;
         if (! data.reference.empty())
             data.curve = KesCoreBridge::proposalDensity (card.arrangement);
         data.tooltip = card.identityWithheld ? TRANS ("A card of the listening trial - judge it by ear, the recipe is in the O72 plan") : card.description;

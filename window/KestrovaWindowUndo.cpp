@@ -46,22 +46,21 @@ void KestrovaWindow::rememberUpdatedShelf()
         return;
 
     auto now = snapshotNow();
-    if (rememberedShelfValid)
+    if (rememberedShelf.has_value())
     {
-        const auto before = shelfSignature (rememberedShelf.shelf);
+        const auto before = shelfSignature (rememberedShelf->shelf);
         const auto after = shelfSignature (now.shelf);
         const auto changed = KesVersionSignature::changed (before, after);
         const bool shelfChanged = before.size() != after.size() || std::find (changed.begin(), changed.end(), true) != changed.end();
-        const bool optionsChanged = buildingShelf && optionsDiffer (rememberedShelf.state, now.state);
+        const bool optionsChanged = buildingShelf && optionsDiffer (rememberedShelf->state, now.state);
         if (shelfChanged || optionsChanged)
         {
-            shelfHistory.push (rememberedShelf);
+            shelfHistory.push (*rememberedShelf);
             if (shelfChanged && ! deleting)
                 mainView->arrangeView().versionBar.highlightChangedCards (changed);
         }
     }
     rememberedShelf = std::move (now);
-    rememberedShelfValid = true;
 }
 
 // The restored options on both screens: the shown card puts its own recipe there only when one is
@@ -110,7 +109,6 @@ bool KestrovaWindow::restorePreviousShelf()
     showRestoredOptions();
 
     rememberedShelf = snapshotNow();
-    rememberedShelfValid = true;
     restoring = false;
     scheduleSessionStateSave();
     return true;

@@ -95,10 +95,8 @@ juce::String KestrovaWindow::leadingTemplateIdForShelf (int menuIndex) const
     const auto id = templateIdForMenu (menuIndex);
     if (templateChosenByHand)
         return id;
-    auto settingsForTrial = shelfSettings (false);
-    settingsForTrial.variableLengths = true;
-    const auto trial = KesProposal::build (analysisTracks(), analysis, settingsForTrial, id.toStdString(), false, vocabulary, resolveTemplate (id), {});
-    return trial.built ? juce::String::fromUTF8 (trial.note.templateId.c_str()) : id;
+    const auto chosen = KesProposal::chosenTemplateId (analysisTracks(), analysis, id.toStdString(), false, vocabulary, resolveTemplate (id));
+    return chosen.empty() ? id : juce::String::fromUTF8 (chosen.c_str());
 }
 
 kestro::proposal::Result KestrovaWindow::buildOneVersion (const juce::String& templateId, std::int64_t seed, int depth, int bars, bool rebuild) const
@@ -149,8 +147,6 @@ void KestrovaWindow::buildVariations()
     restart();
 
     buildingShelf = true;
-    const bool keptRebuild = rebuildFully;
-    const int keptTarget = targetBars;
     const int indexBefore = templateIndex;
     const auto leadingId = leadingTemplateIdForShelf (templateIndex);
     const int leadingIndex = menuIndexForId (leadingId);
@@ -166,18 +162,10 @@ void KestrovaWindow::buildVariations()
                               + juce::String (juce::Time::getMillisecondCounterHiRes() - started, 1) + " ms");
 
     versions.clear();
-    for (auto& one : built)
-    {
-        templateIndex = leadingIndex;
-        diceSeed = one.version.seed;
-        breakdownDepth = static_cast<int> (one.version.depth);
-        targetBars = one.version.targetBars;
-        shownResult = std::move (one.result);
-        (void) rememberVersion (static_cast<int> (kShelfCards));
-    }
+    for (const auto& one : built)
+        (void) rememberVersion ({ leadingIndex, rebuildFully, one.version.targetBars, one.version.seed, static_cast<int> (one.version.depth) },
+                                one.result, static_cast<int> (kShelfCards));
 
-    rebuildFully = keptRebuild;
-    targetBars = keptTarget;
     shownVersion = versions.empty() ? 0 : (shownOnce ? 1 : 0);
     if (versions.empty())
     {
@@ -258,7 +246,7 @@ void KestrovaWindow::rebuildProposal()
             }
         }
         showShownPlanOnAssistant();
-        shownVersion = rememberVersion (static_cast<int> (kShelfCards));
+        shownVersion = rememberVersion (shownRecipe(), shownResult, static_cast<int> (kShelfCards));
     }
     else
     {

@@ -49,14 +49,9 @@ SoundRole heardRole (const ks::Signal& samples)
 // Low-level white noise, as the room or bleed under a close-miked drum.
 void addNoiseFloor (ks::Signal& s, float gain, std::uint32_t seed)
 {
-    std::uint32_t state = seed;
+    ks::Noise noise (seed);
     for (auto& v : s)
-    {
-        state ^= state << 13;
-        state ^= state >> 17;
-        state ^= state << 5;
-        v += gain * static_cast<float> (static_cast<double> (state) / 4294967296.0 * 2.0 - 1.0);
-    }
+        v += gain * static_cast<float> (noise.next());
 }
 
 // A sung-like line at 440 Hz: syllables of 250 ms every 400 ms at a twentieth of their level in

@@ -490,14 +490,9 @@ TEST (Tempo, MaterialWithoutABeatGivesNoOrFlaggedHypotheses)
     // White noise has onsets but no bars: its hypotheses show an even spread (grid quality near 1)
     // and next to no confidence.
     auto noise = sig::silence (20.0);
-    std::uint32_t state = 12345;
+    sig::Noise white (12345);
     for (auto& v : noise)
-    {
-        state ^= state << 13;
-        state ^= state >> 17;
-        state ^= state << 5;
-        v = static_cast<float> (static_cast<double> (state) / 4294967296.0 * 2.0 - 1.0) * 0.3f;
-    }
+        v = static_cast<float> (white.next()) * 0.3f;
     std::vector<Track> noiseTracks;
     noiseTracks.push_back (kestro::buildTrack ("Noise.wav", 1, std::move (noise), 0.3));
     std::vector<float> curve;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <future>
 #include <mutex>
@@ -232,3 +233,43 @@ TEST (KesSwellJob, OwnerTokenGatesDelivery)
     }
 }
 } // namespace
+
+TEST (KesSwellJob, RenderAllGivesOnTheCallingThreadWhatARunDelivers)
+{
+    const auto makeRequest = []
+    {
+        KesSwellJob::Request request;
+        request.secondsPerBar = kSecondsPerBar;
+        request.buffers = { clickBuffer (1, 22050.0, 8.0), nullptr, clickBuffer (2, 32000.0, 8.0) };
+        request.bufferSampleRates = { 0.0, 0.0, 32000.0 };
+        request.swells = { swell (0, 2.0, 9.0), swell (1, 2.0, 17.0), swell (2, 40.0, 25.0), swell (2, 1.5, 33.0) };
+        return request;
+    };
+    Delivery delivery;
+    KesSwellJob job;
+    job.start (makeRequest(), delivery.callback());
+    ASSERT_TRUE (delivery.wait());
+    job.cancel();
+
+    const auto direct = KesSwellJob::renderAll (makeRequest(), nullptr);
+    ASSERT_TRUE (direct.has_value());
+    ASSERT_EQ (direct->size(), delivery.clips.size());
+    ASSERT_EQ (direct->size(), 2u) << "one swell has no source, one starts beyond it";
+    for (std::size_t i = 0; i < direct->size(); ++i)
+    {
+        SCOPED_TRACE (i);
+        const auto& a = (*direct)[i];
+        const auto& b = delivery.clips[i];
+        EXPECT_EQ (a.track, b.track);
+        EXPECT_EQ (a.swell, b.swell);
+        EXPECT_EQ (a.result.endAt, b.result.endAt);
+        ASSERT_EQ (a.result.audio.getNumChannels(), b.result.audio.getNumChannels());
+        ASSERT_EQ (a.result.audio.getNumSamples(), b.result.audio.getNumSamples());
+        for (int c = 0; c < a.result.audio.getNumChannels(); ++c)
+            EXPECT_TRUE (std::equal (a.result.audio.getReadPointer (c), a.result.audio.getReadPointer (c) + a.result.audio.getNumSamples(),
+                                     b.result.audio.getReadPointer (c)));
+    }
+
+    const auto cancel = std::make_shared<std::atomic<bool>> (true);
+    EXPECT_FALSE (KesSwellJob::renderAll (makeRequest(), cancel).has_value()) << "a set flag renders nothing";
+}

@@ -137,20 +137,13 @@ Signal hatNoise (double bpm, double offsetSeconds, double seconds, int perBeat, 
 {
     const double step = 60.0 / bpm / std::max (perBeat, 1);
     const auto length = samplesFor (0.04);
-    std::uint32_t state = seed == 0 ? 1u : seed;
-    auto next = [&state]
-    {
-        state ^= state << 13;
-        state ^= state >> 17;
-        state ^= state << 5;
-        return static_cast<double> (state) / 4294967296.0 * 2.0 - 1.0;
-    };
+    Noise noise (seed);
     return pattern (offsetSeconds, seconds, step, offbeat ? step / 2.0 : 0.0, [&] (Signal& out, std::size_t at, int)
                     {
         double previous = 0.0;
         for (std::size_t i = 0; i < length && at + i < out.size(); ++i)
         {
-            const double white = next();
+            const double white = noise.next();
             const double high = white - previous; // first difference: a simple high-pass
             previous = white;
             out[at + i] += gain * static_cast<float> (0.5 * high * std::exp (-static_cast<double> (i) / kRate * 80.0));
@@ -165,14 +158,7 @@ Signal looseHits (double bpm, double offsetSeconds, double seconds, const LooseH
     const double decay = how.sound == HitSound::kick ? 18.0 : 80.0;
     const double ring = how.sound == HitSound::kick ? 0.15 : 0.04;
     const auto length = samplesFor (attack + ring);
-    std::uint32_t state = how.seed == 0 ? 1u : how.seed;
-    auto next = [&state]
-    {
-        state ^= state << 13;
-        state ^= state >> 17;
-        state ^= state << 5;
-        return static_cast<double> (state) / 4294967296.0 * 2.0 - 1.0;
-    };
+    Noise noise (how.seed);
     for (int k = 0;; ++k)
     {
         const double barStart = offsetSeconds + k * bar;
@@ -180,7 +166,7 @@ Signal looseHits (double bpm, double offsetSeconds, double seconds, const LooseH
             break;
         for (double beat : how.beatsInBar)
         {
-            const double t = barStart + beat * 60.0 / bpm + next() * how.jitterSeconds;
+            const double t = barStart + beat * 60.0 / bpm + noise.next() * how.jitterSeconds;
             if (t < 0.0 || t >= seconds)
                 continue;
             const auto at = samplesFor (t);
@@ -197,7 +183,7 @@ Signal looseHits (double bpm, double offsetSeconds, double seconds, const LooseH
                 }
                 else
                 {
-                    const double white = next();
+                    const double white = noise.next();
                     v = 0.5 * (white - previous); // first difference: a simple high-pass
                     previous = white;
                 }

@@ -11,6 +11,27 @@ namespace kestro::test
 {
 using Signal = std::vector<float>;
 
+/** Seeded white noise in -1 … 1 (xorshift32); seed 0 counts as 1, where xorshift would stay at 0. */
+class Noise
+{
+public:
+    explicit Noise (std::uint32_t seed)
+        : state (seed == 0 ? 1u : seed)
+    {
+    }
+
+    double next()
+    {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        return static_cast<double> (state) / 4294967296.0 * 2.0 - 1.0;
+    }
+
+private:
+    std::uint32_t state;
+};
+
 inline constexpr double kRate = 22050.0;
 
 /** Samples in the given number of seconds at 22050 Hz (rounded down, never negative). */
@@ -57,7 +78,7 @@ enum class HitSound
 struct LooseHits
 {
     HitSound sound = HitSound::kick;
-    std::vector<double> beatsInBar { 0.0, 1.0, 2.0, 3.0 }; // hit positions within the bar, in beats (0 .. 4)
+    std::vector<double> beatsInBar{ 0.0, 1.0, 2.0, 3.0 }; // hit positions within the bar, in beats (0 .. 4)
     float gain = 0.9f;
     double attackSeconds = 0.05;
     double jitterSeconds = 0.003;

@@ -6,7 +6,6 @@
 namespace
 {
 constexpr juce::uint32 kVeil = 0xff090a0c, kPlaceholder = 0xff6a7078;
-constexpr float kFadeStep = 0.08888889f;
 constexpr int kHeader = 50, kFooter = 60, kSideWidth = 230, kRow = 28, kGroupCaption = 24;
 constexpr int kChipHeight = 24, kChipGap = 6;
 
@@ -114,10 +113,7 @@ KesGenreWindow::KesGenreWindow()
     refresh();
 }
 
-KesGenreWindow::~KesGenreWindow()
-{
-    stopTimer();
-}
+KesGenreWindow::~KesGenreWindow() = default;
 
 // ---- rows
 
@@ -380,36 +376,15 @@ void KesGenreWindow::save()
 
 void KesGenreWindow::show (bool animated)
 {
-    if (shown)
-        return;
-    shown = true;
-    setVisible (true);
-    toFront (true);
-    if (animated)
-        startTimer (16);
-    else
-    {
-        stopTimer();
-        opacity = 1.0f;
-        setAlpha (1.0f);
-    }
+    if (! fade.isOpen())
+        fade.setOpen (true, animated);
 }
 
 void KesGenreWindow::hide (bool animated)
 {
-    if (animated)
-    {
-        if (! shown)
-            return;
-        shown = false;
-        startTimer (16);
-        return;
-    }
-    shown = false;
-    opacity = 0.0f;
-    setAlpha (0.0f);
-    stopTimer();
-    setVisible (false);
+    // At once it hides even when already closed; a fade out needs an open window.
+    if (! animated || fade.isOpen())
+        fade.setOpen (false, animated);
 }
 
 void KesGenreWindow::close()
@@ -417,20 +392,6 @@ void KesGenreWindow::close()
     hide (true);
     if (onClose)
         onClose();
-}
-
-void KesGenreWindow::timerCallback()
-{
-    const float target = shown ? 1.0f : 0.0f;
-    opacity = opacity < target ? std::min (target, opacity + kFadeStep) : std::max (target, opacity - kFadeStep);
-    setAlpha (opacity);
-    if (juce::approximatelyEqual (opacity, target))
-    {
-        stopTimer();
-        if (! shown)
-            setVisible (false);
-    }
-    repaint();
 }
 
 // ---- layout
@@ -574,7 +535,7 @@ void KesGenreWindow::mouseDown (const juce::MouseEvent& e)
 
 bool KesGenreWindow::keyPressed (const juce::KeyPress& key)
 {
-    if (key != juce::KeyPress::escapeKey || ! shown)
+    if (key != juce::KeyPress::escapeKey || ! fade.isOpen())
         return false;
     close();
     return true;

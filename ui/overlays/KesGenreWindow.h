@@ -8,12 +8,13 @@
 #include "ui/foundation/KesButton.h"
 #include "ui/foundation/KesDropdown.h"
 #include "ui/foundation/KesIconButton.h"
+#include "ui/overlays/KesOverlayFade.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <vector>
 
-class KesGenreWindow : public juce::Component, private juce::Timer
+class KesGenreWindow : public juce::Component
 {
 public:
     struct Entry
@@ -64,8 +65,8 @@ public:
     [[nodiscard]] juce::String rowName (int row) const;
     [[nodiscard]] int getSelectedRow() const noexcept { return selected; }
     [[nodiscard]] bool hasDraft() const noexcept { return draftOn; }
-    [[nodiscard]] bool isShown() const noexcept { return shown; }
-    [[nodiscard]] float getOpacity() const noexcept { return opacity; }
+    [[nodiscard]] bool isShown() const noexcept { return fade.isOpen(); }
+    [[nodiscard]] float getOpacity() const noexcept { return fade.getAlpha(); }
 
     // Geometry shared by painting and hit tests, computed from the state each time.
     [[nodiscard]] juce::Rectangle<int> panelBounds() const;
@@ -112,20 +113,18 @@ private:
     void addTypedWord();
     void close();
     void save();
-    void timerCallback() override;
 
     std::vector<Entry> entries;
     Entry draft;
     bool draftOn = false;
     int selected = -1;
     juce::StringArray borrowedPlaces, choices, chosen;
-    bool shown = false;
-    float opacity = 0.0f;
 
     juce::TextEditor nameField, wordField;
     KesDropdown borrowField;
     KesIconButton newButton, removeButton;
     KesButton duplicateButton, revertButton, saveButton, closeButton;
+    KesOverlayFade fade{ *this, true, KesOverlayFade::Curve::linear };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KesGenreWindow)
 };

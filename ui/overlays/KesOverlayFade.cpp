@@ -3,11 +3,13 @@
 namespace
 {
 constexpr int kTickMs = 16;
+constexpr float kLinearStep = 0.08888889f; // 16/180
 } // namespace
 
-KesOverlayFade::KesOverlayFade (juce::Component& overlayToFade, bool takesFocus)
+KesOverlayFade::KesOverlayFade (juce::Component& overlayToFade, bool takesFocus, Curve curve)
     : overlay (overlayToFade)
     , focus (takesFocus)
+    , shape (curve)
 {
 }
 
@@ -26,7 +28,10 @@ void KesOverlayFade::setOpen (bool open, bool animated)
     }
     if (animated)
     {
-        if (! juce::approximatelyEqual (alpha, target))
+        // The linear fade always runs its ticks: one already at its target ends (and hides) on the first.
+        if (shape == Curve::linear)
+            startTimer (kTickMs);
+        else if (! juce::approximatelyEqual (alpha, target))
         {
             start = alpha;
             fadeStartMs = juce::Time::getMillisecondCounterHiRes();
@@ -42,13 +47,24 @@ void KesOverlayFade::setOpen (bool open, bool animated)
 
 void KesOverlayFade::timerCallback()
 {
+    if (shape == Curve::linear)
+    {
+        alpha = alpha < target ? std::min (target, alpha + kLinearStep) : std::max (target, alpha - kLinearStep);
+        overlay.setAlpha (alpha);
+        if (juce::approximatelyEqual (alpha, target))
+            finish();
+        return;
+    }
     const double t = juce::jlimit (0.0, 1.0, (juce::Time::getMillisecondCounterHiRes() - fadeStartMs) / kFadeMs);
     alpha = t >= 1.0 ? target : start + (target - start) * static_cast<float> (1.0 - std::pow (1.0 - t, 4.0));
     overlay.setAlpha (alpha);
     if (t >= 1.0)
-    {
-        stopTimer();
-        if (target < 0.5f)
-            overlay.setVisible (false);
-    }
+        finish();
+}
+
+void KesOverlayFade::finish()
+{
+    stopTimer();
+    if (target < 0.5f)
+        overlay.setVisible (false);
 }

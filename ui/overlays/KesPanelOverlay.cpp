@@ -8,10 +8,10 @@ constexpr float kCorner = 11.0f;
 constexpr double kWidthShare = 0.96, kHeightShare = 0.94;
 } // namespace
 
-KesPanelOverlay::KesPanelOverlay (int maxPanelWidth, int maxPanelHeight, bool takesFocus)
+KesPanelOverlay::KesPanelOverlay (int maxPanelWidth, int maxPanelHeight, bool takesFocus, KesOverlayFade::Curve curve)
     : maxWidth (maxPanelWidth)
     , maxHeight (maxPanelHeight)
-    , fade (*this, takesFocus)
+    , fade (*this, takesFocus, curve)
 {
     setWantsKeyboardFocus (true);
     setInterceptsMouseClicks (true, true);
@@ -24,11 +24,16 @@ void KesPanelOverlay::setOpen (bool open, bool animated)
     fade.setOpen (open, animated);
 }
 
+juce::Rectangle<int> KesPanelOverlay::panelWithin (juce::Rectangle<int> overlayBounds) const
+{
+    const int w = overlayBounds.getWidth(), h = overlayBounds.getHeight();
+    const int pw = std::min (static_cast<int> (kWidthShare * w), maxWidth), ph = std::min (static_cast<int> (kHeightShare * h), maxHeight);
+    return { (w - pw) / 2, (h - ph) / 2, pw, ph };
+}
+
 void KesPanelOverlay::resized()
 {
-    const int w = getWidth(), h = getHeight();
-    const int pw = std::min (static_cast<int> (kWidthShare * w), maxWidth), ph = std::min (static_cast<int> (kHeightShare * h), maxHeight);
-    panel = { (w - pw) / 2, (h - ph) / 2, pw, ph };
+    panel = panelWithin (getLocalBounds());
     layoutPanel (panel);
 }
 

@@ -1,6 +1,6 @@
 // The common frame of the settings, about and help overlays: a dimmed veil over the whole view, a
 // centred rounded panel, a fade in and out (KesOverlayFade), Escape and a click outside asking to
-// close. Message thread only; subclasses lay out and paint the panel's content.
+// close. Message thread only; subclasses lay out and paint the panel's content, and may size the panel otherwise.
 #pragma once
 
 #include "ui/overlays/KesOverlayFade.h"
@@ -19,7 +19,7 @@ public:
     static constexpr double kFadeMs = KesOverlayFade::kFadeMs;
 
     /** takesFocus: opening brings the overlay to the front with the keyboard focus. */
-    KesPanelOverlay (int maxPanelWidth, int maxPanelHeight, bool takesFocus = false);
+    KesPanelOverlay (int maxPanelWidth, int maxPanelHeight, bool takesFocus = false, KesOverlayFade::Curve curve = KesOverlayFade::Curve::eased);
     ~KesPanelOverlay() override;
 
     /** Opens or closes; animated, the veil fades over kFadeMs and a closed overlay hides at the end. */
@@ -34,6 +34,8 @@ public:
     void mouseUp (const juce::MouseEvent&) override;
 
 protected:
+    /** The panel inside the overlay's bounds: by default 96 % of the width and 94 % of the height at most, centred. */
+    [[nodiscard]] virtual juce::Rectangle<int> panelWithin (juce::Rectangle<int> overlayBounds) const;
     /** Lays out the children inside the panel. */
     virtual void layoutPanel (juce::Rectangle<int> panelArea) = 0;
     /** Paints the panel's own content over its fill and under its outline. */

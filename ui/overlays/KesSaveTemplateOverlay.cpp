@@ -5,16 +5,13 @@
 
 namespace
 {
-constexpr juce::uint32 kVeil = 0xff090a0c, kPlaceholder = 0xff6a7078, kSuccess = 0xff7fc98f;
-constexpr float kVeilAlpha = 0.66f;
-constexpr float kFadeStep = 0.08888889f;
-constexpr int kFadeMs = 16;
+constexpr juce::uint32 kPlaceholder = 0xff6a7078, kSuccess = 0xff7fc98f;
 constexpr int kPanelWidth = 520, kPanelHeight = 300, kMargin = 40, kPad = 22;
 constexpr int kHeader = 50, kFooter = 60, kFieldHeight = 30, kLabelHeight = 18, kGap = 12, kButtonHeight = 32;
-constexpr float kCorner = 11.0f;
 } // namespace
 
 KesSaveTemplateOverlay::KesSaveTemplateOverlay()
+    : KesPanelOverlay (kPanelWidth, kPanelHeight, true, KesOverlayFade::Curve::linear)
 {
     setName ("saveTemplateOverlay");
     setWantsKeyboardFocus (true);
@@ -88,36 +85,17 @@ juce::String KesSaveTemplateOverlay::genreKey() const
 
 void KesSaveTemplateOverlay::open (bool animate)
 {
-    opened = true;
     resultShown = false;
     result.clear();
     updateControls();
-    setVisible (true);
-    toFront (true);
-    if (animate)
-        startTimer (kFadeMs);
-    else
-    {
-        stopTimer();
-        opacity = 1.0f;
-        setAlpha (opacity);
-    }
+    setOpen (true, animate);
     if (isShowing())
         name.grabKeyboardFocus();
 }
 
 void KesSaveTemplateOverlay::close (bool animate)
 {
-    opened = false;
-    if (animate && isVisible())
-    {
-        startTimer (kFadeMs);
-        return;
-    }
-    stopTimer();
-    opacity = 0.0f;
-    setAlpha (opacity);
-    setVisible (false);
+    setOpen (false, animate && isVisible());
 }
 
 void KesSaveTemplateOverlay::showResult (bool ok, const juce::String& text)
@@ -131,7 +109,7 @@ void KesSaveTemplateOverlay::showResult (bool ok, const juce::String& text)
 
 void KesSaveTemplateOverlay::pressSave()
 {
-    if (! opened || resultShown)
+    if (! isOpen() || resultShown)
         return;
     if (onSave)
         onSave (templateName(), genreKey());
@@ -139,7 +117,7 @@ void KesSaveTemplateOverlay::pressSave()
 
 void KesSaveTemplateOverlay::dismiss()
 {
-    if (! opened)
+    if (! isOpen())
         return;
     close (true);
     if (onCancel)
@@ -156,30 +134,17 @@ void KesSaveTemplateOverlay::updateControls()
     resized();
 }
 
-void KesSaveTemplateOverlay::timerCallback()
+// A fixed panel of 520 x 300 that keeps 20 px of the view free on each side.
+juce::Rectangle<int> KesSaveTemplateOverlay::panelWithin (juce::Rectangle<int> overlayBounds) const
 {
-    const float target = opened ? 1.0f : 0.0f;
-    opacity = opacity < target ? std::min (target, opacity + kFadeStep) : std::max (target, opacity - kFadeStep);
-    setAlpha (opacity);
-    if (juce::approximatelyEqual (opacity, target))
-    {
-        stopTimer();
-        if (! opened)
-            setVisible (false);
-    }
+    const int w = std::max (0, std::min (overlayBounds.getWidth() - kMargin, kPanelWidth));
+    const int h = std::max (0, std::min (overlayBounds.getHeight() - kMargin, kPanelHeight));
+    return overlayBounds.withSizeKeepingCentre (w, h);
 }
 
-juce::Rectangle<int> KesSaveTemplateOverlay::panelBounds() const
+void KesSaveTemplateOverlay::layoutPanel (juce::Rectangle<int> panelArea)
 {
-    const int w = std::max (0, std::min (getWidth() - kMargin, kPanelWidth));
-    const int h = std::max (0, std::min (getHeight() - kMargin, kPanelHeight));
-    return getLocalBounds().withSizeKeepingCentre (w, h);
-}
-
-void KesSaveTemplateOverlay::resized()
-{
-    const auto panel = panelBounds();
-    bodyArea = panel.withTrimmedTop (kHeader).withTrimmedBottom (kFooter).reduced (kPad, kGap);
+    bodyArea = panelArea.withTrimmedTop (kHeader).withTrimmedBottom (kFooter).reduced (kPad, kGap);
     auto body = bodyArea;
     nameLabelArea = body.removeFromTop (kLabelHeight);
     name.setBounds (body.removeFromTop (kFieldHeight));
@@ -189,8 +154,8 @@ void KesSaveTemplateOverlay::resized()
     body.removeFromTop (kGap);
     sourceArea = body;
 
-    int right = panel.getRight() - kPad;
-    const int y = panel.getBottom() - kFooter + (kFooter - kButtonHeight) / 2;
+    int right = panelArea.getRight() - kPad;
+    const int y = panelArea.getBottom() - kFooter + (kFooter - kButtonHeight) / 2;
     for (auto* b : { &save, &cancel })
     {
         const int w = b->getPreferredWidth();
@@ -198,23 +163,17 @@ void KesSaveTemplateOverlay::resized()
         right = b->getX() - 8;
     }
     const int w = done.getPreferredWidth();
-    done.setBounds (panel.getRight() - kPad - w, y, w, kButtonHeight);
+    done.setBounds (panelArea.getRight() - kPad - w, y, w, kButtonHeight);
 }
 
-void KesSaveTemplateOverlay::paint (juce::Graphics& g)
+void KesSaveTemplateOverlay::paintPanel (juce::Graphics& g, juce::Rectangle<int> panelArea)
 {
-    g.fillAll (juce::Colour (kVeil).withAlpha (kVeilAlpha));
-    const auto panel = panelBounds();
-    g.setColour (juce::Colour (kesPalette::windowBackground));
-    g.fillRoundedRectangle (panel.toFloat(), kCorner);
-    g.setColour (juce::Colour (kesPalette::hoverLine));
-    g.drawRoundedRectangle (panel.toFloat().reduced (0.5f), kCorner, 1.0f);
     g.setColour (juce::Colour (kesPalette::text));
     g.setFont (kesFont (17.0f, juce::Font::bold));
-    g.drawText (TRANS ("Save as template"), panel.getX() + kPad, panel.getY(), panel.getWidth() - 2 * kPad, kHeader, juce::Justification::centredLeft, true);
+    g.drawText (TRANS ("Save as template"), panelArea.getX() + kPad, panelArea.getY(), panelArea.getWidth() - 2 * kPad, kHeader, juce::Justification::centredLeft, true);
     g.setColour (juce::Colour (kesPalette::line));
-    g.fillRect (panel.getX(), panel.getY() + kHeader - 1, panel.getWidth(), 1);
-    g.fillRect (panel.getX(), panel.getBottom() - kFooter, panel.getWidth(), 1);
+    g.fillRect (panelArea.getX(), panelArea.getY() + kHeader - 1, panelArea.getWidth(), 1);
+    g.fillRect (panelArea.getX(), panelArea.getBottom() - kFooter, panelArea.getWidth(), 1);
 
     if (resultShown)
     {
@@ -235,6 +194,7 @@ void KesSaveTemplateOverlay::paint (juce::Graphics& g)
     g.drawFittedText (source, sourceArea, juce::Justification::topLeft, 3);
 }
 
+// The press outside the panelArea closes at once (the frame's own rule waits for the release, and has no owner here).
 void KesSaveTemplateOverlay::mouseDown (const juce::MouseEvent& e)
 {
     if (! panelBounds().contains (e.getPosition()))
@@ -243,7 +203,7 @@ void KesSaveTemplateOverlay::mouseDown (const juce::MouseEvent& e)
 
 bool KesSaveTemplateOverlay::keyPressed (const juce::KeyPress& key)
 {
-    if (! opened || key != juce::KeyPress::escapeKey)
+    if (! isOpen() || key != juce::KeyPress::escapeKey)
         return false;
     dismiss();
     return true;

@@ -1,15 +1,17 @@
 // The save-template dialog over the main view: a name field, the genre the template is filed under
 // and a line on where its sections come from; after a save it shows the result in place of the form.
 // It stores nothing itself: Save reports the name and genre key, the owner answers with showResult.
+// It sits on the shared panel frame, with a fixed-size panel and a close on the press outside it.
 // Message thread only; the main view owns it (hidden at start).
 #pragma once
 
 #include "ui/foundation/KesButton.h"
 #include "ui/foundation/KesDropdown.h"
+#include "ui/overlays/KesPanelOverlay.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-class KesSaveTemplateOverlay : public juce::Component, private juce::Timer
+class KesSaveTemplateOverlay : public KesPanelOverlay
 {
 public:
     /** Save was pressed (or Return in the name field): the trimmed name and the chosen genre key. */
@@ -41,7 +43,6 @@ public:
     /** Replaces the form by the outcome of a save; ok picks the colour. */
     void showResult (bool ok, const juce::String& text);
 
-    [[nodiscard]] bool isOpen() const noexcept { return opened; }
     [[nodiscard]] bool isShowingResult() const noexcept { return resultShown; }
     [[nodiscard]] bool wasResultOk() const noexcept { return resultOk; }
     [[nodiscard]] const juce::String& resultText() const noexcept { return result; }
@@ -51,23 +52,22 @@ public:
     [[nodiscard]] KesButton& closeButton() noexcept { return done; }
     [[nodiscard]] juce::TextEditor& nameField() noexcept { return name; }
     [[nodiscard]] KesDropdown& genreField() noexcept { return genre; }
-    [[nodiscard]] juce::Rectangle<int> panelBounds() const;
+    [[nodiscard]] juce::Rectangle<int> panelBounds() const { return getPanelBounds(); }
 
-    void paint (juce::Graphics&) override;
-    void resized() override;
     void mouseDown (const juce::MouseEvent&) override;
     bool keyPressed (const juce::KeyPress&) override;
 
 private:
-    void timerCallback() override;
+    [[nodiscard]] juce::Rectangle<int> panelWithin (juce::Rectangle<int> overlayBounds) const override;
+    void layoutPanel (juce::Rectangle<int> panelArea) override;
+    void paintPanel (juce::Graphics& g, juce::Rectangle<int> panelArea) override;
     void pressSave();
     void dismiss();
     void updateControls();
 
     juce::String source, result;
     juce::StringArray genreKeys;
-    bool opened = false, resultShown = false, resultOk = false;
-    float opacity = 0.0f;
+    bool resultShown = false, resultOk = false;
     // The panel's body and, in the form, the places of its labels and the source line (laid out by resized).
     juce::Rectangle<int> bodyArea, nameLabelArea, genreLabelArea, sourceArea;
 

@@ -11,7 +11,6 @@ constexpr int kHeaderRow = 26, kItemRow = 28, kRowsTop = 8;
 constexpr int kHeaderBand = 56, kButtonBand = 60;
 constexpr int kRuler = 14, kLabelBand = 18;
 constexpr int kNumbersRow = 20;
-constexpr float kFadeStep = 0.08888889f;
 constexpr juce::uint32 kVeil = 0xff090a0c, kAccentDark = 0xffc86e00;
 
 int clampWindowWidth (int w)
@@ -89,10 +88,7 @@ KesTemplateWindow::KesTemplateWindow()
     setVisible (false);
 }
 
-KesTemplateWindow::~KesTemplateWindow()
-{
-    stopTimer();
-}
+KesTemplateWindow::~KesTemplateWindow() = default;
 
 // ---- items and selection
 
@@ -245,37 +241,18 @@ void KesTemplateWindow::fire (const std::function<void (const juce::String&)>& e
 
 void KesTemplateWindow::show (bool animated)
 {
-    if (shown)
+    if (fade.isOpen())
         return;
-    shown = true;
-    setVisible (true);
-    toFront (true);
+    fade.setOpen (true, animated);
     grabKeyboardFocus();
-    if (animated)
-        startTimer (16);
-    else
-    {
-        stopTimer();
-        progress = 1.0f;
-        setAlpha (1.0f);
-    }
 }
 
 void KesTemplateWindow::hide (bool animated)
 {
-    if (! shown)
+    if (! fade.isOpen())
         return;
-    shown = false;
+    fade.setOpen (false, animated);
     revertDrag();
-    if (animated)
-        startTimer (16);
-    else
-    {
-        stopTimer();
-        progress = 0.0f;
-        setAlpha (0.0f);
-        setVisible (false);
-    }
 }
 
 void KesTemplateWindow::close()
@@ -288,19 +265,6 @@ void KesTemplateWindow::close()
 void KesTemplateWindow::closeByReader()
 {
     close();
-}
-
-void KesTemplateWindow::timerCallback()
-{
-    const float target = shown ? 1.0f : 0.0f;
-    progress = progress < target ? std::min (target, progress + kFadeStep) : std::max (target, progress - kFadeStep);
-    setAlpha (progress);
-    if (juce::approximatelyEqual (progress, target))
-    {
-        stopTimer();
-        if (! shown)
-            setVisible (false);
-    }
 }
 
 // ---- geometry

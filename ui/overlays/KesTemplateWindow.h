@@ -8,12 +8,13 @@
 #include "ui/foundation/KesDropdown.h"
 #include "ui/foundation/KesMidiDragButton.h"
 #include "ui/foundation/KesSplitter.h"
+#include "ui/overlays/KesOverlayFade.h"
 #include "ui/overlays/KesTemplateEdits.h"
 #include "ui/overlays/KesTemplateRows.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-class KesTemplateWindow : public juce::Component, private juce::Timer
+class KesTemplateWindow : public juce::Component
 {
 public:
     using Section = KesTemplateRows::Section;
@@ -42,8 +43,8 @@ public:
     [[nodiscard]] const Item* selectedItem() const;
     [[nodiscard]] const juce::String& getSelectedId() const noexcept { return selectedId; }
     [[nodiscard]] bool isEditing() const noexcept { return editing; }
-    [[nodiscard]] bool isShown() const noexcept { return shown; }
-    [[nodiscard]] float getShowProgress() const noexcept { return progress; }
+    [[nodiscard]] bool isShown() const noexcept { return fade.isOpen(); }
+    [[nodiscard]] float getShowProgress() const noexcept { return fade.getAlpha(); }
     [[nodiscard]] bool areNumbersShown() const noexcept { return numbersShown; }
     [[nodiscard]] const KesTemplateEdits& getEdits() const noexcept { return edits; }
 
@@ -99,7 +100,6 @@ public:
     bool keyPressed (const juce::KeyPress&) override;
 
 private:
-    void timerCallback() override;
     [[nodiscard]] Item* selectedMutable();
     [[nodiscard]] const Item* findItem (const juce::String& id) const;
     [[nodiscard]] juce::String fallbackId (const juce::String& wanted) const;
@@ -139,8 +139,6 @@ private:
     juce::String lastOpenGenre;
     int hoveredRow = -1, draggedBoundary = -1, hoveredBoundary = -1;
     int listScroll = 0, numbersScroll = 0;
-    bool shown = false;
-    float progress = 0.0f;
     int wantedListWidth = 240, listWidth = 240;
     juce::StringArray genreNames, genreKeys;
     int pendingMenuBlock = -1;
@@ -149,6 +147,7 @@ private:
     KesMidiDragButton midiGrip;
     KesSplitter splitter;
     KesDropdown genreField;
+    KesOverlayFade fade{ *this, true, KesOverlayFade::Curve::linear };
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (KesTemplateWindow)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KesTemplateWindow)
