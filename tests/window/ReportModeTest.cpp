@@ -766,6 +766,11 @@ TEST (ReportModeRuns, SelfCheckFamiliesAloneAndTogetherPassEveryRow)
             expectFamily (report, families[f], all || f == alone, all && juce::String (families[f].key) == "delete_checks");
         const bool dice = all || alone == 1;
         EXPECT_EQ (report.getDynamicObject()->hasProperty ("dice_log"), dice);
+        // The tile is read as shown: the dice checks end with Similar spent, and no other family greys it.
+        if (! all)
+        {
+            EXPECT_EQ ((bool) report["more_tile_similar_spent"], dice);
+        }
         // The collected lines stay out of the log file; the lines after the checks reach it.
         if (dice)
         {
