@@ -93,7 +93,133 @@ juce::String cutGestureOverride (juce::String& line)
     line = tidy (line.substring (0, at) + " " + continuation);
     return value;
 }
+
+// The argument list, cut in the same order as the joined line. An option counts only as a whole
+// argument; the values are taken as the system gives them, never unquoted.
+class Arguments
+{
+public:
+    explicit Arguments (const juce::StringArray& given)
+        : items (given)
+    {
+    }
+
+    int find (const juce::String& name) const { return items.indexOf (name); }
+
+    // Everything after the option, joined by blanks; the option and the rest leave the list.
+    juce::String cutRest (const juce::String& name)
+    {
+        const int at = find (name);
+        if (at < 0)
+            return {};
+        juce::StringArray rest;
+        for (int i = at + 1; i < items.size(); ++i)
+            rest.add (items[i]);
+        items.removeRange (at, items.size() - at);
+        return rest.joinIntoString (" ");
+    }
+
+    // The argument after the option; both leave the list.
+    juce::String cutToken (const juce::String& name, bool& present)
+    {
+        const int at = find (name);
+        present = at >= 0;
+        if (! present)
+            return {};
+        const auto value = at + 1 < items.size() ? items[at + 1] : juce::String();
+        items.removeRange (at, 2);
+        return value;
+    }
+
+    juce::String cutToken (const juce::String& name)
+    {
+        bool present = false;
+        return cutToken (name, present);
+    }
+
+    bool cutEveryFlag (const juce::String& name)
+    {
+        const bool present = find (name) >= 0;
+        items.removeString (name);
+        return present;
+    }
+
+    bool cutFirstFlag (const juce::String& name)
+    {
+        const int at = find (name);
+        if (at < 0)
+            return false;
+        items.remove (at);
+        return true;
+    }
+
+    // What is left is one start input; several paths are not split.
+    juce::String rest() const
+    {
+        auto left = items;
+        left.removeEmptyStrings (false);
+        return left.joinIntoString (" ");
+    }
+
+private:
+    juce::StringArray items;
+};
+
+void noteFillsWithoutValue (KesCommandLine::Parsed& parsed, bool present)
+{
+    auto& fills = parsed.values.fills;
+    if (present && (fills.isEmpty() || fills.startsWith ("--")))
+    {
+        parsed.logLines.add ("Report | ignored | --fills without a value, the default stays");
+        fills = {};
+    }
+}
 } // namespace
+
+KesCommandLine::Parsed KesCommandLine::parse (const juce::StringArray& arguments)
+{
+    Parsed parsed;
+    auto& v = parsed.values;
+    Arguments list (arguments);
+
+    // The option standing further right is cut first, so each keeps only its own path.
+    if (list.find ("--render") > list.find ("--report"))
+    {
+        v.renderPath = list.cutRest ("--render");
+        v.reportPath = list.cutRest ("--report");
+    }
+    else
+    {
+        v.reportPath = list.cutRest ("--report");
+        v.renderPath = list.cutRest ("--render");
+    }
+    v.secondPiece = list.cutRest ("--then-full-mix");
+
+    v.vocabulary = list.cutToken ("--vocabulary");
+    v.trackCache = list.cutToken ("--track-cache");
+    v.templateId = list.cutToken ("--template");
+    v.variableLengths = list.cutToken ("--variable-lengths");
+    bool fillsPresent = false;
+    v.fills = list.cutToken ("--fills", fillsPresent);
+    noteFillsWithoutValue (parsed, fillsPresent);
+    v.dragBoundary = list.cutToken ("--drag-boundary");
+    v.editorClosed = list.cutToken ("--editor-closed");
+    v.sectionThinning = list.cutToken ("--sections");
+    v.gestures = list.cutToken ("--gestures");
+
+    v.fullMix = list.cutEveryFlag ("--full-mix");
+    v.noMove = list.cutEveryFlag ("--no-move");
+    v.rebuild = list.cutEveryFlag ("--rebuild");
+
+    v.breakdownThinning = list.cutToken ("--thin-breakdowns");
+    v.restoreSession = list.cutToken ("--restore-session");
+    // One argument, blanks and quotation marks included, is the whole override.
+    v.gestureOverride = list.cutToken ("--gesture-override");
+    v.playWhileOverride = list.cutFirstFlag ("--play-while-override");
+
+    v.startInput = list.rest();
+    return parsed;
+}
 
 juce::String KesCommandLine::unquote (const juce::String& text)
 {
@@ -134,11 +260,7 @@ KesCommandLine::Parsed KesCommandLine::parse (const juce::String& commandLine)
 
     bool fillsPresent = false;
     v.fills = cutToken (line, "--fills", fillsPresent);
-    if (fillsPresent && (v.fills.isEmpty() || v.fills.startsWith ("--")))
-    {
-        parsed.logLines.add ("Report | ignored | --fills without a value, the default stays");
-        v.fills = {};
-    }
+    noteFillsWithoutValue (parsed, fillsPresent);
 
     v.dragBoundary = cutToken (line, "--drag-boundary");
     v.editorClosed = cutToken (line, "--editor-closed");

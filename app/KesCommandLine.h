@@ -1,6 +1,8 @@
-// Turns the command line, as the framework hands it over (arguments joined by blanks, those with a
-// blank in double quotes), into the main window's start values. Options are found by plain text
-// search, so an option name inside a path counts as the option. Pure function; any thread.
+// Turns the command line into the main window's start values. The argument list, as the operating
+// system gives it, is parsed by whole arguments, so a path holding option words or quotation marks
+// stays that path. The joined string the framework also offers (arguments joined by blanks, those
+// with a blank in double quotes) is parsed by plain text search, for platforms without the list.
+// Pure functions; any thread.
 #pragma once
 
 #include "window/KesStartValues.h"
@@ -16,7 +18,10 @@ struct Parsed
     juce::StringArray logLines;
 };
 
-/** Parses one command-line string; never fails: unknown options stay in the start input. */
+/** Parses the arguments after the program's name; never fails: unknown arguments stay in the start input. */
+[[nodiscard]] Parsed parse (const juce::StringArray& arguments);
+
+/** Parses one joined command-line string; never fails: unknown options stay in the start input. */
 [[nodiscard]] Parsed parse (const juce::String& commandLine);
 
 /** A leading double or single quotation mark removed and, only then, a trailing one too. */

@@ -2,9 +2,26 @@
 
 #include "app/KesCommandLine.h"
 #include "storage/KesLocalisation.h"
-#include "storage/KesSystemLanguage.h"
 #include "storage/KesPaths.h"
 #include "storage/KesSettings.h"
+#include "storage/KesSystemLanguage.h"
+
+#include <csignal>
+#include <cstdlib>
+#include <iostream>
+
+namespace
+{
+// The desktop window needs an X display. With DISPLAY unset there is none to ask for (the framework
+// would try ":0.0" on its own); with one named, the framework's Desktop says whether it answered.
+bool displayAvailable()
+{
+    const auto* name = std::getenv ("DISPLAY");
+    if (name == nullptr || *name == 0)
+        return false;
+    return juce::Desktop::getInstance().getDisplays().displays.size() > 0;
+}
+} // namespace
 
 KestrovaApplication::~KestrovaApplication()
 {
@@ -21,12 +38,26 @@ void KestrovaApplication::initialise (const juce::String& commandLine)
     juce::Logger::setCurrentLogger (log.get());
     juce::Logger::writeToLog ("Start | data folder " + paths.root.getFullPathName());
 
-    auto parsed = KesCommandLine::parse (commandLine);
+    // A file-size limit then makes a write fail, which every writer reports, instead of ending the program.
+    (void) std::signal (SIGXFSZ, SIG_IGN);
+
+    // The list keeps each path whole, whatever blanks, quotation marks or option words it holds.
+    const auto arguments = getCommandLineParameterArray();
+    auto parsed = arguments.isEmpty() && commandLine.isNotEmpty() ? KesCommandLine::parse (commandLine) : KesCommandLine::parse (arguments);
     for (const auto& line : parsed.logLines)
         juce::Logger::writeToLog (line);
     // A folder or file named relative to where the program was started, as shells pass it.
     if (auto& input = parsed.values.startInput; input.isNotEmpty() && ! juce::File::isAbsolutePath (input))
         input = juce::File::getCurrentWorkingDirectory().getChildFile (input).getFullPathName();
+
+    if (parsed.values.reportPath.isEmpty() && ! displayAvailable())
+    {
+        std::cerr << "Kestrova: no display (set DISPLAY, or write a report with --report)" << std::endl;
+        juce::Logger::writeToLog ("Start | no display | the window needs an X display; nothing was opened");
+        setApplicationReturnValue (1);
+        quit();
+        return;
+    }
 
     if (parsed.values.reportPath.isEmpty())
     {

@@ -2,9 +2,9 @@
 // analysis, the version shelf, the player with its audio device and every background job. Its
 // desktop frame (a DocumentWindow) exists only outside report mode: the framework reaches the X
 // display as soon as any top-level window is constructed, and a report run must never touch it.
-// A report run builds the main view only when a self-check or a scripted step drives it: making
-// a child visible makes the framework create its Desktop, which loads the X library; that Desktop
-// is pointed at no display (KestrovaWindowSetup.cpp), so it reads none.
+// A report run builds the main view as every run does, so its report reads the same views whatever
+// options it was given: making a child visible makes the framework create its Desktop, which loads
+// the X library; that Desktop is pointed at no display (KestrovaWindowSetup.cpp), so it reads none.
 // Headless, the same load road ends in the JSON report. Message thread only; jobs hand results back
 // through the 30 Hz timer or posted calls that hold a weak reference. Its parts live in one source
 // file per concern (KestrovaWindow*.cpp).
@@ -144,7 +144,7 @@ public:
     [[nodiscard]] const juce::String& getTitle() const noexcept { return windowTitle; }
     /** The desktop frame; null in report mode. */
     [[nodiscard]] Frame* getFrame() const noexcept { return frame.get(); }
-    /** The window's content with both screens; null in a report run that drives no view. */
+    /** The window's content with both screens; in report mode it is built too, never put on the desktop. */
     [[nodiscard]] KesMainView* getMainView() const noexcept { return mainView.get(); }
 
     // Load road.
@@ -443,10 +443,8 @@ private:
     void setUpReportOptions (const KesStartValues& start);
     void setUpStorage();
     void showDemoArrangement();
-    /** The main view with both screens, wired; in report mode only when a step or check drives them. */
+    /** The main view with both screens, wired; in report mode off the desktop and pointed at no display. */
     void buildViews();
-    /** A self-check variable or a scripted step that acts through the views is given. */
-    [[nodiscard]] bool reportDrivesViews() const;
     void placeOnDesktop();
     void openAudio();
     void startFirstLoad (const KesStartValues& start);
@@ -662,6 +660,8 @@ private:
     // Scripted actions on the arrange screen's views (KestrovaWindowReportActions.cpp).
     [[nodiscard]] bool applyReportGestureOverride();
     [[nodiscard]] juce::var applyReportBoundaryDrag();
+    /** The guard or card save the drag key's ending asks for, added to the report's applied drag. */
+    void appendBoundaryDragFollowUp (juce::DynamicObject& report);
     [[nodiscard]] juce::var applyReportTemplateEditorClosed();
     [[nodiscard]] juce::var applyReportSaveTemplate();
     [[nodiscard]] juce::var shelfSnapshotForReport() const;

@@ -6,6 +6,7 @@
 #include "core/Windows.h"
 #include "export/KesDawProject.h"
 #include "export/KesReaperProject.h"
+#include "export/KesTextFile.h"
 #include "pipeline/KesGestures.h"
 #include "pipeline/KesProposal.h"
 #include "pipeline/KesProposalInput.h"
@@ -385,7 +386,9 @@ void KestrovaWindow::writeReportAndQuit (const KesAudioLoader::Result& loaded, c
     const auto text = juce::JSON::toString (juce::var (report.get()), true, kJsonDecimals);
     const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (reportPath);
     (void) file.getParentDirectory().createDirectory();
-    if (file.replaceWithText (text, false, false, "\r\n"))
+    // Written beside the target and moved over it only when every byte reached the disk, so a full
+    // disk or a file-size limit leaves an earlier report whole instead of cut short.
+    if (KesTextFile::replace (file, text.replace ("\n", "\r\n")) == KesTextFile::Outcome::written)
     {
         juce::Logger::writeToLog ("Report | written | " + file.getFullPathName());
         writeRenderedMix (proposal);

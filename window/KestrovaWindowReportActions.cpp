@@ -231,12 +231,21 @@ juce::var KestrovaWindow::applyReportBoundaryDrag()
             drops.add (juce::String (level.dropBar));
         result->setProperty ("roll_drop_bars", drops.joinIntoString (","));
     }
-    // The follow-up the key's ending asks for, on the window as the drag left it.
-    if (drag->ending == KesReportOptions::BoundaryDrag::Ending::guard)
-        result->setProperty ("guard", applyReportHandPlanGuard (drag->boundary, drag->bars));
-    else if (drag->ending == KesReportOptions::BoundaryDrag::Ending::save)
-        result->setProperty ("save_card", applyReportSaveCard (drag->card));
     return object;
+}
+
+void KestrovaWindow::appendBoundaryDragFollowUp (juce::DynamicObject& report)
+{
+    // The follow-up the key's ending asks for runs last, once every other step has read the window:
+    // the guard and the card save change settings and the shelf.
+    auto* dragObject = report.getProperty ("boundary_drag").getDynamicObject();
+    const auto drag = KesReportOptions::boundaryDrag (dragBoundary);
+    if (dragObject == nullptr || ! drag || ! static_cast<bool> (dragObject->getProperty ("applied")))
+        return;
+    if (drag->ending == KesReportOptions::BoundaryDrag::Ending::guard)
+        dragObject->setProperty ("guard", applyReportHandPlanGuard (drag->boundary, drag->bars));
+    else if (drag->ending == KesReportOptions::BoundaryDrag::Ending::save)
+        dragObject->setProperty ("save_card", applyReportSaveCard (drag->card));
 }
 
 void KestrovaWindow::recordShownCard (juce::DynamicObject& into, const juce::String& when) const

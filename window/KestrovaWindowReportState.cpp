@@ -43,8 +43,7 @@ void KestrovaWindow::appendStateAfterActions (juce::DynamicObject& report, bool 
     report.setProperty ("current_shown_depth", shownDepth());
     report.setProperty ("current_selected_version", shownVersion);
     report.setProperty ("current_plays_proposal", shownProposal() != nullptr);
-    report.setProperty ("current_stem_path", decoded.sources.empty() ? juce::String()
-                                                                     : juce::File (decoded.sources.front().path).getParentDirectory().getFullPathName());
+    report.setProperty ("current_stem_path", stemPathForClipboard());
     if (firstSong.isNotEmpty())
     {
         report.setProperty ("first_song", firstSong);
@@ -118,7 +117,8 @@ void KestrovaWindow::appendStateAfterActions (juce::DynamicObject& report, bool 
         }
         report.setProperty ("gesture_roll_levels", levels);
     }
-    if (usable && holdsTracks)
+    // Saving the sections as a template is the full mix's step: stems offer it through their cards.
+    if (usable && ! decoded.analysisTracks.empty())
         report.setProperty ("template_save", applyReportSaveTemplate());
     if (acting)
     {
@@ -151,7 +151,9 @@ void KestrovaWindow::appendStateAfterActions (juce::DynamicObject& report, bool 
             list.add (versionReport (index));
         report.setProperty ("versions", list);
         report.setProperty ("version_candidates", static_cast<int> (versionCandidates));
-        report.setProperty ("more_tile_similar_spent", false);
+        report.setProperty ("more_tile_similar_spent", mainView != nullptr && mainView->arrangeView().versionBar.isSimilarSpent());
+        if (dragBoundary.isNotEmpty())
+            appendBoundaryDragFollowUp (report);
     }
 }
 

@@ -180,18 +180,8 @@ void KestrovaWindow::showDemoArrangement()
     views.targetBars = songBars;
 }
 
-bool KestrovaWindow::reportDrivesViews() const
-{
-    for (const auto* variable : { "KESTRO_CHECK_LENGTH_EDIT", "KESTRO_CHECK_DICE", "KESTRO_CHECK_DELETE", "KESTRO_CHECK_ALLFX" })
-        if (juce::SystemStats::getEnvironmentVariable (variable, {}).isNotEmpty())
-            return true;
-    return gestureOverrideText.isNotEmpty() || dragBoundary.isNotEmpty() || editorClosed.isNotEmpty();
-}
-
 void KestrovaWindow::buildViews()
 {
-    if (isReportMode() && ! reportDrivesViews())
-        return;
     lookAndFeel = std::make_unique<KestrovaLookAndFeel>();
     if (isReportMode())
     {

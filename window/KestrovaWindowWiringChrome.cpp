@@ -74,7 +74,9 @@ void KestrovaWindow::wireChromeCallbacks()
         cancelExampleDownload();
     };
 
-    examplesFolder = dataPaths.root.getChildFile ("examples");
+    // A report run downloads nothing: its tiles stay without a folder to fill.
+    if (! isReportMode())
+        examplesFolder = dataPaths.root.getChildFile ("examples");
     exampleStates.assign (KesExamples::catalogue().size(), 0);
     refreshExampleTiles();
 }

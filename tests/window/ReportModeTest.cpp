@@ -20,6 +20,8 @@ using kestro::test::TempFolder;
 
 constexpr int kBars = 64;
 constexpr int kStems = 4;
+// A file-size limit in the shell's 512-byte blocks: room for the log, not for a report.
+constexpr int kReportLimitBlocks = 64;
 
 // Every key the report may hold, in the order the report writes them, with its type:
 // i int, l int64, d number, n number or null, b bool, s string, a array, o object.
@@ -167,15 +169,11 @@ const std::vector<std::pair<const char*, char>> kVersionKeys{
     { "loop_mode", 'b' },
 };
 
-// Keys written only under conditions a plain stem run does not meet, and keys that read views or
-// actions the program does not have yet.
+// Keys written only under conditions a plain stem run does not meet.
 const juce::StringArray kConditional{ "proposal_lanes", "bar_print", "restored_session", "length_edit_checks", "dice_checks", "dice_log",
                                       "delete_checks", "allfx_checks", "first_song", "first_shown_seed", "first_shown_depth", "position_before",
                                       "position_after_swap", "swap_mode", "version_switch_before", "version_switch_playing",
-                                      "version_switch_after", "version_switch_mode", "boundary_drag", "editor_closed",
-                                      // the version keys below read views, built only in runs that drive them
-                                      "ruler_moved_starts", "ruler_locked_hint", "ruler_notice",
-                                      "ruler_notice_full", "card_order", "card_result", "card_difference_scale", "card_difference_most_more" };
+                                      "version_switch_after", "version_switch_mode", "template_save", "boundary_drag", "editor_closed" };
 
 bool hasType (const juce::var& v, char type)
 {
@@ -329,6 +327,8 @@ TEST_F (ReportMode, StemFolderIsMeasuredAndBuilt)
     for (int i = 0; i < versions->size(); ++i)
         EXPECT_EQ ((*versions)[i]["wave_vs_audio"].toString(), "") << "every column the waves show as sounding is heard, version " << i;
     EXPECT_FALSE (r.getDynamicObject()->hasProperty ("first_song"));
+    EXPECT_EQ (r["current_stem_path"].toString(), shared->folder.file ("Night Drive").getFullPathName());
+    EXPECT_FALSE (r.getDynamicObject()->hasProperty ("template_save")) << "stems leave the library alone";
 }
 
 TEST_F (ReportMode, RenderWritesTheMixTheProjectsAndThePackagesBesideIt)
@@ -366,10 +366,8 @@ TEST_F (ReportMode, RenderWritesTheMixTheProjectsAndThePackagesBesideIt)
     }
 }
 
-TEST_F (ReportMode, RunsWithoutEverLoadingTheXLibrary)
+TEST_F (ReportMode, RunsWithoutSettingsOrLanguageAndEndsCleanly)
 {
-    ASSERT_TRUE (shared->run.loadedLibraries.contains ("libasound")) << "the linker record is missing";
-    EXPECT_FALSE (shared->run.loadedLibraries.contains ("libX11"));
     EXPECT_FALSE (shared->run.log.contains ("Settings |"));
     EXPECT_FALSE (shared->run.log.contains ("Language |"));
     EXPECT_TRUE (shared->run.log.trimEnd().endsWith ("Exit | shut down cleanly"));
@@ -385,8 +383,6 @@ TEST (ReportModeRuns, UnderTheVirtualXServerTheReportIsWrittenToo)
     EXPECT_EQ (run.exitCode, 0) << run.output;
     const auto report = readReport (folder.file ("r.json"));
     EXPECT_TRUE ((bool) report["ok"]);
-    ASSERT_TRUE (run.loadedLibraries.contains ("libasound")) << "the linker record is missing";
-    EXPECT_FALSE (run.loadedLibraries.contains ("libX11"));
 }
 
 TEST (ReportModeRuns, ThenFullMixLoadsASecondPieceAndKeepsTheFirst)
@@ -413,6 +409,7 @@ TEST (ReportModeRuns, ThenFullMixLoadsASecondPieceAndKeepsTheFirst)
     EXPECT_EQ ((int) report["arrange_rows"], 0);
     EXPECT_FALSE ((bool) report["arrange_tab_enabled"]);
     EXPECT_TRUE (run.log.contains ("Report | second piece | "));
+    EXPECT_EQ (report["current_stem_path"].toString(), folder.file ("second mix.wav").getFullPathName()) << "a mix is its own file";
     // No report proposal: the render logs its one failure and writes nothing.
     EXPECT_TRUE (run.log.contains ("Render | failed | no proposal | " + folder.file ("mix.wav").getFullPathName()));
     EXPECT_FALSE (run.log.contains ("Render | ableton"));
@@ -625,8 +622,11 @@ TEST (ReportModeRuns, ViewActionsGoThroughTheViewsAndSayWhichCallbackIsMissingAn
     EXPECT_EQ ((int) closed[1]["marked"], (int) closed[0]["marked_after"]);
     for (const auto* key : { "builds_before", "builds_after", "selected_before", "selected_after", "notice" })
         EXPECT_TRUE (closed[1].getDynamicObject()->hasProperty (key)) << key;
-    // Without a library there is nothing to save the sections into.
-    EXPECT_EQ (report["template_save"].getDynamicObject()->getProperties().size(), 0);
+    // Stems save their sections through the cards; the sections-as-template step is the full mix's.
+    EXPECT_FALSE (report.getDynamicObject()->hasProperty ("template_save"));
+    // The guard runs after the version walk: the walk still sees the rebuild switch the run began with.
+    for (int i = 0; i < report["versions"].size(); ++i)
+        EXPECT_FALSE ((bool) report["versions"][i]["shown_rebuild"]) << "version " << i;
 }
 
 TEST (ReportModeRuns, TheGestureOverrideGoesThroughTheRowItNamesInItsDisplayPlace)
@@ -766,6 +766,11 @@ TEST (ReportModeRuns, SelfCheckFamiliesAloneAndTogetherPassEveryRow)
             expectFamily (report, families[f], all || f == alone, all && juce::String (families[f].key) == "delete_checks");
         const bool dice = all || alone == 1;
         EXPECT_EQ (report.getDynamicObject()->hasProperty ("dice_log"), dice);
+        // The tile is read as shown: the dice checks end with Similar spent, and no other family greys it.
+        if (! all)
+        {
+            EXPECT_EQ ((bool) report["more_tile_similar_spent"], dice);
+        }
         // The collected lines stay out of the log file; the lines after the checks reach it.
         if (dice)
         {
@@ -905,16 +910,7 @@ TEST (ReportModeRuns, ScriptedSavesLeaveTheTemplateStoreWithItsRows)
     ASSERT_EQ (run.exitCode, 0) << run.output;
     const auto report = readReport (folder.file ("r.json"));
     EXPECT_TRUE ((bool) report["cache_used"]);
-    // The sections saved as a template stay, as a user's save would; the card saves take theirs back.
-    const auto& saved = report["template_save"];
-    EXPECT_TRUE ((bool) saved["opened"]) << juce::JSON::toString (saved, true);
-    EXPECT_TRUE ((bool) saved["result_shown"]);
-    EXPECT_EQ (saved["stored_name"].toString(), "Report Template");
-    EXPECT_EQ (saved["asked_genre"].toString(), "pop");
-    EXPECT_EQ (saved["stored_genre"].toString(), "pop");
-    EXPECT_GT ((int) saved["stored_sections"], 0);
-    EXPECT_EQ ((int) saved["stored_count"], before.size() + 1);
-    EXPECT_EQ ((bool) saved["grid_latch_after"], (bool) saved["grid_latch_before"]);
+    EXPECT_FALSE (report.getDynamicObject()->hasProperty ("template_save")) << "stems save no sections as a template";
     // The card save goes through the ruler's button and the dialog, and removes what it stored.
     const auto& card = report["boundary_drag"]["save_card"];
     ASSERT_TRUE (card.isObject()) << juce::JSON::toString (report["boundary_drag"], true);
@@ -927,9 +923,157 @@ TEST (ReportModeRuns, ScriptedSavesLeaveTheTemplateStoreWithItsRows)
     EXPECT_GT ((int) card["b_base_row"], 0);
     EXPECT_TRUE ((bool) card["b_stored"]);
     EXPECT_FALSE ((bool) card["state_original"]["ruler_button"]);
+    EXPECT_EQ (storedNames(), before);
+
+    // A full mix saves its sections as a template, which stays, as a user's save would.
+    ASSERT_TRUE (kestro::test::writeSongMix (folder.file ("mix.wav"), kBars, kStems));
+    const auto mixRun = kestro::test::runKestrova ({ "--track-cache", folder.file ("cache").getFullPathName(), "--full-mix",
+                                                     folder.file ("mix.wav").getFullPathName(), "--report", folder.file ("m.json").getFullPathName() },
+                                                   folder.file ("home"));
+    ASSERT_EQ (mixRun.exitCode, 0) << mixRun.output;
+    const auto mixReport = readReport (folder.file ("m.json"));
+    ASSERT_TRUE ((bool) mixReport["full_mix"]);
+    const auto& saved = mixReport["template_save"];
+    EXPECT_TRUE ((bool) saved["opened"]) << juce::JSON::toString (saved, true);
+    EXPECT_TRUE ((bool) saved["result_shown"]);
+    EXPECT_EQ (saved["stored_name"].toString(), "Report Template");
+    EXPECT_EQ (saved["asked_genre"].toString(), "pop");
+    EXPECT_EQ (saved["stored_genre"].toString(), "pop");
+    EXPECT_GT ((int) saved["stored_sections"], 0);
+    EXPECT_EQ ((int) saved["stored_count"], before.size() + 1);
+    EXPECT_EQ ((bool) saved["grid_latch_after"], (bool) saved["grid_latch_before"]);
     juce::StringArray after;
     for (const auto& name : storedNames())
         if (! name.endsWith (" Report Template"))
             after.add (name);
     EXPECT_EQ (after, before);
+    EXPECT_EQ (storedNames().size(), before.size() + 1);
+}
+
+TEST (ReportModeRuns, UnrelatedOptionsLeaveTheReportAsAPlainRunWritesIt)
+{
+    // An override that names no row changes nothing: the report must be the plain run's, views included.
+    TempFolder folder;
+    ASSERT_TRUE (kestro::test::writeSongStems (folder.file ("song"), kBars, kStems));
+    juce::StringArray texts;
+    juce::var plain;
+    for (const auto& extra : { juce::StringArray(), juce::StringArray{ "--gesture-override", "track=Nothing.wav,kind=roll" } })
+    {
+        const auto out = folder.file (extra.isEmpty() ? "plain" : "override");
+        auto arguments = extra;
+        arguments.addArray ({ folder.file ("song").getFullPathName(), "--report", out.getChildFile ("r.json").getFullPathName() });
+        const auto run = kestro::test::runKestrova (arguments, folder.file ("home"));
+        ASSERT_EQ (run.exitCode, 0) << run.output;
+        const auto report = readReport (out.getChildFile ("r.json"));
+        if (extra.isEmpty())
+            plain = report;
+        texts.add (maskedReport (report, { out.getFullPathName() }));
+    }
+    EXPECT_EQ (texts[0], texts[1]);
+    // The plain run reads the ruler and the cards as they are shown.
+    const auto* versions = plain["versions"].getArray();
+    ASSERT_NE (versions, nullptr);
+    ASSERT_GE (versions->size(), 2);
+    EXPECT_TRUE ((bool) (*versions)[1]["boundaries_editable"]) << "a card's sections can be dragged";
+    EXPECT_TRUE ((bool) (*versions)[1]["card_shows_difference"]);
+    for (const char* key : { "ruler_notice", "card_order", "card_result", "card_difference_scale" })
+        EXPECT_TRUE ((*versions)[1].getDynamicObject()->hasProperty (key)) << key;
+}
+
+TEST (ReportModeRuns, AReportIsWrittenWholeOrNotAtAll)
+{
+    TempFolder folder;
+    ASSERT_TRUE (kestro::test::writeSongStems (folder.file ("song"), kBars, kStems));
+    const auto out = folder.file ("out");
+    ASSERT_TRUE (out.createDirectory());
+    const juce::String earlier (R"({"earlier": true})");
+    struct Case
+    {
+        const char* name;
+        bool earlierReport;
+    };
+    for (const auto& c : { Case{ "an earlier report stays", true }, Case{ "no report appears", false } })
+    {
+        SCOPED_TRACE (c.name);
+        const auto report = out.getChildFile ("r.json");
+        (void) report.deleteFile();
+        if (c.earlierReport)
+        {
+            ASSERT_TRUE (report.replaceWithText (earlier));
+        }
+        // A file-size limit far above the log and far below the report, as a nearly full disk gives.
+        const juce::String command = "ulimit -f " + juce::String (kReportLimitBlocks) + " && exec '" KESTROVA_EXECUTABLE "' '"
+                                     + folder.file ("song").getFullPathName() + "' --report '" + report.getFullPathName() + "'";
+        const auto run = kestro::test::runKestrova ({ "sh", "-c", command }, folder.file ("home"), Display::none, 120000, {}, false);
+        ASSERT_TRUE (run.finished) << run.output;
+        EXPECT_EQ (run.exitCode, 1) << run.output;
+        EXPECT_TRUE (run.log.contains ("Report | failed | could not write " + report.getFullPathName())) << run.log;
+        EXPECT_FALSE (run.log.contains ("Report | written"));
+        EXPECT_TRUE (run.log.trimEnd().endsWith ("Exit | shut down cleanly"));
+        EXPECT_EQ (report.existsAsFile(), c.earlierReport);
+        if (c.earlierReport)
+        {
+            EXPECT_EQ (report.loadFileAsString(), earlier);
+        }
+        const auto left = out.findChildFiles (juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles, false);
+        EXPECT_EQ (left.size(), c.earlierReport ? 1 : 0) << "no part of the cut report is left beside it";
+    }
+}
+
+TEST (ReportModeRuns, WithoutAReportOrADisplayTheProgramSaysSoAndEnds)
+{
+    TempFolder folder;
+    ASSERT_TRUE (kestro::test::writeSongStems (folder.file ("song"), kBars, kStems));
+    struct Case
+    {
+        const char* name;
+        juce::StringArray arguments;
+        juce::StringArray environment;
+    };
+    const std::vector<Case> cases{
+        { "no argument, DISPLAY unset", {}, {} },
+        { "a folder, DISPLAY unset", { folder.file ("song").getFullPathName() }, {} },
+        { "a folder, DISPLAY naming no server", { folder.file ("song").getFullPathName() }, { "DISPLAY=:65071" } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto run = kestro::test::runKestrova (c.arguments, folder.file ("home"), Display::none, 30000, c.environment);
+        ASSERT_TRUE (run.finished) << run.output;
+        EXPECT_EQ (run.exitCode, 1) << run.output;
+        EXPECT_TRUE (run.output.contains ("Kestrova: no display")) << run.output;
+        EXPECT_TRUE (run.log.contains ("Start | no display")) << run.log;
+        EXPECT_FALSE (run.log.contains ("Load |")) << "nothing is loaded for a window that cannot open";
+        EXPECT_TRUE (run.log.trimEnd().endsWith ("Exit | shut down cleanly"));
+    }
+}
+
+TEST (ReportModeRuns, PathsAreTakenAsTheSystemGivesThem)
+{
+    TempFolder folder;
+    struct Case
+    {
+        const char* folderName;
+        const char* reportName;
+    };
+    for (const auto& c : { Case{ "song --report x", "r.json" }, Case{ "a \"b", "r.json" }, Case{ "ends in \"", "say \"hi\".json" },
+                           Case{ "--no-move", "r --full-mix.json" } })
+    {
+        SCOPED_TRACE (c.folderName);
+        const auto song = folder.file ("songs").getChildFile (c.folderName);
+        ASSERT_TRUE (kestro::test::writeSongStems (song, kBars, kStems));
+        const auto report = folder.file ("out").getChildFile (c.reportName);
+        const auto run = kestro::test::runKestrova ({ song.getFullPathName(), "--report", report.getFullPathName() }, folder.file ("home"));
+        ASSERT_TRUE (run.finished) << run.output;
+        EXPECT_EQ (run.exitCode, 0) << run.output;
+        const auto parsed = readReport (report);
+        EXPECT_TRUE ((bool) parsed["ok"]) << parsed["error"].toString();
+        EXPECT_EQ (parsed["title"].toString(), juce::String (c.folderName));
+        EXPECT_EQ ((int) parsed["tracks"], kStems);
+        EXPECT_FALSE ((bool) parsed["may_move_applied"]);
+        EXPECT_FALSE ((bool) parsed["full_mix"]);
+        EXPECT_EQ (parsed["current_stem_path"].toString(), song.getFullPathName());
+        EXPECT_EQ (folder.file ("out").findChildFiles (juce::File::findFilesAndDirectories, true).size(), 1) << "no stray folder";
+        (void) folder.file ("out").deleteRecursively();
+    }
 }

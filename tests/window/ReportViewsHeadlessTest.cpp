@@ -1,6 +1,6 @@
-// Report mode and the X display: a run that drives no view builds none and never loads the X
-// library; a run whose checks or steps drive the views builds the main view with both screens off
-// the desktop, and the framework's Desktop that this makes finds no display, whatever DISPLAY says.
+// Report mode and the X display: every report run builds the main view with both screens, whether
+// or not a check or step drives it, so its report reads the same views; the view stays off the
+// desktop, and the framework's Desktop that this makes finds no display, whatever DISPLAY says.
 #include "window/KestrovaWindow.h"
 
 #include "tests/support/TempFolder.h"
@@ -8,21 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <string>
 
 namespace
 {
-bool xLibraryLoaded()
-{
-    std::ifstream maps ("/proc/self/maps");
-    std::string line;
-    while (std::getline (maps, line))
-        if (line.find ("libX11") != std::string::npos)
-            return true;
-    return false;
-}
-
 KesStartValues reportTo (const kestro::test::TempFolder& folder)
 {
     KesStartValues start;
@@ -31,29 +20,20 @@ KesStartValues reportTo (const kestro::test::TempFolder& folder)
 }
 } // namespace
 
-TEST (ReportViewsHeadless, ARunThatDrivesNoViewBuildsNoneAndLeavesTheXLibraryAlone)
-{
-    ::unsetenv ("DISPLAY");
-    kestro::test::TempFolder folder;
-    {
-        KestrovaWindow window (reportTo (folder), KesPaths{ folder.file ("data") });
-        EXPECT_EQ (window.getMainView(), nullptr);
-        EXPECT_EQ (window.getFrame(), nullptr);
-    }
-    EXPECT_FALSE (xLibraryLoaded());
-}
-
-TEST (ReportViewsHeadless, ARunThatDrivesTheViewsBuildsThemOffTheDesktopAndFindsNoDisplay)
+TEST (ReportViewsHeadless, EveryRunBuildsTheViewsOffTheDesktopAndFindsNoDisplay)
 {
     struct Case
     {
         const char* name;
         const char* display; // nullptr: unset
+        const char* editorClosed; // a scripted step that acts through the views, or none
     };
     // Under the virtual X server DISPLAY names a live display; the report still must not read it.
     const char* live = std::getenv ("DISPLAY");
     const std::string liveDisplay = live != nullptr ? live : "";
-    for (const auto& c : { Case{ "DISPLAY unset", nullptr }, Case{ "DISPLAY as the environment gives it", liveDisplay.c_str() } })
+    for (const auto& c : { Case{ "plain run, DISPLAY unset", nullptr, "" }, Case{ "plain run, DISPLAY as given", liveDisplay.c_str(), "" },
+                           Case{ "scripted step, DISPLAY unset", nullptr, "again" },
+                           Case{ "scripted step, DISPLAY as given", liveDisplay.c_str(), "again" } })
     {
         SCOPED_TRACE (c.name);
         if (c.display == nullptr)
@@ -62,7 +42,7 @@ TEST (ReportViewsHeadless, ARunThatDrivesTheViewsBuildsThemOffTheDesktopAndFinds
             ::setenv ("DISPLAY", c.display, 1);
         kestro::test::TempFolder folder;
         auto start = reportTo (folder);
-        start.editorClosed = "again";
+        start.editorClosed = c.editorClosed;
         KestrovaWindow window (start, KesPaths{ folder.file ("data") });
         ASSERT_NE (window.getMainView(), nullptr);
         EXPECT_EQ (window.getFrame(), nullptr);
