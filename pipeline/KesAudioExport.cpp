@@ -1,6 +1,7 @@
 // The whole-version exports of KesAudioRender: the full mix as one WAV and every track in a zip.
 #include "pipeline/KesAudioRender.h"
 
+#include "pipeline/KesRateConverter.h"
 #include "pipeline/KesTrackFileStore.h"
 
 #include <algorithm>
@@ -149,17 +150,29 @@ KesAudioRender::Report renderFullMixWithCancel (const KesAudioRender::Input& inp
             mixRate = rate;
             ++report.exportedTracks;
         }
-        else if (rendered && rate != mixRate)
-        {
-            report.missingTracks.add (name);
-            report.missingReasons.add ("sample rate " + rateText (rate) + " Hz; mix is " + rateText (mixRate) + " Hz");
-        }
         else if (rendered)
         {
-            const int n = std::min (mix.getNumSamples(), track.getNumSamples());
-            for (int c = 0; c < 2; ++c)
-                mix.addFrom (c, 0, track, c, 0, n);
-            ++report.exportedTracks;
+            // A track at another rate joins the mix converted to the mix's rate.
+            juce::AudioBuffer<float> converted;
+            const bool atMixRate = rate == mixRate;
+            if (! atMixRate && ! KesRateConverter::convertBuffer (track, rate, mixRate, converted, [&cancel] { return isSet (cancel); }))
+            {
+                if (isSet (cancel))
+                {
+                    report.message = kCancelled;
+                    return report;
+                }
+                report.missingTracks.add (name);
+                report.missingReasons.add ("could not convert sample rate " + rateText (rate) + " Hz to " + rateText (mixRate) + " Hz");
+            }
+            else
+            {
+                const auto& source = atMixRate ? track : converted;
+                const int n = std::min (mix.getNumSamples(), source.getNumSamples());
+                for (int c = 0; c < 2; ++c)
+                    mix.addFrom (c, 0, source, c, 0, n);
+                ++report.exportedTracks;
+            }
         }
         else
         {

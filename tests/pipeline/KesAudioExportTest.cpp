@@ -1,5 +1,7 @@
 #include "pipeline/KesAudioRender.h"
 
+#include "pipeline/KesRateConverter.h"
+
 #include "tests/support/AudioFiles.h"
 #include "tests/support/TempFolder.h"
 
@@ -105,7 +107,7 @@ juce::StringArray leftovers (const Song& song, const juce::File& target)
     return names;
 }
 
-TEST (AudioExport, FullMixSumsTheTracksAtTheFirstRateAndListsTheOthers)
+TEST (AudioExport, FullMixSumsTheTracksAtTheFirstRateExactlyAndConvertsTheOthers)
 {
     Song song;
     song.add ("Bass", 44100.0, 110.0);
@@ -118,15 +120,21 @@ TEST (AudioExport, FullMixSumsTheTracksAtTheFirstRateAndListsTheOthers)
     ASSERT_TRUE (report.ok) << report.message;
     EXPECT_EQ (report.message, "");
     EXPECT_EQ (rate, 44100.0);
-    EXPECT_EQ (report.exportedTracks, 2);
-    EXPECT_EQ (report.missingTracks, juce::StringArray ("Pad"));
-    EXPECT_EQ (report.missingReasons, juce::StringArray ("sample rate 48000 Hz; mix is 44100 Hz"));
+    EXPECT_EQ (report.exportedTracks, 3);
+    EXPECT_EQ (report.missingTracks, juce::StringArray());
+    EXPECT_EQ (report.missingReasons, juce::StringArray());
     EXPECT_EQ (report.zipEntries, 0);
 
+    // The tracks at the mix's rate are summed as rendered; the other one is converted first.
     auto sum = song.render (0);
     const auto lead = song.render (1);
+    juce::AudioBuffer<float> pad;
+    ASSERT_TRUE (KesRateConverter::convertBuffer (song.render (2), 48000.0, 44100.0, pad, {}));
     for (int c = 0; c < 2; ++c)
+    {
         sum.addFrom (c, 0, lead, c, 0, sum.getNumSamples());
+        sum.addFrom (c, 0, pad, c, 0, std::min (sum.getNumSamples(), pad.getNumSamples()));
+    }
     ASSERT_EQ (mix.getNumSamples(), sum.getNumSamples());
     for (int c = 0; c < 2; ++c)
         for (int i = 0; i < mix.getNumSamples(); ++i)
@@ -138,8 +146,8 @@ TEST (AudioExport, FullMixSumsTheTracksAtTheFirstRateAndListsTheOthers)
     Calls calls;
     const auto written = KesAudioRender::writeFullMix (song.input(), target, flag(), recordInto (calls, 4));
     ASSERT_TRUE (written.ok) << written.message;
-    EXPECT_EQ (written.exportedTracks, 2);
-    EXPECT_EQ (written.missingTracks, juce::StringArray ("Pad"));
+    EXPECT_EQ (written.exportedTracks, 3);
+    EXPECT_EQ (written.missingTracks, juce::StringArray());
     EXPECT_EQ (calls, (Calls{ { 1, "Bass" }, { 2, "Lead" }, { 3, "Pad" }, { 4, "" } }));
 
     const auto back = kestro::test::readAudioFile (target);
@@ -150,6 +158,62 @@ TEST (AudioExport, FullMixSumsTheTracksAtTheFirstRateAndListsTheOthers)
     for (int c = 0; c < 2; ++c)
         EXPECT_LE (worstDifference (back.channels[static_cast<std::size_t> (c)], sum, c), kLsb24) << "channel " << c;
     EXPECT_EQ (leftovers (song, target), juce::StringArray());
+}
+
+// The amplitude of a sine at hz in the middle second of one channel (Hann-windowed single-bin DFT).
+double levelAt (const juce::AudioBuffer<float>& mix, int channel, double rate, double hz)
+{
+    const int n = static_cast<int> (rate);
+    const int first = (mix.getNumSamples() - n) / 2;
+    EXPECT_GE (first, 0);
+    double re = 0.0;
+    double im = 0.0;
+    double windowSum = 0.0;
+    for (int i = 0; i < n; ++i)
+    {
+        const double w = 0.5 - 0.5 * std::cos (2.0 * juce::MathConstants<double>::pi * i / n);
+        const double phase = 2.0 * juce::MathConstants<double>::pi * hz * i / rate;
+        const double x = w * mix.getSample (channel, first + i);
+        re += x * std::cos (phase);
+        im -= x * std::sin (phase);
+        windowSum += w;
+    }
+    return 2.0 * std::sqrt (re * re + im * im) / windowSum;
+}
+
+TEST (AudioExport, FullMixOfStemsAtEveryRateHoldsEachStemsTone)
+{
+    struct Stem
+    {
+        const char* name;
+        double rate;
+        double hz;
+    };
+    const std::vector<std::vector<Stem>> orders = {
+        { { "A", 44100.0, 440.0 }, { "B", 48000.0, 1250.0 }, { "C", 96000.0, 5000.0 } },
+        { { "B", 48000.0, 1250.0 }, { "C", 96000.0, 5000.0 }, { "A", 44100.0, 440.0 } },
+        { { "C", 96000.0, 5000.0 }, { "A", 44100.0, 440.0 }, { "B", 48000.0, 1250.0 } },
+    };
+    for (const auto& stems : orders)
+    {
+        SCOPED_TRACE (juce::String ("first stem at ") + juce::String (stems.front().rate) + " Hz");
+        Song song;
+        for (const auto& stem : stems)
+            song.add (stem.name, stem.rate, stem.hz);
+        juce::AudioBuffer<float> mix;
+        double rate = 0.0;
+        const auto report = KesAudioRender::renderFullMix (song.input(), mix, rate);
+        ASSERT_TRUE (report.ok) << report.message;
+        EXPECT_EQ (report.exportedTracks, 3);
+        EXPECT_EQ (report.missingTracks, juce::StringArray());
+        EXPECT_EQ (rate, stems.front().rate);
+        for (const auto& stem : stems)
+        {
+            EXPECT_NEAR (levelAt (mix, 0, rate, stem.hz), 0.3, 0.01) << stem.name << " left";
+            EXPECT_NEAR (levelAt (mix, 1, rate, stem.hz), 0.2, 0.01) << stem.name << " right";
+        }
+        EXPECT_LT (levelAt (mix, 0, rate, 3000.0), 0.001) << "nothing where no stem plays";
+    }
 }
 
 TEST (AudioExport, ZipHoldsOneStoredWavPerTrackUnderUniqueNames)
