@@ -60,6 +60,16 @@ Report writeProject (KesProjectPackage::Format format, const KesTransitionPrint:
         return failed (report, "Cancelled.");
     }
 
+    // A Live set records each file's size and date, so its transition files must be in their final
+    // folder before the set is written.
+    const bool recordsFiles = format == KesProjectPackage::Format::ableton;
+    juce::String error;
+    if (recordsFiles && ! KesTransitionPrint::commit (print, error))
+    {
+        KesTransitionPrint::discard (print);
+        return failed (report, error);
+    }
+
     KesDawProject::Report written;
     if (format == KesProjectPackage::Format::reaper)
         written = KesReaperProject::write (print.layout, target);
@@ -78,8 +88,7 @@ Report writeProject (KesProjectPackage::Format format, const KesTransitionPrint:
         KesTransitionPrint::discard (print);
         return report;
     }
-    juce::String error;
-    if (! KesTransitionPrint::commit (print, error))
+    if (! recordsFiles && ! KesTransitionPrint::commit (print, error))
     {
         KesTransitionPrint::discard (print);
         return failed (report, error);

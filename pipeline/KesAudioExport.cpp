@@ -3,6 +3,7 @@
 
 #include "pipeline/KesRateConverter.h"
 #include "pipeline/KesTrackFileStore.h"
+#include "pipeline/KesWriteTarget.h"
 
 #include <algorithm>
 #include <cmath>
@@ -120,6 +121,30 @@ KesAudioRender::Report stopped (KesAudioRender::Report report, const juce::Strin
     return report;
 }
 
+// 24-bit stereo sample data and a header: about what a WAV of buffer takes on disk.
+juce::int64 wavBytes (const juce::AudioBuffer<float>& buffer)
+{
+    constexpr juce::int64 kFrameBytes = 6;
+    constexpr juce::int64 kHeaderBytes = 44;
+    return static_cast<juce::int64> (buffer.getNumSamples()) * kFrameBytes + kHeaderBytes;
+}
+
+// Why target may not be written at all: it is one of the files the render reads, or its folder
+// cannot be made; empty when it may.
+juce::String targetRefusal (const KesAudioRender::Input& input, const juce::File& target)
+{
+    juce::StringArray inputs;
+    if (input.sources != nullptr)
+        for (const auto& source : *input.sources)
+            inputs.add (source.path);
+    if (KesWriteTarget::isOneOf (target, inputs))
+        return "Could not write " + target.getFullPathName() + "\nIt is one of the stems being rendered; choose another name.";
+    juce::String reason;
+    if (! KesWriteTarget::makeFolder (target, reason))
+        return "Could not write " + target.getFullPathName() + "\n" + reason;
+    return {};
+}
+
 KesAudioRender::Report renderFullMixWithCancel (const KesAudioRender::Input& input, juce::AudioBuffer<float>& mix, double& mixRate,
                                                 const KesAudioRender::CancelFlag& cancel, const KesAudioRender::Progress& progress)
 {
@@ -208,6 +233,8 @@ KesAudioRender::Report KesAudioRender::writeFullMix (const Input& input, const j
 {
     if (isSet (cancel))
         return failed ({}, kCancelled);
+    if (auto refusal = targetRefusal (input, target); refusal.isNotEmpty())
+        return failed ({}, refusal);
     juce::AudioBuffer<float> mix;
     double rate = 0.0;
     auto report = renderFullMixWithCancel (input, mix, rate, cancel, progress);
@@ -219,7 +246,7 @@ KesAudioRender::Report KesAudioRender::writeFullMix (const Input& input, const j
     const auto path = target.getFullPathName();
     PartFile part (target);
     if (! writeWav (mix, rate, part.file, cancel, {}))
-        return failed (report, isSet (cancel) ? kCancelled : "Could not write " + path);
+        return failed (report, isSet (cancel) ? juce::String (kCancelled) : KesWriteTarget::explained ("Could not write " + path, target, wavBytes (mix)));
     if (isSet (cancel))
         return failed (report, kCancelled);
     if (! part.publish())
@@ -237,6 +264,8 @@ KesAudioRender::Report KesAudioRender::writeTrackZip (const Input& input, const 
         report.message = kNoProposal;
         return report;
     }
+    if (auto refusal = targetRefusal (input, target); refusal.isNotEmpty())
+        return failed (report, refusal);
     const TemporaryFolder temp;
     if (! temp.created)
     {
@@ -252,6 +281,7 @@ KesAudioRender::Report KesAudioRender::writeTrackZip (const Input& input, const 
     const auto entries = KesTrackFileStore::uniqueWavNames (names);
 
     juce::ZipFile::Builder builder;
+    juce::int64 zipBytes = 0;
     for (int k = 0; k < used; ++k)
     {
         if (isSet (cancel))
@@ -262,7 +292,9 @@ KesAudioRender::Report KesAudioRender::writeTrackZip (const Input& input, const 
         {
             const auto file = temp.folder.getChildFile (juce::String (k) + "-" + entries[k]);
             if (! writeWav (track, rate, file, cancel, {}))
-                return stopped (report, isSet (cancel) ? juce::String (kCancelled) : "Could not write temporary WAV for " + names[k]);
+                return stopped (report, isSet (cancel) ? juce::String (kCancelled)
+                                                       : KesWriteTarget::explained ("Could not write temporary WAV for " + names[k], file, wavBytes (track)));
+            zipBytes += file.getSize();
             builder.addFile (file, kStored, entries[k]);
             ++report.exportedTracks;
             ++report.zipEntries;
@@ -298,11 +330,11 @@ KesAudioRender::Report KesAudioRender::writeTrackZip (const Input& input, const 
         }
     } // closed before the move
 
-    if (! written)
-        return stopped (report, isSet (cancel) ? juce::String (kCancelled) : "Could not build " + path);
+    if (! written || (! streamOk && ! isSet (cancel)))
+        return stopped (report, isSet (cancel) ? juce::String (kCancelled) : KesWriteTarget::explained ("Could not build " + path, target, zipBytes));
     if (isSet (cancel))
         return stopped (report, kCancelled);
-    if (! streamOk || ! part.publish())
+    if (! part.publish())
         return stopped (report, "Could not replace " + path);
     report.ok = true;
     if (progress)

@@ -205,3 +205,43 @@ TEST (KesProjectPackage, AFailedLogicExportKeepsTheEarlierPackage)
                 inside.add (line.fromFirstOccurrenceOf ("projects/Song.logicx/", false, false));
         return inside; }());
 }
+
+TEST (KesProjectPackage, ALiveSetRecordsTheRealSizeAndDateOfItsTransitionFiles)
+{
+    Song song;
+    const auto target = song.projects.getChildFile ("Song.als");
+    // Twice: the second export must not record the files of the first one either.
+    for (int run = 0; run < 2; ++run)
+    {
+        SCOPED_TRACE (run);
+        if (run == 1)
+            song.gestures.swells.front().dropBar = 7;
+        const auto report = song.write (Format::ableton, target);
+        ASSERT_TRUE (report.ok) << report.message;
+        const auto set = juce::parseXML (projectText (Format::ableton, target));
+        ASSERT_NE (set, nullptr);
+        int printed = 0;
+        std::function<void (const juce::XmlElement&)> visit = [&] (const juce::XmlElement& e)
+        {
+            if (e.hasTagName ("SampleRef"))
+                if (const auto* ref = e.getChildByName ("FileRef"))
+                {
+                    const auto name = ref->getChildByName ("Name")->getStringAttribute ("Value");
+                    const auto file = report.fxFolder.getChildFile (name);
+                    if (file.existsAsFile())
+                    {
+                        ++printed;
+                        SCOPED_TRACE (name);
+                        EXPECT_GT (file.getSize(), 0);
+                        EXPECT_EQ (ref->getChildByName ("SearchHint")->getChildByName ("FileSize")->getStringAttribute ("Value"), juce::String (file.getSize()));
+                        EXPECT_EQ (e.getChildByName ("LastModDate")->getStringAttribute ("Value"),
+                                   juce::String (file.getLastModificationTime().toMilliseconds() / 1000));
+                    }
+                }
+            for (const auto* child : e.getChildIterator())
+                visit (*child);
+        };
+        visit (*set);
+        EXPECT_GE (printed, 1);
+    }
+}
