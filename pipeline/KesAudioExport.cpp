@@ -129,22 +129,6 @@ juce::int64 wavBytes (const juce::AudioBuffer<float>& buffer)
     return static_cast<juce::int64> (buffer.getNumSamples()) * kFrameBytes + kHeaderBytes;
 }
 
-// Why target may not be written at all: it is one of the files the render reads, or its folder
-// cannot be made; empty when it may.
-juce::String targetRefusal (const KesAudioRender::Input& input, const juce::File& target)
-{
-    juce::StringArray inputs;
-    if (input.sources != nullptr)
-        for (const auto& source : *input.sources)
-            inputs.add (source.path);
-    if (KesWriteTarget::isOneOf (target, inputs))
-        return "Could not write " + target.getFullPathName() + "\nIt is one of the stems being rendered; choose another name.";
-    juce::String reason;
-    if (! KesWriteTarget::makeFolder (target, reason))
-        return "Could not write " + target.getFullPathName() + "\n" + reason;
-    return {};
-}
-
 KesAudioRender::Report renderFullMixWithCancel (const KesAudioRender::Input& input, juce::AudioBuffer<float>& mix, double& mixRate,
                                                 const KesAudioRender::CancelFlag& cancel, const KesAudioRender::Progress& progress)
 {
@@ -223,6 +207,20 @@ KesAudioRender::Report renderFullMixWithCancel (const KesAudioRender::Input& inp
     return report;
 }
 } // namespace
+
+juce::String KesAudioRender::targetRefusal (const Input& input, const juce::File& target)
+{
+    juce::StringArray inputs;
+    if (input.sources != nullptr)
+        for (const auto& source : *input.sources)
+            inputs.add (source.path);
+    if (KesWriteTarget::isOneOf (target, inputs))
+        return "Could not write " + target.getFullPathName() + "\nIt is one of the stems being rendered; choose another name.";
+    juce::String reason;
+    if (! KesWriteTarget::makeFolder (target, reason))
+        return "Could not write " + target.getFullPathName() + "\n" + reason;
+    return {};
+}
 
 KesAudioRender::Report KesAudioRender::renderFullMix (const Input& input, juce::AudioBuffer<float>& output, double& outputRate)
 {

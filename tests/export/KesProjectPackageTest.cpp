@@ -245,3 +245,33 @@ TEST (KesProjectPackage, ALiveSetRecordsTheRealSizeAndDateOfItsTransitionFiles)
         EXPECT_GE (printed, 1);
     }
 }
+
+TEST (KesProjectPackage, EveryFormatMakesAMissingFolderAndExplainsOneItCannotMake)
+{
+    for (const auto& c : kFormats)
+    {
+        SCOPED_TRACE (c.file);
+        Song song;
+        const auto target = song.projects.getChildFile ("new").getChildFile ("deeper").getChildFile (c.file);
+        const auto report = song.write (c.format, target);
+        ASSERT_TRUE (report.ok) << report.message;
+        EXPECT_TRUE (target.exists());
+
+        const auto blocker = song.projects.getChildFile ("a file");
+        ASSERT_TRUE (blocker.replaceWithText ("x"));
+        const auto below = blocker.getChildFile (c.file);
+        const auto refused = song.write (c.format, below);
+        EXPECT_FALSE (refused.ok);
+        EXPECT_EQ (refused.message, "Could not write " + below.getFullPathName() + "\nThe folder " + blocker.getFullPathName() + " cannot be made: "
+                                        + blocker.getFullPathName() + " is a file.");
+        EXPECT_FALSE (anyWritingFolder (song.root.folder()));
+
+        // Nor may a project take the place of a stem.
+        const juce::File stem (song.sources[0].path);
+        const auto bytes = stem.getSize();
+        const auto over = song.write (c.format, stem);
+        EXPECT_FALSE (over.ok);
+        EXPECT_EQ (over.message, "Could not write " + stem.getFullPathName() + "\nIt is one of the stems being exported; choose another name.");
+        EXPECT_EQ (stem.getSize(), bytes);
+    }
+}

@@ -7,9 +7,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cmath>
+#include <csignal>
+#include <cstring>
 #include <utility>
 #include <vector>
+
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace
 {
@@ -445,4 +453,139 @@ TEST (AudioExport, WithoutAProposalTheSongAsMeasuredIsRendered)
         EXPECT_TRUE (zip.ok) << zip.message;
         EXPECT_EQ (zip.zipEntries, 2);
     }
+}
+
+namespace
+{
+using Export = KesAudioRender::Report (*) (const KesAudioRender::Input&, const juce::File&, const KesAudioRender::CancelFlag&,
+                                           const KesAudioRender::Progress&);
+
+// Lowers the size this process may give a file for as long as it lives; a write past it then fails
+// instead of ending the process.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit (rlim_t bytes)
+    {
+        ::getrlimit (RLIMIT_FSIZE, &saved);
+        oldHandler = std::signal (SIGXFSZ, SIG_IGN);
+        struct rlimit lowered = saved;
+        lowered.rlim_cur = bytes;
+        ok = ::setrlimit (RLIMIT_FSIZE, &lowered) == 0;
+    }
+    ~FileSizeLimit()
+    {
+        ::setrlimit (RLIMIT_FSIZE, &saved);
+        std::signal (SIGXFSZ, oldHandler);
+    }
+    bool ok = false;
+
+private:
+    struct rlimit saved = {};
+    void (*oldHandler) (int) = nullptr;
+};
+} // namespace
+
+TEST (AudioExport, ATargetInAFolderNotThereYetIsWrittenAndOneThatCannotBeIsExplained)
+{
+    Song song;
+    song.add ("Bass", 44100.0, 110.0);
+    ASSERT_TRUE (song.temp.file ("plain file").replaceWithText ("x"));
+    struct Case
+    {
+        const char* what;
+        Export run;
+        const char* target;
+        const char* says; // empty when it is written
+    };
+    const Case cases[] = {
+        { "mix into new folders", &KesAudioRender::writeFullMix, "new/deeper/Mix.wav", "" },
+        { "zip into new folders", &KesAudioRender::writeTrackZip, "other/deeper/Stems.zip", "" },
+        { "mix below a file", &KesAudioRender::writeFullMix, "plain file/sub/Mix.wav", "plain file is a file." },
+        { "zip below a file", &KesAudioRender::writeTrackZip, "plain file/Stems.zip", "plain file is a file." },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto target = song.temp.file (c.target);
+        const auto report = c.run (song.input(), target, flag(), {});
+        if (juce::String (c.says).isEmpty())
+        {
+            EXPECT_TRUE (report.ok) << report.message;
+            EXPECT_TRUE (target.existsAsFile());
+        }
+        else
+        {
+            EXPECT_FALSE (report.ok);
+            EXPECT_TRUE (report.message.startsWith ("Could not write " + target.getFullPathName() + "\n")) << report.message;
+            EXPECT_TRUE (report.message.endsWith (c.says)) << report.message;
+        }
+    }
+}
+
+TEST (AudioExport, ARenderNeverWritesOverOneOfItsStems)
+{
+    Song song;
+    song.add ("Bass", 44100.0, 110.0);
+    song.add ("Lead", 44100.0, 660.0);
+    const juce::File stem (song.sources[1].path);
+    const auto original = kestro::test::readAudioFile (stem);
+    ASSERT_TRUE (original.ok);
+    const auto hardLink = song.temp.file ("hard link.wav");
+    const auto symbolicLink = song.temp.file ("symbolic link.wav");
+    ASSERT_EQ (::link (stem.getFullPathName().toRawUTF8(), hardLink.getFullPathName().toRawUTF8()), 0);
+    ASSERT_EQ (::symlink (stem.getFullPathName().toRawUTF8(), symbolicLink.getFullPathName().toRawUTF8()), 0);
+    const auto sameThroughDots = song.temp.folder().getFullPathName() + "/./" + stem.getFileName();
+
+    for (const Export run : { &KesAudioRender::writeFullMix, &KesAudioRender::writeTrackZip })
+        for (const auto& target : { stem, hardLink, symbolicLink, juce::File (sameThroughDots) })
+        {
+            SCOPED_TRACE (target.getFullPathName());
+            const auto report = run (song.input(), target, flag(), {});
+            EXPECT_FALSE (report.ok);
+            EXPECT_EQ (report.message, "Could not write " + target.getFullPathName() + "\nIt is one of the stems being rendered; choose another name.");
+            const auto after = kestro::test::readAudioFile (stem);
+            ASSERT_TRUE (after.ok);
+            EXPECT_EQ (after.channels, original.channels);
+        }
+}
+
+TEST (AudioExport, AFileSizeLimitFailsTheWriteKeepsTheEarlierFileAndSaysWhy)
+{
+    Song song;
+    song.add ("Bass", 44100.0, 110.0);
+    const auto target = song.temp.file ("Export.out");
+    ASSERT_TRUE (target.replaceWithText ("earlier export"));
+    for (const Export run : { &KesAudioRender::writeFullMix, &KesAudioRender::writeTrackZip })
+    {
+        KesAudioRender::Report report;
+        {
+            const FileSizeLimit limit (100 * 1024); // a 2.5 s mix needs about 660 KB
+            ASSERT_TRUE (limit.ok);
+            report = run (song.input(), target, flag(), {});
+        }
+        EXPECT_FALSE (report.ok);
+        EXPECT_TRUE (report.message.startsWith ("Could not ")) << report.message;
+        EXPECT_TRUE (report.message.contains ("\nThe file would be larger than the size this system allows for a file")) << report.message;
+        EXPECT_EQ (target.loadFileAsString(), "earlier export");
+        EXPECT_EQ (leftovers (song, target), juce::StringArray());
+    }
+}
+
+TEST (AudioExport, AFullDiskFailsTheWriteAndSaysSo)
+{
+    Song song;
+    song.add ("Bass", 44100.0, 110.0);
+    // A small file system of this process's own, in a mount namespace nobody else sees.
+    if (::unshare (CLONE_NEWNS) != 0 || ::mount (nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+        GTEST_SKIP() << "no private mount namespace here (" << std::strerror (errno) << ")";
+    const auto small = song.temp.file ("small disk");
+    ASSERT_TRUE (small.createDirectory());
+    ASSERT_EQ (::mount ("tmpfs", small.getFullPathName().toRawUTF8(), "tmpfs", 0, "size=256k"), 0) << std::strerror (errno);
+    const auto target = small.getChildFile ("Mix.wav");
+    const auto report = KesAudioRender::writeFullMix (song.input(), target, flag(), {});
+    EXPECT_FALSE (report.ok);
+    EXPECT_TRUE (report.message.startsWith ("Could not write " + target.getFullPathName() + "\nThe disk is full: ")) << report.message;
+    EXPECT_EQ (small.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0) << "no part file is left";
+    ::umount (small.getFullPathName().toRawUTF8());
 }
