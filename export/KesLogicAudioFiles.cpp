@@ -41,7 +41,8 @@ bool resample (juce::AudioFormatReader& reader, juce::AudioFormatWriter& writer,
     const auto write = [&writer] (const juce::AudioBuffer<float>& block, int first, int count)
     { return writer.writeFromAudioSampleBuffer (block, first, count); };
     return KesRateConverter::convert (static_cast<int> (reader.numChannels), reader.lengthInSamples, reader.sampleRate, targetRate, read, write,
-                                      [&cancel] { return cancelled (cancel); });
+                                      [&cancel]
+                                      { return cancelled (cancel); });
 }
 
 bool convert (const KesLogicAudioFiles::Info& source, const juce::File& target, double rate, juce::AudioFormatManager& formats,

@@ -30,8 +30,10 @@ constexpr std::uint32_t kReplacement = 0xFFFD;
 std::vector<std::uint16_t> utf16Units (const std::string& text)
 {
     std::vector<std::uint16_t> units;
-    const auto byte = [&text] (std::size_t i) { return static_cast<std::uint8_t> (text[i]); };
-    const auto continuation = [&] (std::size_t i) { return i < text.size() && (byte (i) & 0xC0) == 0x80; };
+    const auto byte = [&text] (std::size_t i)
+    { return static_cast<std::uint8_t> (text[i]); };
+    const auto continuation = [&] (std::size_t i)
+    { return i < text.size() && (byte (i) & 0xC0) == 0x80; };
     for (std::size_t i = 0; i < text.size();)
     {
         const auto lead = byte (i);

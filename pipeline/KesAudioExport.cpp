@@ -164,7 +164,8 @@ KesAudioRender::Report renderFullMixWithCancel (const KesAudioRender::Input& inp
             // A track at another rate joins the mix converted to the mix's rate.
             juce::AudioBuffer<float> converted;
             const bool atMixRate = rate == mixRate;
-            if (! atMixRate && ! KesRateConverter::convertBuffer (track, rate, mixRate, converted, [&cancel] { return isSet (cancel); }))
+            if (! atMixRate && ! KesRateConverter::convertBuffer (track, rate, mixRate, converted, [&cancel]
+                                                                  { return isSet (cancel); }))
             {
                 if (isSet (cancel))
                 {

@@ -1,8 +1,8 @@
 #include "pipeline/KesWriteTarget.h"
 
 #if ! JUCE_WINDOWS
-    #include <sys/resource.h>
-    #include <sys/stat.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #endif
 
 namespace

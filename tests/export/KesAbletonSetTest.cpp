@@ -374,7 +374,8 @@ TEST (KesAbletonSet, HostileFolderNamesResolveToTheirFiles)
     ASSERT_TRUE (xml.replaceWithText (gzip.readAllProcessOutput()));
     ASSERT_TRUE (gzip.waitForProcessToFinish (30000));
     EXPECT_EQ (gzip.getExitCode(), 0u);
-    const auto read = [&xml] (const juce::String& path) { return kestro::test::xpathString (xml, path); };
+    const auto read = [&xml] (const juce::String& path)
+    { return kestro::test::xpathString (xml, path); };
     juce::StringArray resolved;
     for (int i = 1; i <= static_cast<int> (std::size (folders)); ++i)
     {

@@ -496,7 +496,8 @@ TEST (KesAudioLoader, NonFiniteFloatSamplesAreReadAsSilenceAndLogged)
             ASSERT_EQ (std::bit_cast<std::uint32_t> (got[k]), std::bit_cast<std::uint32_t> (expected[k])) << "sample " << k;
         EXPECT_EQ (result.tracks[0].peak, result.tracks[1].peak);
         const auto lines = logger.lines();
-        const auto silenced = std::count_if (lines.begin(), lines.end(), [] (const juce::String& line) { return line.startsWith ("Load | silenced | "); });
+        const auto silenced = std::count_if (lines.begin(), lines.end(), [] (const juce::String& line)
+                                             { return line.startsWith ("Load | silenced | "); });
         EXPECT_EQ (silenced, 1) << lines.joinIntoString ("\n");
         EXPECT_TRUE (lines.contains ("Load | silenced | " + dirtyFile.getFileName() + " holds 6 samples that are not numbers or are infinite; read them as silence"))
             << lines.joinIntoString ("\n");
