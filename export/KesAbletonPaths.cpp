@@ -2,9 +2,16 @@
 
 namespace
 {
+// A back-slash separates only in a Windows path (a drive letter, or a share such as \\server\share);
+// elsewhere it is a character a file or folder name may hold: a\..\b is one name, never a way out.
+bool windowsPath (const juce::String& path)
+{
+    return (path.length() > 1 && juce::CharacterFunctions::isLetter (path[0]) && path[1] == ':') || path.startsWith ("\\\\");
+}
+
 juce::String forward (const juce::String& path)
 {
-    return path.replaceCharacter ('\\', '/');
+    return windowsPath (path) ? path.replaceCharacter ('\\', '/') : path;
 }
 
 bool same (const juce::String& a, const juce::String& b, bool ignoreCase)

@@ -7,7 +7,7 @@
 
 struct KesAbletonPaths
 {
-    /** The path with "\" as "/", split at "/", empty parts removed. */
+    /** The path split at "/" (and at "\" in a Windows path: one with a drive letter or starting "\\"), empty parts removed. */
     [[nodiscard]] static juce::StringArray components (const juce::String& path);
 
     /** "C:" and the like at the start of the path (longer than one character); empty when it has none. */

@@ -181,6 +181,16 @@ juce::String KesDawProject::xmlText (const juce::String& text)
                 case '>': out += "&gt;"; break;
                 case '"': out += "&quot;"; break;
                 case '\'': out += "&apos;"; break;
+                // A reader folds a literal line break or tab in an attribute into a space.
+                case 0x09:
+                    out += "&#9;";
+                    break;
+                case 0x0A:
+                    out += "&#10;";
+                    break;
+                case 0x0D:
+                    out += "&#13;";
+                    break;
                 default:
                     if (code == 0xFFFD && length == 1)
                         out += "\xEF\xBF\xBD";

@@ -1,5 +1,6 @@
 #include "export/KesLogicAudioFiles.h"
 
+#include "pipeline/KesRateConverter.h"
 #include "readers/KesAudioReader.h"
 
 #include <cmath>
@@ -10,10 +11,6 @@ constexpr int kBlockFrames = 8192;
 constexpr int kWriteBufferBytes = 32768;
 constexpr int kFloatBits = 32;
 constexpr double kRateTolerance = 1.0e-6;
-constexpr int kGainProbe = 2048; // output samples of the unity-gain probe
-constexpr int kGainProbeExtra = 400;
-
-using Interpolator = juce::Interpolators::WindowedSinc; // 200 points
 
 bool cancelled (const KesLogicAudioFiles::CancelFlag& cancel)
 {
@@ -39,67 +36,13 @@ bool repack (juce::AudioFormatReader& reader, juce::AudioFormatWriter& writer, c
 
 bool resample (juce::AudioFormatReader& reader, juce::AudioFormatWriter& writer, double targetRate, const KesLogicAudioFiles::CancelFlag& cancel)
 {
-    const double ratio = reader.sampleRate / targetRate;
-    const auto outputLength = static_cast<juce::int64> (std::llround (targetRate * static_cast<double> (reader.lengthInSamples) / reader.sampleRate));
-    if (outputLength <= 0)
-        return true;
-    auto latency = static_cast<juce::int64> (std::llround (100.0 / ratio));
-
-    double gain = 1.0;
-    {
-        Interpolator probe;
-        std::vector<float> ones (static_cast<std::size_t> (std::ceil (kGainProbe * ratio)) + kGainProbeExtra, 1.0f);
-        std::vector<float> out (kGainProbe);
-        probe.process (ratio, ones.data(), out.data(), kGainProbe);
-        const double d = out[kGainProbe / 2];
-        if (d > 0.5 && d < 1.5)
-            gain = 1.0 / d;
-    }
-
-    const int channels = static_cast<int> (reader.numChannels);
-    std::vector<Interpolator> interpolators (static_cast<std::size_t> (channels));
-    std::vector<std::vector<float>> queues (static_cast<std::size_t> (channels));
-    const auto needed = static_cast<std::size_t> (std::ceil (kBlockFrames * ratio)) + 2;
-    juce::AudioBuffer<float> input (channels, kBlockFrames);
-    juce::AudioBuffer<float> output (channels, kBlockFrames);
-    juce::int64 readPosition = 0;
-    juce::int64 written = 0;
-    while (written < outputLength)
-    {
-        if (cancelled (cancel))
-            return false;
-        while (queues[0].size() < needed)
-        {
-            input.clear();
-            if (readPosition < reader.lengthInSamples)
-            {
-                const int frames = static_cast<int> (std::min<juce::int64> (kBlockFrames, reader.lengthInSamples - readPosition));
-                if (! reader.read (&input, 0, frames, readPosition, true, true))
-                    return false;
-            }
-            readPosition += kBlockFrames; // silence past the end
-            for (int c = 0; c < channels; ++c)
-                queues[static_cast<std::size_t> (c)].insert (queues[static_cast<std::size_t> (c)].end(), input.getReadPointer (c),
-                                                             input.getReadPointer (c) + kBlockFrames);
-        }
-        for (int c = 0; c < channels; ++c)
-        {
-            auto& queue = queues[static_cast<std::size_t> (c)];
-            const int used = interpolators[static_cast<std::size_t> (c)].process (ratio, queue.data(), output.getWritePointer (c), kBlockFrames);
-            queue.erase (queue.begin(), queue.begin() + used);
-        }
-        const int skip = static_cast<int> (std::min<juce::int64> (latency, kBlockFrames));
-        latency -= skip;
-        const int count = static_cast<int> (std::min<juce::int64> (kBlockFrames - skip, outputLength - written));
-        if (count <= 0)
-            continue;
-        output.applyGain (skip, count, static_cast<float> (gain));
-        juce::AudioBuffer<float> part (output.getArrayOfWritePointers(), channels, skip, count);
-        if (! writer.writeFromAudioSampleBuffer (part, 0, count))
-            return false;
-        written += count;
-    }
-    return true;
+    const auto read = [&reader] (juce::AudioBuffer<float>& block, juce::int64 start, int frames)
+    { return reader.read (&block, 0, frames, start, true, true); };
+    const auto write = [&writer] (const juce::AudioBuffer<float>& block, int first, int count)
+    { return writer.writeFromAudioSampleBuffer (block, first, count); };
+    return KesRateConverter::convert (static_cast<int> (reader.numChannels), reader.lengthInSamples, reader.sampleRate, targetRate, read, write,
+                                      [&cancel]
+                                      { return cancelled (cancel); });
 }
 
 bool convert (const KesLogicAudioFiles::Info& source, const juce::File& target, double rate, juce::AudioFormatManager& formats,

@@ -5,6 +5,8 @@
 #include "export/KesLogicProject.h"
 #include "export/KesReaperProject.h"
 
+#include "pipeline/KesWriteTarget.h"
+
 namespace
 {
 using Report = KesProjectPackage::Report;
@@ -60,6 +62,16 @@ Report writeProject (KesProjectPackage::Format format, const KesTransitionPrint:
         return failed (report, "Cancelled.");
     }
 
+    // A Live set records each file's size and date, so its transition files must be in their final
+    // folder before the set is written.
+    const bool recordsFiles = format == KesProjectPackage::Format::ableton;
+    juce::String error;
+    if (recordsFiles && ! KesTransitionPrint::commit (print, error))
+    {
+        KesTransitionPrint::discard (print);
+        return failed (report, error);
+    }
+
     KesDawProject::Report written;
     if (format == KesProjectPackage::Format::reaper)
         written = KesReaperProject::write (print.layout, target);
@@ -78,8 +90,7 @@ Report writeProject (KesProjectPackage::Format format, const KesTransitionPrint:
         KesTransitionPrint::discard (print);
         return report;
     }
-    juce::String error;
-    if (! KesTransitionPrint::commit (print, error))
+    if (! recordsFiles && ! KesTransitionPrint::commit (print, error))
     {
         KesTransitionPrint::discard (print);
         return failed (report, error);
@@ -176,7 +187,23 @@ Report KesProjectPackage::write (Format format, const KesTransitionPrint::Input&
                                  const KesTransitionPrint::CancelFlag& cancel, const KesTransitionPrint::Progress& progress,
                                  const KesTransitionPrint::Renderer& renderer)
 {
-    if (format == Format::logic)
-        return writeLogic (input, target, cancel, progress, renderer);
-    return writeProject (format, input, target, cancel, progress, renderer);
+    juce::StringArray stems;
+    if (input.sources != nullptr)
+        for (const auto& source : *input.sources)
+            stems.add (source.path);
+    if (KesWriteTarget::isOneOf (target, stems))
+        return failed ({}, "Could not write " + target.getFullPathName() + "\nIt is one of the stems being exported; choose another name.");
+    juce::String reason;
+    if (! KesWriteTarget::makeFolder (target, reason))
+        return failed ({}, "Could not write " + target.getFullPathName() + "\n" + reason);
+
+    auto report = format == Format::logic ? writeLogic (input, target, cancel, progress, renderer)
+                                          : writeProject (format, input, target, cancel, progress, renderer);
+    // A failed write says why in plain words, for the folder it was writing into.
+    if (! report.ok && report.message.startsWith ("Could not"))
+    {
+        const bool inFx = report.fxFolder != juce::File() && report.message.contains (report.fxFolder.getFullPathName());
+        report.message = KesWriteTarget::explained (report.message, inFx ? report.fxFolder.getChildFile ("file") : target, 0);
+    }
+    return report;
 }

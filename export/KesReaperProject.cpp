@@ -85,7 +85,12 @@ void writeTrack (juce::String& text, const KesExportLayout::Layout& layout, int 
             if (clip.track != index)
                 continue;
             const bool own = clip.ownFile.isNotEmpty();
-            if (own || plainAllowed)
+            if ((own || plainAllowed) && ! storable (own ? clip.ownFile : track.file))
+            {
+                if (warnings != nullptr)
+                    warnings->add (juce::translate ("Clip omitted because a REAPER project cannot store the name of its file: TRACK").replace ("TRACK", track.name));
+            }
+            else if (own || plainAllowed)
                 writeItem (text, layout, track, clip, type, clip.sourceStart + (own ? 0.0 : lag));
             else if (warnings != nullptr && omission.isNotEmpty())
                 warnings->add (omission.replace ("TRACK", track.name));
@@ -103,6 +108,11 @@ juce::String quoted (const juce::String& text)
     if (plain.containsChar ('\''))
         return "`" + plain.replaceCharacter ('`', '\'') + "`";
     return "'" + plain + "'";
+}
+
+bool storable (const juce::String& text)
+{
+    return ! text.containsAnyOf ("\r\n") && ! (text.containsChar ('"') && text.containsChar ('\'') && text.containsChar ('`'));
 }
 
 juce::String sourceType (const juce::String& path)

@@ -23,6 +23,9 @@ namespace KesReaperProject
 /** "WAVE", "FLAC", "MP3" or empty, by the path's extension. */
 [[nodiscard]] juce::String sourceType (const juce::String& path);
 
+/** Whether quoted gives back text unchanged: no line break, and not all three of REAPER's quote characters. */
+[[nodiscard]] bool storable (const juce::String& text);
+
 /** A text value in REAPER's quoting: line breaks removed, enclosed in a quote character it does not contain. */
 [[nodiscard]] juce::String quoted (const juce::String& text);
 } // namespace KesReaperProject

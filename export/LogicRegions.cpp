@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace logicfmt
 {
@@ -23,6 +24,53 @@ constexpr std::size_t kRegionName = 110;
 constexpr std::size_t kFileNameCount = 44;
 constexpr std::size_t kFileName = 46;
 constexpr std::size_t kFolderField = 220;
+constexpr std::uint32_t kReplacement = 0xFFFD;
+
+// The UTF-16 code units of UTF-8 text, as Logic stores a file name (a malformed byte counts as U+FFFD).
+std::vector<std::uint16_t> utf16Units (const std::string& text)
+{
+    std::vector<std::uint16_t> units;
+    const auto byte = [&text] (std::size_t i)
+    { return static_cast<std::uint8_t> (text[i]); };
+    const auto continuation = [&] (std::size_t i)
+    { return i < text.size() && (byte (i) & 0xC0) == 0x80; };
+    for (std::size_t i = 0; i < text.size();)
+    {
+        const auto lead = byte (i);
+        std::uint32_t code = kReplacement;
+        std::size_t length = 1;
+        if (lead < 0x80)
+            code = lead;
+        else if ((lead & 0xE0) == 0xC0 && continuation (i + 1))
+        {
+            code = ((lead & 0x1Fu) << 6) | (byte (i + 1) & 0x3Fu);
+            length = 2;
+            code = code < 0x80 ? kReplacement : code;
+        }
+        else if ((lead & 0xF0) == 0xE0 && continuation (i + 1) && continuation (i + 2))
+        {
+            code = ((lead & 0x0Fu) << 12) | ((byte (i + 1) & 0x3Fu) << 6) | (byte (i + 2) & 0x3Fu);
+            length = 3;
+            code = code < 0x800 || (code >= 0xD800 && code <= 0xDFFF) ? kReplacement : code;
+        }
+        else if ((lead & 0xF8) == 0xF0 && continuation (i + 1) && continuation (i + 2) && continuation (i + 3))
+        {
+            code = ((lead & 0x07u) << 18) | ((byte (i + 1) & 0x3Fu) << 12) | ((byte (i + 2) & 0x3Fu) << 6) | (byte (i + 3) & 0x3Fu);
+            length = 4;
+            code = code < 0x10000 || code > 0x10FFFF ? kReplacement : code;
+        }
+        i += length;
+        if (code < 0x10000)
+            units.push_back (static_cast<std::uint16_t> (code));
+        else
+        {
+            code -= 0x10000;
+            units.push_back (static_cast<std::uint16_t> (0xD800 + (code >> 10)));
+            units.push_back (static_cast<std::uint16_t> (0xDC00 + (code & 0x3FF)));
+        }
+    }
+    return units;
+}
 
 bool finite (double v)
 {
@@ -118,17 +166,18 @@ bool patchLogicAudioFileRef (LogicBlock& block, const LogicAudioRegionInput& in,
     Bytes raw = block.header;
     raw.insert (raw.end(), block.payload.begin(), block.payload.end());
     const auto oldEnd = kFileName + 2 * static_cast<std::size_t> (read16 (raw, kFileNameCount));
-    if (raw.size() < oldEnd || in.fileName.size() > 65535)
+    const auto units = utf16Units (in.fileName);
+    if (raw.size() < oldEnd || units.size() > 65535)
         return false;
     Bytes name;
-    for (char c : in.fileName)
+    for (const auto unit : units)
     {
-        name.push_back (static_cast<std::uint8_t> (c));
-        name.push_back (0);
+        name.push_back (static_cast<std::uint8_t> (unit & 0xFF));
+        name.push_back (static_cast<std::uint8_t> (unit >> 8));
     }
     raw.erase (raw.begin() + kFileName, raw.begin() + static_cast<std::ptrdiff_t> (oldEnd));
     raw.insert (raw.begin() + kFileName, name.begin(), name.end());
-    write16 (raw, kFileNameCount, in.fileName.size());
+    write16 (raw, kFileNameCount, units.size());
     write32 (raw, 28, raw.size() - kBlockHeaderBytes);
 
     if (payloadSize (raw) < 4)

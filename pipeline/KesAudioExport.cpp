@@ -1,7 +1,9 @@
 // The whole-version exports of KesAudioRender: the full mix as one WAV and every track in a zip.
 #include "pipeline/KesAudioRender.h"
 
+#include "pipeline/KesRateConverter.h"
 #include "pipeline/KesTrackFileStore.h"
+#include "pipeline/KesWriteTarget.h"
 
 #include <algorithm>
 #include <cmath>
@@ -119,6 +121,14 @@ KesAudioRender::Report stopped (KesAudioRender::Report report, const juce::Strin
     return report;
 }
 
+// 24-bit stereo sample data and a header: about what a WAV of buffer takes on disk.
+juce::int64 wavBytes (const juce::AudioBuffer<float>& buffer)
+{
+    constexpr juce::int64 kFrameBytes = 6;
+    constexpr juce::int64 kHeaderBytes = 44;
+    return static_cast<juce::int64> (buffer.getNumSamples()) * kFrameBytes + kHeaderBytes;
+}
+
 KesAudioRender::Report renderFullMixWithCancel (const KesAudioRender::Input& input, juce::AudioBuffer<float>& mix, double& mixRate,
                                                 const KesAudioRender::CancelFlag& cancel, const KesAudioRender::Progress& progress)
 {
@@ -149,17 +159,30 @@ KesAudioRender::Report renderFullMixWithCancel (const KesAudioRender::Input& inp
             mixRate = rate;
             ++report.exportedTracks;
         }
-        else if (rendered && rate != mixRate)
-        {
-            report.missingTracks.add (name);
-            report.missingReasons.add ("sample rate " + rateText (rate) + " Hz; mix is " + rateText (mixRate) + " Hz");
-        }
         else if (rendered)
         {
-            const int n = std::min (mix.getNumSamples(), track.getNumSamples());
-            for (int c = 0; c < 2; ++c)
-                mix.addFrom (c, 0, track, c, 0, n);
-            ++report.exportedTracks;
+            // A track at another rate joins the mix converted to the mix's rate.
+            juce::AudioBuffer<float> converted;
+            const bool atMixRate = rate == mixRate;
+            if (! atMixRate && ! KesRateConverter::convertBuffer (track, rate, mixRate, converted, [&cancel]
+                                                                  { return isSet (cancel); }))
+            {
+                if (isSet (cancel))
+                {
+                    report.message = kCancelled;
+                    return report;
+                }
+                report.missingTracks.add (name);
+                report.missingReasons.add ("could not convert sample rate " + rateText (rate) + " Hz to " + rateText (mixRate) + " Hz");
+            }
+            else
+            {
+                const auto& source = atMixRate ? track : converted;
+                const int n = std::min (mix.getNumSamples(), source.getNumSamples());
+                for (int c = 0; c < 2; ++c)
+                    mix.addFrom (c, 0, source, c, 0, n);
+                ++report.exportedTracks;
+            }
         }
         else
         {
@@ -186,6 +209,20 @@ KesAudioRender::Report renderFullMixWithCancel (const KesAudioRender::Input& inp
 }
 } // namespace
 
+juce::String KesAudioRender::targetRefusal (const Input& input, const juce::File& target)
+{
+    juce::StringArray inputs;
+    if (input.sources != nullptr)
+        for (const auto& source : *input.sources)
+            inputs.add (source.path);
+    if (KesWriteTarget::isOneOf (target, inputs))
+        return "Could not write " + target.getFullPathName() + "\nIt is one of the stems being rendered; choose another name.";
+    juce::String reason;
+    if (! KesWriteTarget::makeFolder (target, reason))
+        return "Could not write " + target.getFullPathName() + "\n" + reason;
+    return {};
+}
+
 KesAudioRender::Report KesAudioRender::renderFullMix (const Input& input, juce::AudioBuffer<float>& output, double& outputRate)
 {
     return renderFullMixWithCancel (input, output, outputRate, nullptr, {});
@@ -195,6 +232,8 @@ KesAudioRender::Report KesAudioRender::writeFullMix (const Input& input, const j
 {
     if (isSet (cancel))
         return failed ({}, kCancelled);
+    if (auto refusal = targetRefusal (input, target); refusal.isNotEmpty())
+        return failed ({}, refusal);
     juce::AudioBuffer<float> mix;
     double rate = 0.0;
     auto report = renderFullMixWithCancel (input, mix, rate, cancel, progress);
@@ -206,7 +245,7 @@ KesAudioRender::Report KesAudioRender::writeFullMix (const Input& input, const j
     const auto path = target.getFullPathName();
     PartFile part (target);
     if (! writeWav (mix, rate, part.file, cancel, {}))
-        return failed (report, isSet (cancel) ? kCancelled : "Could not write " + path);
+        return failed (report, isSet (cancel) ? juce::String (kCancelled) : KesWriteTarget::explained ("Could not write " + path, target, wavBytes (mix)));
     if (isSet (cancel))
         return failed (report, kCancelled);
     if (! part.publish())
@@ -224,6 +263,8 @@ KesAudioRender::Report KesAudioRender::writeTrackZip (const Input& input, const 
         report.message = kNoProposal;
         return report;
     }
+    if (auto refusal = targetRefusal (input, target); refusal.isNotEmpty())
+        return failed (report, refusal);
     const TemporaryFolder temp;
     if (! temp.created)
     {
@@ -239,6 +280,7 @@ KesAudioRender::Report KesAudioRender::writeTrackZip (const Input& input, const 
     const auto entries = KesTrackFileStore::uniqueWavNames (names);
 
     juce::ZipFile::Builder builder;
+    juce::int64 zipBytes = 0;
     for (int k = 0; k < used; ++k)
     {
         if (isSet (cancel))
@@ -249,7 +291,9 @@ KesAudioRender::Report KesAudioRender::writeTrackZip (const Input& input, const 
         {
             const auto file = temp.folder.getChildFile (juce::String (k) + "-" + entries[k]);
             if (! writeWav (track, rate, file, cancel, {}))
-                return stopped (report, isSet (cancel) ? juce::String (kCancelled) : "Could not write temporary WAV for " + names[k]);
+                return stopped (report, isSet (cancel) ? juce::String (kCancelled)
+                                                       : KesWriteTarget::explained ("Could not write temporary WAV for " + names[k], file, wavBytes (track)));
+            zipBytes += file.getSize();
             builder.addFile (file, kStored, entries[k]);
             ++report.exportedTracks;
             ++report.zipEntries;
@@ -285,11 +329,11 @@ KesAudioRender::Report KesAudioRender::writeTrackZip (const Input& input, const 
         }
     } // closed before the move
 
-    if (! written)
-        return stopped (report, isSet (cancel) ? juce::String (kCancelled) : "Could not build " + path);
+    if (! written || (! streamOk && ! isSet (cancel)))
+        return stopped (report, isSet (cancel) ? juce::String (kCancelled) : KesWriteTarget::explained ("Could not build " + path, target, zipBytes));
     if (isSet (cancel))
         return stopped (report, kCancelled);
-    if (! streamOk || ! part.publish())
+    if (! part.publish())
         return stopped (report, "Could not replace " + path);
     report.ok = true;
     if (progress)

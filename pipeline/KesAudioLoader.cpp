@@ -99,7 +99,7 @@ bool readableInPieces (const juce::AudioFormatReader& reader, std::int64_t fileB
 // Frames from..to-1 of every channel read by a reader of the piece's own, chunk by chunk; the
 // largest magnitude read goes to peak. Throws as decode does.
 void readPiece (const juce::File& file, const juce::AudioFormatReader& model, std::int64_t from, std::int64_t to, const std::atomic<bool>* cancel,
-                std::vector<std::vector<float>>& channels, double& peak)
+                std::vector<std::vector<float>>& channels, double& peak, std::int64_t& silenced)
 {
     juce::AudioFormatManager manager;
     KesAudioFormats::registerAll (manager);
@@ -120,6 +120,7 @@ void readPiece (const juce::File& file, const juce::AudioFormatReader& model, st
         for (const float* chunk : destinations)
             peak = std::max (peak, decoder::largestMagnitude (chunk, static_cast<std::size_t> (count)));
     }
+    silenced = KesAudioReader::silencedSamples (*reader);
 }
 
 // A long uncompressed file read in pieces side by side on the work pool; the frames and the peak
@@ -134,12 +135,15 @@ void decodeInPieces (juce::AudioFormatReader& reader, const juce::File& file, co
                                        growTo (decoded.channels[c], static_cast<std::size_t> (length), cancel, file); });
     const auto pieces = static_cast<std::size_t> ((length + kFramesPerPiece - 1) / kFramesPerPiece);
     std::vector<double> peaks (pieces, 0.0);
+    std::vector<std::int64_t> silenced (pieces, 0);
     KesWorkPool::forMachine().run (pieces, [&] (std::size_t piece)
                                    {
                                        const auto from = static_cast<std::int64_t> (piece) * kFramesPerPiece;
-                                       readPiece (file, reader, from, std::min (length, from + kFramesPerPiece), cancel, decoded.channels, peaks[piece]); });
+                                       readPiece (file, reader, from, std::min (length, from + kFramesPerPiece), cancel, decoded.channels, peaks[piece], silenced[piece]); });
     for (const double p : peaks)
         decoded.peak = std::max (decoded.peak, p);
+    for (const auto count : silenced)
+        decoded.silencedSamples += count;
 }
 
 void decode (juce::AudioFormatReader& reader, const juce::File& file, const std::atomic<bool>* cancel, std::int64_t maxFrames,
@@ -151,6 +155,7 @@ void decode (juce::AudioFormatReader& reader, const juce::File& file, const std:
     decoded.sampleRate = reader.sampleRate;
     decoded.peak = 0.0;
     decoded.cutShort = false;
+    decoded.silencedSamples = 0;
     try
     {
         if (mayReadInPieces && length >= 2 * kFramesPerPiece && readableInPieces (reader, file.getSize(), length))
@@ -186,6 +191,7 @@ void decode (juce::AudioFormatReader& reader, const juce::File& file, const std:
             for (const float* chunk : destinations)
                 decoded.peak = std::max (decoded.peak, decoder::largestMagnitude (chunk, static_cast<std::size_t> (count)));
         }
+        decoded.silencedSamples = KesAudioReader::silencedSamples (reader);
     }
     catch (const std::bad_alloc&)
     {
@@ -248,6 +254,9 @@ kestro::Track KesAudioLoader::loadOne (const juce::File& file, unsigned index, j
     readInto (file, formatManager, cancel, std::numeric_limits<std::int64_t>::max(), decoded);
     if (decoded.cutShort)
         logLine ("cut short", file.getFileName() + " ends inside its sample data; loaded the samples it holds");
+    if (decoded.silencedSamples > 0)
+        logLine ("silenced", file.getFileName() + " holds " + juce::String (decoded.silencedSamples)
+                                 + " samples that are not numbers or are infinite; read them as silence");
     source.path = file.getFullPathName();
     source.sampleRate = decoded.sampleRate;
     source.channels = static_cast<int> (decoded.channels.size());

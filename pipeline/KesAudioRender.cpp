@@ -332,21 +332,28 @@ bool KesAudioRender::writeWav (const juce::AudioBuffer<float>& buffer, double ra
     std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (stream.get(), rate, 2, kBitsPerSample, {}, 0));
     if (writer == nullptr)
         return false;
-    static_cast<void> (stream.release()); // the writer owns it now
+    auto* const output = stream.release(); // the writer owns it now
 
     const auto total = static_cast<std::int64_t> (buffer.getNumSamples());
-    for (std::int64_t written = 0; written < total;)
+    for (std::int64_t done = 0; done < total;)
     {
         if (isSet (cancel))
             return false;
-        const auto count = static_cast<int> (std::min<std::int64_t> (kBlockSamples, total - written));
-        if (! writer->writeFromAudioSampleBuffer (buffer, static_cast<int> (written), count))
+        const auto count = static_cast<int> (std::min<std::int64_t> (kBlockSamples, total - done));
+        if (! writer->writeFromAudioSampleBuffer (buffer, static_cast<int> (done), count))
             return false;
-        written += count;
+        done += count;
         if (progress)
-            progress (kRenderedProgress + static_cast<int> (written * kWriteShare / total), kProgressTotal, {});
+            progress (kRenderedProgress + static_cast<int> (done * kWriteShare / total), kProgressTotal, {});
     }
-    writer.reset(); // finishes the header
+    // The last buffered bytes and the header go out here; a full disk shows only now, and the
+    // writer's own closing would not tell.
+    if (! writer->flush())
+        return false;
+    output->flush();
+    if (! output->getStatus().wasOk())
+        return false;
+    writer.reset(); // finishes the header in place
     return true;
 }
 

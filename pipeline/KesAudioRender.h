@@ -94,6 +94,10 @@ public:
     /** renderFullMix written to target as a 24-bit stereo WAV. */
     [[nodiscard]] static Report writeFullMix (const Input& input, const juce::File& target, const CancelFlag& cancel, const Progress& progress);
 
+    /** Why target may not be written at all ("Could not write " + its path and the reason on the next line): it is one of the input's
+        source files, or its folder is missing and cannot be made (it is made when it can); empty when it may be written. */
+    [[nodiscard]] static juce::String targetRefusal (const Input& input, const juce::File& target);
+
     /** Every used track as a 24-bit stereo WAV, stored uncompressed in a zip under unique file-safe names. */
     [[nodiscard]] static Report writeTrackZip (const Input& input, const juce::File& target, const CancelFlag& cancel, const Progress& progress);
 

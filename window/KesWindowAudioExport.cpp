@@ -1,5 +1,6 @@
 #include "window/KesWindowAudioExport.h"
 
+#include "pipeline/KesWriteTarget.h"
 #include "ui/foundation/KesAppPresentation.h"
 #include "window/KestrovaWindow.h"
 
@@ -41,6 +42,12 @@ public:
 
     void run (Progress& shown) override
     {
+        // The render writes a temporary sibling of the target; the target itself is checked here.
+        if (const auto refusal = KesAudioRender::targetRefusal (snapshot->renderInput(), target); refusal.isNotEmpty())
+        {
+            report.message = refusal;
+            return;
+        }
         done.store (false);
         // The renderer polls the cancel flag; this watcher turns the window's stop request into it.
         std::thread watcher (
@@ -63,13 +70,14 @@ public:
                      : KesAudioRender::writeFullMix (input, temporary.getFile(), cancel, progress);
         if (shown.stopRequested())
             cancel->store (true);
+        report.message = report.message.replace (temporary.getFile().getFullPathName(), target.getFullPathName());
         if (report.ok && ! cancel->load())
         {
             replaced = temporary.overwriteTargetFileWithTemporary();
             if (! replaced)
             {
                 report.ok = false;
-                report.message = "Could not replace " + target.getFullPathName();
+                report.message = KesWriteTarget::explained ("Could not replace " + target.getFullPathName(), target, 0);
             }
         }
         done.store (true, std::memory_order_release);
@@ -99,7 +107,7 @@ public:
         }
         else
         {
-            juce::Logger::writeToLog ("Export | failed | " + report.message);
+            juce::Logger::writeToLog ("Export | failed | " + report.message.replace ("\n", " ")); // one line a record
             title = TRANS ("Could not render the audio");
             warning = true;
         }

@@ -3,6 +3,7 @@
 #include "window/KestrovaWindow.h"
 
 #include "export/KesExport.h"
+#include "pipeline/KesWriteTarget.h"
 #include "ui/foundation/KesAppPresentation.h"
 #include "window/KesWindowAudioExport.h"
 
@@ -111,9 +112,15 @@ void KestrovaWindow::writeExport (int id)
                            {
                                if (self == nullptr || chosen == juce::File())
                                    return;
+                               juce::String reason;
+                               if (! KesWriteTarget::makeFolder (chosen, reason))
+                               {
+                                   self->boxes->warning (TRANS ("Could not write the file"), chosen.getFullPathName() + "\n" + reason);
+                                   return;
+                               }
                                self->rememberExportFolder (chosen);
                                if (! writeCrLfText (chosen, text))
-                                   self->boxes->warning (TRANS ("Could not write the file"), chosen.getFullPathName());
+                                   self->boxes->warning (TRANS ("Could not write the file"), KesWriteTarget::explained (chosen.getFullPathName(), chosen, static_cast<juce::int64> (text.getNumBytesAsUTF8())));
                            });
         return;
     }

@@ -127,7 +127,7 @@ public:
             juce::Logger::writeToLog ("Export | " + word + " | cancelled | " + target.getFullPathName());
             return;
         }
-        juce::Logger::writeToLog ("Export | " + word + " | " + (report.ok ? juce::String ("ok") : "failed " + report.message) + " | clips "
+        juce::Logger::writeToLog ("Export | " + word + " | " + (report.ok ? juce::String ("ok") : "failed " + report.message.replace ("\n", " ")) + " | clips "
                                   + juce::String (report.clips) + " | windows " + juce::String (report.transitionFiles) + " | bytes "
                                   + juce::String (report.bytes) + " | " + report.fxFolder.getFullPathName());
         if (window == nullptr)

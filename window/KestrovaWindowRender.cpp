@@ -37,7 +37,7 @@ void KestrovaWindow::writeRenderedMix (const kestro::proposal::Result& proposal)
     const auto rendered = KesAudioRender::writeFullMix (input, target, nullptr, {});
     if (! rendered.ok)
     {
-        juce::Logger::writeToLog ("Render | failed | " + rendered.message);
+        juce::Logger::writeToLog ("Render | failed | " + rendered.message.replace ("\n", " ")); // one line a record
         return;
     }
 

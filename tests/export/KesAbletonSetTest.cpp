@@ -1,6 +1,7 @@
 #include "export/KesAbletonSet.h"
 #include "export/KesAbletonPaths.h"
 
+#include "tests/support/SchemaCheck.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -241,6 +242,11 @@ TEST (KesAbletonPaths, RelativePathsFollowTheDriveAndVolumeRules)
         { "/Volumes/One/sets", "/Volumes/One/stems/kick.wav", false, "../stems/kick.wav" },
         { "//server/share/sets", "//server/other/kick.wav", false, "//server/other/kick.wav" },
         { "//server/share/sets", "//server/share/kick.wav", false, "../kick.wav" },
+        // Outside Windows paths a back-slash is part of a name.
+        { "/songs/a", "/songs/a\\..\\b/kick.wav", false, "../a\\..\\b/kick.wav" },
+        { "/songs/a\\..\\b", "/songs/kick.wav", false, "../kick.wav" },
+        { "/songs/sets", "/songs/x\\y/kick.wav", false, "../x\\y/kick.wav" },
+        { "\\\\server\\share\\sets", "\\\\server\\share\\kick.wav", false, "../kick.wav" },
     };
     for (const auto& c : cases)
         EXPECT_EQ (KesAbletonPaths::relativePath (c.base, c.target, c.ignoreCase), c.expected) << c.base << " -> " << c.target;
@@ -318,4 +324,78 @@ TEST (KesAbletonSet, FilesReachedThroughASymbolicLinkAreReferencedWhereTheyAre)
     ASSERT_NE (ref, nullptr);
     EXPECT_EQ (dirs (ref->getChildByName ("RelativePath")), juce::StringArray ({ "", "real stems" }));
     EXPECT_EQ (dirs (at (ref, "SearchHint/PathHint")).joinIntoString ("/"), stems.getFullPathName());
+}
+
+TEST (KesAbletonSet, HostileFolderNamesResolveToTheirFiles)
+{
+    const char* const folders[] = {
+        "a\\..\\b",
+        "..\\..\\escape",
+        "quote \" ' `",
+        "line\nbreak",
+        "  spaced  ",
+        "<angle> & amp;",
+        "H\xc3\xb6he",
+        "~tilde",
+        "...",
+    };
+    kestro::test::TempFolder root;
+    const auto real = KesAbletonSet::echterOrt (root.folder());
+    const auto setFolder = real.getChildFile ("set");
+    ASSERT_TRUE (setFolder.createDirectory());
+    KesExportLayout::Layout layout;
+    layout.ok = true;
+    layout.secondsPerBar = 2.0;
+    juce::StringArray expected;
+    for (const char* folder : folders)
+    {
+        // Joined by hand: the framework reads a name beginning with "~" as a home folder path.
+        const juce::File dir (real.getFullPathName() + "/" + juce::String::fromUTF8 (folder));
+        ASSERT_TRUE (dir.createDirectory()) << folder;
+        const juce::File file (dir.getFullPathName() + "/kick.wav");
+        ASSERT_TRUE (file.replaceWithText ("x"));
+        Clip clip;
+        clip.track = static_cast<int> (layout.tracks.size());
+        clip.bar = 1;
+        clip.lengthBeats = 4.0;
+        clip.sourceLength = 2.0;
+        layout.clips.push_back (clip);
+        layout.tracks.push_back ({ "Kick", file.getFullPathName(), 10.0, 44100.0, 2 });
+        expected.add (file.getFullPathName());
+    }
+    const auto target = setFolder.getChildFile ("Song.als");
+    const auto report = KesAbletonSet::write (layout, target);
+    ASSERT_TRUE (report.ok) << report.message;
+
+    // Unpacked by gzip and read by xmllint; each reference is resolved from the set's folder.
+    juce::ChildProcess gzip;
+    ASSERT_TRUE (gzip.start (juce::StringArray{ "gzip", "-dc", target.getFullPathName() }));
+    const auto xml = root.file ("set.xml");
+    ASSERT_TRUE (xml.replaceWithText (gzip.readAllProcessOutput()));
+    ASSERT_TRUE (gzip.waitForProcessToFinish (30000));
+    EXPECT_EQ (gzip.getExitCode(), 0u);
+    const auto read = [&xml] (const juce::String& path)
+    { return kestro::test::xpathString (xml, path); };
+    juce::StringArray resolved;
+    for (int i = 1; i <= static_cast<int> (std::size (folders)); ++i)
+    {
+        const auto ref = "(//AudioClip/SampleRef/FileRef)[" + juce::String (i) + "]";
+        EXPECT_EQ (read (ref + "/HasRelativePath/@Value"), "true");
+        juce::StringArray parts = juce::StringArray::fromTokens (setFolder.getFullPathName(), "/", "");
+        const int steps = read ("count(" + ref + "/RelativePath/RelativePathElement)").getIntValue();
+        for (int j = 1; j <= steps; ++j)
+        {
+            const auto dir = read (ref + "/RelativePath/RelativePathElement[" + juce::String (j) + "]/@Dir");
+            EXPECT_FALSE (dir.containsChar ('/')) << dir;
+            if (dir.isEmpty())
+                parts.remove (parts.size() - 1);
+            else
+                parts.add (dir);
+        }
+        parts.add (read (ref + "/Name/@Value"));
+        resolved.add (parts.joinIntoString ("/"));
+    }
+    resolved.sort (false);
+    expected.sort (false);
+    EXPECT_EQ (resolved, expected);
 }

@@ -179,7 +179,7 @@ TEST (KesDawProject, LayoutWithoutTracksHasOnlyTheMasterAndEmptyLanes)
 
 TEST (KesDawProject, HostileNamesGiveValidXml)
 {
-    EXPECT_EQ (KesDawProject::xmlText (juce::String::fromUTF8 ("a&b<c>\"d'\te\x01\x1f\n\r")), "a&amp;b&lt;c&gt;&quot;d&apos;\te\n\r");
+    EXPECT_EQ (KesDawProject::xmlText (juce::String::fromUTF8 ("a&b<c>\"d'\te\x01\x1f\n\r")), "a&amp;b&lt;c&gt;&quot;d&apos;&#9;e&#10;&#13;");
     EXPECT_EQ (KesDawProject::xmlText ("&amp;"), "&amp;amp;");
     EXPECT_EQ (KesDawProject::xmlText (juce::String::fromUTF8 ("K\xc3\xb6rper \xe2\x82\xac")), juce::String::fromUTF8 ("K\xc3\xb6rper \xe2\x82\xac"));
 
@@ -299,3 +299,40 @@ TEST (KesDawProject, OneClipProjectIsWrittenLineByLine)
     EXPECT_EQ (KesDawProject::projectXml (layout), expected);
 }
 } // namespace
+
+TEST (KesDawProject, HostileFilePathsReadBackWhole)
+{
+    const char* const paths[] = {
+        "/song/line\nbreak.wav",
+        "/song/carriage\rreturn.wav",
+        "/song/tab\there.wav",
+        "/song/  two  spaces  .wav",
+        "/song/\"double\" 'single' `back`.wav",
+        "/song/<angle> & amp;.wav",
+        "/song/H\xc3\xb6he \xf0\x9f\x8e\xb9.wav",
+        "/song/back\\slash/..\\up.wav",
+    };
+    kestro::test::TempFolder temp;
+    auto layout = handBuilt();
+    layout.tracks.clear();
+    layout.clips.resize (1);
+    std::vector<Clip> clips;
+    for (const char* path : paths)
+    {
+        auto c = layout.clips.front();
+        c.track = static_cast<int> (layout.tracks.size());
+        clips.push_back (c);
+        layout.tracks.push_back ({ "T", juce::String::fromUTF8 (path), 60.0, 44100.0, 1 });
+    }
+    layout.clips = clips;
+    const auto target = temp.file ("Paths.dawproject");
+    const auto report = KesDawProject::write (layout, "Paths", target);
+    ASSERT_TRUE (report.ok) << report.message;
+    const auto archive = readArchive (target);
+    ASSERT_NE (archive.project, nullptr);
+    EXPECT_EQ (schemaErrors (archive.projectText, "Project.xsd", temp), "");
+    const auto xml = temp.file ("project.xml");
+    ASSERT_TRUE (xml.replaceWithText (archive.projectText, false, false, "\n"));
+    for (int i = 0; i < static_cast<int> (std::size (paths)); ++i)
+        EXPECT_EQ (kestro::test::xpathString (xml, "(//File)[" + juce::String (i + 1) + "]/@path"), juce::String::fromUTF8 (paths[i])) << paths[i];
+}

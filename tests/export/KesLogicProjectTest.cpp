@@ -291,3 +291,61 @@ TEST (KesLogicAudioFiles, ACancelledConversionLeavesNoFile)
     EXPECT_EQ (out.getNumberOfChildFiles (juce::File::findFiles), 0);
     EXPECT_TRUE (placed.empty());
 }
+
+namespace
+{
+// The file names the project's audio file entries point at, read as Logic reads them: a count of
+// UTF-16 code units at byte 44 and the little-endian units from byte 46.
+juce::StringArray referencedFileNames (const logicfmt::LogicFile& file)
+{
+    juce::StringArray names;
+    for (const auto& [tag, b] : logicfmt::rawBlocks (file))
+        if (tag == "lFuA")
+        {
+            const std::size_t units = logicfmt::read16 (b, 44);
+            std::vector<juce::CharPointer_UTF16::CharType> text;
+            for (std::size_t i = 0; i < units && 47 + 2 * i < b.size(); ++i)
+                text.push_back (static_cast<juce::CharPointer_UTF16::CharType> (b[46 + 2 * i] | (b[47 + 2 * i] << 8)));
+            text.push_back (0);
+            names.add (juce::String (juce::CharPointer_UTF16 (text.data())));
+        }
+    return names;
+}
+} // namespace
+
+TEST (KesLogicProject, FileEntriesNameEveryStemInUtf16)
+{
+    const char* const names[] = {
+        "Lead H\xc3\xb6he.wav", // two-byte letters
+        "Pad \xe6\x97\xa5\xe6\x9c\xac.wav", // three-byte letters
+        "Keys \xf0\x9f\x8e\xb9.wav", // beyond the basic plane: a surrogate pair
+        "Quote \"x\" 'y' `z`.wav",
+        "plain.wav",
+    };
+    kestro::test::TempFolder root;
+    KesExportLayout::Layout layout;
+    layout.ok = true;
+    layout.secondsPerBar = 2.0;
+    juce::StringArray expected;
+    for (const char* name : names)
+    {
+        const auto text = juce::String (juce::CharPointer_UTF8 (name));
+        const auto file = stem (root.file ("stems").getChildFile (text), 48000.0, 4.0);
+        layout.clips.push_back (clipOf (static_cast<int> (layout.tracks.size()), 1, 2, 2.0));
+        layout.tracks.push_back ({ text.upToLastOccurrenceOf (".", false, false), file.getFullPathName(), 4.0, 48000.0, 2 });
+        expected.add (text);
+    }
+    const auto bundle = root.file ("Song.logicx");
+    ASSERT_TRUE (bundle.createDirectory());
+    const auto report = KesLogicProject::write (layout, bundle, std::make_shared<std::atomic<bool>> (false));
+    ASSERT_TRUE (report.ok) << report.message;
+
+    const auto data = projectData (bundle);
+    ASSERT_EQ (data.error, "");
+    auto referenced = referencedFileNames (data);
+    referenced.sort (false);
+    expected.sort (false);
+    EXPECT_EQ (referenced, expected);
+    for (const auto& name : referenced)
+        EXPECT_TRUE (bundle.getChildFile ("Media/Audio Files").getChildFile (name).existsAsFile()) << name;
+}

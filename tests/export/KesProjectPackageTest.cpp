@@ -205,3 +205,73 @@ TEST (KesProjectPackage, AFailedLogicExportKeepsTheEarlierPackage)
                 inside.add (line.fromFirstOccurrenceOf ("projects/Song.logicx/", false, false));
         return inside; }());
 }
+
+TEST (KesProjectPackage, ALiveSetRecordsTheRealSizeAndDateOfItsTransitionFiles)
+{
+    Song song;
+    const auto target = song.projects.getChildFile ("Song.als");
+    // Twice: the second export must not record the files of the first one either.
+    for (int run = 0; run < 2; ++run)
+    {
+        SCOPED_TRACE (run);
+        if (run == 1)
+            song.gestures.swells.front().dropBar = 7;
+        const auto report = song.write (Format::ableton, target);
+        ASSERT_TRUE (report.ok) << report.message;
+        const auto set = juce::parseXML (projectText (Format::ableton, target));
+        ASSERT_NE (set, nullptr);
+        int printed = 0;
+        std::function<void (const juce::XmlElement&)> visit = [&] (const juce::XmlElement& e)
+        {
+            if (e.hasTagName ("SampleRef"))
+                if (const auto* ref = e.getChildByName ("FileRef"))
+                {
+                    const auto name = ref->getChildByName ("Name")->getStringAttribute ("Value");
+                    const auto file = report.fxFolder.getChildFile (name);
+                    if (file.existsAsFile())
+                    {
+                        ++printed;
+                        SCOPED_TRACE (name);
+                        EXPECT_GT (file.getSize(), 0);
+                        EXPECT_EQ (ref->getChildByName ("SearchHint")->getChildByName ("FileSize")->getStringAttribute ("Value"), juce::String (file.getSize()));
+                        EXPECT_EQ (e.getChildByName ("LastModDate")->getStringAttribute ("Value"),
+                                   juce::String (file.getLastModificationTime().toMilliseconds() / 1000));
+                    }
+                }
+            for (const auto* child : e.getChildIterator())
+                visit (*child);
+        };
+        visit (*set);
+        EXPECT_GE (printed, 1);
+    }
+}
+
+TEST (KesProjectPackage, EveryFormatMakesAMissingFolderAndExplainsOneItCannotMake)
+{
+    for (const auto& c : kFormats)
+    {
+        SCOPED_TRACE (c.file);
+        Song song;
+        const auto target = song.projects.getChildFile ("new").getChildFile ("deeper").getChildFile (c.file);
+        const auto report = song.write (c.format, target);
+        ASSERT_TRUE (report.ok) << report.message;
+        EXPECT_TRUE (target.exists());
+
+        const auto blocker = song.projects.getChildFile ("a file");
+        ASSERT_TRUE (blocker.replaceWithText ("x"));
+        const auto below = blocker.getChildFile (c.file);
+        const auto refused = song.write (c.format, below);
+        EXPECT_FALSE (refused.ok);
+        EXPECT_EQ (refused.message, "Could not write " + below.getFullPathName() + "\nThe folder " + blocker.getFullPathName() + " cannot be made: "
+                                        + blocker.getFullPathName() + " is a file.");
+        EXPECT_FALSE (anyWritingFolder (song.root.folder()));
+
+        // Nor may a project take the place of a stem.
+        const juce::File stem (song.sources[0].path);
+        const auto bytes = stem.getSize();
+        const auto over = song.write (c.format, stem);
+        EXPECT_FALSE (over.ok);
+        EXPECT_EQ (over.message, "Could not write " + stem.getFullPathName() + "\nIt is one of the stems being exported; choose another name.");
+        EXPECT_EQ (stem.getSize(), bytes);
+    }
+}

@@ -410,3 +410,64 @@ TEST (KesReaperProject, AFractionalTempoReadsBackWithAnIndependentReader)
     }
     EXPECT_EQ (items, static_cast<int> (layout.clips.size()));
 }
+
+TEST (KesReaperProject, HostileFileNamesStillPointAtTheirFiles)
+{
+    struct Case
+    {
+        const char* name;
+        bool storable;
+    };
+    const Case cases[] = {
+        { "double \"quoted\".wav", true },
+        { "it's.wav", true },
+        { "back`tick.wav", true },
+        { "both \"a\" 'b'.wav", true },
+        { "quote \" and `tick.wav", true },
+        { "single ' and `tick.wav", true },
+        { "all three \" ' `.wav", false },
+        { "line\nbreak.wav", false },
+        { "  spaces  around  .wav", true },
+        { "#hash ;semicolon <angle> >.wav", true },
+        { "tab\there.wav", true },
+        { "H\xc3\xb6he \xe6\x97\xa5.wav", true },
+        { "back\\slash.wav", true },
+    };
+    TempFolder temp;
+    Layout layout;
+    layout.ok = true;
+    layout.secondsPerBar = 2.0;
+    juce::StringArray expected;
+    for (const auto& c : cases)
+    {
+        const auto file = temp.file (juce::CharPointer_UTF8 (c.name));
+        ASSERT_TRUE (file.replaceWithText ("stand-in")) << c.name;
+        layout.clips.push_back (clip (static_cast<int> (layout.tracks.size()), 1, 0.0, 2.0, 1.0f, ""));
+        layout.tracks.push_back (track ("T" + juce::String (layout.tracks.size()), file.getFullPathName()));
+        if (c.storable)
+            expected.add (file.getFullPathName());
+    }
+
+    juce::StringArray warnings;
+    const auto text = KesReaperProject::projectText (layout, &warnings);
+    const auto root = readRpp (text.toStdString());
+    juce::StringArray files;
+    for (int t = 0; const auto* tr = child (root, "TRACK", t); ++t)
+        for (int i = 0; const auto* item = child (*tr, "ITEM", i); ++i)
+        {
+            const auto* source = child (*item, "SOURCE");
+            ASSERT_NE (source, nullptr);
+            const auto* file = line (*source, "FILE");
+            ASSERT_NE (file, nullptr);
+            ASSERT_EQ (file->size(), 2u) << "one value";
+            files.add (juce::String (juce::CharPointer_UTF8 ((*file)[1].c_str())));
+        }
+    EXPECT_EQ (files, expected);
+    for (const auto& f : files)
+        EXPECT_TRUE (juce::File (f).existsAsFile()) << f;
+    const auto omitted = TRANS ("Clip omitted because a REAPER project cannot store the name of its file: TRACK");
+    juce::StringArray expectedWarnings;
+    expectedWarnings.add (omitted.replace ("TRACK", "T6"));
+    expectedWarnings.add (omitted.replace ("TRACK", "T7"));
+    EXPECT_EQ (warnings, expectedWarnings);
+}

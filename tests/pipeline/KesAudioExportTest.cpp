@@ -1,13 +1,23 @@
 #include "pipeline/KesAudioRender.h"
 
+#include "pipeline/KesRateConverter.h"
+
 #include "tests/support/AudioFiles.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cmath>
+#include <csignal>
+#include <cstring>
 #include <utility>
 #include <vector>
+
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace
 {
@@ -105,7 +115,7 @@ juce::StringArray leftovers (const Song& song, const juce::File& target)
     return names;
 }
 
-TEST (AudioExport, FullMixSumsTheTracksAtTheFirstRateAndListsTheOthers)
+TEST (AudioExport, FullMixSumsTheTracksAtTheFirstRateExactlyAndConvertsTheOthers)
 {
     Song song;
     song.add ("Bass", 44100.0, 110.0);
@@ -118,15 +128,21 @@ TEST (AudioExport, FullMixSumsTheTracksAtTheFirstRateAndListsTheOthers)
     ASSERT_TRUE (report.ok) << report.message;
     EXPECT_EQ (report.message, "");
     EXPECT_EQ (rate, 44100.0);
-    EXPECT_EQ (report.exportedTracks, 2);
-    EXPECT_EQ (report.missingTracks, juce::StringArray ("Pad"));
-    EXPECT_EQ (report.missingReasons, juce::StringArray ("sample rate 48000 Hz; mix is 44100 Hz"));
+    EXPECT_EQ (report.exportedTracks, 3);
+    EXPECT_EQ (report.missingTracks, juce::StringArray());
+    EXPECT_EQ (report.missingReasons, juce::StringArray());
     EXPECT_EQ (report.zipEntries, 0);
 
+    // The tracks at the mix's rate are summed as rendered; the other one is converted first.
     auto sum = song.render (0);
     const auto lead = song.render (1);
+    juce::AudioBuffer<float> pad;
+    ASSERT_TRUE (KesRateConverter::convertBuffer (song.render (2), 48000.0, 44100.0, pad, {}));
     for (int c = 0; c < 2; ++c)
+    {
         sum.addFrom (c, 0, lead, c, 0, sum.getNumSamples());
+        sum.addFrom (c, 0, pad, c, 0, std::min (sum.getNumSamples(), pad.getNumSamples()));
+    }
     ASSERT_EQ (mix.getNumSamples(), sum.getNumSamples());
     for (int c = 0; c < 2; ++c)
         for (int i = 0; i < mix.getNumSamples(); ++i)
@@ -138,8 +154,8 @@ TEST (AudioExport, FullMixSumsTheTracksAtTheFirstRateAndListsTheOthers)
     Calls calls;
     const auto written = KesAudioRender::writeFullMix (song.input(), target, flag(), recordInto (calls, 4));
     ASSERT_TRUE (written.ok) << written.message;
-    EXPECT_EQ (written.exportedTracks, 2);
-    EXPECT_EQ (written.missingTracks, juce::StringArray ("Pad"));
+    EXPECT_EQ (written.exportedTracks, 3);
+    EXPECT_EQ (written.missingTracks, juce::StringArray());
     EXPECT_EQ (calls, (Calls{ { 1, "Bass" }, { 2, "Lead" }, { 3, "Pad" }, { 4, "" } }));
 
     const auto back = kestro::test::readAudioFile (target);
@@ -150,6 +166,62 @@ TEST (AudioExport, FullMixSumsTheTracksAtTheFirstRateAndListsTheOthers)
     for (int c = 0; c < 2; ++c)
         EXPECT_LE (worstDifference (back.channels[static_cast<std::size_t> (c)], sum, c), kLsb24) << "channel " << c;
     EXPECT_EQ (leftovers (song, target), juce::StringArray());
+}
+
+// The amplitude of a sine at hz in the middle second of one channel (Hann-windowed single-bin DFT).
+double levelAt (const juce::AudioBuffer<float>& mix, int channel, double rate, double hz)
+{
+    const int n = static_cast<int> (rate);
+    const int first = (mix.getNumSamples() - n) / 2;
+    EXPECT_GE (first, 0);
+    double re = 0.0;
+    double im = 0.0;
+    double windowSum = 0.0;
+    for (int i = 0; i < n; ++i)
+    {
+        const double w = 0.5 - 0.5 * std::cos (2.0 * juce::MathConstants<double>::pi * i / n);
+        const double phase = 2.0 * juce::MathConstants<double>::pi * hz * i / rate;
+        const double x = w * mix.getSample (channel, first + i);
+        re += x * std::cos (phase);
+        im -= x * std::sin (phase);
+        windowSum += w;
+    }
+    return 2.0 * std::sqrt (re * re + im * im) / windowSum;
+}
+
+TEST (AudioExport, FullMixOfStemsAtEveryRateHoldsEachStemsTone)
+{
+    struct Stem
+    {
+        const char* name;
+        double rate;
+        double hz;
+    };
+    const std::vector<std::vector<Stem>> orders = {
+        { { "A", 44100.0, 440.0 }, { "B", 48000.0, 1250.0 }, { "C", 96000.0, 5000.0 } },
+        { { "B", 48000.0, 1250.0 }, { "C", 96000.0, 5000.0 }, { "A", 44100.0, 440.0 } },
+        { { "C", 96000.0, 5000.0 }, { "A", 44100.0, 440.0 }, { "B", 48000.0, 1250.0 } },
+    };
+    for (const auto& stems : orders)
+    {
+        SCOPED_TRACE (juce::String ("first stem at ") + juce::String (stems.front().rate) + " Hz");
+        Song song;
+        for (const auto& stem : stems)
+            song.add (stem.name, stem.rate, stem.hz);
+        juce::AudioBuffer<float> mix;
+        double rate = 0.0;
+        const auto report = KesAudioRender::renderFullMix (song.input(), mix, rate);
+        ASSERT_TRUE (report.ok) << report.message;
+        EXPECT_EQ (report.exportedTracks, 3);
+        EXPECT_EQ (report.missingTracks, juce::StringArray());
+        EXPECT_EQ (rate, stems.front().rate);
+        for (const auto& stem : stems)
+        {
+            EXPECT_NEAR (levelAt (mix, 0, rate, stem.hz), 0.3, 0.01) << stem.name << " left";
+            EXPECT_NEAR (levelAt (mix, 1, rate, stem.hz), 0.2, 0.01) << stem.name << " right";
+        }
+        EXPECT_LT (levelAt (mix, 0, rate, 3000.0), 0.001) << "nothing where no stem plays";
+    }
 }
 
 TEST (AudioExport, ZipHoldsOneStoredWavPerTrackUnderUniqueNames)
@@ -381,4 +453,139 @@ TEST (AudioExport, WithoutAProposalTheSongAsMeasuredIsRendered)
         EXPECT_TRUE (zip.ok) << zip.message;
         EXPECT_EQ (zip.zipEntries, 2);
     }
+}
+
+namespace
+{
+using Export = KesAudioRender::Report (*) (const KesAudioRender::Input&, const juce::File&, const KesAudioRender::CancelFlag&,
+                                           const KesAudioRender::Progress&);
+
+// Lowers the size this process may give a file for as long as it lives; a write past it then fails
+// instead of ending the process.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit (rlim_t bytes)
+    {
+        ::getrlimit (RLIMIT_FSIZE, &saved);
+        oldHandler = std::signal (SIGXFSZ, SIG_IGN);
+        struct rlimit lowered = saved;
+        lowered.rlim_cur = bytes;
+        ok = ::setrlimit (RLIMIT_FSIZE, &lowered) == 0;
+    }
+    ~FileSizeLimit()
+    {
+        ::setrlimit (RLIMIT_FSIZE, &saved);
+        std::signal (SIGXFSZ, oldHandler);
+    }
+    bool ok = false;
+
+private:
+    struct rlimit saved = {};
+    void (*oldHandler) (int) = nullptr;
+};
+} // namespace
+
+TEST (AudioExport, ATargetInAFolderNotThereYetIsWrittenAndOneThatCannotBeIsExplained)
+{
+    Song song;
+    song.add ("Bass", 44100.0, 110.0);
+    ASSERT_TRUE (song.temp.file ("plain file").replaceWithText ("x"));
+    struct Case
+    {
+        const char* what;
+        Export run;
+        const char* target;
+        const char* says; // empty when it is written
+    };
+    const Case cases[] = {
+        { "mix into new folders", &KesAudioRender::writeFullMix, "new/deeper/Mix.wav", "" },
+        { "zip into new folders", &KesAudioRender::writeTrackZip, "other/deeper/Stems.zip", "" },
+        { "mix below a file", &KesAudioRender::writeFullMix, "plain file/sub/Mix.wav", "plain file is a file." },
+        { "zip below a file", &KesAudioRender::writeTrackZip, "plain file/Stems.zip", "plain file is a file." },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto target = song.temp.file (c.target);
+        const auto report = c.run (song.input(), target, flag(), {});
+        if (juce::String (c.says).isEmpty())
+        {
+            EXPECT_TRUE (report.ok) << report.message;
+            EXPECT_TRUE (target.existsAsFile());
+        }
+        else
+        {
+            EXPECT_FALSE (report.ok);
+            EXPECT_TRUE (report.message.startsWith ("Could not write " + target.getFullPathName() + "\n")) << report.message;
+            EXPECT_TRUE (report.message.endsWith (c.says)) << report.message;
+        }
+    }
+}
+
+TEST (AudioExport, ARenderNeverWritesOverOneOfItsStems)
+{
+    Song song;
+    song.add ("Bass", 44100.0, 110.0);
+    song.add ("Lead", 44100.0, 660.0);
+    const juce::File stem (song.sources[1].path);
+    const auto original = kestro::test::readAudioFile (stem);
+    ASSERT_TRUE (original.ok);
+    const auto hardLink = song.temp.file ("hard link.wav");
+    const auto symbolicLink = song.temp.file ("symbolic link.wav");
+    ASSERT_EQ (::link (stem.getFullPathName().toRawUTF8(), hardLink.getFullPathName().toRawUTF8()), 0);
+    ASSERT_EQ (::symlink (stem.getFullPathName().toRawUTF8(), symbolicLink.getFullPathName().toRawUTF8()), 0);
+    const auto sameThroughDots = song.temp.folder().getFullPathName() + "/./" + stem.getFileName();
+
+    for (const Export run : { &KesAudioRender::writeFullMix, &KesAudioRender::writeTrackZip })
+        for (const auto& target : { stem, hardLink, symbolicLink, juce::File (sameThroughDots) })
+        {
+            SCOPED_TRACE (target.getFullPathName());
+            const auto report = run (song.input(), target, flag(), {});
+            EXPECT_FALSE (report.ok);
+            EXPECT_EQ (report.message, "Could not write " + target.getFullPathName() + "\nIt is one of the stems being rendered; choose another name.");
+            const auto after = kestro::test::readAudioFile (stem);
+            ASSERT_TRUE (after.ok);
+            EXPECT_EQ (after.channels, original.channels);
+        }
+}
+
+TEST (AudioExport, AFileSizeLimitFailsTheWriteKeepsTheEarlierFileAndSaysWhy)
+{
+    Song song;
+    song.add ("Bass", 44100.0, 110.0);
+    const auto target = song.temp.file ("Export.out");
+    ASSERT_TRUE (target.replaceWithText ("earlier export"));
+    for (const Export run : { &KesAudioRender::writeFullMix, &KesAudioRender::writeTrackZip })
+    {
+        KesAudioRender::Report report;
+        {
+            const FileSizeLimit limit (100 * 1024); // a 2.5 s mix needs about 660 KB
+            ASSERT_TRUE (limit.ok);
+            report = run (song.input(), target, flag(), {});
+        }
+        EXPECT_FALSE (report.ok);
+        EXPECT_TRUE (report.message.startsWith ("Could not ")) << report.message;
+        EXPECT_TRUE (report.message.contains ("\nThe file would be larger than the size this system allows for a file")) << report.message;
+        EXPECT_EQ (target.loadFileAsString(), "earlier export");
+        EXPECT_EQ (leftovers (song, target), juce::StringArray());
+    }
+}
+
+TEST (AudioExport, AFullDiskFailsTheWriteAndSaysSo)
+{
+    Song song;
+    song.add ("Bass", 44100.0, 110.0);
+    // A small file system of this process's own, in a mount namespace nobody else sees.
+    if (::unshare (CLONE_NEWNS) != 0 || ::mount (nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+        GTEST_SKIP() << "no private mount namespace here (" << std::strerror (errno) << ")";
+    const auto small = song.temp.file ("small disk");
+    ASSERT_TRUE (small.createDirectory());
+    ASSERT_EQ (::mount ("tmpfs", small.getFullPathName().toRawUTF8(), "tmpfs", 0, "size=256k"), 0) << std::strerror (errno);
+    const auto target = small.getChildFile ("Mix.wav");
+    const auto report = KesAudioRender::writeFullMix (song.input(), target, flag(), {});
+    EXPECT_FALSE (report.ok);
+    EXPECT_TRUE (report.message.startsWith ("Could not write " + target.getFullPathName() + "\nThe disk is full: ")) << report.message;
+    EXPECT_EQ (small.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0) << "no part file is left";
+    ::umount (small.getFullPathName().toRawUTF8());
 }

@@ -2,6 +2,8 @@
 
 #include "pipeline/Decoder.h"
 #include "pipeline/KesAudioFolderFiles.h"
+#include "readers/KesAudioFormats.h"
+#include "readers/KesAudioReader.h"
 
 #include "tests/support/AudioFiles.h"
 #include "tests/support/CapturingLogger.h"
@@ -14,6 +16,7 @@
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <limits>
 #include <mutex>
 #include <numbers>
 #include <random>
@@ -449,6 +452,67 @@ TEST (KesAudioLoader, LongFilesReadInPiecesGiveTheTrackOfOneReading)
         ASSERT_EQ (mono.size(), expected.size());
         for (std::size_t k = 0; k < mono.size(); ++k)
             ASSERT_EQ (std::bit_cast<std::uint32_t> (mono[k]), std::bit_cast<std::uint32_t> (expected[k])) << "sample " << k;
+    }
+}
+
+TEST (KesAudioLoader, NonFiniteFloatSamplesAreReadAsSilenceAndLogged)
+{
+    struct Case
+    {
+        const char* what;
+        double seconds;
+    };
+    const Case cases[] = {
+        { "short file, one reading", 1.0 },
+        { "long file, read in pieces", 50.0 },
+    };
+    constexpr double kRate = 44100.0;
+    const float bad[] = { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity() };
+    TempFolder temp;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto clean = sineAt (440.0, kRate, c.seconds);
+        const std::size_t spots[] = { 10, clean.size() / 2, clean.size() - 3 };
+        auto dirty = clean;
+        auto zeroed = clean;
+        for (std::size_t k = 0; k < 3; ++k)
+        {
+            dirty[spots[k]] = bad[k];
+            zeroed[spots[k]] = 0.0f;
+        }
+        const auto dirtyFile = temp.file (juce::String (c.seconds) + " Pad dirty.wav");
+        const auto zeroedFile = temp.file (juce::String (c.seconds) + " Pad zeroed.wav");
+        ASSERT_TRUE (kestro::test::writeAudioFile (dirtyFile, { dirty, dirty }, { AudioFileKind::wav, kRate, 32 }));
+        ASSERT_TRUE (kestro::test::writeAudioFile (zeroedFile, { zeroed, zeroed }, { AudioFileKind::wav, kRate, 32 }));
+
+        CapturingLogger logger;
+        const auto result = load ({ dirtyFile, zeroedFile });
+        ASSERT_EQ (result.tracks.size(), 2u);
+        const auto& got = result.tracks[0].samples;
+        const auto& expected = result.tracks[1].samples;
+        ASSERT_EQ (got.size(), expected.size());
+        for (std::size_t k = 0; k < got.size(); ++k)
+            ASSERT_EQ (std::bit_cast<std::uint32_t> (got[k]), std::bit_cast<std::uint32_t> (expected[k])) << "sample " << k;
+        EXPECT_EQ (result.tracks[0].peak, result.tracks[1].peak);
+        const auto lines = logger.lines();
+        const auto silenced = std::count_if (lines.begin(), lines.end(), [] (const juce::String& line)
+                                             { return line.startsWith ("Load | silenced | "); });
+        EXPECT_EQ (silenced, 1) << lines.joinIntoString ("\n");
+        EXPECT_TRUE (lines.contains ("Load | silenced | " + dirtyFile.getFileName() + " holds 6 samples that are not numbers or are infinite; read them as silence"))
+            << lines.joinIntoString ("\n");
+
+        // Every other reading of the file (the renders) gets the silence too.
+        juce::AudioFormatManager formats;
+        KesAudioFormats::registerAll (formats);
+        const auto reader = KesAudioReader::open (formats, dirtyFile);
+        ASSERT_NE (reader, nullptr);
+        juce::AudioBuffer<float> buffer (2, static_cast<int> (reader->lengthInSamples));
+        ASSERT_TRUE (reader->read (&buffer, 0, buffer.getNumSamples(), 0, true, true));
+        for (int ch = 0; ch < 2; ++ch)
+            for (std::size_t k = 0; k < 3; ++k)
+                EXPECT_EQ (buffer.getSample (ch, static_cast<int> (spots[k])), 0.0f);
+        EXPECT_EQ (KesAudioReader::silencedSamples (*reader), 6);
     }
 }
 

@@ -27,4 +27,18 @@ juce::String schemaErrors (const juce::String& xml, const char* schema, const Te
         return "xmllint did not finish";
     return lint.getExitCode() == 0 ? juce::String() : output;
 }
+
+juce::String xpathString (const juce::File& xml, const juce::String& xpath)
+{
+    // Brackets around the value keep its leading and trailing blanks apart from xmllint's own.
+    juce::ChildProcess lint;
+    if (! lint.start (juce::StringArray{ "xmllint", "--xpath", "concat('[', string(" + xpath + "), ']')", xml.getFullPathName() }))
+        return "(xmllint failed) could not be started";
+    const auto output = lint.readAllProcessOutput();
+    if (! lint.waitForProcessToFinish (kLintTimeoutMs) || lint.getExitCode() != 0)
+        return "(xmllint failed) " + output;
+    const auto open = output.indexOfChar ('[');
+    const auto close = output.lastIndexOfChar (']');
+    return open >= 0 && close > open ? output.substring (open + 1, close) : "(xmllint failed) " + output;
+}
 } // namespace kestro::test

@@ -169,7 +169,7 @@ TEST (KesPresentationText, OwnOutputIsOwnFilesOrInsideOwnFolders)
     EXPECT_FALSE (KesAppPresentation::comesFromThisApp ({ "/out/stems-old/a.wav" }, files, folders));
 }
 
-TEST (KesPresentationText, ExportStartFolderFallsBackToDownloadsThenDocuments)
+TEST (KesPresentationText, ExportStartFolderFallsBackToDownloadsThenDocumentsThenHome)
 {
     TempFolder temp;
     EXPECT_EQ (KesAppPresentation::exportStartFolder (temp.folder().getFullPathName()), temp.folder());
@@ -181,7 +181,12 @@ TEST (KesPresentationText, ExportStartFolderFallsBackToDownloadsThenDocuments)
     ::setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
 
     const auto gone = temp.file ("gone").getFullPathName();
+    // A fresh account: no Downloads, no Documents. The proposal is a folder that exists.
+    EXPECT_EQ (KesAppPresentation::exportStartFolder (gone), home);
+    EXPECT_EQ (KesAppPresentation::exportStartFolder (""), home);
+    ASSERT_TRUE (juce::File::getSpecialLocation (juce::File::userDocumentsDirectory).createDirectory());
     EXPECT_EQ (KesAppPresentation::exportStartFolder (gone), juce::File::getSpecialLocation (juce::File::userDocumentsDirectory));
+    EXPECT_TRUE (KesAppPresentation::exportStartFolder (gone).isDirectory());
     ASSERT_TRUE (home.getChildFile ("Downloads").createDirectory());
     EXPECT_EQ (KesAppPresentation::exportStartFolder (gone), home.getChildFile ("Downloads"));
     EXPECT_EQ (KesAppPresentation::exportStartFolder (""), home.getChildFile ("Downloads"));

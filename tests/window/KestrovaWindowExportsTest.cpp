@@ -283,7 +283,7 @@ TEST (KestrovaWindowExports, ThePlanIsWrittenForTheShownVersionWithCrLfLines)
     ASSERT_TRUE (card.description.isNotEmpty());
     EXPECT_TRUE (w.folder.file ("out/song - Version 1.txt").loadFileAsString().contains (card.description)) << "the card's own description";
 
-    // Cancelling the dialog writes nothing; a target that cannot be written names its path.
+    // Cancelling the dialog writes nothing; a target that cannot be written names its path and why.
     w.window->writeExport (2);
     EXPECT_EQ (w.filesIn ("out").size(), 3);
     w.folder.file ("blocker").replaceWithText ("a file, not a folder");
@@ -293,7 +293,15 @@ TEST (KestrovaWindowExports, ThePlanIsWrittenForTheShownVersionWithCrLfLines)
     ASSERT_EQ (w.boxes->shown.size(), 1u);
     EXPECT_EQ (w.boxes->shown[0].kind, "warning");
     EXPECT_EQ (w.boxes->shown[0].title, "Could not write the file");
-    EXPECT_EQ (w.boxes->shown[0].text, unwritable.getFullPathName());
+    EXPECT_EQ (w.boxes->shown[0].text, unwritable.getFullPathName() + "\nThe folder " + unwritable.getParentDirectory().getFullPathName()
+                                           + " cannot be made: " + w.folder.file ("blocker").getFullPathName() + " is a file.");
+
+    // A folder that is not there yet is made.
+    const auto fresh = w.folder.file ("not yet/there/plan.txt");
+    w.boxes->files.push_back (fresh);
+    w.window->writeExport (2);
+    EXPECT_EQ (w.boxes->shown.size(), 1u) << "no new box";
+    EXPECT_TRUE (fresh.existsAsFile());
 }
 
 TEST (KestrovaWindowExports, TheFullMixReplacesAnEarlierFileOnlyWhenWhole)
@@ -659,7 +667,10 @@ TEST (KestrovaWindowExports, DialogsStartInDownloadsThenDocumentsAndProjectsBesi
     setenv ("HOME", w.folder.file ("home").getFullPathName().toRawUTF8(), 1);
     w.folder.file ("home").createDirectory();
 
+    // A fresh account has neither Downloads nor Documents: the dialog starts in a folder that exists.
+    EXPECT_EQ (w.window->exportStartFile ("a.txt"), w.folder.file ("home/a.txt")) << "without Downloads or Documents";
     const auto documents = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
+    ASSERT_TRUE (documents.createDirectory());
     EXPECT_EQ (w.window->exportStartFile ("a.txt"), documents.getChildFile ("a.txt")) << "without Downloads";
     const auto downloads = w.folder.file ("home/Downloads");
     downloads.createDirectory();

@@ -58,10 +58,13 @@ juce::File KesAppPresentation::exportStartFolder (const juce::String& lastExport
         if (last.isDirectory())
             return last;
     }
-    const auto downloads = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("Downloads");
+    const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+    const auto downloads = home.getChildFile ("Downloads");
     if (downloads.isDirectory())
         return downloads;
-    return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
+    // A fresh account may have neither folder yet; its home always exists.
+    const auto documents = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
+    return documents.isDirectory() || ! home.isDirectory() ? documents : home;
 }
 
 juce::String KesAppPresentation::clippingText (float peak)

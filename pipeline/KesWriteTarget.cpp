@@ -1,0 +1,97 @@
+#include "pipeline/KesWriteTarget.h"
+
+#if ! JUCE_WINDOWS
+#include <sys/resource.h>
+#include <sys/stat.h>
+#endif
+
+namespace
+{
+// With no size known, a volume with less than this free counts as full.
+constexpr juce::int64 kNearlyFullBytes = 1024 * 1024;
+
+juce::String folderMissing (const juce::File& folder)
+{
+    return "The folder " + folder.getFullPathName() + " does not exist and could not be made.";
+}
+
+#if ! JUCE_WINDOWS
+bool sameFile (const juce::File& a, const juce::File& b)
+{
+    struct stat sa = {};
+    struct stat sb = {};
+    return ::stat (a.getFullPathName().toRawUTF8(), &sa) == 0 && ::stat (b.getFullPathName().toRawUTF8(), &sb) == 0 && sa.st_dev == sb.st_dev
+           && sa.st_ino == sb.st_ino;
+}
+#else
+bool sameFile (const juce::File& a, const juce::File& b)
+{
+    return a.getLinkedTarget() == b.getLinkedTarget();
+}
+#endif
+} // namespace
+
+namespace KesWriteTarget
+{
+bool makeFolder (const juce::File& target, juce::String& reason)
+{
+    const auto folder = target.getParentDirectory();
+    if (folder.isDirectory())
+        return true;
+    if (folder.createDirectory().wasOk() && folder.isDirectory())
+        return true;
+    reason = whyNotWritten (target, 0);
+    if (reason.isEmpty())
+        reason = folderMissing (folder);
+    return false;
+}
+
+bool isOneOf (const juce::File& target, const juce::StringArray& paths)
+{
+    for (const auto& path : paths)
+    {
+        if (path.isEmpty() || ! juce::File::isAbsolutePath (path))
+            continue;
+        const juce::File file (path);
+        if (file == target || sameFile (file, target))
+            return true;
+    }
+    return false;
+}
+
+juce::String whyNotWritten (const juce::File& target, juce::int64 bytes)
+{
+    // The nearest folder that exists tells whether the missing ones could have been made.
+    auto folder = target.getParentDirectory();
+    const auto wanted = folder;
+    while (! folder.isDirectory() && folder.getParentDirectory() != folder)
+    {
+        if (folder.existsAsFile())
+            return "The folder " + wanted.getFullPathName() + " cannot be made: " + folder.getFullPathName() + " is a file.";
+        folder = folder.getParentDirectory();
+    }
+    if (! folder.hasWriteAccess())
+        return folder == wanted ? "There is no permission to write in the folder " + folder.getFullPathName() + "."
+                                : folderMissing (wanted) + " There is no permission to write in " + folder.getFullPathName() + ".";
+    if (target.isDirectory())
+        return target.getFullPathName() + " is a folder.";
+    if (target.existsAsFile() && ! target.hasWriteAccess())
+        return "There is no permission to replace " + target.getFullPathName() + ".";
+#if ! JUCE_WINDOWS
+    struct rlimit limit = {};
+    if (bytes > 0 && ::getrlimit (RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY && static_cast<juce::int64> (limit.rlim_cur) < bytes)
+        return "The file would be larger than the size this system allows for a file (" + juce::File::descriptionOfSizeInBytes (static_cast<juce::int64> (limit.rlim_cur)) + ").";
+#endif
+    const auto free = folder.getBytesFreeOnVolume();
+    if ((bytes > 0 && free < bytes) || free < kNearlyFullBytes)
+        return "The disk is full: " + juce::File::descriptionOfSizeInBytes (free) + " free"
+               + (bytes > 0 ? ", about " + juce::File::descriptionOfSizeInBytes (bytes) + " needed." : juce::String ("."));
+    return {};
+}
+
+juce::String explained (const juce::String& message, const juce::File& target, juce::int64 bytes)
+{
+    const auto why = whyNotWritten (target, bytes);
+    return why.isEmpty() ? message : message + "\n" + why;
+}
+} // namespace KesWriteTarget

@@ -1,0 +1,21 @@
+// The folder and the failures of a file the user chose to write (a render, an export): its folder is
+// made when it does not exist yet, a write never lands on one of the files it reads, and a failed
+// write is explained in plain words. Any thread; nothing is kept between calls.
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+namespace KesWriteTarget
+{
+/** Makes target's folder with any missing parents; false with reason (plain words) when it is still not a folder. */
+[[nodiscard]] bool makeFolder (const juce::File& target, juce::String& reason);
+
+/** Whether target is the same file as one of paths (also through links); false for a target that does not exist yet unless a path names it. */
+[[nodiscard]] bool isOneOf (const juce::File& target, const juce::StringArray& paths);
+
+/** Why writing about bytes bytes (0 when unknown) to target failed: its folder is missing, there is no permission, the size limit for files or a full disk; empty when none of these shows. */
+[[nodiscard]] juce::String whyNotWritten (const juce::File& target, juce::int64 bytes);
+
+/** message, then on a line of its own why writing bytes bytes to target failed, when that shows. */
+[[nodiscard]] juce::String explained (const juce::String& message, const juce::File& target, juce::int64 bytes);
+} // namespace KesWriteTarget
