@@ -2,6 +2,7 @@
 
 #include "ui/foundation/KesFont.h"
 #include "ui/foundation/KesTextDetail.h"
+#include "ui/foundation/KesTextFit.h"
 
 namespace
 {
@@ -104,16 +105,16 @@ void KesSideDock::paint (juce::Graphics& g)
         g.addTransform (juce::AffineTransform::rotation (-juce::MathConstants<float>::halfPi).translated (static_cast<float> ((w - 18) / 2), static_cast<float> (h - 46)));
         g.setColour (kText);
         g.setFont (kesFont (11.0f, 0));
-        g.drawFittedText (juce::translate (juce::String::fromUTF8 ("Build versions \xc2\xb7 genre, template")), { 0, 0, std::max (1, h - 80), 18 },
+        kesDrawFittedText (g, juce::translate (juce::String::fromUTF8 ("Build versions \xc2\xb7 genre, template")), { 0, 0, std::max (1, h - 80), 18 },
                           juce::Justification::centredRight, 1);
         return;
     }
     g.setColour (kText);
     g.setFont (kesFont (12.0f, 1));
-    g.drawFittedText (kesUpper (juce::translate ("Build versions")), { 14, 9, w - 51, 18 }, juce::Justification::centredLeft, 1);
+    kesDrawFittedText (g, kesUpper (juce::translate ("Build versions")), { 14, 9, w - 51, 18 }, juce::Justification::centredLeft, 1);
     g.setColour (kHint);
     g.setFont (kesFont (10.0f, 0));
-    g.drawFittedText (juce::translate ("Changes here rebuild the cards above."), { 14, 36, w - 27, h - 36 }, juce::Justification::topLeft, 1);
+    kesDrawFittedText (g, juce::translate ("Changes here rebuild the cards above."), { 14, 36, w - 27, h - 36 }, juce::Justification::topLeft, 1);
 }
 
 void KesSideDock::mouseEnter (const juce::MouseEvent&)

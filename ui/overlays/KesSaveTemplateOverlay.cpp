@@ -2,6 +2,7 @@
 
 #include "ui/foundation/KesFont.h"
 #include "ui/foundation/KestrovaLookAndFeel.h"
+#include "ui/foundation/KesTextFit.h"
 
 namespace
 {
@@ -211,7 +212,7 @@ void KesSaveTemplateOverlay::paint (juce::Graphics& g)
     g.drawRoundedRectangle (panel.toFloat().reduced (0.5f), kCorner, 1.0f);
     g.setColour (juce::Colour (kesPalette::text));
     g.setFont (kesFont (17.0f, juce::Font::bold));
-    g.drawText (TRANS ("Save as template"), panel.getX() + kPad, panel.getY(), panel.getWidth() - 2 * kPad, kHeader, juce::Justification::centredLeft, true);
+    kesDrawText (g, TRANS ("Save as template"), panel.getX() + kPad, panel.getY(), panel.getWidth() - 2 * kPad, kHeader, juce::Justification::centredLeft, true);
     g.setColour (juce::Colour (kesPalette::line));
     g.fillRect (panel.getX(), panel.getY() + kHeader - 1, panel.getWidth(), 1);
     g.fillRect (panel.getX(), panel.getBottom() - kFooter, panel.getWidth(), 1);
@@ -221,18 +222,18 @@ void KesSaveTemplateOverlay::paint (juce::Graphics& g)
         auto body = bodyArea;
         g.setColour (juce::Colour (resultOk ? kSuccess : kesPalette::dangerHover));
         g.setFont (kesFont (14.0f, juce::Font::bold));
-        g.drawText (resultOk ? TRANS ("Saved") : TRANS ("Not saved"), body.removeFromTop (kFieldHeight), juce::Justification::centredLeft, true);
+        kesDrawText (g, resultOk ? TRANS ("Saved") : TRANS ("Not saved"), body.removeFromTop (kFieldHeight), juce::Justification::centredLeft, true);
         g.setColour (juce::Colour (kesPalette::text));
         g.setFont (kesFont (13.0f, juce::Font::plain));
-        g.drawFittedText (result, body, juce::Justification::topLeft, 4);
+        kesDrawFittedText (g, result, body, juce::Justification::topLeft, 4);
         return;
     }
     g.setColour (juce::Colour (kesPalette::muted));
     g.setFont (kesFont (11.5f, juce::Font::plain));
-    g.drawText (TRANS ("Name"), nameLabelArea, juce::Justification::centredLeft, true);
-    g.drawText (TRANS ("Genre"), genreLabelArea, juce::Justification::centredLeft, true);
+    kesDrawText (g, TRANS ("Name"), nameLabelArea, juce::Justification::centredLeft, true);
+    kesDrawText (g, TRANS ("Genre"), genreLabelArea, juce::Justification::centredLeft, true);
     g.setFont (kesFont (12.0f, juce::Font::plain));
-    g.drawFittedText (source, sourceArea, juce::Justification::topLeft, 3);
+    kesDrawFittedText (g, source, sourceArea, juce::Justification::topLeft, 3);
 }
 
 void KesSaveTemplateOverlay::mouseDown (const juce::MouseEvent& e)

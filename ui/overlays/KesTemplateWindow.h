@@ -13,7 +13,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-class KesTemplateWindow : public juce::Component, private juce::Timer
+class KesTemplateWindow : public juce::Component, private juce::Timer, private juce::ScrollBar::Listener
 {
 public:
     using Section = KesTemplateRows::Section;
@@ -85,6 +85,7 @@ public:
 
     [[nodiscard]] KesButton& button (const juce::String& name);
     [[nodiscard]] KesDropdown& getGenreField() noexcept { return genreField; }
+    [[nodiscard]] juce::ScrollBar& getNumbersBar() noexcept { return numbersBar; }
     [[nodiscard]] KesMidiDragButton& getMidiGrip() noexcept { return midiGrip; }
 
     void paint (juce::Graphics&) override;
@@ -122,6 +123,9 @@ private:
     [[nodiscard]] juce::Rectangle<int> barsBand() const;
     [[nodiscard]] juce::Rectangle<int> numbersArea() const;
     [[nodiscard]] int visibleNumbersRows() const;
+    /** Shows the numbers table's scroll bar exactly when its rows do not all fit, at the scroll position. */
+    void updateNumbersBar();
+    void scrollBarMoved (juce::ScrollBar* bar, double newRangeStart) override;
     void paintList (juce::Graphics&);
     void paintDetail (juce::Graphics&);
     void paintPlan (juce::Graphics&, const Item&);
@@ -149,6 +153,7 @@ private:
     KesMidiDragButton midiGrip;
     KesSplitter splitter;
     KesDropdown genreField;
+    juce::ScrollBar numbersBar { true };
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (KesTemplateWindow)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KesTemplateWindow)
