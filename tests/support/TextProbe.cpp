@@ -13,8 +13,33 @@ public:
     [[nodiscard]] juce::Rectangle<float> toImage (juce::Rectangle<float> r) const
     {
         const auto& t = stack->transform;
-        return t.isOnlyTranslated ? r.translated (static_cast<float> (t.offset.x), static_cast<float> (t.offset.y)) : r.transformedBy (t.complexTransform);
+        const auto device = t.isOnlyTranslated ? r.translated (static_cast<float> (t.offset.x), static_cast<float> (t.offset.y)) : r.transformedBy (t.complexTransform);
+        return device.translated (static_cast<float> (layerOrigin.x), static_cast<float> (layerOrigin.y));
     }
+
+    // A transparency layer (a component drawn at less than full alpha) draws into an image of its own
+    // whose origin lies at the clip's corner: the offsets are kept so its texts map back to the image.
+    void beginTransparencyLayer (float opacity) override
+    {
+        const auto corner = stack->clip != nullptr ? stack->clip->getClipBounds().getPosition() : juce::Point<int>();
+        layers.push_back (corner);
+        layerOrigin += corner;
+        juce::LowLevelGraphicsSoftwareRenderer::beginTransparencyLayer (opacity);
+    }
+
+    void endTransparencyLayer() override
+    {
+        juce::LowLevelGraphicsSoftwareRenderer::endTransparencyLayer();
+        if (! layers.empty())
+        {
+            layerOrigin -= layers.back();
+            layers.pop_back();
+        }
+    }
+
+private:
+    std::vector<juce::Point<int>> layers;
+    juce::Point<int> layerOrigin;
 };
 
 constexpr float kSlack = 0.75f; // glyph bounds are fractional; half a pixel and a little more is rounding
@@ -67,6 +92,8 @@ juce::String TextProbe::faultOf (const ProbedText& text)
         return {};
     if (d.shortened && ! d.ellipsis && (d.allowedToOverflow || ! d.inked.isEmpty()))
         return "cut without an ellipsis"; // a box too small for even the ellipsis leaves its text out
+    if (d.inked.isEmpty())
+        return {};
     if (d.inked.getX() < d.box.getX() - kSlack || d.inked.getRight() > d.box.getRight() + kSlack)
         return "drawn " + juce::String (d.inked.getWidth(), 1) + " px wide in a box of " + juce::String (d.box.getWidth(), 1);
     return {};

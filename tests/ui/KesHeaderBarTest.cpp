@@ -167,7 +167,9 @@ TEST (KesHeaderBar, AShortTitleStaysWhereverALongOneIsShownInTheNarrowForm)
         EXPECT_FALSE (shortTitle.bar.getTitleTextArea().isEmpty());
         EXPECT_TRUE (shortTitle.bar.folderButton().isVisible());
         if (shortTitle.bar.isTitleInline())
+        {
             EXPECT_EQ (shortTitle.bar.getTitleTextArea().getWidth(), shortWidth) << "in full, not shortened";
+        }
     }
     EXPECT_GT (narrowWidths, 0);
 }

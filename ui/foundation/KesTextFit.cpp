@@ -14,7 +14,7 @@ int countInk (const juce::String& text)
 }
 
 // What the arrangement shows of the text: whether glyphs were dropped and whether it ends in "...".
-void describe (const juce::GlyphArrangement& arr, const juce::String& text, KesTextFit::Drawn& drawn)
+void describe (juce::GlyphArrangement& arr, const juce::String& text, KesTextFit::Drawn& drawn)
 {
     int inkGlyphs = 0;
     juce::String tail;
@@ -62,16 +62,22 @@ bool KesTextFit::overflows (const juce::Font& font, const juce::String& text, fl
 
 juce::String KesTextFit::shortenedTo (const juce::Font& font, const juce::String& text, float width)
 {
-    if (width <= 0.0f)
-        return {};
     if (! overflows (font, text, width))
         return text;
-    juce::GlyphArrangement arr;
-    arr.addCurtailedLineOfText (font, text, 0.0f, 0.0f, width, true);
-    juce::String shown;
-    for (int i = 0; i < arr.getNumGlyphs(); ++i)
-        shown += juce::String::charToString (arr.getGlyph (i).getCharacter());
-    return shown;
+    // The longest start of the text that fits with the ellipsis after it (widths grow with length);
+    // none when not even one character does, so a box too small shows nothing rather than a stray letter.
+    const auto candidate = [&text] (int keep)
+    { return text.substring (0, keep).trimEnd() + "..."; };
+    int lo = 0, hi = text.length() - 1;
+    while (lo < hi)
+    {
+        const int mid = (lo + hi + 1) / 2;
+        if (overflows (font, candidate (mid), width))
+            hi = mid - 1;
+        else
+            lo = mid;
+    }
+    return lo > 0 && text.substring (0, lo).trim().isNotEmpty() ? candidate (lo) : juce::String();
 }
 
 void kesDrawText (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> area, juce::Justification justification, bool useEllipsis)
@@ -80,7 +86,10 @@ void kesDrawText (juce::Graphics& g, const juce::String& text, juce::Rectangle<f
         return;
     const auto font = g.getCurrentFont();
     juce::GlyphArrangement arr;
-    arr.addCurtailedLineOfText (font, text, 0.0f, 0.0f, area.getWidth(), useEllipsis);
+    if (useEllipsis)
+        arr.addLineOfText (font, KesTextFit::shortenedTo (font, text, area.getWidth()), 0.0f, 0.0f);
+    else
+        arr.addCurtailedLineOfText (font, text, 0.0f, 0.0f, area.getWidth(), false);
     arr.justifyGlyphs (0, arr.getNumGlyphs(), area.getX(), area.getY(), area.getWidth(), area.getHeight(), justification);
     arr.draw (g);
     if (installed == nullptr)
