@@ -79,8 +79,10 @@ void TextProbe::textDrawn (juce::Graphics& g, const KesTextFit::Drawn& drawn)
     {
         const auto clip = renderer->toImage (g.getClipBounds().toFloat());
         t.box = renderer->toImage (drawn.box);
-        t.inked = renderer->toImage (drawn.inked).getIntersection (clip);
+        const auto whole = renderer->toImage (drawn.inked);
+        t.inked = whole.getIntersection (clip);
         t.visible = ! t.inked.isEmpty();
+        t.clippedWidth = t.visible ? whole.getWidth() - t.inked.getWidth() : 0.0f;
     }
     texts.push_back (t);
 }
@@ -94,6 +96,8 @@ juce::String TextProbe::faultOf (const ProbedText& text)
         return "cut without an ellipsis"; // a box too small for even the ellipsis leaves its text out
     if (d.inked.isEmpty())
         return {};
+    if (text.clippedWidth > 1.0f)
+        return "cut by the edge of its view (" + juce::String (text.clippedWidth, 1) + " px hidden)";
     if (d.inked.getX() < d.box.getX() - kSlack || d.inked.getRight() > d.box.getRight() + kSlack)
         return "drawn " + juce::String (d.inked.getWidth(), 1) + " px wide in a box of " + juce::String (d.box.getWidth(), 1);
     return {};

@@ -16,6 +16,7 @@ struct ProbedText
     KesTextFit::Drawn drawn; // in the drawing component's own coordinates
     juce::Rectangle<float> box; // in image pixels
     juce::Rectangle<float> inked; // in image pixels, cut to the clip
+    float clippedWidth = 0.0f; // how much of the inked width the clip hides, in image pixels
     bool visible = false; // some of the inked bounds lie inside the clip
 };
 
