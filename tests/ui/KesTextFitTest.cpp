@@ -21,7 +21,7 @@ constexpr int kMinWidth = 900, kMinHeight = 600;
 // One view of the table: sets the main view up and says which component to render (its own layer).
 struct ViewCase
 {
-    const char* name;
+    juce::String name;
     std::function<juce::Component&(KesMainView&)> show;
 };
 
@@ -30,7 +30,7 @@ std::vector<ViewCase> viewCases()
     std::vector<ViewCase> cases;
     for (const auto path : { KesAssistant::Path::stems, KesAssistant::Path::oneMix })
         for (int step = 0; step < 5; ++step)
-            cases.push_back ({ path == KesAssistant::Path::stems ? "assistant, stems" : "assistant, one mix", [path, step] (KesMainView& v) -> juce::Component&
+            cases.push_back ({ juce::String (path == KesAssistant::Path::stems ? "assistant, stems" : "assistant, one mix") + ", step " + juce::String (step), [path, step] (KesMainView& v) -> juce::Component&
                                {
                                    v.assistantView().setPath (path);
                                    v.assistantView().setStep (step);
@@ -43,7 +43,7 @@ std::vector<ViewCase> viewCases()
                            return v;
                        } });
     for (int page = 0; page < 3; ++page)
-        cases.push_back ({ "settings", [page] (KesMainView& v) -> juce::Component&
+        cases.push_back ({ "settings page " + juce::String (page + 1), [page] (KesMainView& v) -> juce::Component&
                            {
                                v.settingsWindow().setCurrentPage (page);
                                v.settingsWindow().setOpen (true, false);
@@ -76,6 +76,13 @@ std::vector<ViewCase> viewCases()
                            v.aboutWindow().setOpen (true, false);
                            return v.aboutWindow();
                        } });
+    for (int card = 0; card < 8; ++card)
+        cases.push_back ({ "tour card " + juce::String (card + 1), [card] (KesMainView& v) -> juce::Component&
+                           {
+                               v.startTour ({});
+                               v.tourOverlay().goToStep (card);
+                               return v.tourOverlay();
+                           } });
     cases.push_back ({ "busy box", [] (KesMainView& v) -> juce::Component&
                        {
                            v.showBusy ("Preparing the export of Midnight Drive at the Harbour (Extended Club Mix) feat. Anja");
@@ -108,7 +115,7 @@ TEST (KesTextFit, NoTextIsCutOrCrossesAnotherOnAnyScreenOrOverlay)
         const int height = std::max (kMinHeight, juce::roundToInt (static_cast<float> (size.height) / size.scale));
         for (const auto& view : viewCases())
         {
-            SCOPED_TRACE (juce::String (view.name) + " at " + juce::String (size.width) + " x " + juce::String (size.height) + ", scale " + juce::String (size.scale)
+            SCOPED_TRACE (view.name + " at " + juce::String (size.width) + " x " + juce::String (size.height) + ", scale " + juce::String (size.scale)
                           + " (" + juce::String (width) + " x " + juce::String (height) + " units)");
             KesMainView main;
             main.setSize (width, height);

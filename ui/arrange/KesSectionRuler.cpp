@@ -539,9 +539,13 @@ void KesSectionRuler::paintRuler (juce::Graphics& g) const
             break;
         g.setColour (kTick);
         g.fillRect (headWidth + x, kBoxBandHeight, 1, std::max (0, content.getBottom() - kBoxBandHeight));
+        // A tick too near the content's right end keeps its line but not a label it would cut.
+        const auto font = g.getCurrentFont();
+        const int labelRoom = cw - (x + 4);
         g.setColour (kBarNumber);
-        kesDrawText (g, juce::String (bar), headWidth + x + 4, kBoxBandHeight, 46, 12, juce::Justification::centredLeft, false);
-        if (axis.secondsPerBar > 0.0)
+        if (font.getStringWidthFloat (juce::String (bar)) <= static_cast<float> (labelRoom))
+            kesDrawText (g, juce::String (bar), headWidth + x + 4, kBoxBandHeight, 46, 12, juce::Justification::centredLeft, false);
+        if (axis.secondsPerBar > 0.0 && font.getStringWidthFloat (axis.timeLabelForBar (bar)) <= static_cast<float> (labelRoom))
         {
             g.setColour (kTime);
             kesDrawText (g, axis.timeLabelForBar (bar), headWidth + x + 4, kBoxBandHeight + 12, 46, 12, juce::Justification::centredLeft, false);

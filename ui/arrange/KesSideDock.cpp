@@ -90,6 +90,11 @@ void KesSideDock::resized()
     viewport.setBounds (14, 52, w - 27, vh < 14 ? 0 : vh);
     const int width = std::max (0, viewport.getMaximumVisibleWidth());
     controls.setSize (width, std::max (1, controls.layoutAt (width)));
+    // The scroll bar appears only once the controls are taller than the view, and then takes its
+    // width from them: lay them out again in what is left, so nothing runs under the bar.
+    const int shown = std::max (0, viewport.getMaximumVisibleWidth());
+    if (shown != width)
+        controls.setSize (shown, std::max (1, controls.layoutAt (shown)));
 }
 
 void KesSideDock::paint (juce::Graphics& g)

@@ -86,6 +86,9 @@ public:
     [[nodiscard]] KesButton& button (const juce::String& name);
     [[nodiscard]] KesDropdown& getGenreField() noexcept { return genreField; }
     [[nodiscard]] juce::ScrollBar& getNumbersBar() noexcept { return numbersBar; }
+    /** The numbers table (heading row first) and how many section rows it has room for. */
+    [[nodiscard]] juce::Rectangle<int> numbersArea() const;
+    [[nodiscard]] int visibleNumbersRows() const;
     [[nodiscard]] KesMidiDragButton& getMidiGrip() noexcept { return midiGrip; }
 
     void paint (juce::Graphics&) override;
@@ -121,8 +124,6 @@ private:
     [[nodiscard]] int blockAt (juce::Point<int> p) const;
     [[nodiscard]] juce::Rectangle<int> planInner() const;
     [[nodiscard]] juce::Rectangle<int> barsBand() const;
-    [[nodiscard]] juce::Rectangle<int> numbersArea() const;
-    [[nodiscard]] int visibleNumbersRows() const;
     /** Shows the numbers table's scroll bar exactly when its rows do not all fit, at the scroll position. */
     void updateNumbersBar();
     void scrollBarMoved (juce::ScrollBar* bar, double newRangeStart) override;
