@@ -1,10 +1,10 @@
 // Every text of both screens, the header and the overlays either fits its box or ends in the drawing
 // helper's ellipsis, and no two texts of one layer cross, at the screen sizes and interface scales a
 // producer meets, filled with long real-world names.
+#include "ui/foundation/KesTextFit.h"
 #include "tests/support/LongTexts.h"
 #include "tests/support/TextProbe.h"
 #include "ui/KesMainView.h"
-#include "ui/foundation/KesTextFit.h"
 
 #include <gtest/gtest.h>
 
@@ -105,8 +105,7 @@ juce::String describe (const ProbedText& t)
 
 TEST (KesTextFit, NoTextIsCutOrCrossesAnotherOnAnyScreenOrOverlay)
 {
-    const std::vector<SizeCase> sizes{ { 1024, 700, 0.75f }, { 1024, 700, 1.0f }, { 1024, 700, 1.5f }, { 1440, 900, 0.75f }, { 1440, 900, 1.0f },
-                                       { 1440, 900, 1.5f },  { 2560, 1440, 0.75f }, { 2560, 1440, 1.0f }, { 2560, 1440, 1.5f } };
+    const std::vector<SizeCase> sizes{ { 1024, 700, 0.75f }, { 1024, 700, 1.0f }, { 1024, 700, 1.5f }, { 1440, 900, 0.75f }, { 1440, 900, 1.0f }, { 1440, 900, 1.5f }, { 2560, 1440, 0.75f }, { 2560, 1440, 1.0f }, { 2560, 1440, 1.5f } };
     TextProbe probe;
     for (const auto& size : sizes)
     {

@@ -346,7 +346,7 @@ void KesArrangeView::paintEmpty (juce::Graphics& g) const
     g.setColour (juce::Colour (0xffa8adb5));
     g.setFont (kesFont (13.0f, 0));
     kesDrawFittedText (g, juce::translate ("Drop a folder of stems, or one mixed file, and Kestrova will measure the arrangement."),
-                      { emptyBox.getX() + 26, emptyBox.getY() + 22 + t + gap, textWidth, std::min (46, r - gap) }, juce::Justification::centredTop, 3);
+                       { emptyBox.getX() + 26, emptyBox.getY() + 22 + t + gap, textWidth, std::min (46, r - gap) }, juce::Justification::centredTop, 3);
 }
 
 void KesArrangeView::paint (juce::Graphics& g)

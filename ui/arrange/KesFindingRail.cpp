@@ -283,7 +283,7 @@ void KesFindingRail::paint (juce::Graphics& g)
     g.setFont (captionFont());
     const int captionX = static_cast<int> (bx + box) + std::min (6, std::max (0, toggleBounds.getRight() - static_cast<int> (bx + box)));
     kesDrawText (g, kesUpper (juce::translate ("Findings")), captionX, toggleBounds.getY(), std::max (0, toggleBounds.getRight() - captionX), toggleBounds.getHeight(),
-                juce::Justification::centredLeft, false);
+                 juce::Justification::centredLeft, false);
 
     if (collapsed)
     {

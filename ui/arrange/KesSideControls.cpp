@@ -1,8 +1,8 @@
 #include "ui/arrange/KesSideControls.h"
 
+#include "ui/foundation/KesChevronButton.h"
 #include "ui/foundation/KesFont.h"
 #include "ui/foundation/KesTextDetail.h"
-#include "ui/foundation/KesChevronButton.h"
 #include "ui/foundation/KesTextFit.h"
 
 #include <cmath>
@@ -624,7 +624,7 @@ void KesSideControls::paint (juce::Graphics& g)
         g.setColour (colour);
         const int trailing = row.expandable != noDetails ? kArrowWidth : 0;
         kesDrawText (g, row.label, row.row.getX() + kLabelInset, row.row.getY(), std::max (0, row.row.getWidth() - kLabelInset - trailing), row.row.getHeight(),
-                    juce::Justification::centredLeft, true);
+                     juce::Justification::centredLeft, true);
         if (row.expandable != noDetails)
             kesDrawChevron (g, juce::Rectangle<int> (row.row.getRight() - kArrowWidth, row.row.getY(), kArrowWidth, row.row.getHeight()).toFloat().withSizeKeepingCentre (kArrowWidth, kArrowWidth),
                             transitionDetails == row.expandable ? KesChevronButton::Direction::Up : KesChevronButton::Direction::Down);

@@ -111,7 +111,7 @@ void KesSideDock::paint (juce::Graphics& g)
         g.setColour (kText);
         g.setFont (kesFont (11.0f, 0));
         kesDrawFittedText (g, juce::translate (juce::String::fromUTF8 ("Build versions \xc2\xb7 genre, template")), { 0, 0, std::max (1, h - 80), 18 },
-                          juce::Justification::centredRight, 1);
+                           juce::Justification::centredRight, 1);
         return;
     }
     g.setColour (kText);

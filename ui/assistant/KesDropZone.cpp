@@ -1,8 +1,8 @@
 #include "ui/assistant/KesDropZone.h"
 
 #include "ui/foundation/KesFont.h"
-#include "ui/foundation/KestrovaLookAndFeel.h"
 #include "ui/foundation/KesTextFit.h"
+#include "ui/foundation/KestrovaLookAndFeel.h"
 
 #include <cmath>
 

@@ -3,8 +3,8 @@
 #include "core/Numbers.h"
 #include "ui/foundation/KesFont.h"
 #include "ui/foundation/KesTextDetail.h"
-#include "ui/foundation/KestrovaLookAndFeel.h"
 #include "ui/foundation/KesTextFit.h"
+#include "ui/foundation/KestrovaLookAndFeel.h"
 
 #include <cmath>
 
@@ -374,7 +374,7 @@ void KesGridCheck::paint (juce::Graphics& g)
     const int box = std::min (W, kTempoBoxWidth);
     g.setColour (juce::Colour (kesPalette::muted));
     kesDrawText (g, juce::String (kestro::fixedDecimals (tempo, 2)) + " " + TRANS ("BPM") + ", " + TRANS ("sure within") + " " + juce::String (kestro::fixedDecimals (sureWithin, 2)),
-                W - box + kInset, H - 43, box - 2 * kInset, 14, juce::Justification::centredRight, false);
+                 W - box + kInset, H - 43, box - 2 * kInset, 14, juce::Justification::centredRight, false);
     if (guessed)
     {
         g.setFont (kesFont (11.0f, juce::Font::bold));

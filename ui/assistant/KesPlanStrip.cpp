@@ -4,8 +4,8 @@
 #include "ui/foundation/KesFont.h"
 #include "ui/foundation/KesNumber.h"
 #include "ui/foundation/KesTextDetail.h"
-#include "ui/foundation/KestrovaLookAndFeel.h"
 #include "ui/foundation/KesTextFit.h"
+#include "ui/foundation/KestrovaLookAndFeel.h"
 
 #include <cmath>
 

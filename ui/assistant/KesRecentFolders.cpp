@@ -2,8 +2,8 @@
 
 #include "ui/foundation/KesFont.h"
 #include "ui/foundation/KesTextDetail.h"
-#include "ui/foundation/KestrovaLookAndFeel.h"
 #include "ui/foundation/KesTextFit.h"
+#include "ui/foundation/KestrovaLookAndFeel.h"
 
 namespace
 {
@@ -134,7 +134,7 @@ void KesRecentFolders::paint (juce::Graphics& g)
         g.setFont (kesFont (10.0f, juce::Font::plain));
         g.setColour (juce::Colour (kesPalette::dimGlyph));
         kesDrawText (g, TRANS ("Loads the same folder again without choosing it."), captionWidth + kNoteGap, (kHeaderHeight - 13) / 2,
-                    w - captionWidth - kNoteGap, 13, juce::Justification::centredLeft, true);
+                     w - captionWidth - kNoteGap, 13, juce::Justification::centredLeft, true);
     }
 
     const auto detailFont = kesFont (11.0f, juce::Font::plain);

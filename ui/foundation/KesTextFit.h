@@ -16,7 +16,7 @@ struct KesTextFit
         juce::Rectangle<float> inked;
         float fullWidth = 0.0f; // the text's width on one line in the font, unshortened
         bool shortened = false; // fewer glyphs were drawn than the text has
-        bool ellipsis = false;  // the drawn glyphs end in the ellipsis
+        bool ellipsis = false; // the drawn glyphs end in the ellipsis
         bool allowedToOverflow = false; // drawn with the ellipsis switched off
     };
 

@@ -1,8 +1,8 @@
 #include "ui/overlays/KesGenreWindow.h"
 
 #include "ui/foundation/KesFont.h"
-#include "ui/foundation/KestrovaLookAndFeel.h"
 #include "ui/foundation/KesTextFit.h"
+#include "ui/foundation/KestrovaLookAndFeel.h"
 
 namespace
 {
@@ -621,8 +621,8 @@ void KesGenreWindow::paint (juce::Graphics& g)
     g.setColour (juce::Colour (kesPalette::dimGlyph));
     g.setFont (kesFont (10.5f, juce::Font::plain));
     kesDrawFittedText (g, entry != nullptr && entry->builtIn ? TRANS ("built in,\ncannot be removed") : TRANS ("new / remove"),
-                      { removeButton.getRight() + 10, removeButton.getY(), std::max (0, side.getRight() - removeButton.getRight() - 10), 32 },
-                      juce::Justification::centredLeft, 2);
+                       { removeButton.getRight() + 10, removeButton.getY(), std::max (0, side.getRight() - removeButton.getRight() - 10), 32 },
+                       juce::Justification::centredLeft, 2);
 
     if (entry == nullptr)
     {
@@ -640,9 +640,8 @@ void KesGenreWindow::paint (juce::Graphics& g)
     drawCaption (g, TRANS ("Borrows its measured tables from"), l.borrowCaption);
     g.setColour (juce::Colour (kesPalette::muted));
     g.setFont (kesFont (11.5f, juce::Font::plain));
-    kesDrawText (g, entry->builtIn ? TRANS ("Built in, NUM section names, measured, not borrowed").replace ("NUM", juce::String (chosen.size()))
-                               : TRANS ("Yours, borrows the measured tables of NAME").replace ("NAME", borrowedName),
-                l.borrowLine, juce::Justification::centredLeft, true);
+    kesDrawText (g, entry->builtIn ? TRANS ("Built in, NUM section names, measured, not borrowed").replace ("NUM", juce::String (chosen.size())) : TRANS ("Yours, borrows the measured tables of NAME").replace ("NAME", borrowedName),
+                 l.borrowLine, juce::Justification::centredLeft, true);
 
     drawCaption (g, TRANS ("Section names, click to pick"), l.chipsCaption);
     for (const auto& chip : chipLayout (l.chips))
@@ -677,7 +676,7 @@ void KesGenreWindow::paint (juce::Graphics& g)
     g.setColour (juce::Colour (kesPalette::dimGlyph));
     g.setFont (kesFont (10.5f, juce::Font::plain));
     kesDrawText (g, TRANS ("not in the list above? type it, then Return"), l.word.withX (l.word.getRight() + 12).withRight (l.main.getRight()),
-                juce::Justification::centredLeft, true);
+                 juce::Justification::centredLeft, true);
 
     drawCaption (g, TRANS ("Its section names") + "  /  " + TRANS ("The order"), l.orderCaption);
     g.setColour (juce::Colour (kesPalette::dimGlyph));
@@ -718,7 +717,7 @@ void KesGenreWindow::paint (juce::Graphics& g)
     g.setColour (juce::Colour (kesPalette::text));
     g.setFont (kesFont (11.5f, juce::Font::plain));
     kesDrawText (g, entry->builtIn ? TRANS ("nothing, these are its own") : TRANS ("section lengths, order, share, position"), source.removeFromTop (18),
-                juce::Justification::centredLeft, true);
+                 juce::Justification::centredLeft, true);
 
     if (const auto reason = blockingReason(); reason.isNotEmpty())
     {

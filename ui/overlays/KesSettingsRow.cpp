@@ -1,8 +1,8 @@
 #include "ui/overlays/KesSettingsRow.h"
 
 #include "ui/foundation/KesFont.h"
-#include "ui/foundation/KestrovaLookAndFeel.h"
 #include "ui/foundation/KesTextFit.h"
+#include "ui/foundation/KestrovaLookAndFeel.h"
 
 namespace
 {
@@ -301,6 +301,6 @@ void KesSettingsRow::paint (juce::Graphics& g)
             kesDrawText (g, valueText, c.getRight() + 6, c.getY(), kValueTextWidth - 6, c.getHeight(), juce::Justification::centredRight, true);
         else
             kesDrawText (g, valueText, area.getX() + tw + kGap, c.getY(), c.getX() - (area.getX() + tw + kGap) - 8, c.getHeight(),
-                        juce::Justification::centredRight, true);
+                         juce::Justification::centredRight, true);
     }
 }

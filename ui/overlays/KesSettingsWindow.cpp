@@ -1,8 +1,8 @@
 #include "ui/overlays/KesSettingsWindow.h"
 
 #include "ui/foundation/KesFont.h"
-#include "ui/foundation/KestrovaLookAndFeel.h"
 #include "ui/foundation/KesTextFit.h"
+#include "ui/foundation/KestrovaLookAndFeel.h"
 
 #include <cmath>
 
@@ -418,7 +418,7 @@ void KesSettingsWindow::paintPanel (juce::Graphics& g, juce::Rectangle<int> pane
     g.setFont (kesFont (11.0f, juce::Font::plain));
     const int noteRight = resetButton.getX() - 24;
     kesDrawText (g, footerNote, footer.getX() + 16, footer.getY(), std::max (0, noteRight - footer.getX() - 16), footer.getHeight(),
-                juce::Justification::centredLeft, true);
+                 juce::Justification::centredLeft, true);
 }
 
 bool KesSettingsWindow::keyPressed (const juce::KeyPress& key)

@@ -1,8 +1,8 @@
 #include "ui/overlays/KesTemplateWindow.h"
 
 #include "ui/foundation/KesFont.h"
-#include "ui/foundation/KestrovaLookAndFeel.h"
 #include "ui/foundation/KesTextFit.h"
+#include "ui/foundation/KestrovaLookAndFeel.h"
 
 #include <cmath>
 
@@ -1054,14 +1054,13 @@ void KesTemplateWindow::paintDetail (juce::Graphics& g)
     g.setColour (juce::Colour (kesPalette::muted));
     const auto genre = item->genreLabel.isNotEmpty() ? item->genreLabel : TRANS ("No genre");
     kesDrawText (g, item->sourceName.isNotEmpty() ? genre + "  " + juce::String::fromUTF8 ("\xc2\xb7") + "  " + item->sourceName : genre, rows.line1,
-                juce::Justification::centredLeft, true);
+                 juce::Justification::centredLeft, true);
     g.setFont (kesFont (11.0f, juce::Font::plain));
     kesDrawText (g, TRANS ("%1 sections, %2 bars").replace ("%1", juce::String (item->sections.size())).replace ("%2", juce::String (total)), rows.line2,
-                juce::Justification::centredLeft, true);
+                 juce::Justification::centredLeft, true);
     g.setColour (juce::Colour (kesPalette::dimGlyph));
-    kesDrawText (g, item->builtIn ? TRANS ("Built in and measured. Duplicate it to change a copy.")
-                              : TRANS ("Click a block to rename it, double-click to split it, drag or double-click an edge to move or merge it."),
-                rows.line3, juce::Justification::centredLeft, true);
+    kesDrawText (g, item->builtIn ? TRANS ("Built in and measured. Duplicate it to change a copy.") : TRANS ("Click a block to rename it, double-click to split it, drag or double-click an edge to move or merge it."),
+                 rows.line3, juce::Justification::centredLeft, true);
     paintPlan (g, *item);
     if (numbersShown)
         paintNumbers (g, *item);

@@ -154,7 +154,7 @@ private:
     KesMidiDragButton midiGrip;
     KesSplitter splitter;
     KesDropdown genreField;
-    juce::ScrollBar numbersBar { true };
+    juce::ScrollBar numbersBar{ true };
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (KesTemplateWindow)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KesTemplateWindow)

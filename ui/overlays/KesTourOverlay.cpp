@@ -241,7 +241,7 @@ void KesTourOverlay::paint (juce::Graphics& g)
     g.setFont (kesFont (11.0f, juce::Font::plain));
     const int counterWidth = std::max (0, footerArea.getWidth() - back.getWidth() - next.getWidth() - 16);
     kesDrawText (g, juce::String (current + 1) + " / " + juce::String (steps.size()), footerArea.withWidth (counterWidth),
-                juce::Justification::centredLeft, true);
+                 juce::Justification::centredLeft, true);
 }
 
 bool KesTourOverlay::keyPressed (const juce::KeyPress& key)
