@@ -116,7 +116,7 @@ void fillOverlays (KesMainView& view)
     genres.setBorrowChoices (KesCoreBridge::vocabularyNames());
     genres.setBorrowedPlaces (KesCoreBridge::vocabularyWords (kestro::Vocabulary::electronic));
     genres.setWordChoices (KesCoreBridge::allVocabularyWords());
-    std::vector<KesGenreWindow::Entry> entries{ { "Progressive Psytrance and Melodic Techno", false, 0, { "Warmup", "Rollers", "Switch up", "Second breakdown", "Final drop" } } };
+    std::vector<KesGenreWindow::Entry> entries{ { "Progressive Psytrance and Melodic Techno", false, 0, { "Warmup", "Rollers", "Switch up", "Second breakdown", "Final drop", "Long outro for the next DJ", "Intro (no beat)", "Pre-chorus", "Cooldown", "Bridge" } } };
     for (int i = 0; i < 4; ++i)
         entries.push_back ({ KesCoreBridge::vocabularyNames()[i], true, i, KesCoreBridge::vocabularyWords (KesCoreBridge::vocabularyAt (i)) });
     genres.setEntries (entries);

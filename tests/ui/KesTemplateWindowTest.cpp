@@ -632,7 +632,7 @@ TEST (KesTemplateWindow, NumbersTableShowsEveryRowOrAScrollBarThatReachesTheLast
         std::size_t sections;
         bool bar;
     };
-    for (const auto& c : { Case{ 700, 10, true }, Case{ 700, 3, false }, Case{ 1400, 10, false } })
+    for (const auto& c : { Case{ 700, 10, true }, Case{ 700, 3, false }, Case{ 900, 10, true } })
     {
         SCOPED_TRACE (testing::Message() << c.height << " px, " << c.sections << " sections");
         KesTemplateWindow window;

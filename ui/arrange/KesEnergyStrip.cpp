@@ -352,6 +352,12 @@ void KesEnergyStrip::paintMarkAndLegend (juce::Graphics& g, juce::Rectangle<int>
         paintLegend (g, well);
 }
 
+juce::Rectangle<int> KesEnergyStrip::curveArea() const
+{
+    const auto well = wellArea();
+    return well.withTrimmedTop (std::min (kLegendBand, well.getHeight() / 2));
+}
+
 void KesEnergyStrip::paintWell (juce::Graphics& g) const
 {
     const auto well = wellArea();
@@ -362,7 +368,7 @@ void KesEnergyStrip::paintWell (juce::Graphics& g) const
     if (mode == 0)
     {
         // The curves keep below the legend's band, so the legend never sits on them.
-        const auto curves = well.withTrimmedTop (std::min (kLegendBand, well.getHeight() / 2));
+        const auto curves = curveArea();
         if (! curve.empty())
         {
             g.setColour (kAccent.withAlpha (0.15f));

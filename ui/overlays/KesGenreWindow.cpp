@@ -658,8 +658,11 @@ void KesGenreWindow::paint (juce::Graphics& g)
         if (place > 0)
         {
             g.setColour (juce::Colour (kesPalette::accent));
-            g.setFont (kesFont (11.0f, juce::Font::bold));
-            kesDrawText (g, juce::String (place), text.removeFromLeft (16), juce::Justification::centredLeft, false);
+            const auto placeFont = kesFont (11.0f, juce::Font::bold);
+            g.setFont (placeFont);
+            // Two-digit places take the room they need, so the number never runs into the word.
+            const int column = std::max (16, static_cast<int> (std::ceil (placeFont.getStringWidthFloat (juce::String (place)))) + 4);
+            kesDrawText (g, juce::String (place), text.removeFromLeft (column), juce::Justification::centredLeft, false);
             g.setColour (juce::Colour (kesPalette::text));
             g.setFont (kesFont (12.0f, juce::Font::plain));
         }

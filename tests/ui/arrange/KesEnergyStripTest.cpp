@@ -62,7 +62,7 @@ TEST (KesEnergyStrip, EnergyCurveIsDrawnInThePlaybackColour)
     StripFixture f;
     f.strip.setCurve (std::vector<float> (70, 0.5f));
     const auto image = renderComponent (f.strip);
-    const int y = static_cast<int> (KesEnergyStrip::yForValue (0.5f, f.strip.wellArea()));
+    const int y = static_cast<int> (KesEnergyStrip::yForValue (0.5f, f.strip.curveArea()));
     EXPECT_TRUE (colourNear (pixelAt (image, 500, y), 0xffff8c00, 60));
     EXPECT_TRUE (colourNear (pixelAt (image, 500, y + 10), juce::Colour (0xff121417).interpolatedWith (juce::Colour (0xffff8c00), 0.15f).getARGB(), 6));
 }
