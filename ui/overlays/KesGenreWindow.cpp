@@ -23,10 +23,16 @@ juce::StringArray cleaned (const juce::StringArray& words)
     return out;
 }
 
-int chipWidth (const juce::String& word, bool chosen)
+// The width of the number column before a chosen word: two-digit places need more than one digit's room.
+int placeColumn (int place)
+{
+    return std::max (16, static_cast<int> (std::ceil (kesFont (11.0f, juce::Font::bold).getStringWidthFloat (juce::String (place)))) + 4);
+}
+
+int chipWidth (const juce::String& word, int place)
 {
     const int text = static_cast<int> (std::ceil (kesFont (12.0f, juce::Font::plain).getStringWidthFloat (word)));
-    return text + 20 + (chosen ? 20 : 0);
+    return text + 20 + (place > 0 ? placeColumn (place) + 4 : 0);
 }
 
 void drawCaption (juce::Graphics& g, const juce::String& text, juce::Rectangle<int> area)
@@ -503,7 +509,7 @@ std::vector<KesGenreWindow::Chip> KesGenreWindow::chipLayout (juce::Rectangle<in
     int x = area.getX(), y = area.getY();
     for (const auto& word : choices)
     {
-        const int w = std::min (area.getWidth(), chipWidth (word, chosen.contains (word)));
+        const int w = std::min (area.getWidth(), chipWidth (word, chosen.indexOf (word) + 1));
         if (x + w > area.getRight() && x > area.getX())
         {
             x = area.getX();
@@ -658,11 +664,8 @@ void KesGenreWindow::paint (juce::Graphics& g)
         if (place > 0)
         {
             g.setColour (juce::Colour (kesPalette::accent));
-            const auto placeFont = kesFont (11.0f, juce::Font::bold);
-            g.setFont (placeFont);
-            // Two-digit places take the room they need, so the number never runs into the word.
-            const int column = std::max (16, static_cast<int> (std::ceil (placeFont.getStringWidthFloat (juce::String (place)))) + 4);
-            kesDrawText (g, juce::String (place), text.removeFromLeft (column), juce::Justification::centredLeft, false);
+            g.setFont (kesFont (11.0f, juce::Font::bold));
+            kesDrawText (g, juce::String (place), text.removeFromLeft (placeColumn (place)), juce::Justification::centredLeft, false);
             g.setColour (juce::Colour (kesPalette::text));
             g.setFont (kesFont (12.0f, juce::Font::plain));
         }
@@ -693,7 +696,7 @@ void KesGenreWindow::paint (juce::Graphics& g)
     for (int i = 0; i < chosen.size(); ++i)
     {
         const auto label = juce::String (i + 1) + "  " + chosen[i];
-        const int w = chipWidth (label, false);
+        const int w = chipWidth (label, 0);
         const int after = i + 1 < chosen.size() ? 6 + static_cast<int> (std::ceil (moreFont.getStringWidthFloat (moreText (i + 1)))) + 4 : 0;
         if (x + w + after > l.order.getRight())
         {
