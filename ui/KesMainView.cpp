@@ -2,6 +2,7 @@
 
 #include "ui/assistant/KesDropZone.h"
 #include "ui/foundation/KesFont.h"
+#include "ui/foundation/KesTextFit.h"
 
 namespace
 {
@@ -208,7 +209,7 @@ void KesMainView::paintOverChildren (juce::Graphics& g)
     g.fillAll (juce::Colour (kDropShade).withAlpha (kDropShadeAlpha));
     g.setColour (juce::Colour (kDropText));
     g.setFont (kesFont (kDropTextPoints, juce::Font::plain));
-    g.drawText (TRANS ("Drop loops, stems or a track here"), getLocalBounds(), juce::Justification::centred, false);
+    kesDrawText (g, TRANS ("Drop loops, stems or a track here"), getLocalBounds(), juce::Justification::centred, false);
 }
 
 bool KesMainView::keyPressed (const juce::KeyPress& key)

@@ -25,6 +25,7 @@ int main (int argc, char** argv)
         kestro::gallery::addOverlayShots,
         kestro::gallery::addMainViewShots,
         kestro::gallery::addMainViewGenreTourShots,
+        kestro::gallery::addWindowSizeShots,
     };
     kestro::gallery::Gallery gallery (juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]));
     for (const auto group : groups)

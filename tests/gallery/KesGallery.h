@@ -66,4 +66,5 @@ void addAssistantShots (Gallery&);
 void addOverlayShots (Gallery&);
 void addMainViewShots (Gallery&);
 void addMainViewGenreTourShots (Gallery&);
+void addWindowSizeShots (Gallery&);
 } // namespace kestro::gallery

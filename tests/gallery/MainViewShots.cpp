@@ -3,6 +3,7 @@
 // over the arrange screen; then the tour over the whole window on its arrange-screen cards with the
 // demo version cards, and the genre editor opened over the arrange screen with one own genre.
 #include "tests/gallery/KesGallery.h"
+#include "tests/support/LongTexts.h"
 #include "ui/KesMainView.h"
 #include "ui/KesTourDemo.h"
 #include "ui/foundation/KesCoreBridge.h"
@@ -100,5 +101,45 @@ void addMainViewGenreTourShots (Gallery& gallery)
     genres.show (false);
     sheet.add ("genre editor over the arrange screen", view);
     gallery.save ("main-view-tour-genres", sheet);
+}
+
+void addWindowSizeShots (Gallery& gallery)
+{
+    // The smallest common screen, the default window and a large screen, all with long texts.
+    struct Size
+    {
+        int width, height;
+    };
+    for (const auto size : { Size{ 1024, 700 }, Size{ 1440, 900 }, Size{ 2560, 1440 } })
+    {
+        const auto label = juce::String (size.width) + " x " + juce::String (size.height);
+        Sheet sheet ("Long texts at " + label);
+        KesMainView view;
+        view.setSize (size.width, size.height);
+        kestro::test::fillWithLongTexts (view);
+        auto& assistant = view.assistantView();
+        assistant.setPath (KesAssistant::Path::stems);
+        for (const int step : { 0, 4 })
+        {
+            assistant.setStep (step);
+            sheet.add ("assistant step " + juce::String (step), view);
+        }
+        sheet.newRow();
+        view.setScreen (KesMainView::arrangeScreen);
+        sheet.add ("arrangement view", view);
+        view.settingsWindow().setCurrentPage (1);
+        view.settingsWindow().setOpen (true, false);
+        sheet.add ("settings, audio page", view);
+        view.settingsWindow().setOpen (false, false);
+        sheet.newRow();
+        view.templateWindow().show (false);
+        view.templateWindow().setSelectedId ("user:1", juce::dontSendNotification);
+        view.templateWindow().setNumbersShown (true);
+        sheet.add ("template manager, ten sections", view);
+        view.templateWindow().hide (false);
+        view.genreWindow().show (false);
+        sheet.add ("genre editor", view);
+        gallery.save ("window-" + juce::String (size.width) + "x" + juce::String (size.height), sheet);
+    }
 }
 } // namespace kestro::gallery

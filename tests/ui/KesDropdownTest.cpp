@@ -181,3 +181,27 @@ TEST (KesDropdown, ColoursAndDisabledAlpha)
     EXPECT_NEAR (pixelAt (image, 5, 3).getAlpha(), 0.38 * 255, 2);
 }
 } // namespace
+
+TEST (KesDropdown, ALongChoiceEndsInAnEllipsisBeforeTheCaretAndIsWholeInTheTooltip)
+{
+    const juce::String device = "Playback/recording through the PulseAudio sound server";
+    struct Case
+    {
+        int width;
+        bool shortened;
+    };
+    for (const auto& c : { Case{ 180, true }, Case{ 600, false } })
+    {
+        SCOPED_TRACE (c.width);
+        KesDropdown dropdown{ juce::StringArray{ device } };
+        dropdown.setTooltip ("Where the preview plays");
+        dropdown.setSize (c.width, 26);
+        EXPECT_EQ (dropdown.getTooltip(), c.shortened ? device + "\nWhere the preview plays" : juce::String ("Where the preview plays"));
+        // The caret still shows: its middle column keeps the muted glyph colour, not the text's.
+        const auto image = renderComponent (dropdown);
+        bool caret = false;
+        for (int y = 10; y < 16; ++y)
+            caret = caret || static_cast<bool> (colourNear (pixelAt (image, c.width - 15, y), 0xff8b9099, 40));
+        EXPECT_TRUE (caret);
+    }
+}

@@ -150,6 +150,30 @@ TEST (KesHeaderBar, NarrowingDropsVersionThenWordmarkThenMovesAndDropsTheTitle)
     EXPECT_TRUE (inlineGone) << "and disappears when fewer than 60 px remain";
 }
 
+TEST (KesHeaderBar, AShortTitleStaysWhereverALongOneIsShownInTheNarrowForm)
+{
+    Bar longTitle;
+    Bar shortTitle ("song");
+    const auto shortWidth = ceilOf (kesFont (12, 0).getStringWidthFloat ("song"));
+    int narrowWidths = 0;
+    for (int width = 1400; width >= 700; --width)
+    {
+        SCOPED_TRACE (testing::Message() << "width " << width);
+        longTitle.bar.setSize (width, 38);
+        shortTitle.bar.setSize (width, 38);
+        if (! longTitle.bar.isTitleInline())
+            continue;
+        ++narrowWidths;
+        EXPECT_FALSE (shortTitle.bar.getTitleTextArea().isEmpty());
+        EXPECT_TRUE (shortTitle.bar.folderButton().isVisible());
+        if (shortTitle.bar.isTitleInline())
+        {
+            EXPECT_EQ (shortTitle.bar.getTitleTextArea().getWidth(), shortWidth) << "in full, not shortened";
+        }
+    }
+    EXPECT_GT (narrowWidths, 0);
+}
+
 TEST (KesHeaderBar, CentredTitleThatDoesNotFitMovesNextToTheTabs)
 {
     // A long hint pushes the centred box's right edge past the dropdown's room.

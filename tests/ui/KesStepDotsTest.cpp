@@ -197,3 +197,28 @@ TEST (KesStepDots, ClicksAndHoverReportStepsAndTheTrailingStopApart)
     EXPECT_EQ (clicked.size(), 1u) << "between slots";
 }
 } // namespace
+
+TEST (KesStepDots, TooNarrowForItsTextsTheWidestStepsGiveWayAndTheTrailingStopStaysWhole)
+{
+    KesStepDots dots;
+    dots.setNumbered (true);
+    dots.setHoverTiles (true);
+    dots.setTrailingStop ("Skip, I know my stems");
+    dots.setSteps ({ { "Drop your loops, stems or track", "WAV, FLAC, AIFF or MP3", 1 },
+                     { "Does the grid fit?", "tempo and bar one", 1 },
+                     { "Check the roles", "role, waveform, how sure", 2 },
+                     { "Where should it end up?", "genre, template and length", 0 } });
+    const int natural = dots.getMinimumWidth();
+    for (const int width : { natural + 40, natural, natural - 60, natural - 200, 860 })
+    {
+        SCOPED_TRACE (width);
+        dots.setSize (width, 48);
+        const auto& slots = dots.getSlots();
+        ASSERT_EQ (slots.size(), 4u);
+        for (size_t i = 1; i < slots.size(); ++i)
+            EXPECT_GE (slots[i].x, slots[i - 1].x + slots[i - 1].width + 16) << "steps keep apart";
+        const auto trailing = dots.getTrailingSlot();
+        EXPECT_LE (trailing.x + trailing.width, width) << "the trailing stop stays inside the bar";
+        EXPECT_GE (trailing.x, slots.back().x + slots.back().width);
+    }
+}

@@ -620,3 +620,37 @@ TEST (KesTemplateRows, OwnItemsResolveTheirGenreAndLogAnUnknownKeyOnce)
     EXPECT_EQ (labels, juce::StringArray ({ "Pop", "Other", "Dub" })) << "both genre-less templates share one group";
 }
 } // namespace
+
+TEST (KesTemplateWindow, NumbersTableShowsEveryRowOrAScrollBarThatReachesTheLast)
+{
+    std::vector<Section> ten;
+    for (int i = 0; i < 10; ++i)
+        ten.push_back (sec ("Drop", 8));
+    struct Case
+    {
+        int height;
+        std::size_t sections;
+        bool bar;
+    };
+    for (const auto& c : { Case{ 700, 10, true }, Case{ 700, 3, false }, Case{ 900, 10, true } })
+    {
+        SCOPED_TRACE (testing::Message() << c.height << " px, " << c.sections << " sections");
+        KesTemplateWindow window;
+        window.setSize (1000, c.height);
+        window.setItems ({ item ("user:1", "Mine", false, "Pop", std::vector<Section> (ten.begin(), ten.begin() + static_cast<long> (c.sections))) }, builtIns());
+        window.show (false);
+        window.setSelectedId ("user:1", juce::dontSendNotification);
+        window.setNumbersShown (true);
+        const auto rows = window.visibleNumbersRows();
+        auto& bar = window.getNumbersBar();
+        EXPECT_EQ (bar.isVisible(), c.bar);
+        EXPECT_EQ (rows < static_cast<int> (c.sections), c.bar) << "a bar exactly when rows are hidden";
+        if (! c.bar)
+            continue;
+        EXPECT_TRUE (window.numbersArea().contains (bar.getBounds()));
+        bar.setCurrentRangeStart (bar.getMaximumRangeLimit(), juce::sendNotificationSync);
+        EXPECT_EQ (window.getNumbersScroll() + rows, static_cast<int> (c.sections)) << "the bar reaches the last row";
+        window.setNumbersShown (false);
+        EXPECT_FALSE (bar.isVisible()) << "and goes with the table";
+    }
+}

@@ -3,6 +3,7 @@
 
 #include "ui/arrange/KesArrangeViewNavigation.h"
 #include "ui/foundation/KesFont.h"
+#include "ui/foundation/KesTextFit.h"
 
 namespace
 {
@@ -339,13 +340,13 @@ void KesArrangeView::paintEmpty (juce::Graphics& g) const
     const int textWidth = std::max (0, w - 52);
     g.setColour (juce::Colour (0xffe6e8ea));
     g.setFont (kesFont (17.0f, 1));
-    g.drawText (juce::translate ("No stems loaded yet"), emptyBox.getX() + 26, emptyBox.getY() + 22, textWidth, t, juce::Justification::centredTop, true);
+    kesDrawText (g, juce::translate ("No stems loaded yet"), emptyBox.getX() + 26, emptyBox.getY() + 22, textWidth, t, juce::Justification::centredTop, true);
     const int r = std::max (0, h - 44) - t;
     const int gap = std::min (10, r);
     g.setColour (juce::Colour (0xffa8adb5));
     g.setFont (kesFont (13.0f, 0));
-    g.drawFittedText (juce::translate ("Drop a folder of stems, or one mixed file, and Kestrova will measure the arrangement."),
-                      { emptyBox.getX() + 26, emptyBox.getY() + 22 + t + gap, textWidth, std::min (46, r - gap) }, juce::Justification::centredTop, 3);
+    kesDrawFittedText (g, juce::translate ("Drop a folder of stems, or one mixed file, and Kestrova will measure the arrangement."),
+                       { emptyBox.getX() + 26, emptyBox.getY() + 22 + t + gap, textWidth, std::min (46, r - gap) }, juce::Justification::centredTop, 3);
 }
 
 void KesArrangeView::paint (juce::Graphics& g)

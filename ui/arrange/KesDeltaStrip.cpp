@@ -1,6 +1,7 @@
 #include "ui/arrange/KesDeltaStrip.h"
 
 #include "ui/foundation/KesFont.h"
+#include "ui/foundation/KesTextFit.h"
 
 #include <cmath>
 
@@ -79,7 +80,7 @@ void KesDeltaStrip::paint (juce::Graphics& g)
     g.fillRect (0, 0, h0, h);
     g.setColour (kHeadText);
     g.setFont (kesFont (10.0f, 0));
-    g.drawFittedText (juce::translate ("Changes per bar"), { 8, 0, std::max (h0 - 16, 0), h }, juce::Justification::centredLeft, 1);
+    kesDrawFittedText (g, juce::translate ("Changes per bar"), { 8, 0, std::max (h0 - 16, 0), h }, juce::Justification::centredLeft, 1);
 
     if (w - h0 <= 0)
         return;

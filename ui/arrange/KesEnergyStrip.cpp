@@ -1,6 +1,7 @@
 #include "ui/arrange/KesEnergyStrip.h"
 
 #include "ui/foundation/KesFont.h"
+#include "ui/foundation/KesTextFit.h"
 
 #include <cmath>
 
@@ -8,6 +9,8 @@
 
 namespace
 {
+constexpr int kLegendBand = 24; // the legend's texts and swatches, 5 px from the well's top, 17 px high
+
 constexpr float kZeroFromTop = 0.95f;
 constexpr float kValueRange = 0.85f;
 
@@ -236,7 +239,7 @@ void KesEnergyStrip::paintHead (juce::Graphics& g) const
     g.setColour (kNote);
     g.setFont (kesFont (12.0f, 0));
     const int top = selector.getBottom() + 6;
-    g.drawFittedText (noteForMode(), { selector.getX(), top, selector.getWidth(), std::max (0, getHeight() - 7 - top) }, juce::Justification::topLeft, 2);
+    kesDrawFittedText (g, noteForMode(), { selector.getX(), top, selector.getWidth(), std::max (0, getHeight() - 7 - top) }, juce::Justification::topLeft, 2);
 }
 
 void KesEnergyStrip::paintTexture (juce::Graphics& g, juce::Rectangle<int> well) const
@@ -300,7 +303,10 @@ void KesEnergyStrip::paintLegend (juce::Graphics& g, juce::Rectangle<int> well) 
         juce::Colour colour;
         bool hatched;
     };
-    std::vector<Entry> entries{ { juce::translate ("this version"), kAccent, false }, { juce::translate ("template"), kTemplate, false } };
+    // Only the curves drawn are named: the Original has no template curve.
+    std::vector<Entry> entries{ { juce::translate ("this version"), kAccent, false } };
+    if (! templateCurve.empty())
+        entries.push_back ({ juce::translate ("template"), kTemplate, false });
     if (hasChangedBars)
         entries.push_back ({ juce::translate ("changed bars"), kAccent, true });
     const auto font = kesFont (12.0f, 0);
@@ -311,7 +317,7 @@ void KesEnergyStrip::paintLegend (juce::Graphics& g, juce::Rectangle<int> well) 
         const int w = static_cast<int> (std::ceil (font.getStringWidthFloat (it->text)));
         const int x = right - w;
         g.setColour (kNote);
-        g.drawText (it->text, x, well.getY() + 5, w, 17, juce::Justification::centredLeft, false);
+        kesDrawText (g, it->text, x, well.getY() + 5, w, 17, juce::Justification::centredLeft, false);
         const int sx = x - 15;
         if (! it->hatched)
         {
@@ -353,6 +359,12 @@ void KesEnergyStrip::paintMarkAndLegend (juce::Graphics& g, juce::Rectangle<int>
         paintLegend (g, well);
 }
 
+juce::Rectangle<int> KesEnergyStrip::curveArea() const
+{
+    const auto well = wellArea();
+    return well.withTrimmedTop (std::min (kLegendBand, well.getHeight() / 2));
+}
+
 void KesEnergyStrip::paintWell (juce::Graphics& g) const
 {
     const auto well = wellArea();
@@ -362,23 +374,25 @@ void KesEnergyStrip::paintWell (juce::Graphics& g) const
     g.fillRect (well);
     if (mode == 0)
     {
+        // The curves keep below the legend's band, so the legend never sits on them.
+        const auto curves = curveArea();
         if (! curve.empty())
         {
             g.setColour (kAccent.withAlpha (0.15f));
-            g.fillPath (buildCurve (curve, well, true));
+            g.fillPath (buildCurve (curve, curves, true));
         }
         if (! templateCurve.empty())
         {
             juce::Path dashed;
             const float dashes[] = { 4.0f, 3.0f };
-            juce::PathStrokeType (1.1f).createDashedStroke (dashed, buildCurve (templateCurve, well, false), dashes, 2);
+            juce::PathStrokeType (1.1f).createDashedStroke (dashed, buildCurve (templateCurve, curves, false), dashes, 2);
             g.setColour (kTemplate);
             g.fillPath (dashed);
         }
         if (! curve.empty())
         {
             g.setColour (kAccent);
-            g.strokePath (buildCurve (curve, well, false), juce::PathStrokeType (1.4f));
+            g.strokePath (buildCurve (curve, curves, false), juce::PathStrokeType (1.4f));
         }
     }
     else if (mode == 1)

@@ -60,6 +60,8 @@ public:
     [[nodiscard]] int roleCountAt (int bar) const { return roleCountOf (maskAt (bar)); }
     [[nodiscard]] juce::String noteForMode() const;
     [[nodiscard]] juce::Rectangle<int> wellArea() const { return { headWidth, 0, std::max (getWidth() - headWidth, 0), kWellHeight }; }
+    /** Where the energy curves are drawn: the well below the legend's band. */
+    [[nodiscard]] juce::Rectangle<int> curveArea() const;
     [[nodiscard]] juce::Path buildCurve (const std::vector<float>& curve, juce::Rectangle<int> area, bool closed) const;
     [[nodiscard]] KesPlayhead& getPlayhead() { return playhead; }
 

@@ -1,6 +1,7 @@
 #include "ui/arrange/KesFindingBar.h"
 
 #include "ui/foundation/KesFont.h"
+#include "ui/foundation/KesTextFit.h"
 
 #include <cmath>
 
@@ -44,7 +45,7 @@ void KesFindingBar::AttentionLink::paint (juce::Graphics& g)
     const auto font = kesFont (13.0f, 0);
     g.setColour (kLink);
     g.setFont (font);
-    g.drawText (text, getLocalBounds(), juce::Justification::centredLeft, true);
+    kesDrawText (g, text, getLocalBounds(), juce::Justification::centredLeft, true);
     g.fillRect (0, getHeight() / 2 + 7, std::min (ceilWidth (font, text), getWidth()), 1);
 }
 
@@ -216,12 +217,12 @@ void KesFindingBar::paint (juce::Graphics& g)
     g.fillAll (kBackground);
     g.setColour (kCount);
     g.setFont (kesFont (13.0f, 0));
-    g.drawText (countText(), countArea, juce::Justification::centredLeft, true);
+    kesDrawText (g, countText(), countArea, juce::Justification::centredLeft, true);
     if (collapsed)
         return;
     g.setColour (kDivider);
     g.fillRect (0, 29, getWidth(), 1);
     g.setColour (explanation.isNotEmpty() ? kExplanation : kHint);
     g.setFont (kesFont (12.0f, 0));
-    g.drawFittedText (explanationText(), explanationArea, juce::Justification::topLeft, 2, 1.0f);
+    kesDrawFittedText (g, explanationText(), explanationArea, juce::Justification::topLeft, 2, 1.0f);
 }

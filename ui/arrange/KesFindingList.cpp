@@ -3,6 +3,7 @@
 #include "ui/arrange/KesFindingLevel.h"
 #include "ui/foundation/KesFont.h"
 #include "ui/foundation/KesNumber.h"
+#include "ui/foundation/KesTextFit.h"
 
 #include <cmath>
 
@@ -129,7 +130,7 @@ void KesFindingList::Row::paint (juce::Graphics& g)
     const auto font = kesFont (12.0f, 0);
     g.setFont (font);
     g.setColour (done ? kDoneTitle : kTitle);
-    g.drawText (title, titleArea, juce::Justification::centredLeft, true);
+    kesDrawText (g, title, titleArea, juce::Justification::centredLeft, true);
     if (done)
     {
         const int strike = std::min (static_cast<int> (std::ceil (font.getStringWidthFloat (title))), titleArea.getWidth());

@@ -3,6 +3,7 @@
 #include "ui/arrange/KesFindingLevel.h"
 #include "ui/foundation/KesFont.h"
 #include "ui/foundation/KesTextDetail.h"
+#include "ui/foundation/KesTextFit.h"
 
 #include <algorithm>
 #include <numeric>
@@ -254,7 +255,7 @@ void KesFindingRail::paintFlag (juce::Graphics& g, const Placed& flag) const
     {
         g.setColour ((isSelected ? kText : kOtherText).withMultipliedAlpha (alpha));
         g.setFont (kesFont (10.0f, 0));
-        g.drawText (f.text, textX, b.getY(), textW, b.getHeight(), juce::Justification::centredLeft, true);
+        kesDrawText (g, f.text, textX, b.getY(), textW, b.getHeight(), juce::Justification::centredLeft, true);
     }
 }
 
@@ -281,8 +282,8 @@ void KesFindingRail::paint (juce::Graphics& g)
     g.setColour (kCaption);
     g.setFont (captionFont());
     const int captionX = static_cast<int> (bx + box) + std::min (6, std::max (0, toggleBounds.getRight() - static_cast<int> (bx + box)));
-    g.drawText (kesUpper (juce::translate ("Findings")), captionX, toggleBounds.getY(), std::max (0, toggleBounds.getRight() - captionX), toggleBounds.getHeight(),
-                juce::Justification::centredLeft, false);
+    kesDrawText (g, kesUpper (juce::translate ("Findings")), captionX, toggleBounds.getY(), std::max (0, toggleBounds.getRight() - captionX), toggleBounds.getHeight(),
+                 juce::Justification::centredLeft, false);
 
     if (collapsed)
     {
@@ -290,7 +291,7 @@ void KesFindingRail::paint (juce::Graphics& g)
         {
             g.setColour (countBad() > 0 ? kBad : kWarn);
             g.setFont (captionFont());
-            g.drawText (juce::String (static_cast<int> (findings.size())), headTextBounds, juce::Justification::centredLeft, false);
+            kesDrawText (g, juce::String (static_cast<int> (findings.size())), headTextBounds, juce::Justification::centredLeft, false);
         }
     }
     else
@@ -305,7 +306,7 @@ void KesFindingRail::paint (juce::Graphics& g)
             g.fillRoundedRectangle (pill, 7.5f);
             g.setColour (kOnBad);
             g.setFont (kesFont (10.0f, 1));
-            g.drawText (number, pill, juce::Justification::centred, false);
+            kesDrawText (g, number, pill, juce::Justification::centred, false);
         }
         g.setColour (kButton);
         g.fillRoundedRectangle (nextBounds.toFloat(), 4.0f);
@@ -313,7 +314,7 @@ void KesFindingRail::paint (juce::Graphics& g)
         g.drawRoundedRectangle (nextBounds.toFloat().reduced (0.5f), 4.0f, 1.0f);
         g.setColour (kCaption);
         g.setFont (kesFont (10.0f, 0));
-        g.drawText (nextWord(), nextBounds, juce::Justification::centred, false);
+        kesDrawText (g, nextWord(), nextBounds, juce::Justification::centred, false);
 
         for (const auto& flag : placed)
             paintFlag (g, flag);
@@ -326,7 +327,7 @@ void KesFindingRail::paint (juce::Graphics& g)
             g.drawRoundedRectangle (overflowBounds.toFloat().reduced (0.5f), 4.0f, 1.0f);
             g.setColour (kCaption);
             g.setFont (kesFont (10.0f, 1));
-            g.drawText (juce::translate ("+NUM overlapping").replace ("NUM", juce::String (overflow)), overflowBounds, juce::Justification::centred, false);
+            kesDrawText (g, juce::translate ("+NUM overlapping").replace ("NUM", juce::String (overflow)), overflowBounds, juce::Justification::centred, false);
         }
     }
 

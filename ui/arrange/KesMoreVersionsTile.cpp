@@ -1,6 +1,7 @@
 #include "ui/arrange/KesMoreVersionsTile.h"
 
 #include "ui/foundation/KesFont.h"
+#include "ui/foundation/KesTextFit.h"
 
 namespace
 {
@@ -181,10 +182,10 @@ void KesMoreVersionsTile::paintHalf (juce::Graphics& g, int x, int halfWidth, fl
 
     g.setColour (kText.withAlpha (alpha));
     g.setFont (kesFont (11.0f, 0));
-    g.drawText (title, x + 32, h / 2 - 16, halfWidth - 35, 15, juce::Justification::bottomLeft, true);
+    kesDrawText (g, title, x + 32, h / 2 - 16, halfWidth - 35, 15, juce::Justification::bottomLeft, true);
     g.setColour ((isNotice ? kAccent : kMuted).withAlpha (alpha));
     g.setFont (kesFont (10.0f, 0));
-    g.drawText (subtitle, x + 32, h / 2 + 1, halfWidth - 35, 14, juce::Justification::topLeft, true);
+    kesDrawText (g, subtitle, x + 32, h / 2 + 1, halfWidth - 35, 14, juce::Justification::topLeft, true);
 }
 
 void KesMoreVersionsTile::paint (juce::Graphics& g)

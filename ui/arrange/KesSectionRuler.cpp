@@ -5,6 +5,7 @@
 #include "ui/arrange/KesTrackSort.h"
 #include "ui/foundation/KesFont.h"
 #include "ui/foundation/KesTextDetail.h"
+#include "ui/foundation/KesTextFit.h"
 
 #include <algorithm>
 #include <cmath>
@@ -341,7 +342,22 @@ void KesSectionRuler::setTooltipIfChanged (const juce::String& tip)
 void KesSectionRuler::updateFindingDotTooltip (juce::Point<int> p)
 {
     const int dot = dotAt (p, false);
-    setTooltipIfChanged (dot >= 0 ? dots[static_cast<std::size_t> (dot)].text : idleTip());
+    if (dot >= 0)
+    {
+        setTooltipIfChanged (dots[static_cast<std::size_t> (dot)].text);
+        return;
+    }
+    // A name shortened in its box is given in full over the box.
+    for (const auto& s : sections)
+    {
+        const auto box = boxArea (s);
+        if (box.contains (p) && KesTextFit::overflows (kesFont (10.0f, 1), kesUpper (s.label), static_cast<float> (std::max (box.getWidth() - 6, 0))))
+        {
+            setTooltipIfChanged (s.label + "\n" + idleTip());
+            return;
+        }
+    }
+    setTooltipIfChanged (idleTip());
 }
 
 void KesSectionRuler::mouseDown (const juce::MouseEvent& e)
@@ -506,7 +522,7 @@ void KesSectionRuler::paintBoxes (juce::Graphics& g) const
         g.drawRoundedRectangle (r.getX() + 0.5f, r.getY() + 0.5f, std::max (0.0f, r.getWidth() - 1.0f), std::max (0.0f, r.getHeight() - 1.0f), 3.0f, 1.0f);
         g.setColour (juce::Colour (label));
         g.setFont (font);
-        g.drawText (kesUpper (s.label), box.getX() + 3, box.getY(), std::max (box.getWidth() - 6, 0), box.getHeight(), juce::Justification::centred, false);
+        kesDrawText (g, kesUpper (s.label), box.getX() + 3, box.getY(), std::max (box.getWidth() - 6, 0), box.getHeight(), juce::Justification::centred);
     }
 }
 
@@ -523,12 +539,16 @@ void KesSectionRuler::paintRuler (juce::Graphics& g) const
             break;
         g.setColour (kTick);
         g.fillRect (headWidth + x, kBoxBandHeight, 1, std::max (0, content.getBottom() - kBoxBandHeight));
+        // A tick too near the content's right end keeps its line but not a label it would cut.
+        const auto font = g.getCurrentFont();
+        const int labelRoom = cw - (x + 4);
         g.setColour (kBarNumber);
-        g.drawText (juce::String (bar), headWidth + x + 4, kBoxBandHeight, 46, 12, juce::Justification::centredLeft, false);
-        if (axis.secondsPerBar > 0.0)
+        if (font.getStringWidthFloat (juce::String (bar)) <= static_cast<float> (labelRoom))
+            kesDrawText (g, juce::String (bar), headWidth + x + 4, kBoxBandHeight, 46, 12, juce::Justification::centredLeft, false);
+        if (axis.secondsPerBar > 0.0 && font.getStringWidthFloat (axis.timeLabelForBar (bar)) <= static_cast<float> (labelRoom))
         {
             g.setColour (kTime);
-            g.drawText (axis.timeLabelForBar (bar), headWidth + x + 4, kBoxBandHeight + 12, 46, 12, juce::Justification::centredLeft, false);
+            kesDrawText (g, axis.timeLabelForBar (bar), headWidth + x + 4, kBoxBandHeight + 12, 46, 12, juce::Justification::centredLeft, false);
         }
     }
 }

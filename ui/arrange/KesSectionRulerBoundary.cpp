@@ -4,6 +4,7 @@
 #include "ui/arrange/KesSectionRulerParts.h"
 #include "ui/foundation/KesFont.h"
 #include "ui/foundation/KesIconButton.h"
+#include "ui/foundation/KesTextFit.h"
 
 #include <cmath>
 
@@ -74,7 +75,7 @@ void KesSectionRuler::ResetButton::paintButton (juce::Graphics& g, bool highligh
     paintHeadButton (g, *this, down);
     g.setColour (highlighted ? kText : kMuted);
     g.setFont (kesFont (10.0f, 0));
-    g.drawText (resetCaption(), getLocalBounds(), juce::Justification::centred, false);
+    kesDrawText (g, resetCaption(), getLocalBounds(), juce::Justification::centred, false);
 }
 
 KesSectionRuler::SaveButton::SaveButton()
@@ -95,7 +96,7 @@ void KesSectionRuler::SaveButton::paintButton (juce::Graphics& g, bool highlight
     if (! compact)
     {
         g.setFont (kesFont (10.0f, 0));
-        g.drawText (saveCaption(), getLocalBounds(), juce::Justification::centred, false);
+        kesDrawText (g, saveCaption(), getLocalBounds(), juce::Justification::centred, false);
         return;
     }
     const auto plus = KesIconButton::iconPath (KesIconButton::Icon::Plus, 10.0f);
@@ -108,7 +109,7 @@ void KesSectionRuler::NoticeLabel::paint (juce::Graphics& g)
     g.fillEllipse (0.0f, (getHeight() - 6) / 2.0f, 6.0f, 6.0f);
     const int x = std::min (getWidth(), 12);
     g.setFont (kesFont (10.0f, 0));
-    g.drawText (text, x, 0, getWidth() - x, getHeight(), juce::Justification::centredLeft, true);
+    kesDrawText (g, text, x, 0, getWidth() - x, getHeight(), juce::Justification::centredLeft, true);
 }
 
 int KesSectionRuler::boundaryX (int index) const
@@ -526,7 +527,7 @@ void KesSectionRuler::paintBoundaryDrag (juce::Graphics& g) const
     g.drawRoundedRectangle (box.toFloat().reduced (0.5f), 3.0f, 1.0f);
     g.setColour (kText);
     g.setFont (font);
-    g.drawText (text, box, juce::Justification::centred, false);
+    kesDrawText (g, text, box, juce::Justification::centred, false);
 }
 
 void KesSectionRuler::paintLockedFlash (juce::Graphics& g) const
@@ -542,5 +543,5 @@ void KesSectionRuler::paintLockedFlash (juce::Graphics& g) const
     g.drawRoundedRectangle (box.toFloat().reduced (0.5f), 3.0f, 1.0f);
     g.setColour (kText);
     g.setFont (font);
-    g.drawText (lockedHint, box.reduced (8, 0), juce::Justification::centred, true);
+    kesDrawText (g, lockedHint, box.reduced (8, 0), juce::Justification::centred, true);
 }

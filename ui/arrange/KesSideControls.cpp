@@ -1,7 +1,9 @@
 #include "ui/arrange/KesSideControls.h"
 
+#include "ui/foundation/KesChevronButton.h"
 #include "ui/foundation/KesFont.h"
 #include "ui/foundation/KesTextDetail.h"
+#include "ui/foundation/KesTextFit.h"
 
 #include <cmath>
 
@@ -601,15 +603,15 @@ void KesSideControls::paint (juce::Graphics& g)
     g.setFont (rubricFont());
     g.setColour (kHeader);
     for (const auto& [area, text] : headers)
-        g.drawText (text, area, juce::Justification::centredLeft, true);
+        kesDrawText (g, text, area, juce::Justification::centredLeft, true);
 
     g.setColour (kDim);
-    g.drawText (allTransitionFxWord(), wordArea, juce::Justification::centredRight, false);
+    kesDrawText (g, allTransitionFxWord(), wordArea, juce::Justification::centredRight, false);
 
     for (const auto& f : fields)
     {
         g.setColour (f.component->isEnabled() ? kDim : kDim.withMultipliedAlpha (0.5f));
-        g.drawText (f.text, f.rubric, juce::Justification::centredLeft, true);
+        kesDrawText (g, f.text, f.rubric, juce::Justification::centredLeft, true);
     }
 
     g.setFont (kesFont (12.0f, 0));
@@ -621,14 +623,14 @@ void KesSideControls::paint (juce::Graphics& g)
             colour = colour.withMultipliedAlpha (0.5f);
         g.setColour (colour);
         const int trailing = row.expandable != noDetails ? kArrowWidth : 0;
-        g.drawText (row.label, row.row.getX() + kLabelInset, row.row.getY(), std::max (0, row.row.getWidth() - kLabelInset - trailing), row.row.getHeight(),
-                    juce::Justification::centredLeft, true);
+        kesDrawText (g, row.label, row.row.getX() + kLabelInset, row.row.getY(), std::max (0, row.row.getWidth() - kLabelInset - trailing), row.row.getHeight(),
+                     juce::Justification::centredLeft, true);
         if (row.expandable != noDetails)
-            g.drawText (transitionDetails == row.expandable ? "^" : "v", row.row.getRight() - kArrowWidth, row.row.getY(), kArrowWidth, row.row.getHeight(),
-                        juce::Justification::centredRight, false);
+            kesDrawChevron (g, juce::Rectangle<int> (row.row.getRight() - kArrowWidth, row.row.getY(), kArrowWidth, row.row.getHeight()).toFloat().withSizeKeepingCentre (kArrowWidth, kArrowWidth),
+                            transitionDetails == row.expandable ? KesChevronButton::Direction::Up : KesChevronButton::Direction::Down);
     }
 
     g.setColour (kDim);
     g.setFont (kesFont (10.0f, 0));
-    g.drawFittedText (noteText, noteArea, juce::Justification::topLeft, kNoteLines);
+    kesDrawFittedText (g, noteText, noteArea, juce::Justification::topLeft, kNoteLines);
 }

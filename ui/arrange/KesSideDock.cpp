@@ -2,6 +2,7 @@
 
 #include "ui/foundation/KesFont.h"
 #include "ui/foundation/KesTextDetail.h"
+#include "ui/foundation/KesTextFit.h"
 
 namespace
 {
@@ -89,6 +90,11 @@ void KesSideDock::resized()
     viewport.setBounds (14, 52, w - 27, vh < 14 ? 0 : vh);
     const int width = std::max (0, viewport.getMaximumVisibleWidth());
     controls.setSize (width, std::max (1, controls.layoutAt (width)));
+    // The scroll bar appears only once the controls are taller than the view, and then takes its
+    // width from them: lay them out again in what is left, so nothing runs under the bar.
+    const int shown = std::max (0, viewport.getMaximumVisibleWidth());
+    if (shown != width)
+        controls.setSize (shown, std::max (1, controls.layoutAt (shown)));
 }
 
 void KesSideDock::paint (juce::Graphics& g)
@@ -104,16 +110,16 @@ void KesSideDock::paint (juce::Graphics& g)
         g.addTransform (juce::AffineTransform::rotation (-juce::MathConstants<float>::halfPi).translated (static_cast<float> ((w - 18) / 2), static_cast<float> (h - 46)));
         g.setColour (kText);
         g.setFont (kesFont (11.0f, 0));
-        g.drawFittedText (juce::translate (juce::String::fromUTF8 ("Build versions \xc2\xb7 genre, template")), { 0, 0, std::max (1, h - 80), 18 },
-                          juce::Justification::centredRight, 1);
+        kesDrawFittedText (g, juce::translate (juce::String::fromUTF8 ("Build versions \xc2\xb7 genre, template")), { 0, 0, std::max (1, h - 80), 18 },
+                           juce::Justification::centredRight, 1);
         return;
     }
     g.setColour (kText);
     g.setFont (kesFont (12.0f, 1));
-    g.drawFittedText (kesUpper (juce::translate ("Build versions")), { 14, 9, w - 51, 18 }, juce::Justification::centredLeft, 1);
+    kesDrawFittedText (g, kesUpper (juce::translate ("Build versions")), { 14, 9, w - 51, 18 }, juce::Justification::centredLeft, 1);
     g.setColour (kHint);
     g.setFont (kesFont (10.0f, 0));
-    g.drawFittedText (juce::translate ("Changes here rebuild the cards above."), { 14, 36, w - 27, h - 36 }, juce::Justification::topLeft, 1);
+    kesDrawFittedText (g, juce::translate ("Changes here rebuild the cards above."), { 14, 36, w - 27, h - 36 }, juce::Justification::topLeft, 1);
 }
 
 void KesSideDock::mouseEnter (const juce::MouseEvent&)

@@ -1,6 +1,7 @@
 #include "ui/arrange/KesTrackArea.h"
 
 #include "ui/foundation/KesFont.h"
+#include "ui/foundation/KesTextFit.h"
 
 #include <numeric>
 
@@ -342,7 +343,7 @@ void KesTrackArea::paint (juce::Graphics& g)
     {
         g.setColour (kMessage);
         g.setFont (kesFont (12.0f, 0));
-        g.drawFittedText (emptyMessage, { headWidth + 60, 0, std::max (getWidth() - headWidth - 120, 0), getHeight() }, juce::Justification::centred, 3);
+        kesDrawFittedText (g, emptyMessage, { headWidth + 60, 0, std::max (getWidth() - headWidth - 120, 0), getHeight() }, juce::Justification::centred, 3);
     }
 }
 

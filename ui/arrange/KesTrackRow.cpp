@@ -2,6 +2,7 @@
 
 #include "ui/foundation/KesFont.h"
 #include "ui/foundation/KesIconButton.h"
+#include "ui/foundation/KesTextFit.h"
 
 #include <cmath>
 
@@ -341,18 +342,18 @@ void KesTrackRow::paint (juce::Graphics& g)
     {
         g.setColour (kNote);
         g.setFont (kesFont (12.0f, 0));
-        g.drawFittedText (note, { lane.getX() + 8, 3, std::max (lane.getWidth() - 8, 0), lane.getHeight() }, juce::Justification::centredLeft, 1);
+        kesDrawFittedText (g, note, { lane.getX() + 8, 3, std::max (lane.getWidth() - 8, 0), lane.getHeight() }, juce::Justification::centredLeft, 1);
     }
 
     g.setColour (kName);
     g.setFont (kesFont (12.0f, 0));
-    g.drawFittedText (name, nameArea(), juce::Justification::centredLeft, 1);
+    kesDrawFittedText (g, name, nameArea(), juce::Justification::centredLeft, 1);
 
     if (dragStatus == -2)
     {
         g.setColour (kWarn);
         g.setFont (kesFont (11.0f, 0));
-        g.drawText (juce::translate ("Could not render this track"), 102, 25, std::max (0, handleArea().getX() - 108), 17, juce::Justification::centredLeft, true);
+        kesDrawText (g, juce::translate ("Could not render this track"), 102, 25, std::max (0, handleArea().getX() - 108), 17, juce::Justification::centredLeft, true);
     }
 
     paintTouched (g, lane);

@@ -2,6 +2,7 @@
 #include "ui/arrange/KesTrackRow.h"
 
 #include "ui/foundation/KesFont.h"
+#include "ui/foundation/KesTextFit.h"
 
 #include <cmath>
 
@@ -104,7 +105,7 @@ void KesTrackRow::paintChanges (juce::Graphics& g, juce::Rectangle<int> lane) co
                 g.fillRect (x0, top, tab, 13);
                 g.setColour (kOnAdded);
                 g.setFont (kesFont (11.0f, 0));
-                g.drawText (juce::translate ("new"), x0 + 2, top, tab - 4, 13, juce::Justification::centredLeft, false);
+                kesDrawText (g, juce::translate ("new"), x0 + 2, top, tab - 4, 13, juce::Justification::centredLeft, false);
             }
         }
     }

@@ -1,6 +1,7 @@
 #include "ui/arrange/KesTrackRow.h"
 
 #include "ui/foundation/KesFont.h"
+#include "ui/foundation/KesTextFit.h"
 
 #include <cmath>
 
@@ -181,7 +182,7 @@ void KesTrackRow::paintBadges (juce::Graphics& g) const
         g.setColour (box.on ? kTouch.darker (0.35f) : kBadgeOff);
         g.drawRoundedRectangle (box.bounds.toFloat().reduced (0.5f), 3.0f, 1.0f);
         g.setColour (colour);
-        g.drawText (box.label, box.bounds.reduced (4, 0), juce::Justification::centred, false);
+        kesDrawText (g, box.label, box.bounds.reduced (4, 0), juce::Justification::centred, false);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "ui/arrange/KesVersionBar.h"
 
 #include "ui/foundation/KesFont.h"
+#include "ui/foundation/KesTextFit.h"
 
 #include <cmath>
 
@@ -364,7 +365,7 @@ void KesVersionBar::paint (juce::Graphics& g)
     const auto font = kesFont (11.0f, 0);
     g.setFont (font);
     g.setColour (differenceSwitch.isEnabled() ? kText : kDim);
-    g.drawText (juce::translate ("Show difference"), labelArea, juce::Justification::centredLeft, false);
+    kesDrawText (g, juce::translate ("Show difference"), labelArea, juce::Justification::centredLeft, false);
 
     if (legend.isEmpty())
         return;
@@ -373,7 +374,7 @@ void KesVersionBar::paint (juce::Graphics& g)
     {
         const int tw = ceilWidth (font, text) + 2;
         g.setColour (kText);
-        g.drawText (text, right - tw, 0, tw, h, juce::Justification::centredLeft, false);
+        kesDrawText (g, text, right - tw, 0, tw, h, juce::Justification::centredLeft, false);
         right -= tw + 6;
         g.setColour (swatch);
         g.fillRoundedRectangle (static_cast<float> (right - 12), static_cast<float> ((h - 1 - 10) / 2), 12.0f, 10.0f, 2.0f);

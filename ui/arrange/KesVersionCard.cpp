@@ -3,6 +3,7 @@
 #include "ui/foundation/KesFont.h"
 #include "ui/foundation/KesNumber.h"
 #include "ui/foundation/KesTextDetail.h"
+#include "ui/foundation/KesTextFit.h"
 
 #include <cmath>
 
@@ -301,12 +302,12 @@ void KesVersionCard::paint (juce::Graphics& g)
 
     g.setFont (titleFont());
     g.setColour (data.original ? (selected ? kOriginalFocus : kOriginalTitle) : (selected ? kAccent : kText));
-    g.drawText (kesUpper (data.title), title, juce::Justification::centredLeft, true);
+    kesDrawText (g, kesUpper (data.title), title, juce::Justification::centredLeft, true);
     if (data.subtitle.isNotEmpty())
     {
         g.setFont (kesFont (10.0f, 0));
         g.setColour (kSubtitle);
-        g.drawText (data.subtitle, subtitle, juce::Justification::centredLeft, true);
+        kesDrawText (g, data.subtitle, subtitle, juce::Justification::centredLeft, true);
     }
     g.setColour (kText.interpolatedWith (kSubtitle, 0.5f));
     KesNumber::draw (g, kesFont (10.0f, 0), data.resultLine, result, juce::Justification::centredLeft);

@@ -3,6 +3,7 @@
 #include "ui/foundation/KesFont.h"
 #include "ui/foundation/KesNumber.h"
 #include "ui/foundation/KesTextDetail.h"
+#include "ui/foundation/KesTextFit.h"
 #include "ui/foundation/KestrovaLookAndFeel.h"
 
 #include <cmath>
@@ -278,7 +279,7 @@ void KesAssistantView::paintRubric (juce::Graphics& g, const juce::String& capti
 {
     g.setFont (captionFont());
     g.setColour (juce::Colour (kesPalette::muted));
-    g.drawText (kesUpper (caption), area, juce::Justification::centredLeft, false);
+    kesDrawText (g, kesUpper (caption), area, juce::Justification::centredLeft, false);
 }
 
 void KesAssistantView::paint (juce::Graphics& g)
@@ -295,15 +296,15 @@ void KesAssistantView::paint (juce::Graphics& g)
     const int right = (next.isVisible() ? next.getX() : footer.getRight() - kSide) - 12;
     g.setColour (juce::Colour (kesPalette::dimGlyph));
     g.setFont (kesFont (11.0f, juce::Font::plain));
-    g.drawText (juce::translate (juce::String::fromUTF8 ("Nothing here is final \xe2\x80\x94 every choice is a control in the arrange view.")), left, footer.getY(), std::max (right - left, 0), footer.getHeight(), juce::Justification::centred, true);
+    kesDrawText (g, juce::translate (juce::String::fromUTF8 ("Nothing here is final \xe2\x80\x94 every choice is a control in the arrange view.")), left, footer.getY(), std::max (right - left, 0), footer.getHeight(), juce::Justification::centred, true);
 
     const int h15 = fontHeight (15.0f);
     g.setColour (juce::Colour (kesPalette::text));
     g.setFont (kesFont (15.0f, juce::Font::plain));
-    g.drawText (headingOf (step), body.getX(), body.getY(), body.getWidth(), h15, juce::Justification::centredLeft, false);
+    kesDrawText (g, headingOf (step), body.getX(), body.getY(), body.getWidth(), h15, juce::Justification::centredLeft, false);
     g.setColour (juce::Colour (kesPalette::muted));
     g.setFont (kesFont (12.0f, juce::Font::plain));
-    g.drawText (headingNoteOf (step), body.getX(), body.getY() + h15, body.getWidth(), fontHeight (12.0f), juce::Justification::centredLeft, true);
+    kesDrawText (g, headingNoteOf (step), body.getX(), body.getY() + h15, body.getWidth(), fontHeight (12.0f), juce::Justification::centredLeft, true);
 
     if (step == 0)
         paintStepDrop (g);
@@ -325,10 +326,10 @@ void KesAssistantView::paintStepDrop (juce::Graphics& g)
             width -= notStems.getWidth() + 12;
         g.setColour (juce::Colour (kesPalette::text));
         g.setFont (kesFont (12.0f, juce::Font::plain));
-        g.drawText (verdictLine(), verdictCard.getX() + kCardInset, verdictCard.getY() + 14, std::max (width, 0), h12, juce::Justification::centredLeft, true);
+        kesDrawText (g, verdictLine(), verdictCard.getX() + kCardInset, verdictCard.getY() + 14, std::max (width, 0), h12, juce::Justification::centredLeft, true);
         g.setColour (juce::Colour (kesPalette::muted));
         g.setFont (kesFont (11.0f, juce::Font::plain));
-        g.drawText (verdictNote(), verdictCard.getX() + kCardInset, verdictCard.getY() + 14 + h12 + 4, std::max (width, 0), h11, juce::Justification::centredLeft, true);
+        kesDrawText (g, verdictNote(), verdictCard.getX() + kCardInset, verdictCard.getY() + 14 + h12 + 4, std::max (width, 0), h11, juce::Justification::centredLeft, true);
     }
     paintCard (g, progressCard);
     g.setColour (juce::Colour (kesPalette::muted));
@@ -343,7 +344,7 @@ void KesAssistantView::paintStepGrid (juce::Graphics& g)
     paintRubric (g, TRANS ("Tempo, measured"), gridCaption);
     g.setColour (juce::Colour (kesPalette::muted));
     g.setFont (kesFont (11.0f, juce::Font::plain));
-    g.drawText (tempoSummary, tempoRow.getX(), tempoRow.getY(), tempoRow.getWidth(), 25, juce::Justification::bottomLeft, true);
+    kesDrawText (g, tempoSummary, tempoRow.getX(), tempoRow.getY(), tempoRow.getWidth(), 25, juce::Justification::bottomLeft, true);
 }
 
 void KesAssistantView::paintStepTarget (juce::Graphics& g)
@@ -354,7 +355,7 @@ void KesAssistantView::paintStepTarget (juce::Graphics& g)
     {
         g.setColour (juce::Colour (kesPalette::dimGlyph));
         g.setFont (kesFont (11.0f, juce::Font::plain));
-        g.drawText (text, card.getX() + 14, card.getY() + hc + 63, std::max (card.getWidth() - 28, 0), h11, juce::Justification::topLeft, true);
+        kesDrawText (g, text, card.getX() + 14, card.getY() + hc + 63, std::max (card.getWidth() - 28, 0), h11, juce::Justification::topLeft, true);
     };
     paintCard (g, templateCard);
     paintRubric (g, TRANS ("Template"), { templateCard.getX() + 14, templateCard.getY() + 13, std::max (templateCard.getWidth() - 28, 0), hc });

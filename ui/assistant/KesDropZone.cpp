@@ -1,6 +1,7 @@
 #include "ui/assistant/KesDropZone.h"
 
 #include "ui/foundation/KesFont.h"
+#include "ui/foundation/KesTextFit.h"
 #include "ui/foundation/KestrovaLookAndFeel.h"
 
 #include <cmath>
@@ -286,10 +287,10 @@ void KesDropZone::paintTwoLines (juce::Graphics& g)
     const int width = std::max (getWidth() - 2 * kTextInset, 0);
     g.setFont (headFont());
     g.setColour (juce::Colour (kesPalette::text));
-    g.drawText (head, kTextInset, top, width, headHeight, juce::Justification::centred, true);
+    kesDrawText (g, head, kTextInset, top, width, headHeight, juce::Justification::centred, true);
     g.setFont (subFont());
     g.setColour (juce::Colour (kesPalette::muted));
-    g.drawText (sub, kTextInset, top + headHeight + 3, width, subHeight, juce::Justification::centred, true);
+    kesDrawText (g, sub, kTextInset, top + headHeight + 3, width, subHeight, juce::Justification::centred, true);
 }
 
 void KesDropZone::paintWays (juce::Graphics& g)
@@ -315,14 +316,14 @@ void KesDropZone::paintWays (juce::Graphics& g)
         const int headWidth = std::min (static_cast<int> (std::ceil (wayHeadFont().getStringWidthFloat (line.head))) + 6, std::max (right - x, 0));
         g.setFont (wayHeadFont());
         g.setColour (juce::Colour (kesPalette::text).withMultipliedAlpha (a));
-        g.drawText (line.head, x, y, headWidth, r, juce::Justification::centredLeft, false);
+        kesDrawText (g, line.head, x, y, headWidth, r, juce::Justification::centredLeft, false);
         x += headWidth;
         g.setFont (wayResultFont());
         g.setColour (juce::Colour (kesPalette::muted).withMultipliedAlpha (a));
-        g.drawText (wayResultText (line), x, y, std::max (right - x, 0), r, juce::Justification::centredLeft, true);
+        kesDrawText (g, wayResultText (line), x, y, std::max (right - x, 0), r, juce::Justification::centredLeft, true);
     }
     const int hintTop = top + n * (r + 4) - 4 + 8;
     g.setFont (wayHintFont());
     g.setColour (juce::Colour (kesPalette::text));
-    g.drawText (hint, left, hintTop, std::max (right - left, 0), t, juce::Justification::centred, false);
+    kesDrawText (g, hint, left, hintTop, std::max (right - left, 0), t, juce::Justification::centred, false);
 }

@@ -2,6 +2,7 @@
 
 #include "ui/foundation/KesFont.h"
 #include "ui/foundation/KesTextDetail.h"
+#include "ui/foundation/KesTextFit.h"
 #include "ui/foundation/KestrovaLookAndFeel.h"
 
 namespace
@@ -365,7 +366,7 @@ void KesExampleTiles::paintTile (juce::Graphics& g, int index, bool busy)
         g.fillRoundedRectangle (badge.toFloat(), 3.0f);
         g.setColour (juce::Colour (kesPalette::warning));
         g.setFont (font);
-        g.drawText (text, badge, juce::Justification::centred, false);
+        kesDrawText (g, text, badge, juce::Justification::centred, false);
         rightEdge = badge.getX();
     }
     else if (tile.sizeText.isNotEmpty())
@@ -375,14 +376,14 @@ void KesExampleTiles::paintTile (juce::Graphics& g, int index, bool busy)
         const juce::Rectangle<int> size (getWidth() - kRightInset - w, area.getY(), w, kTileHeight);
         g.setFont (font);
         g.setColour (juce::Colour (tile.state == State::onDisk && ! disabled ? kesPalette::accent : kesPalette::dimGlyph));
-        g.drawText (tile.sizeText, size, juce::Justification::centredRight, false);
+        kesDrawText (g, tile.sizeText, size, juce::Justification::centredRight, false);
         rightEdge = size.getX();
     }
 
     const int textWidth = std::max (rightEdge - 8 - kTextLeft, 0);
     g.setFont (kesFont (12.0f, juce::Font::plain));
     g.setColour (juce::Colour (disabled ? kesPalette::dimGlyph : kesPalette::text));
-    g.drawText (tile.title, kTextLeft, area.getY() + 7, textWidth, 16, juce::Justification::centredLeft, true);
+    kesDrawText (g, tile.title, kTextLeft, area.getY() + 7, textWidth, 16, juce::Justification::centredLeft, true);
 
     const bool showHoverLine = isHovered && ! disabled && tile.hoverLine.isNotEmpty();
     juce::uint32 lineColour = kesPalette::muted;
@@ -394,7 +395,7 @@ void KesExampleTiles::paintTile (juce::Graphics& g, int index, bool busy)
         lineColour = kesPalette::accentHover;
     g.setFont (kesFont (10.0f, juce::Font::plain));
     g.setColour (juce::Colour (lineColour));
-    g.drawText (showHoverLine ? tile.hoverLine : tile.line, kTextLeft, area.getY() + 23, textWidth, 14, juce::Justification::centredLeft, true);
+    kesDrawText (g, showHoverLine ? tile.hoverLine : tile.line, kTextLeft, area.getY() + 23, textWidth, 14, juce::Justification::centredLeft, true);
 
     if (tile.state >= State::downloading && tile.state <= State::noConnection)
     {

@@ -3,6 +3,7 @@
 #include "core/Numbers.h"
 #include "ui/foundation/KesFont.h"
 #include "ui/foundation/KesTextDetail.h"
+#include "ui/foundation/KesTextFit.h"
 #include "ui/foundation/KestrovaLookAndFeel.h"
 
 #include <cmath>
@@ -38,7 +39,7 @@ int drawCaptionPart (juce::Graphics& g, const juce::String& text, juce::Colour s
     g.fillRoundedRectangle (static_cast<float> (x), static_cast<float> (row.getCentreY() - 4), 8.0f, 8.0f, 1.5f);
     g.setColour (juce::Colour (kesPalette::muted));
     g.setFont (font);
-    g.drawText (text, x + 13, row.getY(), std::max (used - 13, 0), row.getHeight(), juce::Justification::centredLeft, true);
+    kesDrawText (g, text, x + 13, row.getY(), std::max (used - 13, 0), row.getHeight(), juce::Justification::centredLeft, true);
     return x + used + 12;
 }
 } // namespace
@@ -288,7 +289,7 @@ void KesGridCheck::paint (juce::Graphics& g)
     const auto titleText = kesUpper (TRANS ("Does the grid fit?"));
     g.setFont (titleFont);
     g.setColour (juce::Colour (kesPalette::muted));
-    g.drawText (titleText, title, juce::Justification::centredLeft, false);
+    kesDrawText (g, titleText, title, juce::Justification::centredLeft, false);
     const auto statusFont = kesFont (11.0f, juce::Font::plain);
     const auto status = statusText();
     if (title.getWidth() - textWidth (titleFont, titleText) - 14 >= textWidth (statusFont, status))
@@ -296,7 +297,7 @@ void KesGridCheck::paint (juce::Graphics& g)
         const auto s = this->status();
         g.setFont (statusFont);
         g.setColour (juce::Colour (s == Status::listening ? kesPalette::warning : (s == Status::set ? kesPalette::accent : kesPalette::dimGlyph)));
-        g.drawText (status, title, juce::Justification::centredRight, false);
+        kesDrawText (g, status, title, juce::Justification::centredRight, false);
     }
 
     // Picture box.
@@ -338,7 +339,7 @@ void KesGridCheck::paint (juce::Graphics& g)
             g.fillRect (juce::Rectangle<float> (x, static_cast<float> (picture.getY()), one ? 2.0f : 1.0f, static_cast<float> (picture.getHeight())));
             g.setFont (kesFont (9.0f, one ? juce::Font::bold : juce::Font::plain));
             g.setColour (juce::Colour (one ? kesPalette::accent : kesPalette::muted));
-            g.drawText (juce::String (firstBar + static_cast<int> (i)), juce::Rectangle<float> (x + 3.0f, static_cast<float> (kNumberTop), 26.0f, 11.0f), juce::Justification::centredLeft, false);
+            kesDrawText (g, juce::String (firstBar + static_cast<int> (i)), juce::Rectangle<float> (x + 3.0f, static_cast<float> (kNumberTop), 26.0f, 11.0f), juce::Justification::centredLeft, false);
         }
 
         const auto label = previewLabel();
@@ -354,7 +355,7 @@ void KesGridCheck::paint (juce::Graphics& g)
             head.addTriangle (x - 5.0f, 53.0f, x + 5.0f, 53.0f, x, 59.0f);
             g.fillPath (head);
             g.setFont (kesFont (11.0f, juce::Font::bold));
-            g.drawText (label, W - 144, 57, 126, 14, juce::Justification::centredRight, false);
+            kesDrawText (g, label, W - 144, 57, 126, 14, juce::Justification::centredRight, false);
         }
     }
 
@@ -367,21 +368,21 @@ void KesGridCheck::paint (juce::Graphics& g)
     x = drawCaptionPart (g, texts[2], juce::Colour (kesPalette::hoverLine), x, caption);
     g.setColour (juce::Colour (kesPalette::muted));
     g.setFont (kesFont (11.0f, juce::Font::plain));
-    g.drawText (texts[3], x, caption.getY(), std::max (caption.getRight() - x, 0), caption.getHeight(), juce::Justification::centredLeft, true);
+    kesDrawText (g, texts[3], x, caption.getY(), std::max (caption.getRight() - x, 0), caption.getHeight(), juce::Justification::centredLeft, true);
 
     // Tempo line, the guess warning and the foot label.
     const int box = std::min (W, kTempoBoxWidth);
     g.setColour (juce::Colour (kesPalette::muted));
-    g.drawText (juce::String (kestro::fixedDecimals (tempo, 2)) + " " + TRANS ("BPM") + ", " + TRANS ("sure within") + " " + juce::String (kestro::fixedDecimals (sureWithin, 2)),
-                W - box + kInset, H - 43, box - 2 * kInset, 14, juce::Justification::centredRight, false);
+    kesDrawText (g, juce::String (kestro::fixedDecimals (tempo, 2)) + " " + TRANS ("BPM") + ", " + TRANS ("sure within") + " " + juce::String (kestro::fixedDecimals (sureWithin, 2)),
+                 W - box + kInset, H - 43, box - 2 * kInset, 14, juce::Justification::centredRight, false);
     if (guessed)
     {
         g.setFont (kesFont (11.0f, juce::Font::bold));
         g.setColour (juce::Colour (kesPalette::warning));
-        g.drawText (TRANS ("Bar one is a guess"), W - box + kInset, H - 29, box - 2 * kInset, 16, juce::Justification::centredRight, false);
+        kesDrawText (g, TRANS ("Bar one is a guess"), W - box + kInset, H - 29, box - 2 * kInset, 16, juce::Justification::centredRight, false);
     }
     const auto footFont = kesFont (11.0f, juce::Font::plain);
     g.setFont (footFont);
     g.setColour (juce::Colour (kesPalette::muted));
-    g.drawText (TRANS ("Bar one on beat"), kInset, H - 43, textWidth (footFont, TRANS ("Bar one on beat")) + 10, 30, juce::Justification::centredLeft, false);
+    kesDrawText (g, TRANS ("Bar one on beat"), kInset, H - 43, textWidth (footFont, TRANS ("Bar one on beat")) + 10, 30, juce::Justification::centredLeft, false);
 }

@@ -4,6 +4,7 @@
 #include "ui/foundation/KesFont.h"
 #include "ui/foundation/KesNumber.h"
 #include "ui/foundation/KesTextDetail.h"
+#include "ui/foundation/KesTextFit.h"
 #include "ui/foundation/KestrovaLookAndFeel.h"
 
 #include <cmath>
@@ -72,7 +73,7 @@ void KesPlanStrip::paint (juce::Graphics& g)
     const int T = std::min (getWidth(), static_cast<int> (std::ceil (titleFont.getStringWidthFloat (plan.title))));
     g.setFont (titleFont);
     g.setColour (juce::Colour (kesPalette::text));
-    g.drawText (plan.title, 0, 0, T, L, juce::Justification::centredLeft, false);
+    kesDrawText (g, plan.title, 0, 0, T, L, juce::Justification::centredLeft, false);
     g.setColour (juce::Colour (kesPalette::dimGlyph));
     KesNumber::draw (g, kesFont (11.0f, juce::Font::plain), KesAssistant::barsText (plan.totalBars()), { T + 9, 0, std::max (getWidth() - T - 9, 0), L }, juce::Justification::centredLeft);
 
@@ -102,9 +103,9 @@ void KesPlanStrip::paintBox (juce::Graphics& g, juce::Rectangle<int> box, const 
     const int x = box.getX() + kBoxTextInset;
     g.setFont (nameFont);
     g.setColour (juce::Colour (0xffa8adb5));
-    g.drawText (kesUpper (section.name), x, top, textWidth, ln, juce::Justification::centredLeft, false);
+    kesDrawText (g, kesUpper (section.name), x, top, textWidth, ln, juce::Justification::centredLeft);
     g.setColour (juce::Colour (kesPalette::muted));
-    KesNumber::draw (g, barsFont, KesAssistant::barsText (section.bars), { x, top + ln, textWidth, lp }, juce::Justification::centredLeft);
+    KesNumber::drawShortened (g, barsFont, KesAssistant::barsText (section.bars), { x, top + ln, textWidth, lp }, juce::Justification::centredLeft);
 }
 
 KesPlanList::KesPlanList() = default;
@@ -149,7 +150,7 @@ void KesPlanList::paint (juce::Graphics& g)
         const int nameWidth = std::min (w - x, 132);
         g.setFont (font);
         g.setColour (juce::Colour (kesPalette::text));
-        g.drawText (texts[1], x, y, nameWidth, kRowHeight, juce::Justification::centredLeft, true);
+        kesDrawText (g, texts[1], x, y, nameWidth, kRowHeight, juce::Justification::centredLeft, true);
         x += nameWidth;
         const int barsWidth = std::min (w - x, 74);
         g.setColour (juce::Colour (kesPalette::muted));

@@ -2,6 +2,7 @@
 
 #include "ui/foundation/KesFont.h"
 #include "ui/foundation/KesTextDetail.h"
+#include "ui/foundation/KesTextFit.h"
 #include "ui/foundation/KestrovaLookAndFeel.h"
 
 namespace
@@ -127,13 +128,13 @@ void KesRecentFolders::paint (juce::Graphics& g)
     const int captionWidth = static_cast<int> (std::ceil (captionFont.getStringWidthFloat (caption)));
     g.setFont (captionFont);
     g.setColour (juce::Colour (kesPalette::muted));
-    g.drawText (caption, 0, 0, std::min (captionWidth, w), kHeaderHeight, juce::Justification::centredLeft, false);
+    kesDrawText (g, caption, 0, 0, std::min (captionWidth, w), kHeaderHeight, juce::Justification::centredLeft, false);
     if (w - captionWidth > kMinNoteRoom)
     {
         g.setFont (kesFont (10.0f, juce::Font::plain));
         g.setColour (juce::Colour (kesPalette::dimGlyph));
-        g.drawText (TRANS ("Loads the same folder again without choosing it."), captionWidth + kNoteGap, (kHeaderHeight - 13) / 2,
-                    w - captionWidth - kNoteGap, 13, juce::Justification::centredLeft, true);
+        kesDrawText (g, TRANS ("Loads the same folder again without choosing it."), captionWidth + kNoteGap, (kHeaderHeight - 13) / 2,
+                     w - captionWidth - kNoteGap, 13, juce::Justification::centredLeft, true);
     }
 
     const auto detailFont = kesFont (11.0f, juce::Font::plain);
@@ -157,7 +158,7 @@ void KesRecentFolders::paint (juce::Graphics& g)
         const int detailWidth = std::min (static_cast<int> (std::ceil (detailFont.getStringWidthFloat (entry.detail))), std::max (detailRight - kNameLeft, 0));
         g.setFont (detailFont);
         g.setColour (juce::Colour (entry.available ? kesPalette::muted : kesPalette::dimGlyph));
-        g.drawText (entry.detail, detailRight - detailWidth, row.getY(), detailWidth, kRowHeight, juce::Justification::centredRight, true);
+        kesDrawText (g, entry.detail, detailRight - detailWidth, row.getY(), detailWidth, kRowHeight, juce::Justification::centredRight, true);
 
         juce::uint32 nameColour = kesPalette::text;
         if (! entry.available)
@@ -166,7 +167,7 @@ void KesRecentFolders::paint (juce::Graphics& g)
             nameColour = kesPalette::accentHover;
         g.setFont (nameFont);
         g.setColour (juce::Colour (nameColour));
-        g.drawText (entry.name, kNameLeft, row.getY(), std::max (detailRight - detailWidth - kNameGap - kNameLeft, 0), kRowHeight, juce::Justification::centredLeft, true);
+        kesDrawText (g, entry.name, kNameLeft, row.getY(), std::max (detailRight - detailWidth - kNameGap - kNameLeft, 0), kRowHeight, juce::Justification::centredLeft, true);
 
         if (isHovered)
         {

@@ -1,6 +1,7 @@
 #include "ui/assistant/KesRoleCheckList.h"
 
 #include "ui/foundation/KesFont.h"
+#include "ui/foundation/KesTextFit.h"
 
 namespace
 {
@@ -179,11 +180,11 @@ void KesRoleCheckList::paint (juce::Graphics& g)
         const int y = kRowHeight * i;
         g.setFont (nameFont);
         g.setColour (juce::Colour (kesPalette::text));
-        g.drawText (t.name, c.nameX, y, c.nameWidth, kRowHeight, juce::Justification::centredLeft, true);
+        kesDrawText (g, t.name, c.nameX, y, c.nameWidth, kRowHeight, juce::Justification::centredLeft, true);
         paintWave (g, { c.waveX, y + kTop, c.waveWidth, kWaveHeight }, t.waveform, KestrovaLookAndFeel::roleColour (t.role));
         g.setFont (sureFont);
         g.setColour (juce::Colour (t.confident ? kesPalette::dimGlyph : kesPalette::warning));
-        g.drawText (t.confident ? TRANS ("confident") : TRANS ("uncertain"), kSide + c.inner - c.certainty, y, c.certainty, kRowHeight, juce::Justification::centredRight, false);
+        kesDrawText (g, t.confident ? TRANS ("confident") : TRANS ("uncertain"), kSide + c.inner - c.certainty, y, c.certainty, kRowHeight, juce::Justification::centredRight, false);
         if (! t.confident)
         {
             g.setColour (juce::Colour (kesPalette::warning));

@@ -1,6 +1,7 @@
 #include "ui/assistant/KesRoleChip.h"
 
 #include "ui/foundation/KesFont.h"
+#include "ui/foundation/KesTextFit.h"
 
 #include <cmath>
 
@@ -123,7 +124,7 @@ void KesRoleChip::paintButton (juce::Graphics& g, bool highlighted, bool)
                             std::max (0.0f, bounds.getHeight() - 1.0f), 4.0f, 1.0f);
     g.setColour (juce::Colour (0xffe6e8ea));
     g.setFont (chipFont());
-    g.drawText (getButtonText(), getLocalBounds().withTrimmedLeft (5).withWidth (std::max (0, getWidth() - 10)), juce::Justification::centred, true);
+    kesDrawText (g, getButtonText(), getLocalBounds().withTrimmedLeft (5).withWidth (std::max (0, getWidth() - 10)), juce::Justification::centred, true);
 }
 
 void KesRoleChip::clicked()

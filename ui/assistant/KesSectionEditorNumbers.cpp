@@ -1,6 +1,7 @@
 #include "ui/assistant/KesSectionEditor.h"
 
 #include "ui/foundation/KesFont.h"
+#include "ui/foundation/KesTextFit.h"
 #include "ui/foundation/KestrovaLookAndFeel.h"
 
 #include <cmath>
@@ -62,7 +63,7 @@ void KesSectionEditor::zahlMitPlaettchen (juce::Graphics& g, const juce::String&
     g.fillRoundedRectangle (static_cast<float> (x), static_cast<float> (y), static_cast<float> (width), static_cast<float> (kPlateHeight), 2.0f);
     g.setColour (colour);
     g.setFont (font);
-    g.drawText (text, x, y, width, kPlateHeight, juce::Justification::centred, false);
+    kesDrawText (g, text, x, y, width, kPlateHeight, juce::Justification::centred, false);
 }
 
 void KesSectionEditor::paintBoundaryNumbers (juce::Graphics& g) const

@@ -2,6 +2,7 @@
 
 #include "ui/foundation/KesFont.h"
 #include "ui/foundation/KesNumber.h"
+#include "ui/foundation/KesTextFit.h"
 #include "ui/foundation/KestrovaLookAndFeel.h"
 
 #include <array>
@@ -122,7 +123,7 @@ void KesSectionEditor::paintPicture (juce::Graphics& g) const
     }
     g.setColour (juce::Colour (kesPalette::dimGlyph));
     g.setFont (kesFont (12.0f, juce::Font::plain));
-    g.drawText (TRANS ("Nothing loaded"), p, juce::Justification::centred, true);
+    kesDrawText (g, TRANS ("Nothing loaded"), p, juce::Justification::centred, true);
 }
 
 void KesSectionEditor::paintBoundaries (juce::Graphics& g) const
@@ -192,12 +193,12 @@ void KesSectionEditor::paintLegend (juce::Graphics& g) const
         x += std::min (5, room());
         const int w = std::min (textWidth (font, label) + 2, room());
         g.setColour (juce::Colour (kesPalette::dimGlyph));
-        g.drawText (label, x, row.getY(), w, row.getHeight(), juce::Justification::centredLeft, true);
+        kesDrawText (g, label, x, row.getY(), w, row.getHeight(), juce::Justification::centredLeft, true);
         x += w;
         x += std::min (14, room());
     }
     g.setColour (juce::Colour (kesPalette::dimGlyph).withAlpha (0.7f));
-    g.drawText (TRANS ("the same three bands the sections were found in"), x, row.getY(), room(), row.getHeight(), juce::Justification::centredRight, true);
+    kesDrawText (g, TRANS ("the same three bands the sections were found in"), x, row.getY(), room(), row.getHeight(), juce::Justification::centredRight, true);
 }
 
 void KesSectionEditor::paintFooter (juce::Graphics& g) const
@@ -210,7 +211,7 @@ void KesSectionEditor::paintFooter (juce::Graphics& g) const
         const int width = std::max (footer.getWidth() - confirm.getWidth() - check.getWidth() - 20, 0);
         const auto text = (sourceLine.isNotEmpty() ? sourceLine + ".  " : juce::String()) + TRANS ("All bar numbers depend on this tempo.");
         g.setColour (juce::Colour (kesPalette::warning));
-        g.drawText (text, footer.getX(), footer.getY(), width, footer.getHeight(), juce::Justification::centredLeft, true);
+        kesDrawText (g, text, footer.getX(), footer.getY(), width, footer.getHeight(), juce::Justification::centredLeft, true);
         return;
     }
     const int width = std::max (footer.getWidth() - save.getWidth() - 12, 0);
@@ -218,13 +219,13 @@ void KesSectionEditor::paintFooter (juce::Graphics& g) const
     if (sourceLine.isNotEmpty())
     {
         g.setColour (juce::Colour (kesPalette::dimGlyph));
-        g.drawText (sourceLine, footer.getX(), footer.getY(), width, 24, juce::Justification::bottomLeft, true);
+        kesDrawText (g, sourceLine, footer.getX(), footer.getY(), width, 24, juce::Justification::bottomLeft, true);
         g.setColour (juce::Colour (kesPalette::muted));
-        g.drawText (sentence, footer.getX(), footer.getY() + 24, width, 24, juce::Justification::topLeft, true);
+        kesDrawText (g, sentence, footer.getX(), footer.getY() + 24, width, 24, juce::Justification::topLeft, true);
     }
     else
     {
         g.setColour (juce::Colour (kesPalette::muted));
-        g.drawText (sentence, footer.getX(), footer.getY(), width, footer.getHeight(), juce::Justification::centredLeft, true);
+        kesDrawText (g, sentence, footer.getX(), footer.getY(), width, footer.getHeight(), juce::Justification::centredLeft, true);
     }
 }

@@ -1,6 +1,7 @@
 #include "ui/foundation/KesBusyOverlay.h"
 
 #include "ui/foundation/KesFont.h"
+#include "ui/foundation/KesTextFit.h"
 #include "ui/foundation/KestrovaLookAndFeel.h"
 
 namespace
@@ -58,5 +59,5 @@ void KesBusyOverlay::paint (juce::Graphics& g)
     g.drawRoundedRectangle (b.translated (0.5f, 0.5f).withSize (b.getWidth() - 1.0f, b.getHeight() - 1.0f), kCorner, 1.0f);
     g.setColour (juce::Colour (kesPalette::text));
     g.setFont (kesFont (kMessagePoints, juce::Font::plain));
-    g.drawText (message, box, juce::Justification::centred, false);
+    kesDrawText (g, message, box, juce::Justification::centred, false);
 }

@@ -2,6 +2,7 @@
 
 #include "ui/foundation/KesFont.h"
 #include "ui/foundation/KesIconButton.h"
+#include "ui/foundation/KesTextFit.h"
 #include "ui/foundation/KestrovaLookAndFeel.h"
 
 namespace
@@ -205,7 +206,7 @@ void KesButton::paintButton (juce::Graphics& g, bool highlighted, bool down)
 
     if (leading == Leading::None && trailing == Trailing::None)
     {
-        g.drawFittedText (label, area, juce::Justification::centred, maxLines);
+        kesDrawFittedText (g, label, area, juce::Justification::centred, maxLines);
         return;
     }
 
@@ -228,7 +229,7 @@ void KesButton::paintButton (juce::Graphics& g, bool highlighted, bool down)
         placeIcon (icon, size, left + size / 2, centreY);
     }
     const auto textRect = juce::Rectangle<float> (left + leadingWidth(), static_cast<float> (local.getY()), textWidth, static_cast<float> (local.getHeight())).toNearestInt();
-    g.drawFittedText (label, textRect, juce::Justification::centredLeft, 1);
+    kesDrawFittedText (g, label, textRect, juce::Justification::centredLeft, 1);
     if (trailing != Trailing::None)
     {
         const auto size = labelHeight() * trailingFactor();

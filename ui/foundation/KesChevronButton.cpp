@@ -280,3 +280,12 @@ void KesChevronButton::paintChevron (juce::Graphics& g, juce::Colour accent)
     g.setColour (accent);
     g.strokePath (chevron (s), stroke, frame (0.0f));
 }
+
+void kesDrawChevron (juce::Graphics& g, juce::Rectangle<float> area, KesChevronButton::Direction direction)
+{
+    const auto s = std::min (area.getWidth(), area.getHeight()) - 6.0f;
+    if (s <= 0.0f)
+        return;
+    const juce::PathStrokeType stroke (std::max (0.12f * s, 1.2f), juce::PathStrokeType::curved, juce::PathStrokeType::rounded);
+    g.strokePath (chevron (s), stroke, juce::AffineTransform::rotation (KesChevronButton::angleFor (direction)).translated (area.getCentre()));
+}

@@ -68,3 +68,7 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KesChevronButton)
 };
+
+/** Draws the chevron glyph of the collapse control, still, pointing the given way and centred in the
+    area (its size the area's smaller side less 6 px), in the current colour. */
+void kesDrawChevron (juce::Graphics& g, juce::Rectangle<float> area, KesChevronButton::Direction direction);

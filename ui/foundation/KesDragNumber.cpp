@@ -2,6 +2,7 @@
 
 #include "ui/foundation/KesFont.h"
 #include "ui/foundation/KesNumber.h"
+#include "ui/foundation/KesTextFit.h"
 #include "ui/foundation/KestrovaLookAndFeel.h"
 
 namespace
@@ -270,7 +271,7 @@ void KesDragNumber::paint (juce::Graphics& g)
     const auto h = std::min (ceilWidth (hintFont.getStringWidthFloat (hint)), content.getWidth());
     g.setColour (juce::Colour (kesPalette::dimGlyph));
     g.setFont (hintFont);
-    g.drawText (hint, content.removeFromRight (h), juce::Justification::centredRight, false);
+    kesDrawText (g, hint, content.removeFromRight (h), juce::Justification::centredRight, false);
 
     const auto v = std::min (valueWidth(), content.getWidth());
     g.setColour (juce::Colour (kesPalette::text));
@@ -279,5 +280,5 @@ void KesDragNumber::paint (juce::Graphics& g)
     content.removeFromLeft (std::min (content.getWidth(), kLabelGap));
     g.setColour (juce::Colour (kesPalette::muted));
     g.setFont (kesFont (kLabelPoints, juce::Font::plain));
-    g.drawText (label, content, juce::Justification::centredLeft, false);
+    kesDrawText (g, label, content, juce::Justification::centredLeft, false);
 }

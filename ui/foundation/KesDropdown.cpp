@@ -2,6 +2,7 @@
 
 #include "ui/foundation/KesFont.h"
 #include "ui/foundation/KesNumber.h"
+#include "ui/foundation/KesTextFit.h"
 #include "ui/foundation/KestrovaLookAndFeel.h"
 
 namespace
@@ -134,6 +135,28 @@ void KesDropdown::enablementChanged()
     repaint();
 }
 
+juce::Rectangle<int> KesDropdown::textArea() const
+{
+    const auto b = getLocalBounds();
+    auto content = juce::Rectangle<int> (b.getX() + kContentLeft, b.getY(), std::max (b.getWidth() - kContentSpare, 0), b.getHeight());
+    if (showSizeGlyph)
+    {
+        content.removeFromLeft (std::min (content.getWidth(), kGlyphWidth));
+        content.removeFromLeft (std::min (content.getWidth(), kGlyphGap));
+    }
+    content.removeFromRight (std::min (content.getWidth(), kCaretRoom));
+    return content;
+}
+
+juce::String KesDropdown::getTooltip()
+{
+    const auto tip = juce::SettableTooltipClient::getTooltip();
+    const auto chosen = getSelectedText();
+    if (KesNumber::measure (kesFont (kTextPoints, juce::Font::plain), chosen) <= static_cast<float> (textArea().getWidth()))
+        return tip;
+    return tip.isEmpty() ? chosen : chosen + "\n" + tip;
+}
+
 void KesDropdown::paint (juce::Graphics& g)
 {
     const auto enabled = isEnabled();
@@ -148,17 +171,16 @@ void KesDropdown::paint (juce::Graphics& g)
     g.setColour (outline);
     g.drawRoundedRectangle (b.toFloat().reduced (0.5f), kCorner, 1.0f);
 
-    auto content = juce::Rectangle<int> (b.getX() + kContentLeft, b.getY(), std::max (b.getWidth() - kContentSpare, 0), b.getHeight());
     if (showSizeGlyph)
     {
         g.setColour (muted);
         g.setFont (juce::Font (juce::Font::getDefaultSansSerifFontName(), kGlyphHeight, juce::Font::bold));
-        g.drawText ("aA", content.removeFromLeft (std::min (content.getWidth(), kGlyphWidth)), juce::Justification::centredLeft, false);
-        content.removeFromLeft (std::min (content.getWidth(), kGlyphGap));
+        auto content = juce::Rectangle<int> (b.getX() + kContentLeft, b.getY(), std::max (b.getWidth() - kContentSpare, 0), b.getHeight());
+        kesDrawText (g, "aA", content.removeFromLeft (std::min (content.getWidth(), kGlyphWidth)), juce::Justification::centredLeft, false);
     }
-    content.removeFromRight (std::min (content.getWidth(), kCaretRoom));
     g.setColour (text);
-    KesNumber::draw (g, kesFont (kTextPoints, juce::Font::plain), getSelectedText(), content, juce::Justification::centredLeft);
+    // A choice longer than the box ends in an ellipsis clear of the caret, so the box still reads as a menu.
+    KesNumber::drawShortened (g, kesFont (kTextPoints, juce::Font::plain), getSelectedText(), textArea(), juce::Justification::centredLeft);
 
     juce::Path caret;
     caret.addTriangle (0.0f, 0.0f, 9.0f, 0.0f, 4.5f, 4.95f);

@@ -42,8 +42,11 @@ public:
     void mouseDown (const juce::MouseEvent&) override;
     void enablementChanged() override;
     void paint (juce::Graphics&) override;
+    /** The set tooltip, led by the whole chosen text when the box shows it shortened. */
+    juce::String getTooltip() override;
 
 private:
+    [[nodiscard]] juce::Rectangle<int> textArea() const;
     void select (int index, bool notify);
 
     juce::StringArray items;

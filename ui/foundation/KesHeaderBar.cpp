@@ -3,6 +3,7 @@
 #include "ui/foundation/KesFont.h"
 #include "ui/foundation/KesNumber.h"
 #include "ui/foundation/KesTextDetail.h"
+#include "ui/foundation/KesTextFit.h"
 #include "ui/foundation/KestrovaLookAndFeel.h"
 
 namespace
@@ -277,8 +278,9 @@ void KesHeaderBar::resized()
     else if (songTitle.isNotEmpty())
     {
         const auto room = limit - tabsEnd - (hasHint ? hintWidth() + 16 : 0) - kNarrowTitleMinimum;
+        // The minimum is room the title needs, not a length it must have: a short title fits in less.
         const auto titleW = std::min (room, ceilWidth (titleFont(), songTitle));
-        if (titleW >= kNarrowTitleMinimum)
+        if (room >= kNarrowTitleMinimum)
         {
             inlineTitle = true;
             const auto spare = room - titleW + (hasHint ? 0 : kGap);
@@ -341,7 +343,7 @@ void KesHeaderBar::paint (juce::Graphics& g)
     {
         g.setColour (dim);
         g.setFont (kesFont (9.0f, juce::Font::plain));
-        g.drawText (versionText, versionArea.getX() + 6, versionArea.getY(), std::max (0, versionArea.getWidth() - 6), versionArea.getHeight(), juce::Justification::centredLeft, false);
+        kesDrawText (g, versionText, versionArea.getX() + 6, versionArea.getY(), std::max (0, versionArea.getWidth() - 6), versionArea.getHeight(), juce::Justification::centredLeft, false);
     }
 
     if (! titleTextArea.isEmpty())
@@ -350,7 +352,7 @@ void KesHeaderBar::paint (juce::Graphics& g)
         {
             g.setColour (accent);
             g.setFont (titleFont());
-            g.drawText (songTitle, titleTextArea, juce::Justification::centredLeft, true);
+            kesDrawText (g, songTitle, titleTextArea, juce::Justification::centredLeft, true);
         }
         else
         {
@@ -369,11 +371,11 @@ void KesHeaderBar::paint (juce::Graphics& g)
             const auto rubric = text.removeFromLeft (std::min (text.getWidth(), kSongRubricWidth()));
             g.setColour (dim);
             g.setFont (rubricFont());
-            g.drawText (kesUpper (juce::translate ("SONG")), rubric, juce::Justification::centredLeft, false);
+            kesDrawText (g, kesUpper (juce::translate ("SONG")), rubric, juce::Justification::centredLeft, false);
             text.removeFromLeft (std::min (kGap, text.getWidth()));
             g.setColour (accent);
             g.setFont (titleFont());
-            g.drawText (songTitle, text, juce::Justification::centredLeft, false);
+            kesDrawText (g, songTitle, text, juce::Justification::centredLeft, false);
         }
     }
 

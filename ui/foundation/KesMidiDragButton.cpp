@@ -2,6 +2,7 @@
 
 #include "ui/foundation/KesFont.h"
 #include "ui/foundation/KesIconButton.h"
+#include "ui/foundation/KesTextFit.h"
 #include "ui/foundation/KestrovaLookAndFeel.h"
 
 namespace
@@ -102,5 +103,5 @@ void KesMidiDragButton::paint (juce::Graphics& g)
     g.setColour (glyph);
     g.fillPath (icon, juce::AffineTransform::translation (juce::Point<float> (13.0f, static_cast<float> (getHeight()) / 2.0f) - icon.getBounds().getCentre()));
     g.setFont (kesFont (kLabelPoints, juce::Font::bold));
-    g.drawText (kLabel, juce::Rectangle<int> (25, 0, std::max (getWidth() - 34, 0), getHeight()), juce::Justification::centredLeft, false);
+    kesDrawText (g, kLabel, juce::Rectangle<int> (25, 0, std::max (getWidth() - 34, 0), getHeight()), juce::Justification::centredLeft, false);
 }

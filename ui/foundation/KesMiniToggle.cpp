@@ -1,6 +1,7 @@
 #include "ui/foundation/KesMiniToggle.h"
 
 #include "ui/foundation/KesFont.h"
+#include "ui/foundation/KesTextFit.h"
 #include "ui/foundation/KestrovaLookAndFeel.h"
 
 namespace
@@ -46,7 +47,7 @@ void KesMiniToggle::paintButton (juce::Graphics& g, bool highlighted, bool)
     if (glyph == Glyph::Letter)
     {
         g.setFont (kesFont (kLetterPoints, juce::Font::bold));
-        g.drawText (letter, getLocalBounds(), juce::Justification::centred, false);
+        kesDrawText (g, letter, getLocalBounds(), juce::Justification::centred, false);
         return;
     }
     const auto c = b.getCentre();

@@ -1,4 +1,5 @@
 #include "ui/foundation/KesNumber.h"
+#include "ui/foundation/KesTextFit.h"
 
 namespace
 {
@@ -70,6 +71,35 @@ void KesNumber::draw (juce::Graphics& g, const juce::Font& font, const juce::Str
         baseline = static_cast<float> (area.getY() + area.getHeight() / 2) + (font.getAscent() - font.getDescent()) / 2.0f;
 
     glyphs.draw (g, juce::AffineTransform::translation (x, baseline));
+    if (KesTextFit::observer() != nullptr)
+    {
+        KesTextFit::Drawn drawn;
+        drawn.text = text;
+        drawn.ellipsis = text.endsWith ("...");
+        drawn.shortened = drawn.ellipsis;
+        drawn.box = area.toFloat();
+        drawn.inked = glyphs.getBoundingBox (0, -1, true).translated (x, baseline);
+        drawn.fullWidth = width;
+        KesTextFit::reportDrawn (g, drawn);
+    }
+}
+
+juce::String KesNumber::shortenedTo (const juce::Font& font, const juce::String& text, float width)
+{
+    if (measure (font, text) <= width)
+        return text;
+    for (int keep = text.length() - 1; keep > 0; --keep)
+    {
+        const auto candidate = text.substring (0, keep).trimEnd() + "...";
+        if (measure (font, candidate) <= width)
+            return candidate;
+    }
+    return measure (font, "...") <= width ? juce::String ("...") : juce::String();
+}
+
+void KesNumber::drawShortened (juce::Graphics& g, const juce::Font& font, const juce::String& text, juce::Rectangle<int> area, juce::Justification justification)
+{
+    draw (g, font, shortenedTo (font, text, static_cast<float> (area.getWidth())), area, justification);
 }
 
 void KesNumber::drawAtBaseline (juce::Graphics& g, const juce::Font& font, const juce::String& text, float x, float baselineY)

@@ -16,6 +16,13 @@ struct KesNumber
         vertical top/bottom flags of the justification (vertically centred otherwise). */
     static void draw (juce::Graphics& g, const juce::Font& font, const juce::String& text, juce::Rectangle<int> area, juce::Justification justification);
 
+    /** The text itself when it measures at most width px, else as many of its first characters as fit
+        followed by an ellipsis; empty when not even the ellipsis fits. */
+    [[nodiscard]] static juce::String shortenedTo (const juce::Font& font, const juce::String& text, float width);
+
+    /** As draw, with the text shortened to the area's width first. */
+    static void drawShortened (juce::Graphics& g, const juce::Font& font, const juce::String& text, juce::Rectangle<int> area, juce::Justification justification);
+
     /** Draws the laid-out text with its left end at x and its baseline at baselineY. */
     static void drawAtBaseline (juce::Graphics& g, const juce::Font& font, const juce::String& text, float x, float baselineY);
 };

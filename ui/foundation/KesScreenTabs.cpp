@@ -2,6 +2,7 @@
 
 #include "ui/foundation/KesFont.h"
 #include "ui/foundation/KesSegmented.h"
+#include "ui/foundation/KesTextFit.h"
 #include "ui/foundation/KestrovaLookAndFeel.h"
 
 namespace
@@ -96,7 +97,7 @@ void KesScreenTabs::Tab::paintButton (juce::Graphics& g, bool highlighted, bool)
     drawGlyph (g, glyph, { static_cast<float> (kGlyphLeft), static_cast<float> ((getHeight() - kGlyphSize) / 2) });
     g.setColour (ink);
     g.setFont (kesFont (kLabelPoints, selected ? juce::Font::bold : juce::Font::plain));
-    g.drawText (getButtonText(), juce::Rectangle<int> (kLabelLeft, 0, std::max (0, getWidth() - kLabelLeft), getHeight()), juce::Justification::centredLeft, false);
+    kesDrawText (g, getButtonText(), juce::Rectangle<int> (kLabelLeft, 0, std::max (0, getWidth() - kLabelLeft), getHeight()), juce::Justification::centredLeft, false);
 }
 
 KesScreenTabs::KesScreenTabs (const std::vector<TabEntry>& entries)

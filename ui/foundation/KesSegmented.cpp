@@ -1,6 +1,7 @@
 #include "ui/foundation/KesSegmented.h"
 
 #include "ui/foundation/KesFont.h"
+#include "ui/foundation/KesTextFit.h"
 #include "ui/foundation/KestrovaLookAndFeel.h"
 
 namespace
@@ -58,7 +59,7 @@ void KesSegmented::Segment::paintButton (juce::Graphics& g, bool highlighted, bo
     }
     g.setColour (ink);
     g.setFont (kesFont (kLabelPoints, selected ? juce::Font::bold : juce::Font::plain));
-    g.drawFittedText (getButtonText(), getLocalBounds(), juce::Justification::centred, 1);
+    kesDrawFittedText (g, getButtonText(), getLocalBounds(), juce::Justification::centred, 1);
     if (flash)
     {
         g.setColour (juce::Colour (kesPalette::accent));

@@ -1,7 +1,10 @@
 #include "ui/foundation/KesStepDots.h"
 
 #include "ui/foundation/KesFont.h"
+#include "ui/foundation/KesTextFit.h"
 #include "ui/foundation/KestrovaLookAndFeel.h"
+
+#include <algorithm>
 
 namespace
 {
@@ -12,6 +15,8 @@ constexpr int kTileSide = 8, kTileTop = 6;
 constexpr int kConnectorInset = 12; // a connector starts and ends this far from the slots
 constexpr int kStepPadding = 18, kNumberedExtra = 8;
 constexpr int kTrailingPadding = 72, kTrailingDotOffset = 54, kTrailingLineOffset = 10, kTrailingLine = 34;
+constexpr int kShrunkGap = 16; // steps that gave way keep this far apart
+constexpr int kShrunkStepWidth = 72; // no step gives way below this (dot and a few letters)
 constexpr int kBands = 16;
 constexpr float kTileCorner = 6.0f;
 constexpr juce::uint32 kUnlit = 0xff333840, kPlaceholderLabel = 0xff6a7078, kNoteLit = 0xffa8adb5;
@@ -226,6 +231,17 @@ void KesStepDots::layout()
             total += widths.back();
         }
         const auto tiles = hoverTiles ? 2 * kTileSide : 0;
+        // Too narrow for every text in full: the widest steps give way first (their texts end in an
+        // ellipsis) so that the steps keep apart and the trailing stop stays whole inside the bar.
+        const auto room = getWidth() - trailingWidth() - tiles - kShrunkGap * (count - 1);
+        for (int deficit = total - room; deficit > 0; --deficit)
+        {
+            auto widest = std::max_element (widths.begin(), widths.end());
+            if (*widest <= kShrunkStepWidth)
+                break;
+            --*widest;
+            --total;
+        }
         const auto gap = count < 2 ? 0 : std::max (0, getWidth() - total - trailingWidth() - tiles) / (count - 1);
         const auto y = hoverTiles ? kTileTop : 0;
         const auto height = getHeight() - 2 * y;
@@ -373,7 +389,7 @@ void KesStepDots::paint (juce::Graphics& g)
         {
             g.setColour (juce::Colour (filled ? 0xff17191c : (lit ? kesPalette::text : kesPalette::muted)));
             g.setFont (kesFont (10.0f, juce::Font::bold));
-            g.drawText (juce::String (index + 1), dotBox (slot), juce::Justification::centred, false);
+            kesDrawText (g, juce::String (index + 1), dotBox (slot), juce::Justification::centred, false);
         }
 
         const auto area = textArea (slot);
@@ -389,17 +405,17 @@ void KesStepDots::paint (juce::Graphics& g)
         g.setColour (labelColour);
         if (step.note.isEmpty())
         {
-            g.drawText (step.label, area, juce::Justification::centredLeft, false);
+            kesDrawText (g, step.label, area, juce::Justification::centredLeft);
             continue;
         }
         const auto labelHeight = static_cast<int> (std::ceil (font.getHeight()));
         const auto noteHeight = static_cast<int> (std::ceil (noteFont.getHeight()));
         const auto block = labelHeight + 1 + noteHeight;
         const auto top = slot.y + slot.height / 2 - block / 2;
-        g.drawText (step.label, juce::Rectangle<int> (area.getX(), top, area.getWidth(), labelHeight), juce::Justification::centredLeft, false);
+        kesDrawText (g, step.label, juce::Rectangle<int> (area.getX(), top, area.getWidth(), labelHeight), juce::Justification::centredLeft);
         g.setFont (noteFont);
         g.setColour (juce::Colour (lit ? kNoteLit : kPlaceholderLabel));
-        g.drawText (step.note, juce::Rectangle<int> (area.getX(), top + labelHeight + 1, area.getWidth(), noteHeight), juce::Justification::centredLeft, false);
+        kesDrawText (g, step.note, juce::Rectangle<int> (area.getX(), top + labelHeight + 1, area.getWidth(), noteHeight), juce::Justification::centredLeft);
     }
 
     if (trailingText.isEmpty() || trailingSlot.area().isEmpty())
@@ -421,7 +437,7 @@ void KesStepDots::paint (juce::Graphics& g)
     chevron.lineTo (cx - 0.6f * u, cy + u);
     g.strokePath (chevron, juce::PathStrokeType (1.3f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
     g.setFont (labelFont (false));
-    g.drawText (trailingText, textArea (trailingSlot), juce::Justification::centredLeft, false);
+    kesDrawText (g, trailingText, textArea (trailingSlot), juce::Justification::centredLeft);
 }
 
 void KesStepDots::mouseUp (const juce::MouseEvent& e)

@@ -1,6 +1,7 @@
 #include "ui/foundation/KestrovaLookAndFeel.h"
 
 #include "ui/foundation/KesFont.h"
+#include "ui/foundation/KesTextFit.h"
 
 namespace
 {
@@ -120,7 +121,7 @@ void KestrovaLookAndFeel::drawAlertBox (juce::Graphics& g, juce::AlertWindow& al
         g.drawEllipse (circle.reduced (0.5f), 1.0f);
         g.setColour (iconColour);
         g.setFont (kesFont (kIconGlyphPoints, juce::Font::bold));
-        g.drawText (glyph, square, juce::Justification::centred, false);
+        kesDrawText (g, glyph, square, juce::Justification::centred, false);
         text = textArea.withTrimmedLeft (kIconTextShift);
     }
 

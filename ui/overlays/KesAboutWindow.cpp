@@ -1,6 +1,7 @@
 #include "ui/overlays/KesAboutWindow.h"
 
 #include "ui/foundation/KesFont.h"
+#include "ui/foundation/KesTextFit.h"
 
 namespace
 {
@@ -95,7 +96,7 @@ juce::Image KesAboutWindow::drawnPicture (int size)
     g.drawEllipse (area.reduced (36.0f * unit), 14.0f * unit);
     g.setFont (kesFont (120.0f * unit, juce::Font::bold));
     g.setColour (juce::Colour (kTitleColour));
-    g.drawText ("K", area, juce::Justification::centred, false);
+    kesDrawText (g, "K", area, juce::Justification::centred, false);
     return image;
 }
 
@@ -175,27 +176,27 @@ void KesAboutWindow::paintPanel (juce::Graphics& g, juce::Rectangle<int>)
     auto text = textArea;
     g.setColour (juce::Colour (kTitleColour));
     g.setFont (kesFont (20.0f, juce::Font::bold));
-    g.drawText (title, text.removeFromTop (kTitleHeight), juce::Justification::centredLeft, true);
+    kesDrawText (g, title, text.removeFromTop (kTitleHeight), juce::Justification::centredLeft, true);
     g.setColour (juce::Colour (kTextColour));
     g.setFont (kesFont (12.0f, juce::Font::plain));
-    g.drawFittedText (subtitle, text.removeFromTop (kSubtitleHeight), juce::Justification::topLeft, 2);
+    kesDrawFittedText (g, subtitle, text.removeFromTop (kSubtitleHeight), juce::Justification::topLeft, 2);
 
     auto rows = linesArea;
     for (const auto& line : lines)
     {
         auto row = rows.removeFromTop (kLineHeight);
         g.setColour (juce::Colour (kDimColour));
-        g.drawText (line.label, row.removeFromLeft (kLabelWidth), juce::Justification::centredLeft, true);
+        kesDrawText (g, line.label, row.removeFromLeft (kLabelWidth), juce::Justification::centredLeft, true);
         g.setColour (juce::Colour (kTextColour));
-        g.drawText (line.value, row, juce::Justification::centredLeft, true);
+        kesDrawText (g, line.value, row, juce::Justification::centredLeft, true);
     }
 
     g.setColour (juce::Colour (kTextColour));
-    g.drawText (resultText, resultArea, juce::Justification::centredLeft, true);
+    kesDrawText (g, resultText, resultArea, juce::Justification::centredLeft, true);
 
     g.setColour (juce::Colour (kDimColour));
     g.setFont (kesFont (10.0f, juce::Font::plain));
     auto fine = finePrintArea;
     for (const auto& note : finePrint)
-        g.drawText (note, fine.removeFromTop (kFineLineHeight), juce::Justification::centredLeft, true);
+        kesDrawText (g, note, fine.removeFromTop (kFineLineHeight), juce::Justification::centredLeft, true);
 }

@@ -1,6 +1,7 @@
 #include "ui/overlays/KesGenreWindow.h"
 
 #include "ui/foundation/KesFont.h"
+#include "ui/foundation/KesTextFit.h"
 #include "ui/foundation/KestrovaLookAndFeel.h"
 
 namespace
@@ -21,17 +22,23 @@ juce::StringArray cleaned (const juce::StringArray& words)
     return out;
 }
 
-int chipWidth (const juce::String& word, bool chosen)
+// The width of the number column before a chosen word: two-digit places need more than one digit's room.
+int placeColumn (int place)
+{
+    return std::max (16, static_cast<int> (std::ceil (kesFont (11.0f, juce::Font::bold).getStringWidthFloat (juce::String (place)))) + 4);
+}
+
+int chipWidth (const juce::String& word, int place)
 {
     const int text = static_cast<int> (std::ceil (kesFont (12.0f, juce::Font::plain).getStringWidthFloat (word)));
-    return text + 20 + (chosen ? 20 : 0);
+    return text + 20 + (place > 0 ? placeColumn (place) + 4 : 0);
 }
 
 void drawCaption (juce::Graphics& g, const juce::String& text, juce::Rectangle<int> area)
 {
     g.setColour (juce::Colour (kesPalette::dimGlyph));
     g.setFont (kesFont (10.5f, juce::Font::bold));
-    g.drawText (text, area, juce::Justification::centredLeft, true);
+    kesDrawText (g, text, area, juce::Justification::centredLeft, true);
 }
 
 void drawWrapped (juce::Graphics& g, const juce::String& text, juce::Rectangle<int> area, float points, juce::uint32 colour)
@@ -463,7 +470,7 @@ std::vector<KesGenreWindow::Chip> KesGenreWindow::chipLayout (juce::Rectangle<in
     int x = area.getX(), y = area.getY();
     for (const auto& word : choices)
     {
-        const int w = std::min (area.getWidth(), chipWidth (word, chosen.contains (word)));
+        const int w = std::min (area.getWidth(), chipWidth (word, chosen.indexOf (word) + 1));
         if (x + w > area.getRight() && x > area.getX())
         {
             x = area.getX();
@@ -553,7 +560,7 @@ void KesGenreWindow::paint (juce::Graphics& g)
     g.drawRoundedRectangle (l.panel.toFloat().reduced (0.5f), 11.0f, 1.0f);
     g.setColour (juce::Colour (kesPalette::text));
     g.setFont (kesFont (17.0f, juce::Font::bold));
-    g.drawText (TRANS ("Genre Editor"), l.panel.getX() + 20, l.panel.getY(), l.panel.getWidth() - 40, kHeader, juce::Justification::centredLeft, true);
+    kesDrawText (g, TRANS ("Genre Editor"), l.panel.getX() + 20, l.panel.getY(), l.panel.getWidth() - 40, kHeader, juce::Justification::centredLeft, true);
     g.setColour (juce::Colour (kesPalette::line));
     g.fillRect (l.panel.getX(), l.panel.getY() + kHeader - 1, l.panel.getWidth(), 1);
     g.fillRect (l.side.getRight() - 1, l.side.getY(), 1, l.side.getHeight());
@@ -575,23 +582,23 @@ void KesGenreWindow::paint (juce::Graphics& g)
         g.setColour (juce::Colour (row == selected ? kesPalette::accent : kesPalette::text));
         g.setFont (kesFont (13.0f, row == selected ? juce::Font::bold : juce::Font::plain));
         const auto* e = entryAt (row);
-        g.drawText (e->name.isNotEmpty() ? e->name : juce::String ("-"), b.reduced (10, 0), juce::Justification::centredLeft, true);
+        kesDrawText (g, e->name.isNotEmpty() ? e->name : juce::String ("-"), b.reduced (10, 0), juce::Justification::centredLeft, true);
     }
     const auto* entry = entryAt (selected);
     g.setColour (juce::Colour (kesPalette::dimGlyph));
     g.setFont (kesFont (10.5f, juce::Font::plain));
-    g.drawFittedText (entry != nullptr && entry->builtIn ? TRANS ("built in,\ncannot be removed") : TRANS ("new / remove"),
-                      { removeButton.getRight() + 10, removeButton.getY(), std::max (0, side.getRight() - removeButton.getRight() - 10), 32 },
-                      juce::Justification::centredLeft, 2);
+    kesDrawFittedText (g, entry != nullptr && entry->builtIn ? TRANS ("built in,\ncannot be removed") : TRANS ("new / remove"),
+                       { removeButton.getRight() + 10, removeButton.getY(), std::max (0, side.getRight() - removeButton.getRight() - 10), 32 },
+                       juce::Justification::centredLeft, 2);
 
     if (entry == nullptr)
     {
         g.setColour (juce::Colour (kesPalette::text));
         g.setFont (kesFont (15.0f, juce::Font::bold));
-        g.drawText (TRANS ("Nothing chosen"), l.main.withHeight (24), juce::Justification::centredLeft, true);
+        kesDrawText (g, TRANS ("Nothing chosen"), l.main.withHeight (24), juce::Justification::centredLeft, true);
         g.setColour (juce::Colour (kesPalette::muted));
         g.setFont (kesFont (12.0f, juce::Font::plain));
-        g.drawText (TRANS ("Choose one on the left, or press + for a new one"), l.main.withTrimmedTop (28).withHeight (20), juce::Justification::centredLeft, true);
+        kesDrawText (g, TRANS ("Choose one on the left, or press + for a new one"), l.main.withTrimmedTop (28).withHeight (20), juce::Justification::centredLeft, true);
         return;
     }
 
@@ -600,9 +607,8 @@ void KesGenreWindow::paint (juce::Graphics& g)
     drawCaption (g, TRANS ("Borrows its measured tables from"), l.borrowCaption);
     g.setColour (juce::Colour (kesPalette::muted));
     g.setFont (kesFont (11.5f, juce::Font::plain));
-    g.drawText (entry->builtIn ? TRANS ("Built in, NUM section names, measured, not borrowed").replace ("NUM", juce::String (chosen.size()))
-                               : TRANS ("Yours, borrows the measured tables of NAME").replace ("NAME", borrowedName),
-                l.borrowLine, juce::Justification::centredLeft, true);
+    kesDrawText (g, entry->builtIn ? TRANS ("Built in, NUM section names, measured, not borrowed").replace ("NUM", juce::String (chosen.size())) : TRANS ("Yours, borrows the measured tables of NAME").replace ("NAME", borrowedName),
+                 l.borrowLine, juce::Justification::centredLeft, true);
 
     drawCaption (g, TRANS ("Section names, click to pick"), l.chipsCaption);
     for (const auto& chip : chipLayout (l.chips))
@@ -620,41 +626,51 @@ void KesGenreWindow::paint (juce::Graphics& g)
         {
             g.setColour (juce::Colour (kesPalette::accent));
             g.setFont (kesFont (11.0f, juce::Font::bold));
-            g.drawText (juce::String (place), text.removeFromLeft (16), juce::Justification::centredLeft, false);
+            kesDrawText (g, juce::String (place), text.removeFromLeft (placeColumn (place)), juce::Justification::centredLeft, false);
             g.setColour (juce::Colour (kesPalette::text));
             g.setFont (kesFont (12.0f, juce::Font::plain));
         }
-        g.drawText (chip.word, text, juce::Justification::centredLeft, true);
+        kesDrawText (g, chip.word, text, juce::Justification::centredLeft, true);
     }
     if (editable() && ! chosen.isEmpty())
     {
         g.setColour (juce::Colour (kesPalette::dimGlyph));
         g.setFont (kesFont (10.5f, juce::Font::plain));
-        g.drawText (TRANS ("click again to drop it"), l.chipsCaption.withTrimmedLeft (200), juce::Justification::centredLeft, true);
+        kesDrawText (g, TRANS ("click again to drop it"), l.chipsCaption.withTrimmedLeft (200), juce::Justification::centredLeft, true);
     }
 
     drawCaption (g, TRANS ("Add a section name of your own"), l.wordCaption);
     g.setColour (juce::Colour (kesPalette::dimGlyph));
     g.setFont (kesFont (10.5f, juce::Font::plain));
-    g.drawText (TRANS ("not in the list above? type it, then Return"), l.word.withX (l.word.getRight() + 12).withRight (l.main.getRight()),
-                juce::Justification::centredLeft, true);
+    kesDrawText (g, TRANS ("not in the list above? type it, then Return"), l.word.withX (l.word.getRight() + 12).withRight (l.main.getRight()),
+                 juce::Justification::centredLeft, true);
 
     drawCaption (g, TRANS ("Its section names") + "  /  " + TRANS ("The order"), l.orderCaption);
     g.setColour (juce::Colour (kesPalette::dimGlyph));
     g.setFont (kesFont (10.5f, juce::Font::plain));
-    g.drawText (TRANS ("your word, and the place it takes"), l.orderCaption.withTrimmedLeft (260), juce::Justification::centredLeft, true);
+    kesDrawText (g, TRANS ("your word, and the place it takes"), l.orderCaption.withTrimmedLeft (260), juce::Justification::centredLeft, true);
+    // Whole pills only: one that would be cut at the right edge gives way to a count of the rest.
+    const auto moreFont = kesFont (11.5f, juce::Font::bold);
+    const auto moreText = [this] (int from)
+    { return "+" + juce::String (chosen.size() - from); };
     int x = l.order.getX();
     for (int i = 0; i < chosen.size(); ++i)
     {
         const auto label = juce::String (i + 1) + "  " + chosen[i];
-        const int w = std::min (l.order.getRight() - x, chipWidth (label, false));
-        if (w <= 10)
+        const int w = chipWidth (label, 0);
+        const int after = i + 1 < chosen.size() ? 6 + static_cast<int> (std::ceil (moreFont.getStringWidthFloat (moreText (i + 1)))) + 4 : 0;
+        if (x + w + after > l.order.getRight())
+        {
+            g.setColour (juce::Colour (kesPalette::muted));
+            g.setFont (moreFont);
+            kesDrawText (g, moreText (i), x, l.order.getY(), std::max (0, l.order.getRight() - x), l.order.getHeight(), juce::Justification::centredLeft);
             break;
+        }
         g.setColour (juce::Colour (kesPalette::field));
         g.fillRoundedRectangle (juce::Rectangle<int> (x, l.order.getY(), w, l.order.getHeight()).toFloat(), 5.0f);
         g.setColour (juce::Colour (kesPalette::text));
         g.setFont (kesFont (11.5f, juce::Font::plain));
-        g.drawText (label, x + 8, l.order.getY(), w - 12, l.order.getHeight(), juce::Justification::centredLeft, true);
+        kesDrawText (g, label, x + 8, l.order.getY(), w - 12, l.order.getHeight(), juce::Justification::centredLeft, true);
         x += w + 6;
     }
 
@@ -667,13 +683,13 @@ void KesGenreWindow::paint (juce::Graphics& g)
     drawCaption (g, TRANS ("Borrowed numbers, your words."), source.removeFromTop (18));
     g.setColour (juce::Colour (kesPalette::text));
     g.setFont (kesFont (11.5f, juce::Font::plain));
-    g.drawText (entry->builtIn ? TRANS ("nothing, these are its own") : TRANS ("section lengths, order, share, position"), source.removeFromTop (18),
-                juce::Justification::centredLeft, true);
+    kesDrawText (g, entry->builtIn ? TRANS ("nothing, these are its own") : TRANS ("section lengths, order, share, position"), source.removeFromTop (18),
+                 juce::Justification::centredLeft, true);
 
     if (const auto reason = blockingReason(); reason.isNotEmpty())
     {
         g.setColour (juce::Colour (entry->builtIn ? kesPalette::muted : kesPalette::warning));
         g.setFont (kesFont (11.5f, juce::Font::plain));
-        g.drawFittedText (reason, l.reason.withRight (duplicateButton.getX() - 12), juce::Justification::centredRight, 2);
+        kesDrawFittedText (g, reason, l.reason.withRight (duplicateButton.getX() - 12), juce::Justification::centredRight, 2);
     }
 }

@@ -1,6 +1,7 @@
 #include "ui/overlays/KesHelpWindow.h"
 
 #include "ui/foundation/KesFont.h"
+#include "ui/foundation/KesTextFit.h"
 
 namespace
 {
@@ -107,7 +108,7 @@ void KesHelpWindow::Column::paint (juce::Graphics& g)
         const int y = tops[i];
         g.setColour (juce::Colour (kTitleColour));
         g.setFont (kesFont (kTitlePoints, juce::Font::bold));
-        g.drawText (content[i].title, 0, y, getWidth(), kTitleHeight, juce::Justification::centredLeft, true);
+        kesDrawText (g, content[i].title, 0, y, getWidth(), kTitleHeight, juce::Justification::centredLeft, true);
         const auto& layout = bodies[i];
         layout.draw (g, juce::Rectangle<float> (0.0f, static_cast<float> (y + kTitleHeight), static_cast<float> (getWidth()), layout.getHeight()));
     }
@@ -132,5 +133,5 @@ void KesHelpWindow::paintPanel (juce::Graphics& g, juce::Rectangle<int> panelAre
 {
     g.setColour (juce::Colour (kTitleColour));
     g.setFont (kesFont (18.0f, juce::Font::bold));
-    g.drawText (TRANS ("Help"), panelArea.reduced (kPad).removeFromTop (kHeadingHeight), juce::Justification::topLeft, true);
+    kesDrawText (g, TRANS ("Help"), panelArea.reduced (kPad).removeFromTop (kHeadingHeight), juce::Justification::topLeft, true);
 }

@@ -1,6 +1,7 @@
 #include "ui/overlays/KesSaveTemplateOverlay.h"
 
 #include "ui/foundation/KesFont.h"
+#include "ui/foundation/KesTextFit.h"
 #include "ui/foundation/KestrovaLookAndFeel.h"
 
 namespace
@@ -170,7 +171,7 @@ void KesSaveTemplateOverlay::paintPanel (juce::Graphics& g, juce::Rectangle<int>
 {
     g.setColour (juce::Colour (kesPalette::text));
     g.setFont (kesFont (17.0f, juce::Font::bold));
-    g.drawText (TRANS ("Save as template"), panelArea.getX() + kPad, panelArea.getY(), panelArea.getWidth() - 2 * kPad, kHeader, juce::Justification::centredLeft, true);
+    kesDrawText (g, TRANS ("Save as template"), panelArea.getX() + kPad, panelArea.getY(), panelArea.getWidth() - 2 * kPad, kHeader, juce::Justification::centredLeft, true);
     g.setColour (juce::Colour (kesPalette::line));
     g.fillRect (panelArea.getX(), panelArea.getY() + kHeader - 1, panelArea.getWidth(), 1);
     g.fillRect (panelArea.getX(), panelArea.getBottom() - kFooter, panelArea.getWidth(), 1);
@@ -180,18 +181,18 @@ void KesSaveTemplateOverlay::paintPanel (juce::Graphics& g, juce::Rectangle<int>
         auto body = bodyArea;
         g.setColour (juce::Colour (resultOk ? kSuccess : kesPalette::dangerHover));
         g.setFont (kesFont (14.0f, juce::Font::bold));
-        g.drawText (resultOk ? TRANS ("Saved") : TRANS ("Not saved"), body.removeFromTop (kFieldHeight), juce::Justification::centredLeft, true);
+        kesDrawText (g, resultOk ? TRANS ("Saved") : TRANS ("Not saved"), body.removeFromTop (kFieldHeight), juce::Justification::centredLeft, true);
         g.setColour (juce::Colour (kesPalette::text));
         g.setFont (kesFont (13.0f, juce::Font::plain));
-        g.drawFittedText (result, body, juce::Justification::topLeft, 4);
+        kesDrawFittedText (g, result, body, juce::Justification::topLeft, 4);
         return;
     }
     g.setColour (juce::Colour (kesPalette::muted));
     g.setFont (kesFont (11.5f, juce::Font::plain));
-    g.drawText (TRANS ("Name"), nameLabelArea, juce::Justification::centredLeft, true);
-    g.drawText (TRANS ("Genre"), genreLabelArea, juce::Justification::centredLeft, true);
+    kesDrawText (g, TRANS ("Name"), nameLabelArea, juce::Justification::centredLeft, true);
+    kesDrawText (g, TRANS ("Genre"), genreLabelArea, juce::Justification::centredLeft, true);
     g.setFont (kesFont (12.0f, juce::Font::plain));
-    g.drawFittedText (source, sourceArea, juce::Justification::topLeft, 3);
+    kesDrawFittedText (g, source, sourceArea, juce::Justification::topLeft, 3);
 }
 
 // The press outside the panelArea closes at once (the frame's own rule waits for the release, and has no owner here).

@@ -1,6 +1,7 @@
 #include "ui/overlays/KesSettingsRow.h"
 
 #include "ui/foundation/KesFont.h"
+#include "ui/foundation/KesTextFit.h"
 #include "ui/foundation/KestrovaLookAndFeel.h"
 
 namespace
@@ -276,13 +277,13 @@ void KesSettingsRow::paint (juce::Graphics& g)
     int y = area.getY();
     g.setColour (juce::Colour (kesPalette::text));
     g.setFont (kesFont (kTitlePoints, juce::Font::bold));
-    g.drawText (title, area.getX(), y, tw, kTitleHeight, juce::Justification::centredLeft, true);
+    kesDrawText (g, title, area.getX(), y, tw, kTitleHeight, juce::Justification::centredLeft, true);
     y += kTitleHeight;
     if (highlighted && note.isNotEmpty())
     {
         g.setColour (juce::Colour (kesPalette::accent));
         g.setFont (kesFont (kNotePoints, juce::Font::bold));
-        g.drawText (note, area.getX(), y, tw, 16, juce::Justification::centredLeft, true);
+        kesDrawText (g, note, area.getX(), y, tw, 16, juce::Justification::centredLeft, true);
         y += 16;
     }
     juce::AttributedString s;
@@ -297,9 +298,9 @@ void KesSettingsRow::paint (juce::Graphics& g)
         g.setFont (kesFont (12.0f, juce::Font::plain));
         const auto c = control->getBounds();
         if (slider != nullptr)
-            g.drawText (valueText, c.getRight() + 6, c.getY(), kValueTextWidth - 6, c.getHeight(), juce::Justification::centredRight, true);
+            kesDrawText (g, valueText, c.getRight() + 6, c.getY(), kValueTextWidth - 6, c.getHeight(), juce::Justification::centredRight, true);
         else
-            g.drawText (valueText, area.getX() + tw + kGap, c.getY(), c.getX() - (area.getX() + tw + kGap) - 8, c.getHeight(),
-                        juce::Justification::centredRight, true);
+            kesDrawText (g, valueText, area.getX() + tw + kGap, c.getY(), c.getX() - (area.getX() + tw + kGap) - 8, c.getHeight(),
+                         juce::Justification::centredRight, true);
     }
 }

@@ -1,6 +1,7 @@
 #include "ui/overlays/KesSettingsWindow.h"
 
 #include "ui/foundation/KesFont.h"
+#include "ui/foundation/KesTextFit.h"
 #include "ui/foundation/KestrovaLookAndFeel.h"
 
 #include <cmath>
@@ -63,7 +64,7 @@ void KesSettingsWindow::NavButton::paintButton (juce::Graphics& g, bool highligh
     }
     g.setColour (juce::Colour (selected ? kesPalette::onAccent : kesPalette::text));
     g.setFont (kesFont (13.0f, selected ? juce::Font::bold : juce::Font::plain));
-    g.drawText (getButtonText(), getLocalBounds().withTrimmedLeft (10), juce::Justification::centredLeft, true);
+    kesDrawText (g, getButtonText(), getLocalBounds().withTrimmedLeft (10), juce::Justification::centredLeft, true);
 }
 
 // ---- page body
@@ -167,7 +168,7 @@ void KesSettingsWindow::PageBody::paint (juce::Graphics& g)
 {
     g.setColour (juce::Colour (kesPalette::text));
     g.setFont (kesFont (17.0f, juce::Font::bold));
-    g.drawText (title, 0, 0, getWidth(), kBodyTitleHeight - 4, juce::Justification::centredLeft, true);
+    kesDrawText (g, title, 0, 0, getWidth(), kBodyTitleHeight - 4, juce::Justification::centredLeft, true);
     juce::AttributedString s;
     s.append (description, kesFont (12.0f, juce::Font::plain), juce::Colour (kesPalette::muted));
     s.setWordWrap (juce::AttributedString::byWord);
@@ -176,7 +177,7 @@ void KesSettingsWindow::PageBody::paint (juce::Graphics& g)
     for (const auto& [text, y] : headings)
     {
         g.setColour (juce::Colour (kHeading));
-        g.drawText (text.toUpperCase(), 0, y, getWidth(), kGroupHeadingHeight - 6, juce::Justification::bottomLeft, true);
+        kesDrawText (g, text.toUpperCase(), 0, y, getWidth(), kGroupHeadingHeight - 6, juce::Justification::bottomLeft, true);
         g.setColour (juce::Colour (kDivider));
         g.fillRect (0, y + kGroupHeadingHeight - 2, getWidth(), 1);
     }
@@ -412,12 +413,12 @@ void KesSettingsWindow::paintPanel (juce::Graphics& g, juce::Rectangle<int> pane
     g.setColour (juce::Colour (kHeading));
     g.setFont (headingFont());
     for (const auto& [text, y] : navHeadings)
-        g.drawText (text, column.getX() + 16, y, column.getWidth() - 26, kHeadingHeight, juce::Justification::centredLeft, true);
+        kesDrawText (g, text, column.getX() + 16, y, column.getWidth() - 26, kHeadingHeight, juce::Justification::centredLeft, true);
 
     g.setFont (kesFont (11.0f, juce::Font::plain));
     const int noteRight = resetButton.getX() - 24;
-    g.drawText (footerNote, footer.getX() + 16, footer.getY(), std::max (0, noteRight - footer.getX() - 16), footer.getHeight(),
-                juce::Justification::centredLeft, true);
+    kesDrawText (g, footerNote, footer.getX() + 16, footer.getY(), std::max (0, noteRight - footer.getX() - 16), footer.getHeight(),
+                 juce::Justification::centredLeft, true);
 }
 
 bool KesSettingsWindow::keyPressed (const juce::KeyPress& key)

@@ -1,6 +1,7 @@
 #include "ui/overlays/KesTemplateWindow.h"
 
 #include "ui/foundation/KesFont.h"
+#include "ui/foundation/KesTextFit.h"
 #include "ui/foundation/KestrovaLookAndFeel.h"
 
 #include <cmath>
@@ -11,6 +12,7 @@ constexpr int kHeaderRow = 26, kItemRow = 28, kRowsTop = 8;
 constexpr int kHeaderBand = 56, kButtonBand = 60;
 constexpr int kRuler = 14, kLabelBand = 18;
 constexpr int kNumbersRow = 20;
+constexpr int kNumbersBarWidth = 8; // the numbers table's scroll bar, at its right edge
 constexpr juce::uint32 kVeil = 0xff090a0c, kAccentDark = 0xffc86e00;
 
 int clampWindowWidth (int w)
@@ -50,6 +52,7 @@ KesTemplateWindow::KesTemplateWindow()
     {
         numbersShown = ! numbersShown;
         numbersButton.setSelected (numbersShown);
+        updateNumbersBar();
         repaint();
         if (onNumbersShownChanged)
             onNumbersShownChanged (numbersShown);
@@ -76,6 +79,9 @@ KesTemplateWindow::KesTemplateWindow()
         const auto at = e.getEventRelativeTo (this).getPosition().withX (listBounds().getRight() - 1);
         mouseWheelMove (e.withNewPosition (at).getEventRelativeTo (this), wheel);
     };
+    addChildComponent (numbersBar);
+    numbersBar.addListener (this);
+    numbersBar.setAutoHide (false);
     addChildComponent (genreField);
     genreField.onChange = [this] (int index)
     {
@@ -223,6 +229,7 @@ void KesTemplateWindow::setNumbersShown (bool s)
         return;
     numbersShown = s;
     numbersButton.setSelected (s);
+    updateNumbersBar();
     repaint();
 }
 
@@ -562,6 +569,29 @@ void KesTemplateWindow::layoutControls()
     }
     else
         midiGrip.setVisible (false);
+    updateNumbersBar();
+}
+
+void KesTemplateWindow::updateNumbersBar()
+{
+    const auto* item = selectedItem();
+    const int count = item != nullptr && numbersShown ? static_cast<int> (item->sections.size()) : 0;
+    const int visible = visibleNumbersRows();
+    const auto area = numbersArea();
+    const bool needed = visible > 0 && count > visible && area.getHeight() >= kNumbersRow;
+    numbersBar.setVisible (needed);
+    if (! needed)
+        return;
+    numbersScroll = juce::jlimit (0, count - visible, numbersScroll);
+    numbersBar.setBounds (area.getRight() - kNumbersBarWidth, area.getY() + kNumbersRow, kNumbersBarWidth, visible * kNumbersRow);
+    numbersBar.setRangeLimits (0.0, static_cast<double> (count), juce::dontSendNotification);
+    numbersBar.setCurrentRange (static_cast<double> (numbersScroll), static_cast<double> (visible), juce::dontSendNotification);
+}
+
+void KesTemplateWindow::scrollBarMoved (juce::ScrollBar*, double newRangeStart)
+{
+    numbersScroll = static_cast<int> (std::lround (newRangeStart));
+    repaint (numbersArea());
 }
 
 // ---- editing
@@ -885,6 +915,7 @@ void KesTemplateWindow::mouseWheelMove (const juce::MouseEvent& e, const juce::M
         const int count = static_cast<int> (selectedItem()->sections.size());
         numbersScroll = juce::jlimit (0, std::max (0, count - visibleNumbersRows()),
                                       numbersScroll - static_cast<int> (std::lround (wheel.deltaY * 3.0f)));
+        updateNumbersBar();
         repaint();
     }
 }
@@ -915,7 +946,7 @@ void KesTemplateWindow::paint (juce::Graphics& g)
     g.drawRoundedRectangle (p.toFloat().reduced (0.5f), 11.0f, 1.0f);
     g.setColour (juce::Colour (kesPalette::text));
     g.setFont (kesFont (17.0f, juce::Font::bold));
-    g.drawText (TRANS ("Templates"), p.getX() + 20, p.getY(), p.getWidth() / 2, kHeaderBand, juce::Justification::centredLeft, true);
+    kesDrawText (g, TRANS ("Templates"), p.getX() + 20, p.getY(), p.getWidth() / 2, kHeaderBand, juce::Justification::centredLeft, true);
     g.setColour (juce::Colour (kesPalette::line));
     g.fillRect (p.getX(), p.getY() + kHeaderBand - 1, p.getWidth(), 1);
     paintList (g);
@@ -941,7 +972,7 @@ void KesTemplateWindow::paintList (juce::Graphics& g)
             g.setColour (juce::Colour (kesPalette::dimGlyph));
             g.setFont (kesFont (10.5f, juce::Font::bold).withExtraKerningFactor (0.06f));
             const auto glyph = isGroupOpen (r.groupKey) ? juce::String::fromUTF8 ("\xe2\x96\xbe ") : juce::String::fromUTF8 ("\xe2\x96\xb8 ");
-            g.drawText (glyph + r.text, b.reduced (14, 0), juce::Justification::centredLeft, true);
+            kesDrawText (g, glyph + r.text, b.reduced (14, 0), juce::Justification::centredLeft, true);
             continue;
         }
         const auto& item = (r.own ? own : builtIn)[static_cast<std::size_t> (r.item)];
@@ -953,7 +984,7 @@ void KesTemplateWindow::paintList (juce::Graphics& g)
         }
         g.setColour (juce::Colour (selected ? kesPalette::accent : kesPalette::text));
         g.setFont (kesFont (13.0f, selected ? juce::Font::bold : juce::Font::plain));
-        g.drawText (item.name, b.reduced (22, 0), juce::Justification::centredLeft, true);
+        kesDrawText (g, item.name, b.reduced (22, 0), juce::Justification::centredLeft, true);
         if (! item.builtIn)
         {
             g.setColour (juce::Colour (kesPalette::accent));
@@ -970,7 +1001,7 @@ void KesTemplateWindow::paintDetail (juce::Graphics& g)
     {
         g.setColour (juce::Colour (kesPalette::muted));
         g.setFont (kesFont (13.0f, juce::Font::plain));
-        g.drawText (TRANS ("No template chosen"), rows.name, juce::Justification::centredLeft, true);
+        kesDrawText (g, TRANS ("No template chosen"), rows.name, juce::Justification::centredLeft, true);
         return;
     }
     int nameRight = rows.name.getRight();
@@ -980,21 +1011,20 @@ void KesTemplateWindow::paintDetail (juce::Graphics& g)
         nameRight = std::min (nameRight, midiGrip.getX() - 10);
     g.setColour (juce::Colour (kesPalette::text));
     g.setFont (kesFont (18.0f, juce::Font::bold));
-    g.drawText (item->name, rows.name.withRight (std::max (rows.name.getX(), nameRight)), juce::Justification::centredLeft, true);
+    kesDrawText (g, item->name, rows.name.withRight (std::max (rows.name.getX(), nameRight)), juce::Justification::centredLeft, true);
 
     const int total = KesTemplateRows::totalBars (item->sections);
     g.setFont (kesFont (12.0f, juce::Font::plain));
     g.setColour (juce::Colour (kesPalette::muted));
     const auto genre = item->genreLabel.isNotEmpty() ? item->genreLabel : TRANS ("No genre");
-    g.drawText (item->sourceName.isNotEmpty() ? genre + "  " + juce::String::fromUTF8 ("\xc2\xb7") + "  " + item->sourceName : genre, rows.line1,
-                juce::Justification::centredLeft, true);
+    kesDrawText (g, item->sourceName.isNotEmpty() ? genre + "  " + juce::String::fromUTF8 ("\xc2\xb7") + "  " + item->sourceName : genre, rows.line1,
+                 juce::Justification::centredLeft, true);
     g.setFont (kesFont (11.0f, juce::Font::plain));
-    g.drawText (TRANS ("%1 sections, %2 bars").replace ("%1", juce::String (item->sections.size())).replace ("%2", juce::String (total)), rows.line2,
-                juce::Justification::centredLeft, true);
+    kesDrawText (g, TRANS ("%1 sections, %2 bars").replace ("%1", juce::String (item->sections.size())).replace ("%2", juce::String (total)), rows.line2,
+                 juce::Justification::centredLeft, true);
     g.setColour (juce::Colour (kesPalette::dimGlyph));
-    g.drawText (item->builtIn ? TRANS ("Built in and measured. Duplicate it to change a copy.")
-                              : TRANS ("Click a block to rename it, double-click to split it, drag or double-click an edge to move or merge it."),
-                rows.line3, juce::Justification::centredLeft, true);
+    kesDrawText (g, item->builtIn ? TRANS ("Built in and measured. Duplicate it to change a copy.") : TRANS ("Click a block to rename it, double-click to split it, drag or double-click an edge to move or merge it."),
+                 rows.line3, juce::Justification::centredLeft, true);
     paintPlan (g, *item);
     if (numbersShown)
         paintNumbers (g, *item);
@@ -1045,7 +1075,7 @@ void KesTemplateWindow::paintPlan (juce::Graphics& g, const Item& item)
         {
             g.setColour (juce::Colour (0xffb4b9c0));
             g.setFont (kesFont (10.0f, juce::Font::plain));
-            g.drawText (s.word, label.reduced (2, 0), juce::Justification::centred, true);
+            kesDrawText (g, s.word, label.reduced (2, 0), juce::Justification::centred, true);
         }
     }
     if (! editing)
@@ -1060,7 +1090,7 @@ void KesTemplateWindow::paintPlan (juce::Graphics& g, const Item& item)
     {
         const int x = inner.getX() + static_cast<int> (std::lround (static_cast<double> (bar - 1) * inner.getWidth() / total));
         g.fillRect (x, ruler.getY(), 1, 4);
-        g.drawText (juce::String (bar), x + 2, ruler.getY(), 30, kRuler, juce::Justification::centredLeft, false);
+        kesDrawText (g, juce::String (bar), x + 2, ruler.getY(), 30, kRuler, juce::Justification::centredLeft, false);
     }
     for (int b = 1; b < static_cast<int> (item.sections.size()); ++b)
     {
@@ -1074,9 +1104,11 @@ void KesTemplateWindow::paintPlan (juce::Graphics& g, const Item& item)
 
 void KesTemplateWindow::paintNumbers (juce::Graphics& g, const Item& item)
 {
-    const auto area = numbersArea();
+    auto area = numbersArea();
     if (area.getHeight() < kNumbersRow)
         return;
+    if (numbersBar.isVisible())
+        area.removeFromRight (kNumbersBarWidth + 4);
     const int total = std::max (1, KesTemplateRows::totalBars (item.sections));
     const int cw = area.getWidth() / 4;
     auto drawRow = [&] (int y, const juce::StringArray& cells, juce::Colour colour, bool bold)
@@ -1084,7 +1116,7 @@ void KesTemplateWindow::paintNumbers (juce::Graphics& g, const Item& item)
         g.setColour (colour);
         g.setFont (kesFont (11.5f, bold ? juce::Font::bold : juce::Font::plain));
         for (int c = 0; c < 4; ++c)
-            g.drawText (cells[c], area.getX() + c * cw, y, cw - 6, kNumbersRow, c == 0 ? juce::Justification::centredLeft : juce::Justification::centredRight, true);
+            kesDrawText (g, cells[c], area.getX() + c * cw, y, cw - 6, kNumbersRow, c == 0 ? juce::Justification::centredLeft : juce::Justification::centredRight, true);
     };
     drawRow (area.getY(), { TRANS ("Section"), TRANS ("Bars"), TRANS ("Share"), TRANS ("Energy") }, juce::Colour (kesPalette::dimGlyph), true);
     const int visible = visibleNumbersRows();

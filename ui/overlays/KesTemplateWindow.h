@@ -14,7 +14,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-class KesTemplateWindow : public juce::Component
+class KesTemplateWindow : public juce::Component, private juce::ScrollBar::Listener
 {
 public:
     using Section = KesTemplateRows::Section;
@@ -86,6 +86,10 @@ public:
 
     [[nodiscard]] KesButton& button (const juce::String& name);
     [[nodiscard]] KesDropdown& getGenreField() noexcept { return genreField; }
+    [[nodiscard]] juce::ScrollBar& getNumbersBar() noexcept { return numbersBar; }
+    /** The numbers table (heading row first) and how many section rows it has room for. */
+    [[nodiscard]] juce::Rectangle<int> numbersArea() const;
+    [[nodiscard]] int visibleNumbersRows() const;
     [[nodiscard]] KesMidiDragButton& getMidiGrip() noexcept { return midiGrip; }
 
     void paint (juce::Graphics&) override;
@@ -120,8 +124,9 @@ private:
     [[nodiscard]] int blockAt (juce::Point<int> p) const;
     [[nodiscard]] juce::Rectangle<int> planInner() const;
     [[nodiscard]] juce::Rectangle<int> barsBand() const;
-    [[nodiscard]] juce::Rectangle<int> numbersArea() const;
-    [[nodiscard]] int visibleNumbersRows() const;
+    /** Shows the numbers table's scroll bar exactly when its rows do not all fit, at the scroll position. */
+    void updateNumbersBar();
+    void scrollBarMoved (juce::ScrollBar* bar, double newRangeStart) override;
     void paintList (juce::Graphics&);
     void paintDetail (juce::Graphics&);
     void paintPlan (juce::Graphics&, const Item&);
@@ -148,6 +153,7 @@ private:
     KesSplitter splitter;
     KesDropdown genreField;
     KesOverlayFade fade{ *this, true, KesOverlayFade::Curve::linear };
+    juce::ScrollBar numbersBar{ true };
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (KesTemplateWindow)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KesTemplateWindow)

@@ -1,6 +1,7 @@
 #include "ui/overlays/KesTourOverlay.h"
 
 #include "ui/foundation/KesFont.h"
+#include "ui/foundation/KesTextFit.h"
 
 #include <cmath>
 
@@ -239,8 +240,8 @@ void KesTourOverlay::paint (juce::Graphics& g)
     g.setColour (juce::Colour (kCounterColour));
     g.setFont (kesFont (11.0f, juce::Font::plain));
     const int counterWidth = std::max (0, footerArea.getWidth() - back.getWidth() - next.getWidth() - 16);
-    g.drawText (juce::String (current + 1) + " / " + juce::String (steps.size()), footerArea.withWidth (counterWidth),
-                juce::Justification::centredLeft, true);
+    kesDrawText (g, juce::String (current + 1) + " / " + juce::String (steps.size()), footerArea.withWidth (counterWidth),
+                 juce::Justification::centredLeft, true);
 }
 
 bool KesTourOverlay::keyPressed (const juce::KeyPress& key)

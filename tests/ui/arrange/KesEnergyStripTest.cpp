@@ -1,6 +1,7 @@
 #include "ui/arrange/KesEnergyStrip.h"
 
 #include "tests/support/GuiEvents.h"
+#include "tests/support/TextProbe.h"
 
 #include <gtest/gtest.h>
 
@@ -61,7 +62,7 @@ TEST (KesEnergyStrip, EnergyCurveIsDrawnInThePlaybackColour)
     StripFixture f;
     f.strip.setCurve (std::vector<float> (70, 0.5f));
     const auto image = renderComponent (f.strip);
-    const int y = static_cast<int> (KesEnergyStrip::yForValue (0.5f, f.strip.wellArea()));
+    const int y = static_cast<int> (KesEnergyStrip::yForValue (0.5f, f.strip.curveArea()));
     EXPECT_TRUE (colourNear (pixelAt (image, 500, y), 0xffff8c00, 60));
     EXPECT_TRUE (colourNear (pixelAt (image, 500, y + 10), juce::Colour (0xff121417).interpolatedWith (juce::Colour (0xffff8c00), 0.15f).getARGB(), 6));
 }
@@ -85,3 +86,36 @@ TEST (KesEnergyStrip, ClicksSeekOnlyInTheWellAndCollapseReportsOnce)
     EXPECT_EQ (f.collapses, (std::vector<bool>{ true, false }));
 }
 } // namespace
+
+TEST (KesEnergyStripLegend, NamesOnlyTheCurvesDrawnAndKeepsAboveThem)
+{
+    for (const bool withTemplate : { false, true })
+    {
+        SCOPED_TRACE (withTemplate ? "a version with its template" : "the Original");
+        StripFixture f;
+        f.strip.setCurve (std::vector<float> (70, 1.0f)); // the loudest curve runs highest
+        if (withTemplate)
+            f.strip.setTemplateCurve (std::vector<float> (70, 1.0f));
+        kestro::test::TextProbe probe;
+        const auto texts = probe.render (f.strip, 1.0f);
+        const auto image = renderComponent (f.strip);
+        juce::StringArray words;
+        for (const auto& t : texts)
+            words.add (t.drawn.text);
+        EXPECT_TRUE (words.contains ("this version"));
+        EXPECT_EQ (words.contains ("template"), withTemplate);
+        for (const auto& t : texts)
+        {
+            if (t.drawn.text != "this version" && t.drawn.text != "template")
+                continue;
+            // No curve pixel (accent or template grey) inside the legend text's box.
+            const auto ink = t.inked.toNearestInt();
+            int curvePixels = 0;
+            for (int y = ink.getY(); y < ink.getBottom(); ++y)
+                for (int x = ink.getX(); x < ink.getRight(); ++x)
+                    if (colourNear (pixelAt (image, x, y), 0xffff8c00, 30))
+                        ++curvePixels;
+            EXPECT_EQ (curvePixels, 0) << t.drawn.text;
+        }
+    }
+}

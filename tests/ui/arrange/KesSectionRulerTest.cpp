@@ -1,6 +1,7 @@
 #include "ui/arrange/KesSectionRuler.h"
 
 #include "tests/support/GuiEvents.h"
+#include "tests/support/TextProbe.h"
 
 #include <gtest/gtest.h>
 
@@ -246,3 +247,26 @@ TEST (KesSectionRuler, CustomSortIsOfferedOnlyOnceAvailable)
     EXPECT_TRUE (chosen.empty()); // setters never report
 }
 } // namespace
+
+TEST (KesSectionRuler, ANameShortenedInItsBoxEndsInAnEllipsisAndIsWholeInTheTooltip)
+{
+    RulerFixture f;
+    // 4 bars of 16 px give a 64 px box: "Intro" fits, "Breakdown (no beat)" does not.
+    f.ruler.setSections ({ { "Intro", 1, 5 }, { "Breakdown (no beat)", 5, 9 }, { "Drop", 9, 33 } });
+    kestro::test::TextProbe probe;
+    juce::StringArray shown;
+    for (const auto& t : probe.render (f.ruler, 1.0f))
+        if (t.drawn.text == "INTRO" || t.drawn.text == "BREAKDOWN (NO BEAT)")
+        {
+            EXPECT_EQ (t.drawn.ellipsis, t.drawn.text != "INTRO") << t.drawn.text;
+            EXPECT_TRUE (kestro::test::TextProbe::faultOf (t).isEmpty()) << t.drawn.text;
+            shown.add (t.drawn.text);
+        }
+    EXPECT_EQ (shown, (juce::StringArray{ "INTRO", "BREAKDOWN (NO BEAT)" }));
+
+    kestro::test::TestWindow window (f.ruler);
+    window.move (f.ruler, { xOfBar (6), 10 });
+    EXPECT_TRUE (f.ruler.getTooltip().startsWith ("Breakdown (no beat)\n"));
+    window.move (f.ruler, { xOfBar (2), 10 });
+    EXPECT_FALSE (f.ruler.getTooltip().contains ("Intro")) << "a whole name needs no tooltip";
+}
