@@ -40,7 +40,7 @@ juce::Font captionFont()
 
 juce::String nextWord()
 {
-    return juce::translate ("next") + juce::String::fromUTF8 (" âº");
+    return juce::translate ("next") + juce::String::fromUTF8 (" \u203a");
 }
 
 juce::String idleTip()
