@@ -293,6 +293,9 @@ public:
     /** The reselect record the next shelf build takes; none when no card waits to be found again. */
     [[nodiscard]] const std::optional<Reselect>& waitingReselect() const noexcept { return pendingReselect; }
     void dropStaleHandPlan (const juce::String& templateId);
+    /** A new song fills the arrange screen: the last song's hand plan (reason "song"), card to find
+        again, custom track order and solo go, so that nothing of it shows on the new one. */
+    void forgetLastSong();
     /** The 1-based card that matches the reselect record; 0 when none. */
     [[nodiscard]] int findReselectedCard (const Reselect& reselect) const;
     void noteDraggedCardGone();
@@ -470,6 +473,8 @@ private:
     void fillAssistantScreen (bool keepTempoDefault);
     void setScreen (int screen);
     [[nodiscard]] const std::vector<kestro::Track>& arrangeRows() const;
+    /** The library key of one used track's audition volume: the stem folder and the track's id. */
+    [[nodiscard]] juce::String auditionGainKey (const kestro::Track& track) const;
     void showDemoOnArrangeScreen();
 
     // Wiring (KestrovaWindowWiring.cpp): the main view's and both screens' callbacks.
@@ -573,6 +578,8 @@ private:
     [[nodiscard]] static std::vector<KesVersionSignature::Card> shelfSignature (const std::vector<KesStoredVersion>& shelf);
     [[nodiscard]] ShelfSnapshot snapshotNow() const;
     void showRestoredOptions();
+    /** The build options (lengths, thinning, material, fills, transition effects) into the side panel. */
+    void showBuildOptions();
     void rememberUpdatedShelf();
     void storeShownOverrides();
     void reloadShownOverrides();
@@ -700,6 +707,7 @@ private:
     [[nodiscard]] double currentVolumeDecibels() const;
     void rebuildSettingsLater (bool relabel = false);
     void settingChanged (int page, int group, int row);
+    void resetSettingsToDefaults();
     void applySettingChange (const KesSettingsWindow::Row& row, int page, int group, int rowIndex);
     void restoreScaleAtStart();
     void openDataFolder();
@@ -763,6 +771,11 @@ private:
         int beat = -1;
     };
     std::optional<PendingReanalysis> pendingReanalysis;
+    // The grid the running re-analysis measures on, the one the shown analysis was measured on when
+    // the user set it, and whether the running job re-measures a reopened folder on its stored grid.
+    std::optional<KesSessionState::Grid> gridAsked, handGrid;
+    bool reopenOnStoredGrid = false;
+    bool windowMovesAxis = false; // the window itself sets the timeline: not the user's zoom
     std::vector<std::pair<int, KestrovaLookAndFeel::Role>> pendingRoleChanges;
 
     // Session.

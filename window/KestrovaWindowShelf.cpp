@@ -359,6 +359,7 @@ void KestrovaWindow::rebuildArrangeTracks (bool keepView)
 {
     if (mainView == nullptr)
         return;
+    const juce::ScopedValueSetter<bool> ownAxis (windowMovesAxis, true);
     auto& arrange = mainView->arrangeView();
     const auto& rows = arrangeRows();
     const auto paths = sourcePaths();
@@ -392,8 +393,10 @@ void KestrovaWindow::rebuildArrangeTracks (bool keepView)
     }
     KesCoreBridge::applyProposalWaves (area, KesCoreBridge::proposalWaves (rows, *proposal, currentGestures, finishedSwellClips(), kWaveColumnsPerBar,
                                                                            analysis.measurement.barSeconds, analysis.offset));
+    // Change bytes hide a row's effect badges, so the rows carry them only while the difference is shown.
     const auto diff = KesDifferenceRows::calculate (rows, analysis.measurement, proposal);
-    KesDifferenceRows::apply (area, diff.diff);
+    if (arrange.isDifferenceShown())
+        KesDifferenceRows::apply (area, diff.diff);
     const auto touches = touchedBarsOfShownCard();
     for (std::size_t a = 0; a < area.size() && a < touches.size(); ++a)
         area[a].touches = touches[a];
@@ -411,7 +414,12 @@ void KestrovaWindow::rebuildArrangeTracks (bool keepView)
     arrange.setSections (std::move (sections));
     arrange.setTracks (std::move (area));
     arrange.setEnergyCurves (KesCoreBridge::proposalEnergyCurve (*proposal), views.templateCurve);
-    arrange.setChangeCounts (diff.diff.onlyProposed, diff.diff.onlyMeasured, diff.bars);
+    // All bars on one scale: the largest count fills half the strip.
+    int largest = 1;
+    for (const auto* counts : { &diff.diff.onlyProposed, &diff.diff.onlyMeasured })
+        for (const auto count : *counts)
+            largest = std::max (largest, static_cast<int> (count));
+    arrange.setChangeCounts (diff.diff.onlyProposed, diff.diff.onlyMeasured, largest);
     arrange.setMutedTracks (muted);
     const auto& card = *shownShelfCard();
     sectionsWentIntoRuler (! card.loopDevelopment && ! card.identityWithheld && ! card.rolled, true);

@@ -54,6 +54,11 @@ int ceilWidth (const juce::Font& font, const juce::String& text)
 }
 } // namespace
 
+juce::String KesFindingRail::nextButtonText()
+{
+    return nextWord();
+}
+
 KesFindingRail::KesFindingRail()
 {
     setTooltip (idleTip());
