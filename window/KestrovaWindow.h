@@ -19,11 +19,13 @@
 #include "pipeline/KesAnalysis.h"
 #include "pipeline/KesAudioLoader.h"
 #include "pipeline/KesCachedLoad.h"
+#include "pipeline/KesDiff.h"
 #include "pipeline/KesGestureOverrides.h"
 #include "pipeline/KesMixJob.h"
 #include "pipeline/KesPlayer.h"
 #include "pipeline/KesSwellJob.h"
 #include "pipeline/KesTrackCache.h"
+#include "pipeline/KesTrackDragJob.h"
 #include "services/KesExampleDownload.h"
 #include "services/KesLcRender.h"
 #include "services/KesUpdateDownloadDialog.h"
@@ -563,6 +565,16 @@ private:
     int rememberVersion (int limit);
     void appendLoopVoicingCard();
     void rebuildArrangeTracks (bool keepView);
+    /** The shown card's levels, waves (with the finished reverse swells), touches and, when asked, change bytes on the rows. */
+    void fillProposalRows (std::vector<KesTrackArea::Track>& area, const kestro::proposal::Result& proposal, const KesDiff::Result& diff,
+                           bool withChanges) const;
+    /** Redraws the shown card's track pictures, as when its reverse swells have finished rendering. */
+    void refreshShownProposalWaves();
+    // Track drag-out (KestrovaWindowTrackDrag.cpp).
+    /** Rows made from now on render before a drag when a built version is shown; the Original's drag their stems. */
+    void armTrackRender (bool builtVersionShown);
+    /** Renders the shown version's track of this display row into the drag cache and tells the row. */
+    void renderDraggedTrack (int row);
     void showShownPlanOnAssistant();
     [[nodiscard]] static juce::String workOrderOf (const kestro::proposal::Result* proposal);
     [[nodiscard]] std::vector<std::vector<KesTrackRow::Touch>> touchedBarsOfShownCard() const;
@@ -942,6 +954,7 @@ private:
     std::unique_ptr<KesExampleDownload> exampleDownload;
 
     // Jobs, last so that they go first: destroying a future waits for its task.
+    std::unique_ptr<KesTrackDragJob> trackDragJob;
     std::future<KesLcRender::Result> lcFuture;
     KesAudioLoader::CancelFlag loadCancel;
     std::future<KesCachedLoad::Ergebnis> loadFuture;

@@ -238,6 +238,7 @@ void KestrovaWindow::prepareSwellsForPlayback()
                     window->mainView->arrangeView().setReverseSwellResultNote (noSwellNote (window->currentGestures));
                 }
                 window->swellClips = shared;
+                window->refreshShownProposalWaves();
                 if (window->shownProposal() != nullptr)
                 {
                     window->requestMixBuild();

@@ -136,6 +136,7 @@ void KestrovaWindow::fillArrangeScreen (bool keepTarget)
         auto axis = arrange->getAxis();
         axis.secondsPerBar = analysis.measurement.barSeconds;
         arrange->setAxis (axis);
+        armTrackRender (false);
         KesCoreBridge::applyTracks (*arrange, rows, analysis.sections.features, &analysis.measurement, nullptr, &paths);
         arrange->setMutedTracks (muted);
     }

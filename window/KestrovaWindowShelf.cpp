@@ -355,6 +355,47 @@ std::vector<std::vector<KesTrackRow::Touch>> KestrovaWindow::touchedBarsOfShownC
     return lists;
 }
 
+void KestrovaWindow::fillProposalRows (std::vector<KesTrackArea::Track>& area, const kestro::proposal::Result& proposal, const KesDiff::Result& diff,
+                                       bool withChanges) const
+{
+    // Each row plays its source bars at the lane's gain; its picture is the proposal rendered as it plays.
+    const auto& rows = arrangeRows();
+    const auto bars = static_cast<std::size_t> (std::max (0, proposal.endBar));
+    for (std::size_t a = 0; a < area.size() && a < proposal.lanes.size(); ++a)
+    {
+        const auto& lane = proposal.lanes[a];
+        std::vector<float> levels (bars, 0.0f);
+        for (std::size_t bar = 0; bar < bars && bar < lane.gains.size() && bar < lane.sourceBars.size(); ++bar)
+            levels[bar] = std::clamp (lane.gains[bar] * measuredLevel (analysis.sections.features, a, lane.sourceBars[bar]), 0.0f, 1.0f);
+        area[a].barLevels = std::move (levels);
+    }
+    KesCoreBridge::applyProposalWaves (area, KesCoreBridge::proposalWaves (rows, proposal, currentGestures, finishedSwellClips(), kWaveColumnsPerBar,
+                                                                           analysis.measurement.barSeconds, analysis.offset));
+    // Change bytes hide a row's effect badges, so the rows carry them only while the difference is shown.
+    if (withChanges)
+        KesDifferenceRows::apply (area, diff);
+    const auto touches = touchedBarsOfShownCard();
+    for (std::size_t a = 0; a < area.size() && a < touches.size(); ++a)
+        area[a].touches = touches[a];
+}
+
+void KestrovaWindow::refreshShownProposalWaves()
+{
+    const auto* proposal = shownProposal();
+    if (mainView == nullptr || proposal == nullptr)
+        return;
+    const juce::ScopedValueSetter<bool> ownAxis (windowMovesAxis, true);
+    auto& arrange = mainView->arrangeView();
+    const auto& rows = arrangeRows();
+    const auto paths = sourcePaths();
+    auto area = KesCoreBridge::toAreaTracks (rows, analysis.sections.features, &analysis.measurement, nullptr, &paths);
+    const auto diff = KesDifferenceRows::calculate (rows, analysis.measurement, proposal);
+    fillProposalRows (area, *proposal, diff.diff, arrange.isDifferenceShown());
+    armTrackRender (true);
+    arrange.setTracks (std::move (area));
+    arrange.setMutedTracks (muted);
+}
+
 void KestrovaWindow::rebuildArrangeTracks (bool keepView)
 {
     if (mainView == nullptr)
@@ -366,6 +407,7 @@ void KestrovaWindow::rebuildArrangeTracks (bool keepView)
     const auto* proposal = shownProposal();
     auto area = KesCoreBridge::toAreaTracks (rows, analysis.sections.features, &analysis.measurement, nullptr, &paths);
 
+    armTrackRender (proposal != nullptr);
     if (proposal == nullptr)
     {
         if (! keepView)
@@ -381,25 +423,8 @@ void KestrovaWindow::rebuildArrangeTracks (bool keepView)
         return;
     }
 
-    // Each row plays its source bars at the lane's gain; its picture is the proposal rendered as it plays.
-    const auto bars = static_cast<std::size_t> (std::max (0, proposal->endBar));
-    for (std::size_t a = 0; a < area.size() && a < proposal->lanes.size(); ++a)
-    {
-        const auto& lane = proposal->lanes[a];
-        std::vector<float> levels (bars, 0.0f);
-        for (std::size_t bar = 0; bar < bars && bar < lane.gains.size() && bar < lane.sourceBars.size(); ++bar)
-            levels[bar] = std::clamp (lane.gains[bar] * measuredLevel (analysis.sections.features, a, lane.sourceBars[bar]), 0.0f, 1.0f);
-        area[a].barLevels = std::move (levels);
-    }
-    KesCoreBridge::applyProposalWaves (area, KesCoreBridge::proposalWaves (rows, *proposal, currentGestures, finishedSwellClips(), kWaveColumnsPerBar,
-                                                                           analysis.measurement.barSeconds, analysis.offset));
-    // Change bytes hide a row's effect badges, so the rows carry them only while the difference is shown.
     const auto diff = KesDifferenceRows::calculate (rows, analysis.measurement, proposal);
-    if (arrange.isDifferenceShown())
-        KesDifferenceRows::apply (area, diff.diff);
-    const auto touches = touchedBarsOfShownCard();
-    for (std::size_t a = 0; a < area.size() && a < touches.size(); ++a)
-        area[a].touches = touches[a];
+    fillProposalRows (area, *proposal, diff.diff, arrange.isDifferenceShown());
 
     std::vector<KesSectionRuler::Section> sections;
     for (const auto& section : proposal->planSections)

@@ -7,6 +7,8 @@
 
 #include "tests/support/SongFixtures.h"
 
+#include <juce_audio_formats/juce_audio_formats.h>
+
 #include <cmath>
 
 namespace
@@ -187,6 +189,36 @@ TEST_F (ChoiceWindow, AShownCardOffersItsDifferenceAndItsRowsShowTheirEffectBadg
     arrange().versionBar.differenceSwitch.setToggleState (false, juce::sendNotificationSync);
     EXPECT_EQ (badges(), off);
     EXPECT_EQ (userLinesFrom (before).joinIntoString ("\n"), "User | difference shown | yes\nUser | difference shown | no");
+}
+
+TEST_F (ChoiceWindow, ATrackDraggedOutOfABuiltVersionIsTheArrangedTrackRendered)
+{
+    ASSERT_GT (arrange().trackArea.trackCount(), 0);
+    EXPECT_FALSE (arrange().trackArea.getRow (0)->isDragRenderRequired()) << "the Original drags its own stems";
+
+    arrange().versionBar.onVersionChosen (1);
+    const auto* shown = window->shownProposal();
+    ASSERT_NE (shown, nullptr);
+    auto* row = arrange().trackArea.getRow (0);
+    ASSERT_TRUE (row->isDragRenderRequired());
+    ASSERT_TRUE (row->onRenderRequested != nullptr);
+    row->onRenderRequested(); // what the row's grip does when a drag starts before the render
+    ASSERT_TRUE (pumpUntil ([this]
+                            { return arrange().trackArea.getRow (0)->getDragStatus() == 100; },
+                            kLoadMs));
+    const auto file = arrange().trackArea.getRow (0)->getDragFile();
+    ASSERT_TRUE (file.existsAsFile());
+    EXPECT_TRUE (file.isAChildOf (folder.file ("data").getChildFile ("arrangement_drag_cache")));
+    EXPECT_EQ (arrange().trackArea.dragFileForRow (0), file) << "the next drag carries the rendered file";
+
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+    const std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
+    ASSERT_NE (reader, nullptr);
+    EXPECT_EQ (reader->numChannels, 2u);
+    // Laid out bar by bar from bar 1 with half a second after the last bar.
+    const double seconds = static_cast<double> (reader->lengthInSamples) / reader->sampleRate;
+    EXPECT_NEAR (seconds, shown->endBar * window->analysisResult().measurement.barSeconds + 0.5, 0.05);
 }
 
 TEST_F (ChoiceWindow, TheUsersZoomIsLoggedAndStoredButTheWindowsOwnAxisIsNot)
