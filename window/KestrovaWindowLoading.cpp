@@ -491,8 +491,11 @@ void KestrovaWindow::applyLoaded (KesAnalysisJob::Result result)
     analysis = std::move (result.analysis);
     songName = result.name;
     views.songTitle = songName;
-    // Bar one picks count from this grid; a grid set without a picked beat (a new tempo) is the new base.
-    if (! result.withGrid || result.downbeatShift < 0)
+    // Bar one picks count from this grid: the measured one, or the hand-set grid less its picked beats
+    // (a new tempo, which picks none, is a new base).
+    if (result.withGrid && result.reanalysed && gridAsked.has_value() && gridAsked->bpm > 0.0)
+        gridOffset = gridAsked->offsetSeconds - gridAsked->downbeat * 60.0 / gridAsked->bpm;
+    else
         gridOffset = analysis.offset;
     downbeatShift = std::max (result.downbeatShift, 0);
     handGrid = result.reanalysed ? gridAsked : std::nullopt;

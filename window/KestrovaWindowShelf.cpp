@@ -360,6 +360,10 @@ void KestrovaWindow::fillProposalRows (std::vector<KesTrackArea::Track>& area, c
 {
     // Each row plays its source bars at the lane's gain; its picture is the proposal rendered as it plays.
     const auto& rows = arrangeRows();
+    const auto used = kestro::usedTrackIndices (rows);
+    for (std::size_t a = 0; a < area.size() && a < used.size(); ++a)
+        if (rows[used[a]].returnPath)
+            area[a].note = "Return path. The proposal keeps it as the tail of the other tracks.";
     const auto bars = static_cast<std::size_t> (std::max (0, proposal.endBar));
     for (std::size_t a = 0; a < area.size() && a < proposal.lanes.size(); ++a)
     {

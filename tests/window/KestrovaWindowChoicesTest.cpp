@@ -5,7 +5,9 @@
 // the first, reopened in a new window, gets its own choices back.
 #include "tests/window/LoadedWindow.h"
 
+#include "tests/support/AudioFiles.h"
 #include "tests/support/SongFixtures.h"
+#include "tests/support/SongStems.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -62,6 +64,43 @@ protected:
                           kLoadMs);
     }
 };
+
+// The electronic song with its last stem named as a reverb return.
+class ReturnPathWindow : public ChoiceWindow
+{
+protected:
+    [[nodiscard]] int songStems() const override { return 5; }
+    [[nodiscard]] bool writeSong (const juce::File& songFolder) const override
+    {
+        auto song = kestro::test::electronicSong (songBars(), songStems());
+        if (! songFolder.createDirectory())
+            return false;
+        for (std::size_t i = 0; i < song.stems.size(); ++i)
+        {
+            const juce::String name = i + 1 == song.stems.size() ? juce::String ("Vocal Reverb") : juce::String (song.stems[i].name);
+            if (! kestro::test::writeMonoFile (songFolder.getChildFile (name + ".wav"), song.stems[i].samples))
+                return false;
+        }
+        return true;
+    }
+};
+
+TEST_F (ReturnPathWindow, AReturnPathRowSaysWhatTheShownVersionDoesWithIt)
+{
+    const auto noteOf = [this]
+    {
+        for (int row = 0; row < arrange().trackArea.trackCount(); ++row)
+            if (arrange().trackArea.trackName (row).contains ("Reverb"))
+                return arrange().trackArea.getRow (row)->getNote();
+        return juce::String ("no such row");
+    };
+    EXPECT_EQ (noteOf(), "Return path. What plays here is counted as the tail of the other tracks, not as playing of its own.");
+    arrange().versionBar.onVersionChosen (1);
+    ASSERT_NE (window->shownProposal(), nullptr);
+    EXPECT_EQ (noteOf(), "Return path. The proposal keeps it as the tail of the other tracks.");
+    arrange().versionBar.onVersionChosen (0);
+    EXPECT_EQ (noteOf(), "Return path. What plays here is counted as the tail of the other tracks, not as playing of its own.");
+}
 
 TEST_F (ChoiceWindow, TheSidePanelShowsTheOptionsTheWindowBuildsWithAtStartAndAfterAnUndo)
 {

@@ -133,6 +133,7 @@ public:
     [[nodiscard]] int getDragStatus() const { return dragStatus; }
     [[nodiscard]] bool isDragRenderRequired() const noexcept { return renderRequired; }
     [[nodiscard]] const juce::File& getDragFile() const noexcept { return dragFile; }
+    [[nodiscard]] const juce::String& getNote() const noexcept { return note; }
     [[nodiscard]] const std::vector<Touch>& getTouches() const { return touches; }
     [[nodiscard]] float getVolume() const { return volume.getValue(); }
 
