@@ -521,7 +521,7 @@ void KestrovaWindow::applyLoaded (KesAnalysisJob::Result result)
 
     // A reopened folder whose grid the user set by hand is measured again on that grid before its
     // state is shown: otherwise every bar line, section and export would sit on the measured one.
-    if (! reanalysed && storedSessionFound && storedSession.grid.has_value() && ! isReportMode())
+    if (! result.reanalysed && storedSessionFound && storedSession.grid.has_value() && ! isReportMode())
     {
         const auto grid = *storedSession.grid;
         reopenOnStoredGrid = true;

@@ -51,7 +51,7 @@ void KestrovaWindow::renderDraggedTrack (int row)
     const auto snapshot = shownExportSnapshot();
     const int card = shownVersion;
     juce::WeakReference<KestrovaWindow> safe (this);
-    const auto stillShown = [safe, card] () -> KesTrackArea*
+    const auto stillShown = [safe, card]() -> KesTrackArea*
     {
         auto* window = safe.get();
         if (window == nullptr || window->mainView == nullptr || window->shownVersion != card)

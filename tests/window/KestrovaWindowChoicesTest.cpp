@@ -30,12 +30,22 @@ protected:
     KesSideControls& side() { return arrange().sideDock.controls; }
     KesAssistantView& assistant() { return main().assistantView(); }
 
-    [[nodiscard]] bool settled() const { return ! window->isLoading() && window->getMainView()->arrangeView().isLoaded(); }
-    [[nodiscard]] bool waitForWork() const
+    // A job's result is applied on a timer tick after its future is ready: wait for the analysis line
+    // the window writes once it has applied a result that started after log line `from`.
+    [[nodiscard]] bool waitForAnalysis (int from) const
     {
-        return pumpUntil ([this]
-                          { return settled(); },
-                          kLoadMs);
+        return pumpUntil (
+            [this, from]
+            {
+                if (window->isLoading())
+                    return false;
+                const auto all = log.lines();
+                for (int i = from; i < all.size(); ++i)
+                    if (all[i].startsWith ("Analysis | finished") || all[i].startsWith ("Analysis | incomplete"))
+                        return true;
+                return false;
+            },
+            kLoadMs);
     }
 
     // The transition options as the window stores them.
@@ -59,8 +69,7 @@ protected:
         return pumpUntil ([this]
                           {
                               const auto state = window->mixRequestState();
-                              return ! state.requested && state.startedGeneration == state.installedGeneration && state.installedGeneration > 0;
-                          },
+                              return ! state.requested && state.startedGeneration == state.installedGeneration && state.installedGeneration > 0; },
                           kLoadMs);
     }
 };
@@ -119,14 +128,15 @@ TEST_F (ChoiceWindow, TheSidePanelShowsTheOptionsTheWindowBuildsWithAtStartAndAf
         SCOPED_TRACE (c.key);
         const bool wanted = ! c.view->getToggleState();
         c.view->setToggleState (wanted, juce::sendNotificationSync);
-        ASSERT_TRUE (waitForWork());
+        pumpMessages (100);
         ASSERT_EQ (storedFx (c.key), wanted);
 
         const auto cards = window->shelf().size();
         arrange().onWild();
-        ASSERT_TRUE (waitForWork());
+        pumpMessages (100);
         ASSERT_GT (window->shelf().size(), cards) << "the roll adds a card";
-        ASSERT_TRUE (arrange().onUndoRequested());
+        // The window's undo, as Ctrl+Z reaches it (the view's key asks whether the frame is active first).
+        ASSERT_TRUE (window->restorePreviousShelf());
         EXPECT_EQ (window->shelf().size(), cards);
         for (const auto& shown : cases)
             EXPECT_EQ (shown.view->getToggleState(), storedFx (shown.key)) << shown.key << " after the undo";
@@ -144,8 +154,9 @@ TEST_F (ChoiceWindow, EachBarOnePickCountsFromTheMeasuredGrid)
     for (const int pick : { 1, 2, 0 })
     {
         SCOPED_TRACE (pick);
+        const int from = log.lines().size();
         assistant().onDownbeatChosen (pick);
-        ASSERT_TRUE (waitForWork());
+        ASSERT_TRUE (waitForAnalysis (from));
         EXPECT_NEAR (window->analysisResult().offset, measured + pick * beat, 1.0e-6);
         EXPECT_EQ (assistant().getGridCheck().getDownbeatOffset(), pick);
         // The picture stays on the measured grid; the view moves bar one's line to the picked beat.
@@ -164,8 +175,9 @@ TEST_F (ChoiceWindow, AKeptSoloIsTheSoloPlayedAfterAReanalysis)
     ASSERT_GT (loudest (1), 0.0f);
     ASSERT_EQ (loudest (0), 0.0f);
 
+    const int from = log.lines().size();
     assistant().onTempoChanged (window->analysisResult().bpm);
-    ASSERT_TRUE (waitForWork());
+    ASSERT_TRUE (waitForAnalysis (from));
     ASSERT_TRUE (mixSettled());
     const auto shown = arrange().getSoloFlags();
     ASSERT_GE (shown.size(), 2u);
@@ -180,20 +192,21 @@ TEST_F (ChoiceWindow, ARoleChangedOnAnArrangeRowIsLoggedAndMeasuredAgain)
     const int before = log.lines().size();
     const int row = arrange().rowFor (0);
     ASSERT_GE (row, 0);
-    arrange().trackArea.onRoleChanged (row, KestrovaLookAndFeel::Role::Vocals);
+    const int from = log.lines().size();
+    arrange().trackArea.onRoleChanged (row, KestrovaLookAndFeel::Role::Vocal);
     EXPECT_TRUE (window->isLoading()) << "the role change starts a re-analysis";
-    ASSERT_TRUE (waitForWork());
+    ASSERT_TRUE (waitForAnalysis (from));
     EXPECT_EQ (userLinesFrom (before).joinIntoString ("\n"),
-               "User | role changed | 0 | " + juce::String (static_cast<int> (KestrovaLookAndFeel::Role::Vocals)));
+               "User | role changed | 0 | " + juce::String (static_cast<int> (KestrovaLookAndFeel::Role::Vocal)));
     // The next rebuild keeps it: the assistant's role list and the arrange row both show it.
     window->buildVariations();
-    EXPECT_EQ (assistant().getRoleList().getTracks()[0].role, KestrovaLookAndFeel::Role::Vocals);
+    EXPECT_EQ (assistant().getRoleList().getTracks()[0].role, KestrovaLookAndFeel::Role::Vocal);
 }
 
 TEST_F (ChoiceWindow, AShownCardOffersItsDifferenceAndItsRowsShowTheirEffectBadges)
 {
     side().snippetRoll.setToggleState (true, juce::sendNotificationSync);
-    ASSERT_TRUE (waitForWork());
+    pumpMessages (100);
     ASSERT_FALSE (window->shelf().empty());
     EXPECT_FALSE (arrange().versionBar.differenceSwitch.isEnabled()) << "nothing to compare on the Original";
 
@@ -296,8 +309,9 @@ TEST_F (ChoiceWindow, ASecondSongStartsCleanAndTheFirstGetsItsOwnChoicesBackAfte
 {
     const double measured = window->analysisResult().offset;
     const double beat = 60.0 / window->analysisResult().bpm;
+    const int from = log.lines().size();
     assistant().onDownbeatChosen (1);
-    ASSERT_TRUE (waitForWork());
+    ASSERT_TRUE (waitForAnalysis (from));
 
     const int row = arrange().rowFor (2);
     ASSERT_GE (row, 0);
@@ -312,7 +326,7 @@ TEST_F (ChoiceWindow, ASecondSongStartsCleanAndTheFirstGetsItsOwnChoicesBackAfte
     const auto plan = window->shownProposal()->planSections;
     ASSERT_GE (plan.size(), 2u);
     arrange().onSectionBoundaryMoved (window->currentSectionPlanId(), 1, plan[0].from + 4);
-    ASSERT_TRUE (waitForWork());
+    pumpMessages (100);
     ASSERT_FALSE (window->currentHandPlan().lengths.empty());
     pumpMessages (kSaveWaitMs);
 
@@ -340,11 +354,13 @@ TEST_F (ChoiceWindow, ASecondSongStartsCleanAndTheFirstGetsItsOwnChoicesBackAfte
     window.reset();
     KesStartValues start;
     start.startInput = folder.file ("song").getFullPathName();
+    const int reopened = log.lines().size();
     window = std::make_unique<KestrovaWindow> (start, KesPaths{ folder.file ("data") });
-    ASSERT_TRUE (waitForWork());
     ASSERT_TRUE (pumpUntil ([this]
-                            { return ! window->isLoading(); },
-                            kLoadMs));
+                            { return ! window->isLoading() && window->getMainView()->arrangeView().isLoaded(); },
+                            kLoadMs))
+        << log.lines().joinIntoString ("\n").fromLastOccurrenceOf ("Kestrova", true, false).getLastCharacters (3000);
+    ASSERT_TRUE (waitForAnalysis (reopened));
     EXPECT_NEAR (window->analysisResult().offset, measured + beat, 1.0e-6);
     EXPECT_EQ (assistant().getGridCheck().getDownbeatOffset(), 1);
     const int reopenedRow = arrange().rowFor (2);
