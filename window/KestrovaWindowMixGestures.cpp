@@ -119,6 +119,9 @@ void KestrovaWindow::updatePlayerMix()
 
 void KestrovaWindow::gestureOptionChanged()
 {
+    // The shelf stays as it is, but the state an undo returns to now has these effects.
+    if (rememberedShelfValid)
+        rememberedShelf.state.transitionFx = captureSessionState().transitionFx;
     updatePlayerMix(); // which also refreshes the touched bars
 }
 

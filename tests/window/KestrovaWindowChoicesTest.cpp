@@ -256,10 +256,10 @@ TEST_F (ChoiceWindow, ATrackDraggedOutOfABuiltVersionIsTheArrangedTrackRendered)
     ASSERT_TRUE (row->onRenderRequested != nullptr);
     row->onRenderRequested(); // what the row's grip does when a drag starts before the render
     ASSERT_TRUE (pumpUntil ([this]
-                            { return arrange().trackArea.getRow (0)->getDragStatus() == 100; },
+                            { return arrange().trackArea.getRow (0)->getDragFile().existsAsFile(); },
                             kLoadMs));
     const auto file = arrange().trackArea.getRow (0)->getDragFile();
-    ASSERT_TRUE (file.existsAsFile());
+    EXPECT_EQ (arrange().trackArea.getRow (0)->getDragStatus(), 100);
     EXPECT_TRUE (file.isAChildOf (folder.file ("data").getChildFile ("arrangement_drag_cache")));
     EXPECT_EQ (arrange().trackArea.dragFileForRow (0), file) << "the next drag carries the rendered file";
 
