@@ -787,7 +787,7 @@ private:
     // the user set it, and whether the running job re-measures a reopened folder on its stored grid.
     std::optional<KesSessionState::Grid> gridAsked, handGrid;
     bool reopenOnStoredGrid = false;
-    bool windowMovesAxis = false; // the window itself sets the timeline: not the user's zoom
+    bool windowFillsArrange = false; // the window itself refills the arrange screen: its axis and kept solo are not the user's
     std::vector<std::pair<int, KestrovaLookAndFeel::Role>> pendingRoleChanges;
 
     // Session.

@@ -561,7 +561,7 @@ void KestrovaWindow::applyLoaded (KesAnalysisJob::Result result)
         views.axis.visibleBars = std::max (1, storedSession.visibleBars);
         if (mainView != nullptr)
         {
-            const juce::ScopedValueSetter<bool> own (windowMovesAxis, true);
+            const juce::ScopedValueSetter<bool> own (windowFillsArrange, true);
             mainView->arrangeView().setViewRange (views.axis.visibleBars, views.axis.firstBar);
         }
         storedSessionFound = false;

@@ -123,7 +123,7 @@ void KestrovaWindow::fillArrangeScreen (bool keepTarget)
     const auto paths = sourcePaths();
     views.arrangeRows = static_cast<int> (KesCoreBridge::toAreaTracks (rows, analysis.sections.features, &analysis.measurement, nullptr, &paths).size());
     KesArrangeView* arrange = mainView != nullptr ? &mainView->arrangeView() : nullptr;
-    const juce::ScopedValueSetter<bool> ownAxis (windowMovesAxis, true);
+    const juce::ScopedValueSetter<bool> ownAxis (windowFillsArrange, true);
     if (arrange != nullptr)
     {
         arrange->setMixControlsAvailable (stems);

@@ -388,7 +388,7 @@ void KestrovaWindow::refreshShownProposalWaves()
     const auto* proposal = shownProposal();
     if (mainView == nullptr || proposal == nullptr)
         return;
-    const juce::ScopedValueSetter<bool> ownAxis (windowMovesAxis, true);
+    const juce::ScopedValueSetter<bool> ownAxis (windowFillsArrange, true);
     auto& arrange = mainView->arrangeView();
     const auto& rows = arrangeRows();
     const auto paths = sourcePaths();
@@ -404,7 +404,7 @@ void KestrovaWindow::rebuildArrangeTracks (bool keepView)
 {
     if (mainView == nullptr)
         return;
-    const juce::ScopedValueSetter<bool> ownAxis (windowMovesAxis, true);
+    const juce::ScopedValueSetter<bool> ownAxis (windowFillsArrange, true);
     auto& arrange = mainView->arrangeView();
     const auto& rows = arrangeRows();
     const auto paths = sourcePaths();

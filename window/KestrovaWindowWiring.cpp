@@ -178,7 +178,8 @@ void KestrovaWindow::wirePlayback()
     };
     arrange.onSoloChanged = [this] (const std::vector<bool>& flags)
     {
-        // New rows report the solo they kept; one the window already plays is no change.
+        // New rows report the solo they kept, which is played but is not the user's doing; one the
+        // window already plays is no change.
         auto wanted = flags;
         wanted.resize (muted.size(), false);
         if (wanted == soloed)
@@ -187,7 +188,8 @@ void KestrovaWindow::wirePlayback()
         for (std::size_t i = 0; i < flags.size(); ++i)
             if (flags[i])
                 set.add (juce::String (static_cast<int> (i)));
-        logUser ("solo changed | " + (set.isEmpty() ? juce::String ("none") : set.joinIntoString (",")));
+        if (! windowFillsArrange)
+            logUser ("solo changed | " + (set.isEmpty() ? juce::String ("none") : set.joinIntoString (",")));
         if (! decoded.analysisTracks.empty())
             return;
         soloed = flags;
