@@ -1,6 +1,7 @@
 #include "storage/KesSessionState.h"
 
 #include <array>
+#include <cmath>
 #include <limits>
 #include <variant>
 
@@ -85,6 +86,32 @@ juce::String kindOf (const juce::var& recipe)
     return recipe.getDynamicObject() != nullptr ? recipe.getProperty ("kind", {}).toString() : juce::String();
 }
 
+bool isNumber (const juce::var& v)
+{
+    return v.isDouble() || v.isInt() || v.isInt64();
+}
+
+// The hand-set grid: absent is fine, anything else must be whole and plausible.
+bool readGrid (const juce::var& v, std::optional<S::Grid>& out)
+{
+    constexpr double kLowestBpm = 20.0, kHighestBpm = 400.0;
+    constexpr int kLastDownbeat = 3;
+    auto* object = v.getDynamicObject();
+    if (object == nullptr || v.isArray())
+        return false;
+    const auto bpm = object->getProperty ("bpm");
+    const auto offset = object->getProperty ("offset");
+    const auto downbeat = object->getProperty ("downbeat");
+    if (! isNumber (bpm) || ! isNumber (offset) || ! isWhole (downbeat))
+        return false;
+    S::Grid grid{ static_cast<double> (bpm), static_cast<double> (offset), static_cast<int> (static_cast<juce::int64> (downbeat)) };
+    if (! std::isfinite (grid.bpm) || grid.bpm < kLowestBpm || grid.bpm > kHighestBpm || ! std::isfinite (grid.offsetSeconds) || grid.downbeat < 0
+        || grid.downbeat > kLastDownbeat)
+        return false;
+    out = grid;
+    return true;
+}
+
 juce::String oneLine (const juce::var& v)
 {
     constexpr int kDecimalPlaces = 15;
@@ -117,6 +144,14 @@ juce::var KesSessionState::toJson() const
     object->setProperty ("selectedIndex", selectedIndex);
     object->setProperty ("firstBar", firstBar);
     object->setProperty ("visibleBars", visibleBars);
+    if (grid.has_value())
+    {
+        auto* g = new juce::DynamicObject();
+        g->setProperty ("bpm", grid->bpm);
+        g->setProperty ("offset", grid->offsetSeconds);
+        g->setProperty ("downbeat", grid->downbeat);
+        object->setProperty ("grid", juce::var (g));
+    }
     return result;
 }
 
@@ -136,6 +171,9 @@ bool KesSessionState::fromJson (const juce::var& value, KesSessionState& out)
     for (const auto& key : kReadKeys)
         if (const auto* v = properties.getVarPointer (key.name))
             take (*v, key.field, record);
+    if (const auto* v = properties.getVarPointer ("grid"))
+        if (! readGrid (*v, record.grid))
+            return false;
 
     if (record.path.trim().isEmpty())
         return false;

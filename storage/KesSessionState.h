@@ -5,6 +5,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <optional>
+
 struct KesSessionState
 {
     juce::String path;                          // the stem folder (folder of the first loaded file)
@@ -29,11 +31,21 @@ struct KesSessionState
     int visibleBars = 32;
     juce::String screen { "arrange" };          // "arrange" or "assistant"
 
-    /** A new JSON object with all 21 keys; the three JSON values are shared, not copied. */
+    /** A beat grid the user set by hand (tempo and bar one); a record without one keeps the measured grid. */
+    struct Grid
+    {
+        double bpm = 0.0;
+        double offsetSeconds = 0.0; // where bar one starts
+        int downbeat = 0;           // the beat of the measured grid that bar one was moved to, 0..3
+    };
+    std::optional<Grid> grid;
+
+    /** A new JSON object with all 21 keys (and "grid" when there is one); the three JSON values are shared, not copied. */
     [[nodiscard]] juce::var toJson() const;
 
     /** Reads a parsed JSON value; false (and `out` untouched) when it is not an object, a present
-        key has the wrong type (whole numbers must be integers within 32 bits) or the path is blank. */
+        key has the wrong type (whole numbers must be integers within 32 bits), a present grid is not an
+        object of a tempo within 20..400 BPM, a finite offset and a downbeat within 0..3, or the path is blank. */
     [[nodiscard]] static bool fromJson (const juce::var& value, KesSessionState& out);
 };
 

@@ -43,6 +43,7 @@ KestrovaWindow::KestrovaWindow (const KesStartValues& start, const KesPaths& pat
     // a box still open at shutdown needs the timer thread, which the main view's making must not precede.
     startTimerHz (30);
     buildViews();
+    showBuildOptions();
     if (! isReportMode())
         placeOnDesktop();
 

@@ -19,11 +19,13 @@
 #include "pipeline/KesAnalysis.h"
 #include "pipeline/KesAudioLoader.h"
 #include "pipeline/KesCachedLoad.h"
+#include "pipeline/KesDiff.h"
 #include "pipeline/KesGestureOverrides.h"
 #include "pipeline/KesMixJob.h"
 #include "pipeline/KesPlayer.h"
 #include "pipeline/KesSwellJob.h"
 #include "pipeline/KesTrackCache.h"
+#include "pipeline/KesTrackDragJob.h"
 #include "services/KesExampleDownload.h"
 #include "services/KesLcRender.h"
 #include "services/KesUpdateDownloadDialog.h"
@@ -297,6 +299,9 @@ public:
     /** The reselect record the next shelf build takes; none when no card waits to be found again. */
     [[nodiscard]] const std::optional<Reselect>& waitingReselect() const noexcept { return pendingReselect; }
     void dropStaleHandPlan (const juce::String& templateId);
+    /** A new song fills the arrange screen: the last song's hand plan (reason "song"), card to find
+        again, custom track order and solo go, so that nothing of it shows on the new one. */
+    void forgetLastSong();
     /** The 1-based card that matches the reselect record; 0 when none. */
     [[nodiscard]] int findReselectedCard (const Reselect& reselect) const;
     void noteDraggedCardGone();
@@ -472,6 +477,8 @@ private:
     void fillAssistantScreen (bool keepTempoDefault);
     void setScreen (int screen);
     [[nodiscard]] const std::vector<kestro::Track>& arrangeRows() const;
+    /** The library key of one used track's audition volume: the stem folder and the track's id. */
+    [[nodiscard]] juce::String auditionGainKey (const kestro::Track& track) const;
     void showDemoOnArrangeScreen();
 
     // Wiring (KestrovaWindowWiring.cpp): the main view's and both screens' callbacks.
@@ -572,6 +579,16 @@ private:
     int rememberVersion (const VersionRecipe& recipe, const kestro::proposal::Result& arrangement, int limit);
     void appendLoopVoicingCard();
     void rebuildArrangeTracks (bool keepView);
+    /** The shown card's levels, waves (with the finished reverse swells), touches and, when asked, change bytes on the rows. */
+    void fillProposalRows (std::vector<KesTrackArea::Track>& area, const kestro::proposal::Result& proposal, const KesDiff::Result& diff,
+                           bool withChanges) const;
+    /** Redraws the shown card's track pictures, as when its reverse swells have finished rendering. */
+    void refreshShownProposalWaves();
+    // Track drag-out (KestrovaWindowTrackDrag.cpp).
+    /** Rows made from now on render before a drag when a built version is shown; the Original's drag their stems. */
+    void armTrackRender (bool builtVersionShown);
+    /** Renders the shown version's track of this display row into the drag cache and tells the row. */
+    void renderDraggedTrack (int row);
     void showShownPlanOnAssistant();
     [[nodiscard]] static juce::String workOrderOf (const kestro::proposal::Result* proposal);
     [[nodiscard]] std::vector<std::vector<KesTrackRow::Touch>> touchedBarsOfShownCard() const;
@@ -587,6 +604,8 @@ private:
     [[nodiscard]] static std::vector<KesVersionSignature::Card> shelfSignature (const std::vector<KesStoredVersion>& shelf);
     [[nodiscard]] ShelfSnapshot snapshotNow() const;
     void showRestoredOptions();
+    /** The build options (lengths, thinning, material, fills, transition effects) into the side panel. */
+    void showBuildOptions();
     void rememberUpdatedShelf();
     void storeShownOverrides();
     void reloadShownOverrides();
@@ -718,6 +737,7 @@ private:
     [[nodiscard]] double currentVolumeDecibels() const;
     void rebuildSettingsLater (bool relabel = false);
     void settingChanged (int page, int group, int row);
+    void resetSettingsToDefaults();
     void applySettingChange (const KesSettingsWindow::Row& row, int page, int group, int rowIndex);
     void restoreScaleAtStart();
     void openDataFolder();
@@ -781,6 +801,11 @@ private:
         int beat = -1;
     };
     std::optional<PendingReanalysis> pendingReanalysis;
+    // The grid the running re-analysis measures on, the one the shown analysis was measured on when
+    // the user set it, and whether the running job re-measures a reopened folder on its stored grid.
+    std::optional<KesSessionState::Grid> gridAsked, handGrid;
+    bool reopenOnStoredGrid = false;
+    bool windowFillsArrange = false; // the window itself refills the arrange screen: its axis and kept solo are not the user's
     std::vector<std::pair<int, KestrovaLookAndFeel::Role>> pendingRoleChanges;
 
     // Session.
@@ -947,6 +972,7 @@ private:
     KesExamples::Running shownExampleRun; // the download's state the tiles show
 
     // Jobs, last so that they go first: destroying a future waits for its task.
+    std::unique_ptr<KesTrackDragJob> trackDragJob;
     std::future<KesLcRender::Result> lcFuture;
     KesAudioLoader::CancelFlag loadCancel;
     std::future<KesCachedLoad::Ergebnis> loadFuture;

@@ -103,6 +103,44 @@ void KestrovaWindow::buildSettings()
     overlay.setFooterNote (KesSettingsPages::footerNote());
     overlay.onRowChanged = [this] (int page, int group, int row)
     { settingChanged (page, group, row); };
+    overlay.onResetToDefaults = [this]
+    { resetSettingsToDefaults(); };
+}
+
+// The preferences of the settings pages go back to a fresh install's: scale, preview volume,
+// tooltips, reopening, the track cache and its limit, and the language. The chosen output device
+// and the remembered Loopcloud folder say where things are, not how the program behaves: they stay.
+void KestrovaWindow::resetSettingsToDefaults()
+{
+    KesUserLog::logUser ("settings reset to defaults");
+    if (mainView == nullptr)
+        return;
+    const auto previousLanguage = settings != nullptr ? settings->getUiLanguage() : juce::String ("auto");
+
+    mainView->headerBar().scaleDropdown().setSelectedIndex (kScaleOptions.indexOf ("100%"), juce::dontSendNotification);
+    applyScale (1.0);
+    rememberScale();
+
+    player.setGainDecibels (0.0);
+    mainView->arrangeView().transport.levelSlider.setValue (0.0, juce::dontSendNotification);
+    mainView->arrangeView().transport.repaint();
+    mainView->tooltips().setEnabled (true);
+    trackCache.budget = kDefaultCacheLimitBytes;
+    if (settings != nullptr)
+    {
+        settings->setPreviewVolumeDecibels (0.0);
+        settings->setTooltipsEnabled (true);
+        settings->setReopenLastSession (true);
+        settings->setTrackCacheEnabled (true);
+        settings->setTrackCacheLimitGb (kDefaultCacheLimitGb);
+        settings->setUiLanguage ("auto");
+    }
+    sweepTrackCache();
+
+    const bool languageChanged = previousLanguage != "auto";
+    if (languageChanged)
+        KesLocalisation::applyLanguage ("auto");
+    rebuildSettingsLater (languageChanged);
 }
 
 // Rebuilt one message later, never inside the overlay's own callback; the same page stays. A

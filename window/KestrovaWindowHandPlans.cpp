@@ -85,6 +85,22 @@ void KestrovaWindow::dropStaleHandPlan (const juce::String& templateId)
     noteSectionsReset (reason);
 }
 
+void KestrovaWindow::forgetLastSong()
+{
+    if (! handPlan.lengths.empty())
+    {
+        juce::Logger::writeToLog ("Proposal | hand-drawn sections reset | song changed | were " + joined (handPlan.lengths));
+        lastResetReason = "song";
+        handPlan = {};
+    }
+    pendingReselect.reset();
+    if (mainView == nullptr)
+        return;
+    auto& arrange = mainView->arrangeView();
+    arrange.clearTrackOrder();
+    arrange.setSoloedTracks ({});
+}
+
 void KestrovaWindow::noteSectionsReset (const juce::String& reason)
 {
     if (reason == "template")

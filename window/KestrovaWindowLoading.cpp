@@ -11,6 +11,7 @@
 #include "ui/foundation/KesCoreBridge.h"
 
 #include <iostream>
+#include <utility>
 
 namespace
 {
@@ -314,6 +315,9 @@ void KestrovaWindow::beginReanalysis (bool useGrid, double bpm, double offsetSec
     const bool grid = useGrid || nameTempoHint > 0.0;
     const double tempo = useGrid ? bpm : nameTempoHint;
     const double offset = useGrid ? offsetSeconds : 0.0;
+    gridAsked.reset();
+    if (useGrid)
+        gridAsked = KesSessionState::Grid{ bpm, offsetSeconds, std::max (beat, 0) };
     try
     {
         loadFuture = std::async (std::launch::async, [input, name = songName, grid, tempo, offset, beat, vocab = vocabulary]
@@ -397,6 +401,7 @@ void KestrovaWindow::applyLoaded (KesAnalysisJob::Result result)
     endLoadBusy();
 
     const bool complete = isComplete (result.analysis);
+    const bool onStoredGrid = std::exchange (reopenOnStoredGrid, false);
     juce::Logger::writeToLog ("Load | " + result.name + " | " + juce::String (static_cast<int> (result.loaded.sources.size())) + " source file(s) | "
                               + juce::String (static_cast<int> (result.loaded.tracks.size())) + " track(s) | "
                               + juce::String (juce::roundToInt (juce::Time::getMillisecondCounterHiRes() - loadStart)) + " ms"
@@ -440,6 +445,16 @@ void KestrovaWindow::applyLoaded (KesAnalysisJob::Result result)
         boxes->warning (TRANS ("Some audio files were skipped"),
                         TRANS ("Some audio files could not be loaded: FILES").replace ("FILES", result.loaded.skipped.joinIntoString ("\n")));
 
+    // A stored grid that no longer measures is dropped: the folder opens on its measured grid.
+    if (! complete && onStoredGrid && ! result.loaded.tracks.empty())
+    {
+        replaceDecoded (std::move (result.loaded));
+        storedSession.grid.reset();
+        reopenOnStoredGrid = true;
+        beginReanalysis (false, 0.0, 0.0, -1);
+        return;
+    }
+
     if (! complete)
     {
         replaceDecoded (std::move (result.loaded));
@@ -471,14 +486,19 @@ void KestrovaWindow::applyLoaded (KesAnalysisJob::Result result)
     }
 
     // A complete result.
-    const bool reanalysed = result.reanalysed;
+    const bool reanalysed = result.reanalysed && ! onStoredGrid;
     replaceDecoded (std::move (result.loaded));
     analysis = std::move (result.analysis);
     songName = result.name;
     views.songTitle = songName;
-    if (! result.withGrid)
+    // Bar one picks count from this grid: the measured one, or the hand-set grid less its picked beats
+    // (a new tempo, which picks none, is a new base).
+    if (result.withGrid && result.reanalysed && gridAsked.has_value() && gridAsked->bpm > 0.0)
+        gridOffset = gridAsked->offsetSeconds - gridAsked->downbeat * 60.0 / gridAsked->bpm;
+    else
         gridOffset = analysis.offset;
     downbeatShift = std::max (result.downbeatShift, 0);
+    handGrid = result.reanalysed ? gridAsked : std::nullopt;
     player.setPlaying (false);
     const auto usedCount = decoded.analysisTracks.empty() ? kestro::usedTrackIndices (decoded.tracks).size() : std::size_t{ 0 };
     muted.assign (usedCount, false);
@@ -499,6 +519,16 @@ void KestrovaWindow::applyLoaded (KesAnalysisJob::Result result)
     if (isReportMode() && ! loadReportSessionIfRequested())
         return;
 
+    // A reopened folder whose grid the user set by hand is measured again on that grid before its
+    // state is shown: otherwise every bar line, section and export would sit on the measured one.
+    if (! result.reanalysed && storedSessionFound && storedSession.grid.has_value() && ! isReportMode())
+    {
+        const auto grid = *storedSession.grid;
+        reopenOnStoredGrid = true;
+        beginReanalysis (true, grid.bpm, grid.offsetSeconds, grid.downbeat);
+        return;
+    }
+
     // The song's own cut-from first, so that a restored session's choice wins.
     preselectGestureCutFrom();
     const bool sessionRestored = storedSessionFound;
@@ -509,10 +539,13 @@ void KestrovaWindow::applyLoaded (KesAnalysisJob::Result result)
     if (sessionRestored && ! isReportMode())
         screen = storedSession.screen == "assistant" ? 1 : 0;
 
+    if (! reanalysed)
+        forgetLastSong();
     fillArrangeScreen (sessionRestored || reanalysed);
 
     if (sessionRestored)
     {
+        showRestoredOptions();
         juce::Array<juce::var> recipes;
         auto* original = new juce::DynamicObject();
         original->setProperty ("kind", "original");
@@ -527,7 +560,10 @@ void KestrovaWindow::applyLoaded (KesAnalysisJob::Result result)
         views.axis.firstBar = std::max (1, storedSession.firstBar);
         views.axis.visibleBars = std::max (1, storedSession.visibleBars);
         if (mainView != nullptr)
+        {
+            const juce::ScopedValueSetter<bool> own (windowFillsArrange, true);
             mainView->arrangeView().setViewRange (views.axis.visibleBars, views.axis.firstBar);
+        }
         storedSessionFound = false;
         scheduleSessionStateSave();
     }
@@ -571,11 +607,12 @@ void KestrovaWindow::applyLoaded (KesAnalysisJob::Result result)
 
 void KestrovaWindow::showOnsetsForGridCheck()
 {
+    // The picture is drawn on the measured grid; the view itself moves bar one to the chosen beat.
     views.onsetPlaces.clear();
     views.onsetPeaks.clear();
     if (! analysis.onset.empty() && analysis.bpm > 0.0)
     {
-        const int first = kestro::tempo::firstBarWithHits (analysis.onset, analysis.offset, analysis.bpm, analysis.measurement.bars, 4);
+        const int first = kestro::tempo::firstBarWithHits (analysis.onset, gridOffset, analysis.bpm, analysis.measurement.bars, 4);
         const int start = kestro::tempo::pictureStartBar (first, analysis.measurement.bars, kPictureBars);
         juce::Logger::writeToLog ("Analysis | grid picture | first hit bar " + juce::String (first) + " | shown from " + juce::String (start));
         views.gridFirstBar = start;
@@ -584,7 +621,7 @@ void KestrovaWindow::showOnsetsForGridCheck()
         float largest = 0.0f;
         for (int b = 0; b < kPictureBeats; ++b)
         {
-            const auto p = kestro::tempo::peakWithPlaceInBeat (analysis.onset, analysis.offset, analysis.bpm, firstBeat + b);
+            const auto p = kestro::tempo::peakWithPlaceInBeat (analysis.onset, gridOffset, analysis.bpm, firstBeat + b);
             places.push_back (static_cast<float> (p.place - firstBeat));
             peaks.push_back (p.peak);
             largest = std::max (largest, p.peak);

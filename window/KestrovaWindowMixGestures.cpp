@@ -119,6 +119,9 @@ void KestrovaWindow::updatePlayerMix()
 
 void KestrovaWindow::gestureOptionChanged()
 {
+    // The shelf stays as it is, but the state an undo returns to now has these effects.
+    if (rememberedShelfValid)
+        rememberedShelf.state.transitionFx = captureSessionState().transitionFx;
     updatePlayerMix(); // which also refreshes the touched bars
 }
 
@@ -246,6 +249,7 @@ void KestrovaWindow::prepareSwellsForPlayback()
                     window->mainView->arrangeView().setReverseSwellResultNote (noSwellNote (window->currentGestures));
                 }
                 window->swellClips = shared;
+                window->refreshShownProposalWaves();
                 if (window->shownProposal() != nullptr)
                 {
                     window->requestMixBuild();

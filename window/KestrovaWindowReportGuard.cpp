@@ -170,6 +170,7 @@ juce::var KestrovaWindow::applyReportHandPlanGuard (int boundary, int bars)
     steps.add (resetStep);
 
     steps.add (guardDragRecord ("new song", boundary, bars));
+    forgetLastSong();
     fillArrangeScreen (false);
     steps.add (guardStepRecord ("new song", false, false));
     return steps;

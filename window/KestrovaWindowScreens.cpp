@@ -104,6 +104,12 @@ juce::File KestrovaWindow::arrangedTrackDragFile (int row)
     return file;
 }
 
+juce::String KestrovaWindow::auditionGainKey (const kestro::Track& track) const
+{
+    const auto folder = decoded.sources.empty() ? juce::String() : juce::File (decoded.sources.front().path).getParentDirectory().getFullPathName();
+    return "track-audition-gain|" + folder + "|" + juce::String::fromUTF8 (track.id.c_str());
+}
+
 void KestrovaWindow::fillArrangeScreen (bool keepTarget)
 {
     const bool stems = decoded.analysisTracks.empty();
@@ -117,6 +123,7 @@ void KestrovaWindow::fillArrangeScreen (bool keepTarget)
     const auto paths = sourcePaths();
     views.arrangeRows = static_cast<int> (KesCoreBridge::toAreaTracks (rows, analysis.sections.features, &analysis.measurement, nullptr, &paths).size());
     KesArrangeView* arrange = mainView != nullptr ? &mainView->arrangeView() : nullptr;
+    const juce::ScopedValueSetter<bool> ownAxis (windowFillsArrange, true);
     if (arrange != nullptr)
     {
         arrange->setMixControlsAvailable (stems);
@@ -129,18 +136,16 @@ void KestrovaWindow::fillArrangeScreen (bool keepTarget)
         auto axis = arrange->getAxis();
         axis.secondsPerBar = analysis.measurement.barSeconds;
         arrange->setAxis (axis);
+        armTrackRender (false);
         KesCoreBridge::applyTracks (*arrange, rows, analysis.sections.features, &analysis.measurement, nullptr, &paths);
         arrange->setMutedTracks (muted);
     }
 
     // One audition volume per row, remembered per folder and track in the library.
     views.auditionGains.clear();
-    const auto folderOfSources = decoded.sources.empty() ? juce::String() : juce::File (decoded.sources.front().path).getParentDirectory().getFullPathName();
     for (const auto index : kestro::usedTrackIndices (rows))
     {
-        const auto stored = database != nullptr && database->isOpen()
-                                ? database->getConfig ("track-audition-gain|" + folderOfSources + "|" + juce::String::fromUTF8 (rows[index].id.c_str()))
-                                : juce::String();
+        const auto stored = database != nullptr && database->isOpen() ? database->getConfig (auditionGainKey (rows[index])) : juce::String();
         views.auditionGains.push_back (stored.isEmpty() ? 1.0f : juce::jlimit (0.0f, 1.0f, stored.getFloatValue()));
     }
 

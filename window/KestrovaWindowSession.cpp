@@ -80,6 +80,7 @@ KesSessionState KestrovaWindow::captureSessionState() const
     state.firstBar = static_cast<int> (std::nearbyint (axis.firstBar));
     state.visibleBars = axis.visibleBars;
     state.screen = screen == 1 ? "assistant" : "arrange";
+    state.grid = handGrid;
     return state;
 }
 

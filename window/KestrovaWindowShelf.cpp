@@ -359,16 +359,63 @@ std::vector<std::vector<KesTrackRow::Touch>> KestrovaWindow::touchedBarsOfShownC
     return lists;
 }
 
+void KestrovaWindow::fillProposalRows (std::vector<KesTrackArea::Track>& area, const kestro::proposal::Result& proposal, const KesDiff::Result& diff,
+                                       bool withChanges) const
+{
+    // Each row plays its source bars at the lane's gain; its picture is the proposal rendered as it plays.
+    const auto& rows = arrangeRows();
+    const auto used = kestro::usedTrackIndices (rows);
+    for (std::size_t a = 0; a < area.size() && a < used.size(); ++a)
+        if (rows[used[a]].returnPath)
+            area[a].note = "Return path. The proposal keeps it as the tail of the other tracks.";
+    const auto bars = static_cast<std::size_t> (std::max (0, proposal.endBar));
+    for (std::size_t a = 0; a < area.size() && a < proposal.lanes.size(); ++a)
+    {
+        const auto& lane = proposal.lanes[a];
+        std::vector<float> levels (bars, 0.0f);
+        for (std::size_t bar = 0; bar < bars && bar < lane.gains.size() && bar < lane.sourceBars.size(); ++bar)
+            levels[bar] = std::clamp (lane.gains[bar] * measuredLevel (analysis.sections.features, a, lane.sourceBars[bar]), 0.0f, 1.0f);
+        area[a].barLevels = std::move (levels);
+    }
+    KesCoreBridge::applyProposalWaves (area, KesCoreBridge::proposalWaves (rows, proposal, currentGestures, finishedSwellClips(), kWaveColumnsPerBar,
+                                                                           analysis.measurement.barSeconds, analysis.offset));
+    // Change bytes hide a row's effect badges, so the rows carry them only while the difference is shown.
+    if (withChanges)
+        KesDifferenceRows::apply (area, diff);
+    const auto touches = touchedBarsOfShownCard();
+    for (std::size_t a = 0; a < area.size() && a < touches.size(); ++a)
+        area[a].touches = touches[a];
+}
+
+void KestrovaWindow::refreshShownProposalWaves()
+{
+    const auto* proposal = shownProposal();
+    if (mainView == nullptr || proposal == nullptr)
+        return;
+    const juce::ScopedValueSetter<bool> ownAxis (windowFillsArrange, true);
+    auto& arrange = mainView->arrangeView();
+    const auto& rows = arrangeRows();
+    const auto paths = sourcePaths();
+    auto area = KesCoreBridge::toAreaTracks (rows, analysis.sections.features, &analysis.measurement, nullptr, &paths);
+    const auto diff = KesDifferenceRows::calculate (rows, analysis.measurement, proposal);
+    fillProposalRows (area, *proposal, diff.diff, arrange.isDifferenceShown());
+    armTrackRender (true);
+    arrange.setTracks (std::move (area));
+    arrange.setMutedTracks (muted);
+}
+
 void KestrovaWindow::rebuildArrangeTracks (bool keepView)
 {
     if (mainView == nullptr)
         return;
+    const juce::ScopedValueSetter<bool> ownAxis (windowFillsArrange, true);
     auto& arrange = mainView->arrangeView();
     const auto& rows = arrangeRows();
     const auto paths = sourcePaths();
     const auto* proposal = shownProposal();
     auto area = KesCoreBridge::toAreaTracks (rows, analysis.sections.features, &analysis.measurement, nullptr, &paths);
 
+    armTrackRender (proposal != nullptr);
     if (proposal == nullptr)
     {
         if (! keepView)
@@ -384,23 +431,8 @@ void KestrovaWindow::rebuildArrangeTracks (bool keepView)
         return;
     }
 
-    // Each row plays its source bars at the lane's gain; its picture is the proposal rendered as it plays.
-    const auto bars = static_cast<std::size_t> (std::max (0, proposal->endBar));
-    for (std::size_t a = 0; a < area.size() && a < proposal->lanes.size(); ++a)
-    {
-        const auto& lane = proposal->lanes[a];
-        std::vector<float> levels (bars, 0.0f);
-        for (std::size_t bar = 0; bar < bars && bar < lane.gains.size() && bar < lane.sourceBars.size(); ++bar)
-            levels[bar] = std::clamp (lane.gains[bar] * measuredLevel (analysis.sections.features, a, lane.sourceBars[bar]), 0.0f, 1.0f);
-        area[a].barLevels = std::move (levels);
-    }
-    KesCoreBridge::applyProposalWaves (area, KesCoreBridge::proposalWaves (rows, *proposal, currentGestures, finishedSwellClips(), kWaveColumnsPerBar,
-                                                                           analysis.measurement.barSeconds, analysis.offset));
     const auto diff = KesDifferenceRows::calculate (rows, analysis.measurement, proposal);
-    KesDifferenceRows::apply (area, diff.diff);
-    const auto touches = touchedBarsOfShownCard();
-    for (std::size_t a = 0; a < area.size() && a < touches.size(); ++a)
-        area[a].touches = touches[a];
+    fillProposalRows (area, *proposal, diff.diff, arrange.isDifferenceShown());
 
     std::vector<KesSectionRuler::Section> sections;
     for (const auto& section : proposal->planSections)
@@ -415,7 +447,12 @@ void KestrovaWindow::rebuildArrangeTracks (bool keepView)
     arrange.setSections (std::move (sections));
     arrange.setTracks (std::move (area));
     arrange.setEnergyCurves (KesCoreBridge::proposalEnergyCurve (*proposal), views.templateCurve);
-    arrange.setChangeCounts (diff.diff.onlyProposed, diff.diff.onlyMeasured, diff.bars);
+    // All bars on one scale: the largest count fills half the strip.
+    int largest = 1;
+    for (const auto* counts : { &diff.diff.onlyProposed, &diff.diff.onlyMeasured })
+        for (const auto count : *counts)
+            largest = std::max (largest, static_cast<int> (count));
+    arrange.setChangeCounts (diff.diff.onlyProposed, diff.diff.onlyMeasured, largest);
     arrange.setMutedTracks (muted);
     const auto& card = *shownShelfCard();
     sectionsWentIntoRuler (! card.loopDevelopment && ! card.identityWithheld && ! card.rolled, true);

@@ -73,6 +73,18 @@ void KestrovaWindow::showRestoredOptions()
     auto& arrange = mainView->arrangeView();
     arrange.setTemplateIndex (templateIndex);
     arrange.setTargetBars (targetBars);
+    showBuildOptions();
+    auto& assistant = mainView->assistantView();
+    assistant.setTemplateIndex (templateIndex);
+    assistant.setTargetBars (targetBars, analysis.measurement.bars);
+}
+
+// The side panel shows the options the window builds with, whatever the panel's own defaults are.
+void KestrovaWindow::showBuildOptions()
+{
+    if (mainView == nullptr)
+        return;
+    auto& arrange = mainView->arrangeView();
     arrange.setVariableLengths (variableLengths);
     arrange.setRebuild (rebuildFully ? 1 : 0);
     arrange.setSectionThinning (sectionThinning);
@@ -86,9 +98,6 @@ void KestrovaWindow::showRestoredOptions()
     arrange.setReverseSwell (reverseSwell);
     arrange.setReverseSwellCutFrom (swellCutFrom);
     arrange.setAnnounce (announce);
-    auto& assistant = mainView->assistantView();
-    assistant.setTemplateIndex (templateIndex);
-    assistant.setTargetBars (targetBars, analysis.measurement.bars);
 }
 
 bool KestrovaWindow::restorePreviousShelf()

@@ -3,6 +3,7 @@
 #include "window/KestrovaWindow.h"
 
 #include "services/KesDownloadServer.h"
+#include "ui/overlays/KesTourOverlay.h"
 #include "services/VersionCompare.h"
 #include "storage/KesAppVersion.h"
 #include "window/KesUserLog.h"
@@ -20,7 +21,8 @@ juce::String KestrovaWindow::downloadServer() const
 
 void KestrovaWindow::startUpdateCheckOnce()
 {
-    if (updateCheckStarted || isReportMode())
+    // A box offering an update must not cover the tour: the check waits until the tour is over.
+    if (updateCheckStarted || isReportMode() || (mainView != nullptr && mainView->tourOverlay().isRunning()))
         return;
     updateCheckStarted = true;
     juce::WeakReference<KestrovaWindow> self (this);

@@ -119,11 +119,14 @@ void KestrovaWindow::wireLoadAndSections()
         logUser ("build");
         setScreen (0);
     };
-    assistant.onRoleChanged = [this] (int track, KestrovaLookAndFeel::Role role)
+    // A role chip on an arrange row does what the assistant's role list does: rows are the used tracks.
+    const auto roleChanged = [this] (int track, KestrovaLookAndFeel::Role role)
     {
         logUser ("role changed | " + juce::String (track) + " | " + juce::String (static_cast<int> (role)));
         changeRole (track, role);
     };
+    assistant.onRoleChanged = roleChanged;
+    arrange.onRoleChanged = roleChanged;
     assistant.onTempoChanged = [this] (double bpm)
     {
         logUser ("tempo changed | " + juce::String (bpm, 2));
@@ -134,7 +137,8 @@ void KestrovaWindow::wireLoadAndSections()
         logUser ("downbeat chosen | " + juce::String (beat));
         if (analysis.bpm <= 0.0)
             return;
-        beginReanalysis (true, analysis.bpm, beat * 60.0 / analysis.bpm + analysis.offset, beat);
+        // Each pick counts from the measured grid, not from the last pick.
+        beginReanalysis (true, analysis.bpm, beat * 60.0 / analysis.bpm + gridOffset, beat);
     };
     arrange.onLoadStems = [this]
     { setScreen (1); };
@@ -174,11 +178,18 @@ void KestrovaWindow::wirePlayback()
     };
     arrange.onSoloChanged = [this] (const std::vector<bool>& flags)
     {
+        // New rows report the solo they kept, which is played but is not the user's doing; one the
+        // window already plays is no change.
+        auto wanted = flags;
+        wanted.resize (muted.size(), false);
+        if (wanted == soloed)
+            return;
         juce::StringArray set;
         for (std::size_t i = 0; i < flags.size(); ++i)
             if (flags[i])
                 set.add (juce::String (static_cast<int> (i)));
-        logUser ("solo changed | " + (set.isEmpty() ? juce::String ("none") : set.joinIntoString (",")));
+        if (! windowFillsArrange)
+            logUser ("solo changed | " + (set.isEmpty() ? juce::String ("none") : set.joinIntoString (",")));
         if (! decoded.analysisTracks.empty())
             return;
         soloed = flags;
@@ -310,11 +321,11 @@ void KestrovaWindow::wirePlayback()
     arrange.onVolumeChanged = [this] (int track, float gain)
     {
         logUser ("track audition volume saved | " + juce::String (track) + " | " + juce::String (gain, 5));
+        // Rows are the used tracks; stored under the same key the arrange screen reads them back with.
         const auto& rows = arrangeRows();
-        if (track < 0 || track >= static_cast<int> (rows.size()) || database == nullptr || ! database->isOpen())
+        const auto used = kestro::usedTrackIndices (rows);
+        if (track < 0 || track >= static_cast<int> (used.size()) || database == nullptr || ! database->isOpen())
             return;
-        const auto folder = lastLoadPaths.isEmpty() ? juce::String() : juce::File (lastLoadPaths[0]).getParentDirectory().getFullPathName();
-        (void) database->setConfig ("track-audition-gain|" + folder + "|" + juce::String (rows[static_cast<std::size_t> (track)].name),
-                                    juce::String (gain, 7));
+        (void) database->setConfig (auditionGainKey (rows[used[static_cast<std::size_t> (track)]]), juce::String (gain, 7));
     };
 }

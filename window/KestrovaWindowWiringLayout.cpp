@@ -94,5 +94,20 @@ void KestrovaWindow::wireLayoutCallbacks()
             settings->setFindingsStripCollapsed (collapsed);
     };
 
+    // The first bar and zoom are part of the folder's stored state.
+    arrange.onAxisChanged = [this]
+    {
+        if (windowFillsArrange)
+            return;
+        logUser ("timeline zoom changed");
+        scheduleSessionStateSave();
+    };
+    mainView->onDifferenceShownChanged = [this] (bool shown)
+    {
+        logUser ("difference shown | " + yesNo (shown));
+        rebuildArrangeTracks (true);
+        scheduleSessionStateSave();
+    };
+
     wireExportCallbacks();
 }

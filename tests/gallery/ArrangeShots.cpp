@@ -40,6 +40,35 @@ void wholeViews (Gallery& gallery)
         gallery.save ("arrange-song", sheet);
     }
     {
+        Sheet sheet ("Arrange view: a built card");
+        KesArrangeView view;
+        view.setSize (kWidth, kHeight);
+        auto song = kestro::test::syntheticArrangeSong (96, 12, 7);
+        // A reverse swell on the bass besides the roll and the sweep; while the difference is off the
+        // rows carry no change bytes, so each row with an effect shows its ROLL, SWELL or FILTER badge.
+        KesTrackRow::Touch swell;
+        swell.isSwell = true;
+        swell.on = true;
+        swell.startBar = 31.0;
+        swell.endBar = 33.0;
+        song.tracks[2].touches.push_back (swell);
+        auto withChanges = song.tracks;
+        for (auto& track : song.tracks)
+            track.changes.clear();
+        kestro::test::fillArrangeView (view, song);
+        int largest = 1;
+        for (const auto* counts : { &song.added, &song.removed })
+            for (const int count : *counts)
+                largest = std::max (largest, count);
+        view.setChangeCounts (song.added, song.removed, largest);
+        sheet.add ("version 1 shown: effect badges on the rows, difference off", view);
+        sheet.newRow();
+        view.setTracks (withChanges);
+        view.setDifferenceShown (true);
+        sheet.add ("difference shown: the delta strip scaled by its largest count, change colours on the rows", view);
+        gallery.save ("arrange-built-card", sheet);
+    }
+    {
         Sheet sheet ("Arrange view: playing while the next mix is prepared");
         KesArrangeView view;
         view.setSize (kWidth, kHeight);

@@ -81,6 +81,30 @@ TEST (KesSessionState, RoundTripThroughStoredTextGivesAnEqualRecord)
     EXPECT_EQ (textOf (direct), textOf (original));
 }
 
+TEST (KesSessionState, AHandSetGridIsKeptAndARecordWithoutOneHasNone)
+{
+    auto withGrid = filled();
+    withGrid.grid = KesSessionState::Grid{ 123.5, 0.734375, 2 };
+    const auto text = textOf (withGrid);
+    EXPECT_TRUE (text.endsWith (R"("visibleBars": 64, "grid": {"bpm": 123.5, "offset": 0.734375, "downbeat": 2}})")) << text;
+    KesSessionState read;
+    ASSERT_TRUE (KesSessionState::fromJson (juce::JSON::parse (text), read));
+    ASSERT_TRUE (read.grid.has_value());
+    EXPECT_EQ (read.grid->bpm, 123.5);
+    EXPECT_EQ (read.grid->offsetSeconds, 0.734375);
+    EXPECT_EQ (read.grid->downbeat, 2);
+    EXPECT_EQ (textOf (read), text);
+
+    // Whole-number tempi are stored as integers by the JSON writer and read back all the same.
+    ASSERT_TRUE (KesSessionState::fromJson (juce::JSON::parse (R"({"path": "/x", "grid": {"bpm": 124, "offset": 0, "downbeat": 0}})"), read));
+    ASSERT_TRUE (read.grid.has_value());
+    EXPECT_EQ (read.grid->bpm, 124.0);
+
+    auto out = withGrid;
+    ASSERT_TRUE (KesSessionState::fromJson (juce::JSON::parse (textOf (filled())), out));
+    EXPECT_FALSE (out.grid.has_value()) << "an older record without a grid keeps the measured one";
+}
+
 TEST (KesSessionState, AbsentKeysTakeTheDefaultsNotThePreviousContents)
 {
     auto out = filled();
@@ -136,6 +160,13 @@ TEST (KesSessionState, DamagedOrWrongTypedTextIsRejectedWhole)
         R"({"path": "/x", "screen": null})",
         R"({"path": "/x", "vocabulary": ["pop"]})",
         R"({"path": "/x", "material": {"a": 1}})",
+        R"({"path": "/x", "grid": null})",
+        R"({"path": "/x", "grid": [124, 0.5, 1]})",
+        R"({"path": "/x", "grid": {"bpm": 124, "offset": 0.5}})",
+        R"({"path": "/x", "grid": {"bpm": "124", "offset": 0.5, "downbeat": 1}})",
+        R"({"path": "/x", "grid": {"bpm": 0, "offset": 0.5, "downbeat": 1}})",
+        R"({"path": "/x", "grid": {"bpm": 124, "offset": 0.5, "downbeat": 4}})",
+        R"({"path": "/x", "grid": {"bpm": 124, "offset": 0.5, "downbeat": 1.5}})",
     };
     for (const char* text : cases)
     {

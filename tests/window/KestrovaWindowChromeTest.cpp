@@ -40,6 +40,52 @@ TEST_F (ChromeWindow, TheHeaderShowsTheVersionAndTheSettingsHoldTheirStoredValue
     EXPECT_EQ (main().tooltips().getWindow(), nullptr);
 }
 
+TEST_F (ChromeWindow, ResetToDefaultsPutsThePreferencesBackAndTheRowsShowIt)
+{
+    change ("Tooltips");
+    change ("Reopen last project");
+    change ("Track cache");
+    change ("Cache limit", 3);
+    change ("Preview volume", 0, 0.5f);
+    change ("Interface scale", 3);
+    pumpMessages (50);
+    ASSERT_FALSE (settings().getTooltipsEnabled());
+
+    const int before = log.lines().size();
+    overlay().getResetButton().onClick();
+    pumpMessages (100);
+    EXPECT_EQ (linesAfter (log.lines(), before, "User | ").joinIntoString ("\n"), "User | settings reset to defaults");
+
+    EXPECT_TRUE (settings().getTooltipsEnabled());
+    EXPECT_TRUE (settings().getReopenLastSession());
+    EXPECT_TRUE (settings().getTrackCacheEnabled());
+    EXPECT_EQ (settings().getTrackCacheLimitGb(), 8);
+    EXPECT_EQ (settings().getPreviewVolumeDecibels(), 0.0);
+    EXPECT_EQ (settings().getUiScale(), 1.0);
+    EXPECT_TRUE (main().tooltips().isEnabled());
+    EXPECT_EQ (main().arrangeView().transport.levelSlider.getValue(), 0.0);
+    EXPECT_EQ (juce::Desktop::getInstance().getGlobalScaleFactor(), 1.0f);
+    struct Expected
+    {
+        const char* key;
+        bool on;
+        int chosen;
+    };
+    for (const auto& e : { Expected{ "Tooltips", true, -1 }, Expected{ "Reopen last project", true, -1 }, Expected{ "Track cache", true, -1 },
+                           Expected{ "Cache limit", false, 2 }, Expected{ "Interface scale", false, 2 } })
+    {
+        SCOPED_TRACE (e.key);
+        const auto place = findRow (overlay(), e.key);
+        const auto row = overlay().getRow (place.page, place.group, place.row);
+        if (e.chosen < 0)
+            EXPECT_EQ (row.on, e.on);
+        else
+            EXPECT_EQ (row.chosen, e.chosen);
+    }
+    const auto volume = findRow (overlay(), "Preview volume");
+    EXPECT_EQ (overlay().getRow (volume.page, volume.group, volume.row).valueText, "0.0 dB");
+}
+
 TEST_F (ChromeWindow, SwitchesSliderAndListsWriteTheirSettingAfterTheirUserLine)
 {
     const int before = log.lines().size();

@@ -378,7 +378,12 @@ TEST_F (PlayingWindow, ASavedTrackVolumeIsStoredForItsFolderAndTrack)
 
     KesDatabase database;
     ASSERT_TRUE (database.open (KesDatabase::libraryFile (folder.file ("data"))));
-    // The track's name is its file's name without the extension that the role list shows.
-    const auto key = "track-audition-gain|" + folder.file ("song").getFullPathName() + "|" + rows[1].name.upToLastOccurrenceOf (".", false, false);
-    EXPECT_EQ (database.getConfig (key), "0.4321000") << key;
+    // Stored under the key the arrange screen reads it back with: the track's id, the file name the role
+    // list shows and the track's place among the loaded tracks.
+    const auto stem = "track-audition-gain|" + folder.file ("song").getFullPathName() + "|" + rows[1].name + "#";
+    juce::StringArray stored;
+    for (int place = 0; place < 16; ++place)
+        if (database.getConfig (stem + juce::String (place)).isNotEmpty())
+            stored.add (database.getConfig (stem + juce::String (place)));
+    EXPECT_EQ (stored, juce::StringArray ("0.4321000")) << stem;
 }

@@ -4,6 +4,8 @@
 // window's close interrupts within a second.
 #include "tests/window/ChromeWindowFixture.h"
 #include "tests/window/KestrovaProcess.h"
+#include "ui/overlays/KesTourOverlay.h"
+#include "ui/overlays/KesTourScript.h"
 
 #include <atomic>
 
@@ -48,7 +50,12 @@ struct Server
 class UpdateWindow : public ChromeWindow
 {
 protected:
-    void SetUp() override {}
+    // The tour of a first run holds the check back; these windows start as a later run does.
+    void SetUp() override
+    {
+        const KesSettings stored (folder.file ("data"));
+        KesTourSeen (&stored).finished (true);
+    }
 
     void openWith (std::function<LocalHttpServer::Reply (const std::string&)> answer)
     {
@@ -85,6 +92,31 @@ TEST_F (UpdateWindow, ANewerVersionIsOfferedOnceAndADeclinedOneIsNotOfferedAgain
                             kCheckTimeoutMs));
     pumpMessages (300);
     EXPECT_TRUE (boxes->questions.isEmpty()) << "the declined version stays quiet";
+}
+
+TEST_F (UpdateWindow, TheCheckWaitsWhileTheTourIsShowing)
+{
+    server->answer = [] (const std::string& path)
+    { return isVersionRequest (path) ? LocalHttpServer::Reply{ 200, versionDocument ("9.9") } : LocalHttpServer::Reply{ 404, "" }; };
+    // A first run on a fresh data folder: the tour starts and the check must not cover it.
+    window = std::make_unique<KestrovaWindow> (KesStartValues{}, KesPaths{ folder.file ("first run") });
+    window->useDownloadServer (server->http.base(), folder.file ("Downloads"));
+    auto recording = std::make_unique<kestro::test::RecordingBoxes>();
+    boxes = recording.get();
+    window->setBoxes (std::move (recording));
+    ASSERT_TRUE (pumpUntil ([this]
+                            { return main().tourOverlay().isRunning(); },
+                            kCheckTimeoutMs));
+    pumpMessages (500);
+    EXPECT_EQ (server->versionRequests.load(), 0);
+    EXPECT_EQ (window->runningUpdateCheck(), nullptr);
+    EXPECT_TRUE (boxes->questions.isEmpty());
+
+    main().tourOverlay().skip();
+    EXPECT_TRUE (pumpUntil ([this]
+                            { return ! boxes->questions.isEmpty(); },
+                            kCheckTimeoutMs));
+    EXPECT_EQ (server->versionRequests.load(), 1);
 }
 
 TEST_F (UpdateWindow, NoBoxForTheSameVersionOrAFailedCheck)

@@ -629,6 +629,29 @@ TEST (ReportModeRuns, ViewActionsGoThroughTheViewsAndSayWhichCallbackIsMissingAn
         EXPECT_FALSE ((bool) report["versions"][i]["shown_rebuild"]) << "version " << i;
 }
 
+TEST (ReportModeRuns, TheHandPlanGuardsNewSongStepDropsThePlanForTheReasonSong)
+{
+    // 128 bars: the second song has the first one's length, so only the new song itself can drop the plan.
+    TempFolder folder;
+    ASSERT_TRUE (kestro::test::writeSongStems (folder.file ("song"), 128, kStems));
+    const auto run = kestro::test::runKestrova ({ "--drag-boundary", "1:+4/guard", folder.file ("song").getFullPathName(), "--report",
+                                                  folder.file ("r.json").getFullPathName() },
+                                                folder.file ("home"));
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+    const auto report = readReport (folder.file ("r.json"));
+    const auto& guard = report["boundary_drag"]["guard"];
+    ASSERT_EQ (guard.size(), 20) << juce::JSON::toString (report["boundary_drag"], true);
+    const auto& before = guard[18];
+    const auto& step = guard[19];
+    ASSERT_EQ (before["step"].toString(), "drag before new song");
+    EXPECT_TRUE ((bool) before["kept"]) << juce::JSON::toString (before, true);
+    EXPECT_EQ (step["step"].toString(), "new song");
+    EXPECT_FALSE ((bool) step["kept"]) << juce::JSON::toString (step, true);
+    EXPECT_EQ (step["reason"].toString(), "song");
+    EXPECT_EQ ((int) step["cards_using"], 0);
+    EXPECT_TRUE (run.log.contains ("Proposal | hand-drawn sections reset | song changed | were "));
+}
+
 TEST (ReportModeRuns, TheGestureOverrideGoesThroughTheRowItNamesInItsDisplayPlace)
 {
     TempFolder folder;

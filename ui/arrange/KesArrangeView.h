@@ -148,7 +148,7 @@ public:
     void setSectionNotice (const juce::String& text, const juce::String& tooltip) { ruler.setSectionNotice (text, tooltip); }
     void setEmptyMessage (const juce::String& message) { trackArea.setEmptyMessage (message); }
     void setMixControlsAvailable (bool available) { trackArea.setMixControlsAvailable (available); }
-    void setChangeCounts (std::vector<int> added, std::vector<int> removed, int bars);
+    void setChangeCounts (std::vector<int> added, std::vector<int> removed, int maximum);
     void setChangedBars (std::vector<juce::Range<int>> ranges);
     void setEnergyCurves (std::vector<float> curve, std::vector<float> templateCurve);
     void setRoleBars (std::vector<std::uint8_t> bars) { energy.setRoleBars (std::move (bars)); }

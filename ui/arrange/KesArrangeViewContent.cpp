@@ -10,9 +10,11 @@ void KesArrangeView::setCardSaveState (bool shown, const juce::String& note)
     side().setSaveAsTemplateState (shown, note);
 }
 
-void KesArrangeView::setChangeCounts (std::vector<int> added, std::vector<int> removed, int bars)
+void KesArrangeView::setChangeCounts (std::vector<int> added, std::vector<int> removed, int maximum)
 {
-    delta.setCounts (std::move (added), std::move (removed), bars);
+    delta.setCounts (std::move (added), std::move (removed), maximum);
+    // The counts arrive after the cards: the switch is offered once they are there.
+    versionBar.setDifferenceAvailable (delta.hasCounts());
     resized();
 }
 
@@ -92,7 +94,7 @@ void KesArrangeView::setTracks (std::vector<KesTrackArea::Track> next)
     auto kept = soloFlags;
     kept.resize (tracks.size(), false);
     soloFlags.clear();
-    applySoloed (std::move (kept), false); // new rows keep their solo without reporting it as the user's
+    applySoloed (std::move (kept), true); // new rows keep their solo, and the listener plays what they show
     resized();
 }
 

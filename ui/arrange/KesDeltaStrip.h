@@ -24,6 +24,8 @@ public:
     [[nodiscard]] bool hasCounts() const { return ! addedCounts.empty() || ! removedCounts.empty(); }
     [[nodiscard]] int getHeadWidth() const { return headWidth; }
     [[nodiscard]] int getScaleMax() const { return scaleMax; }
+    [[nodiscard]] const std::vector<int>& getAddedCounts() const noexcept { return addedCounts; }
+    [[nodiscard]] const std::vector<int>& getRemovedCounts() const noexcept { return removedCounts; }
 
     /** The columns [x0, x1) of bar index i (bar i + 1) in a well from h0 to width; empty when out of view. */
     [[nodiscard]] static juce::Range<int> columnOf (const KesTimeAxis& axis, int h0, int width, int index);

@@ -41,7 +41,7 @@ juce::Font captionFont()
 
 juce::String nextWord()
 {
-    return juce::translate ("next") + juce::String::fromUTF8 (" âº");
+    return juce::translate ("next") + juce::String::fromUTF8 (" \u203a");
 }
 
 juce::String idleTip()
@@ -54,6 +54,11 @@ int ceilWidth (const juce::Font& font, const juce::String& text)
     return static_cast<int> (std::ceil (font.getStringWidthFloat (text)));
 }
 } // namespace
+
+juce::String KesFindingRail::nextButtonText()
+{
+    return nextWord();
+}
 
 KesFindingRail::KesFindingRail()
 {

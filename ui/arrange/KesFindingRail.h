@@ -58,6 +58,8 @@ public:
     [[nodiscard]] const std::vector<Placed>& getPlaced() const { return placed; }
     [[nodiscard]] int getOverflowCount() const { return overflow; }
     [[nodiscard]] int getSelectedIndex() const { return selected; }
+    /** The next button's label: the translated "next" and a single right-pointing angle quotation mark. */
+    [[nodiscard]] static juce::String nextButtonText();
     [[nodiscard]] bool isCollapsed() const { return collapsed; }
 
     /** Flags for the findings in a rail at `bounds` (component position and size) with a head of headWidth. */

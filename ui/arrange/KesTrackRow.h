@@ -131,6 +131,9 @@ public:
     [[nodiscard]] bool isDimmed() const { return dimmed; }
     [[nodiscard]] int getHeadWidth() const { return headWidth; }
     [[nodiscard]] int getDragStatus() const { return dragStatus; }
+    [[nodiscard]] bool isDragRenderRequired() const noexcept { return renderRequired; }
+    [[nodiscard]] const juce::File& getDragFile() const noexcept { return dragFile; }
+    [[nodiscard]] const juce::String& getNote() const noexcept { return note; }
     [[nodiscard]] const std::vector<Touch>& getTouches() const { return touches; }
     [[nodiscard]] float getVolume() const { return volume.getValue(); }
 

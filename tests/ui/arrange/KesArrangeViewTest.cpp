@@ -102,6 +102,29 @@ TEST (KesArrangeView, SoloClicksFollowTheCommandKeyRule)
     EXPECT_EQ (f.view.transport.getSoloTrack(), "");
 }
 
+TEST (KesArrangeView, NewRowsReportTheSoloTheyKeep)
+{
+    ViewFixture f;
+    f.view.setSoloedTrack (2);
+    f.solos.clear();
+    // A re-analysis hands the same tracks again: the kept solo goes out, so what plays is what shows.
+    std::vector<KesTrackArea::Track> again;
+    for (int row = 0; row < f.view.trackArea.trackCount(); ++row)
+    {
+        KesTrackArea::Track t;
+        t.name = f.view.trackArea.trackName (f.view.rowFor (row));
+        t.barLevels = std::vector<float> (64, 0.5f);
+        again.push_back (t);
+    }
+    f.view.setTracks (again);
+    ASSERT_EQ (f.solos.size(), 1u);
+    EXPECT_EQ (f.solos.back(), (std::vector<bool>{ false, false, true }));
+    EXPECT_TRUE (f.view.getSoloFlags()[2]);
+    f.solos.clear();
+    f.view.setTracks ({});
+    EXPECT_TRUE (f.solos.empty()) << "no tracks, no report";
+}
+
 TEST (KesArrangeView, TheKeyTable)
 {
     ViewFixture f;

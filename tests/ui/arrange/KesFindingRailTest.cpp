@@ -52,6 +52,13 @@ TEST (KesFindingRail, HeadToggleFoldsAndNextAsksForTheNextFinding)
     EXPECT_EQ (f.next, 1);
 }
 
+TEST (KesFindingRail, TheNextButtonReadsNextAndOneArrow)
+{
+    const auto text = KesFindingRail::nextButtonText();
+    EXPECT_EQ (text, "next " + juce::String::charToString (static_cast<juce::juce_wchar> (0x203a)));
+    EXPECT_EQ (text.length(), 6);
+}
+
 TEST (KesFindingRail, SelectionIsClampedByNewFindings)
 {
     RailFixture f;
