@@ -1,6 +1,7 @@
 #include "ui/foundation/KesCoreBridge.h"
 
 #include "core/Diagnose.h"
+#include "core/Fills.h"
 #include "storage/KesSectionWords.h"
 #include "tests/support/SongFixtures.h"
 
@@ -150,11 +151,62 @@ TEST (KesCoreBridge, TrackRowsSkipOffTracksAndTakeWavesElseTheMeasuredEnvelope)
     EXPECT_EQ (rows[2].envelopeColumns, 0);
     EXPECT_EQ (rows[2].barLevels, (std::vector<float> { 0.0f, 0.0f }));
 
-    const auto bare = KesCoreBridge::toAreaTracks (tracks, {}, nullptr, nullptr, nullptr);
+    const auto bare = KesCoreBridge::toAreaTracks (tracks, std::vector<sec::Feature> {}, nullptr, nullptr, nullptr);
     ASSERT_EQ (bare.size(), 3u);
     EXPECT_TRUE (bare[0].envelope.empty());
     EXPECT_TRUE (bare[0].sourceFile.isEmpty());
     EXPECT_TRUE (bare[0].barLevels.empty());
+}
+
+TEST (KesCoreBridge, ProposalRowsPlayEachBarFromItsSourceAtTheLaneGainAndFadeTheirTails)
+{
+    const std::vector<kestro::Track> tracks { track ("Kick", "kick"), track ("Silent", "off"), track ("Bass", "bass"),
+                                              track ("Verb Return", "fx", true) };
+    kestro::measure::Result measurement;
+    measurement.measurements = { measured (2, 0.8, { 0.1f, 0.8f, 0.4f, 0.2f }), measured (2, 0.5, { 0.5f, 0.5f }),
+                                 measured (2, 0.6, { 0.6f, 0.1f }), measured (2, 0.9, { 0.9f, 0.3f }) };
+    const juce::StringArray paths { "/s/Kick.wav", "/s/Silent.wav", "/s/Bass.wav" };
+
+    kestro::proposal::Result proposal;
+    proposal.built = true;
+    proposal.endBar = 4;
+    // Kick: bar 1 from source bar 2 at half gain, bar 2 silent, bar 3 its own bar (no source bar) beyond the
+    // measured two bars, bar 4 from source bar 1 with a gain above 1 (clamped in the levels only).
+    proposal.lanes = { { { 0.5f, 0.0f, 1.0f, 1.5f }, { 2, 0, 0, 1 } }, { { 1.0f, 0.0f, 0.0f, 0.0f }, { 1, 0, 0, 0 } } };
+    kestro::proposal::Tail tail;
+    tail.track = 1;
+    tail.bar = 2;
+    tail.sourceBar = 1;
+    tail.gain = 1.0f;
+    proposal.tails = { tail };
+
+    // Bass has a display wave, which wins over its measurement.
+    const std::vector<KesCoreBridge::DisplayWave> waves { {}, { { 0.7f, 0.3f }, 2, 0.7f } };
+    const auto rows = KesCoreBridge::toAreaTracks (tracks, proposal, &measurement, &waves, &paths);
+    ASSERT_EQ (rows.size(), 2u) << "one row per lane, never more than the used tracks";
+
+    EXPECT_EQ (rows[0].name, "Kick");
+    EXPECT_EQ (rows[0].sourceFile, "/s/Kick.wav");
+    EXPECT_EQ (rows[0].barLevels, (std::vector<float> { 0.5f, 0.0f, 1.0f, 1.0f }));
+    EXPECT_EQ (rows[0].envelope, (std::vector<float> { 0.2f, 0.1f, 0.0f, 0.0f, 0.0f, 0.0f, 0.1f * 1.5f, 0.8f * 1.5f }));
+    EXPECT_EQ (rows[0].envelopeColumns, 2);
+    EXPECT_FLOAT_EQ (rows[0].envelopePeak, 0.8f);
+
+    EXPECT_EQ (rows[1].name, "Bass");
+    EXPECT_EQ (rows[1].sourceFile, "/s/Bass.wav");
+    ASSERT_EQ (rows[1].envelope.size(), 8u);
+    EXPECT_FLOAT_EQ (rows[1].envelope[0], 0.7f);
+    EXPECT_FLOAT_EQ (rows[1].envelope[2], 0.7f * kestro::proposal::tailGain (1.0f, 0.25));
+    EXPECT_FLOAT_EQ (rows[1].envelope[3], 0.3f * kestro::proposal::tailGain (1.0f, 0.75));
+    EXPECT_EQ (rows[1].envelope[4], 0.0f);
+    EXPECT_FLOAT_EQ (rows[1].envelopePeak, 0.7f);
+
+    proposal.lanes.push_back ({ { 1.0f, 1.0f, 1.0f, 1.0f }, { 1, 2, 1, 2 } });
+    const auto withReturn = KesCoreBridge::toAreaTracks (tracks, proposal, nullptr, nullptr, nullptr);
+    ASSERT_EQ (withReturn.size(), 3u);
+    EXPECT_EQ (withReturn[2].note, "Return path. The proposal keeps it as the tail of the other tracks.");
+    EXPECT_TRUE (withReturn[2].envelope.empty()) << "no wave and no measurement";
+    EXPECT_TRUE (withReturn[2].sourceFile.isEmpty());
 }
 
 dg::Item item (std::string level, bool hasBar, int bar, std::string title = "Some finding")

@@ -57,6 +57,14 @@ struct KesCoreBridge
                                                                         const std::vector<DisplayWave>* waves,
                                                                         const juce::StringArray* sourcePaths);
 
+    /** One row per lane of a built proposal (at most one per used track): the lane's gains as bar levels and the
+        source's envelope laid out bar by bar as the lanes play it, tails included. */
+    [[nodiscard]] static std::vector<KesTrackArea::Track> toAreaTracks (const std::vector<kestro::Track>& tracks,
+                                                                        const kestro::proposal::Result& proposal,
+                                                                        const kestro::measure::Result* measurement,
+                                                                        const std::vector<DisplayWave>* waves,
+                                                                        const juce::StringArray* sourcePaths);
+
     /** The tracks of the measured song into the arrange view (defined with the main view, which links the screens). */
     static void applyTracks (KesArrangeView& view, const std::vector<kestro::Track>& tracks, const std::vector<kestro::sections::Feature>& features,
                              const kestro::measure::Result* measurement, const std::vector<DisplayWave>* waves, const juce::StringArray* sourcePaths);
