@@ -43,7 +43,7 @@ public:
     void run (Progress& shown) override
     {
         // The render writes a temporary sibling of the target; the target itself is checked here.
-        if (const auto refusal = KesAudioRender::targetRefusal (snapshot->renderInput(), target); refusal.isNotEmpty())
+        if (const auto refusal = KesAudioRender::targetRefusal (snapshot->input(), target); refusal.isNotEmpty())
         {
             report.message = refusal;
             return;

@@ -65,7 +65,7 @@ void KestrovaWindow::renderDraggedTrack (int row)
             // Written beside the target and moved in whole, so a half-written file is never dragged.
             const auto partial = target.getSiblingFile (target.getFileNameWithoutExtension() + ".partial");
             (void) partial.deleteFile();
-            if (! KesAudioRender::writeTrackWav (snapshot->renderInput(), track, partial, cancel, progress) || ! partial.moveFileTo (target))
+            if (! KesAudioRender::writeTrackWav (snapshot->input(), track, partial, cancel, progress) || ! partial.moveFileTo (target))
             {
                 (void) partial.deleteFile();
                 return juce::File();
