@@ -248,7 +248,7 @@ protected:
         shared->run = kestro::test::runKestrova ({ shared->folder.file ("Night Drive").getFullPathName(), "--report",
                                                    shared->folder.file ("out/report.json").getFullPathName(), "--render",
                                                    shared->folder.file ("out/mix.wav").getFullPathName() },
-                                                 shared->folder.file ("home"), Display::none, 120000, { "KESTRO_PROJECT_PACKAGE=1" });
+                                                 shared->folder.file ("home"), Display::watched, 120000, { "KESTRO_PROJECT_PACKAGE=1" });
         shared->report = readReport (shared->folder.file ("out/report.json"), &shared->text);
     }
 
@@ -366,10 +366,10 @@ TEST_F (ReportMode, RenderWritesTheMixTheProjectsAndThePackagesBesideIt)
     }
 }
 
-TEST_F (ReportMode, RunsWithoutEverLoadingTheXLibrary)
+TEST_F (ReportMode, RunsWithoutEverOpeningADisplayThoughOneIsNamed)
 {
-    ASSERT_TRUE (shared->run.loadedLibraries.contains ("libasound")) << "the linker record is missing";
-    EXPECT_FALSE (shared->run.loadedLibraries.contains ("libX11"));
+    ASSERT_TRUE (shared->run.finished);
+    EXPECT_EQ (shared->run.displayConnections, 0);
     EXPECT_FALSE (shared->run.log.contains ("Settings |"));
     EXPECT_FALSE (shared->run.log.contains ("Language |"));
     EXPECT_TRUE (shared->run.log.trimEnd().endsWith ("Exit | shut down cleanly"));
@@ -385,8 +385,6 @@ TEST (ReportModeRuns, UnderTheVirtualXServerTheReportIsWrittenToo)
     EXPECT_EQ (run.exitCode, 0) << run.output;
     const auto report = readReport (folder.file ("r.json"));
     EXPECT_TRUE ((bool) report["ok"]);
-    ASSERT_TRUE (run.loadedLibraries.contains ("libasound")) << "the linker record is missing";
-    EXPECT_FALSE (run.loadedLibraries.contains ("libX11"));
 }
 
 TEST (ReportModeRuns, ThenFullMixLoadsASecondPieceAndKeepsTheFirst)

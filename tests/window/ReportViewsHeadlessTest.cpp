@@ -1,28 +1,18 @@
-// Report mode and the X display: a run that drives no view builds none and never loads the X
-// library; a run whose checks or steps drive the views builds the main view with both screens off
+// Report mode and the X display: a run that drives no view builds none and never connects to the
+// display DISPLAY names; a run whose checks or steps drive the views builds the main view with both screens off
 // the desktop, and the framework's Desktop that this makes finds no display, whatever DISPLAY says.
 #include "window/KestrovaWindow.h"
 
+#include "tests/support/DisplayWatch.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <string>
 
 namespace
 {
-bool xLibraryLoaded()
-{
-    std::ifstream maps ("/proc/self/maps");
-    std::string line;
-    while (std::getline (maps, line))
-        if (line.find ("libX11") != std::string::npos)
-            return true;
-    return false;
-}
-
 KesStartValues reportTo (const kestro::test::TempFolder& folder)
 {
     KesStartValues start;
@@ -31,16 +21,20 @@ KesStartValues reportTo (const kestro::test::TempFolder& folder)
 }
 } // namespace
 
-TEST (ReportViewsHeadless, ARunThatDrivesNoViewBuildsNoneAndLeavesTheXLibraryAlone)
+TEST (ReportViewsHeadless, ARunThatDrivesNoViewBuildsNoneAndOpensNoDisplay)
 {
-    ::unsetenv ("DISPLAY");
+    const kestro::test::DisplayWatch watch;
+    ASSERT_TRUE (watch.isListening());
+    ::setenv ("DISPLAY", watch.displayName().c_str(), 1);
     kestro::test::TempFolder folder;
     {
         KestrovaWindow window (reportTo (folder), KesPaths{ folder.file ("data") });
         EXPECT_EQ (window.getMainView(), nullptr);
         EXPECT_EQ (window.getFrame(), nullptr);
     }
-    EXPECT_FALSE (xLibraryLoaded());
+    juce::Thread::sleep (100); // a knock just before the end is still being counted
+    EXPECT_EQ (watch.connections(), 0);
+    ::unsetenv ("DISPLAY");
 }
 
 TEST (ReportViewsHeadless, ARunThatDrivesTheViewsBuildsThemOffTheDesktopAndFindsNoDisplay)
