@@ -1,6 +1,7 @@
 // Construction steps of the main window: report options, storage, the demo arrangement, the
 // desktop, the audio device and the first load.
 #include "window/KestrovaWindow.h"
+#include "window/KesUtf8Title.h"
 
 #include "export/KesMidiTemplateExport.h"
 #include "pipeline/KesAudioRender.h"
@@ -235,6 +236,7 @@ void KestrovaWindow::placeOnDesktop()
     frame->setResizeLimits (kMinWidth, kMinHeight, kMaxWidth, kMaxHeight);
 
     frame->addToDesktop();
+    kesSetUtf8Title (*frame, windowTitle);
     const auto stored = settings != nullptr ? settings->getWindowState() : juce::String();
     if (stored.isEmpty() || ! frame->restoreWindowStateFromString (stored))
         frame->centreWithSize (kDefaultWidth, kDefaultHeight);
