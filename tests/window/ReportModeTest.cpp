@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iostream>
 #include <map>
 
 namespace
@@ -930,4 +931,44 @@ TEST (ReportModeRuns, ScriptedSavesLeaveTheTemplateStoreWithItsRows)
         if (! name.endsWith (" Report Template"))
             after.add (name);
     EXPECT_EQ (after, before);
+}
+
+TEST (ReportModeRuns, ThroughThePulsePluginWithNoServerTheRunStillEndsPromptlyAndOpensNoDisplay)
+{
+    // ALSA's default device through the pulse plugin to a server that is not there, as on a desktop
+    // whose sound server is not running; the silent device's run beside it is the measure.
+    TempFolder folder;
+    ASSERT_TRUE (kestro::test::writeSongStems (folder.file ("song"), kBars, kStems));
+    const auto pulseHome = folder.file ("pulse home");
+    ASSERT_TRUE (pulseHome.createDirectory());
+    const auto absent = "unix:" + folder.file ("no server/native").getFullPathName();
+    ASSERT_TRUE (pulseHome.getChildFile (".asoundrc").replaceWithText ("pcm.!default { type pulse server \"" + absent + "\" }\n"
+                                                                                                                        "ctl.!default { type pulse server \""
+                                                                       + absent + "\" }\n"));
+    struct Case
+    {
+        const char* name;
+        juce::File home;
+        juce::StringArray environment;
+    };
+    const Case cases[] = {
+        { "the silent device", folder.file ("null home"), {} },
+        { "the pulse plugin without a server", pulseHome, { "KESTRO_AUDIO_DEVICE=" } },
+    };
+    std::vector<double> seconds;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto began = juce::Time::getMillisecondCounterHiRes();
+        const auto run = kestro::test::runKestrova ({ folder.file ("song").getFullPathName(), "--report", c.home.getChildFile ("r.json").getFullPathName() },
+                                                    c.home, Display::watched, 120000, c.environment);
+        seconds.push_back ((juce::Time::getMillisecondCounterHiRes() - began) / 1000.0);
+        ASSERT_TRUE (run.finished) << run.output;
+        EXPECT_EQ (run.exitCode, 0) << run.output;
+        EXPECT_TRUE ((bool) readReport (c.home.getChildFile ("r.json"))["ok"]);
+        EXPECT_EQ (run.displayConnections, 0);
+        std::cout << c.name << ": " << juce::String (seconds.back(), 1) << " s; " << run.log.fromFirstOccurrenceOf ("Audio |", true, false).upToFirstOccurrenceOf ("\n", false, false) << "\n";
+    }
+    constexpr double kPromptSeconds = 10.0; // what a device that never answers may add at most
+    EXPECT_LT (seconds[1], seconds[0] + kPromptSeconds);
 }
