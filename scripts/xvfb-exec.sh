@@ -41,7 +41,13 @@ fi
 
 if [ -n "${KES_WINDOW_MANAGER:-}" ]; then
     case "$KES_WINDOW_MANAGER" in
-        openbox) ;;
+        openbox)
+            # Not installed (a machine that never ran scripts/setup.sh): the test is skipped, not passed.
+            if ! command -v openbox >/dev/null 2>&1; then
+                echo "xvfb-exec: openbox is not installed; scripts/setup.sh installs it" >&2
+                exit 77
+            fi
+            ;;
         *)
             echo "xvfb-exec: unknown window manager '$KES_WINDOW_MANAGER' (openbox)" >&2
             exit 1

@@ -15,8 +15,9 @@ KesAudioChange KesAudioWatch::update (std::uint64_t callbacks, double nowMs, boo
         return KesAudioChange::back;
     }
     // A closed device calls nobody: its silence is no loss, and the clock starts again when one opens.
-    if (! deviceOpen)
+    if (! deviceOpen || ! wasOpen)
     {
+        wasOpen = deviceOpen;
         lastProgressMs = nowMs;
         return KesAudioChange::none;
     }

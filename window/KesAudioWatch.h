@@ -48,6 +48,7 @@ struct KesAudioWatch
     [[nodiscard]] KesAudioChange update (std::uint64_t callbacks, double nowMs, bool deviceOpen);
 
     bool lost = false; // a loss was seen and no callback has come since
+    bool wasOpen = false; // a device was open at the last look
     std::uint64_t lastCount = 0;
     double lastProgressMs = -1.0; // negative: not yet looked
 };

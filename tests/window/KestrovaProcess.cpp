@@ -73,11 +73,13 @@ KestrovaRun runOnce (const juce::StringArray& arguments, const juce::File& home,
     juce::StringArray command{ "timeout", "-k", juce::String (kGraceSeconds), juce::String (timeoutMs / 1000) };
     if (display == Display::virtualServer)
         command.addArray ({ "xvfb-run", "-a" });
+    if (display == Display::windowManager)
+        command.addArray ({ "env", "KES_WINDOW_MANAGER=openbox", KES_XVFB_EXEC });
     // The program plays through its own silent device unless the test's environment names another road.
     command.addArray ({ "env", "-u", "DISPLAY", "HOME=" + home.getFullPathName(), "LD_DEBUG=files", "LD_DEBUG_OUTPUT=" + linkerRecord.getFullPathName(),
                         "KESTRO_AUDIO_DEVICE=null" });
-    if (display == Display::virtualServer)
-        command.removeRange (command.indexOf ("-u"), 2); // xvfb-run sets DISPLAY for the child
+    if (display == Display::virtualServer || display == Display::windowManager)
+        command.removeRange (command.indexOf ("-u"), 2); // the server's script sets DISPLAY for the child
     DisplayWatch watch;
     if (display == Display::watched)
     {

@@ -12,7 +12,8 @@ enum class Display
 {
     none, // DISPLAY unset
     virtualServer, // under xvfb-run -a
-    watched // DISPLAY names a stand-in display that counts the connections made to it
+    watched, // DISPLAY names a stand-in display that counts the connections made to it
+    windowManager // a private virtual X server with openbox managing its windows, as on a desktop
 };
 
 struct KestrovaRun
