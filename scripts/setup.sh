@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Installs every Debian package the build, the tests and the benchmarks need.
+# Installs every Debian package the build, the tests and the benchmarks need. A producer's desktop is
+# part of that: a sound server reached through ALSA's pulse plugin and a window manager, which the
+# tests start privately (their own server socket, their own X server) to play and click as users do.
 # Idempotent: when everything is present it only checks and returns.
 set -euo pipefail
 
@@ -16,6 +18,7 @@ packages=(
     lame flac vorbis-tools sox
     libxml2-utils imagemagick xdotool
     locales
+    pulseaudio pulseaudio-utils libasound2-plugins openbox
 )
 
 missing=()

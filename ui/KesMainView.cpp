@@ -214,6 +214,12 @@ void KesMainView::paintOverChildren (juce::Graphics& g)
 
 bool KesMainView::keyPressed (const juce::KeyPress& key)
 {
+    // Without a window manager there is no close button; the quit key works over every overlay.
+    if (key == juce::KeyPress ('q', juce::ModifierKeys::commandModifier, 0) && onQuitRequested)
+    {
+        onQuitRequested();
+        return true;
+    }
     if (key == juce::KeyPress (',', juce::ModifierKeys::commandModifier, 0))
     {
         if (about->isOpen())

@@ -39,6 +39,8 @@ public:
     std::function<void (double)> onScaleChanged;
     std::function<void()> onExportRequested;
     std::function<void()> onWordmarkClicked;
+    /** The quit key (Ctrl+Q, Command+Q on a Mac) was pressed, wherever the focus is. */
+    std::function<void()> onQuitRequested;
     std::function<void (bool)> onDifferenceShownChanged;
     std::function<void()> onManageTemplates;
     std::function<void()> onTemplateWindowClosed;

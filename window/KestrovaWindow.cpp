@@ -1,5 +1,7 @@
 #include "window/KestrovaWindow.h"
 
+#include "window/KesUtf8Title.h"
+
 namespace
 {
 constexpr juce::uint32 kBackground = 0xff17191c;
@@ -111,7 +113,10 @@ void KestrovaWindow::setTitle (const juce::String& text)
 {
     windowTitle = text;
     if (frame != nullptr)
+    {
         frame->setName (text);
+        kesSetUtf8Title (*frame, text);
+    }
 }
 
 void KestrovaWindow::requestQuit (int exitCode)

@@ -44,6 +44,7 @@
 #include "ui/arrange/KesTimeAxis.h"
 #include "ui/foundation/KestrovaLookAndFeel.h"
 #include "ui/overlays/KesTemplateRows.h"
+#include "window/KesAudioWatch.h"
 #include "window/KesStartValues.h"
 #include "window/KesStoredVersion.h"
 #include "window/KesVersionHistory.h"
@@ -452,6 +453,12 @@ private:
     void buildViews();
     void placeOnDesktop();
     void openAudio();
+    // The audio device's health (KestrovaWindowAudioDevice.cpp).
+    /** The open device plays on at least one output channel. */
+    [[nodiscard]] bool hasOutputChannels();
+    [[nodiscard]] juce::String noOutputsText();
+    /** Timer: notices a device that stopped, tells the user once, and opens it again every few seconds until it plays. */
+    void watchAudio();
     void startFirstLoad (const KesStartValues& start);
     void refreshRecentFolders();
     void sweepTrackCache();
@@ -894,8 +901,10 @@ private:
     // Playback.
     KesPlayer player;
     juce::AudioDeviceManager deviceManager;
-    juce::AudioSourcePlayer sourcePlayer;
-    bool audioOpen = false;
+    KesCountingSourcePlayer sourcePlayer;
+    bool audioOpen = false; // the source player is the device manager's callback
+    KesAudioWatch audioWatch;
+    double nextAudioRetryMs = 0.0;
     bool userClick = false;
     bool previewClick = false;
     double rangeEnd = -1.0; // seconds; negative: no range

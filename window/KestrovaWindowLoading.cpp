@@ -239,6 +239,7 @@ void KestrovaWindow::showLoadProgress()
 void KestrovaWindow::timerCallback()
 {
     player.releaseRetired();
+    watchAudio();
 
     if (saveCountdown > 0)
     {

@@ -1,9 +1,11 @@
 // Construction steps of the main window: report options, storage, the demo arrangement, the
 // desktop, the audio device and the first load.
 #include "window/KestrovaWindow.h"
+#include "window/KesUtf8Title.h"
 
 #include "export/KesMidiTemplateExport.h"
 #include "pipeline/KesAudioRender.h"
+#include "pipeline/KesNullAudioDevice.h"
 #include "pipeline/KesProposal.h"
 #include "storage/KesDatabaseLedger.h"
 #include "ui/foundation/KesAppPresentation.h"
@@ -224,6 +226,7 @@ void KestrovaWindow::placeOnDesktop()
     frame->setResizeLimits (kMinWidth, kMinHeight, kMaxWidth, kMaxHeight);
 
     frame->addToDesktop();
+    kesSetUtf8Title (*frame, windowTitle);
     const auto stored = settings != nullptr ? settings->getWindowState() : juce::String();
     if (stored.isEmpty() || ! frame->restoreWindowStateFromString (stored))
         frame->centreWithSize (kDefaultWidth, kDefaultHeight);
@@ -235,19 +238,27 @@ void KestrovaWindow::placeOnDesktop()
 void KestrovaWindow::openAudio()
 {
     sourcePlayer.setSource (&player);
+    // A machine without sound, or a test, names the silent device of its own: the manager then holds no
+    // other type and never scans the system's sound devices.
+    if (juce::SystemStats::getEnvironmentVariable (kAudioDeviceVariable, {}).trim().equalsIgnoreCase ("null"))
+        deviceManager.addAudioDeviceType (makeNullDeviceType());
     std::unique_ptr<juce::XmlElement> state;
     if (settings != nullptr)
         state = juce::parseXML (settings->getAudioDeviceState());
-    const auto error = deviceManager.initialise (0, 2, state.get(), true, {}, nullptr);
+    auto error = deviceManager.initialise (0, 2, state.get(), true, {}, nullptr);
+    // Through a sound server that cannot be reached the system's default device opens with no
+    // outputs: nothing would be heard, so it counts as no device.
+    if (error.isEmpty() && ! hasOutputChannels())
+    {
+        error = noOutputsText();
+        deviceManager.closeAudioDevice();
+    }
     if (error.isNotEmpty())
-    {
         boxes->warning (TRANS ("Audio output unavailable"), error);
-    }
-    else
-    {
-        deviceManager.addAudioCallback (&sourcePlayer);
-        audioOpen = true;
-    }
+    // Registered even without a device: one chosen later in the settings, or one that comes back,
+    // plays at once.
+    deviceManager.addAudioCallback (&sourcePlayer);
+    audioOpen = true;
 
     if (auto* device = deviceManager.getCurrentAudioDevice(); device != nullptr && error.isEmpty())
         juce::Logger::writeToLog ("Audio | " + device->getName() + " | " + juce::String (device->getCurrentSampleRate()) + " Hz | buffer "

@@ -35,6 +35,11 @@ void KestrovaWindow::wireChromeCallbacks()
         applyScale (scale);
         rememberScale();
     };
+    main.onQuitRequested = [this]
+    {
+        logUser ("quit key pressed");
+        closeButtonPressed();
+    };
     main.onWordmarkClicked = [this]
     {
         logUser ("wordmark clicked, about opened");

@@ -6,10 +6,12 @@
 #include "tests/pipeline/PlayerMixes.h"
 #include "tests/pipeline/PlayerRig.h"
 #include "tests/support/Signals.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <numeric>
 
 namespace
@@ -57,6 +59,12 @@ double largestOutputStep (const std::vector<float>& out)
 
 TEST_F (KesPlayerPlayback, NullDeviceIsAddedOnlyWhenAskedAndAfterTheDefaultTypes)
 {
+    // The framework's own types are made and scanned here. ALSA reads a configuration of the test's
+    // own with one silent device, so no card or sound server of the host is opened.
+    const kestro::test::TempFolder folder;
+    const auto alsa = folder.file ("alsa.conf");
+    ASSERT_TRUE (alsa.replaceWithText ("pcm.!default { type null }\n"));
+    ::setenv ("ALSA_CONFIG_PATH", alsa.getFullPathName().toRawUTF8(), 1);
     juce::AudioDeviceManager plain;
     for (auto* type : plain.getAvailableDeviceTypes())
         EXPECT_NE (type->getTypeName(), kNullDeviceTypeName);

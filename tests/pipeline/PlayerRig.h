@@ -36,6 +36,9 @@ public:
         const std::size_t blocks = captured.size() / kSmallestBlock + 1;
         positions.assign (blocks, 0.0);
         callNanoseconds.assign (blocks, 0);
+        // The null type alone: the manager never makes the framework's types, so the host's sound
+        // devices are never scanned.
+        manager.addAudioDeviceType (makeNullDeviceType());
     }
 
     ~PlayerRig() override
@@ -45,10 +48,9 @@ public:
         source.setSource (nullptr);
     }
 
-    /** Registers the null type, opens it and starts playing the player through it; returns the error text. */
+    /** Opens the null device and starts playing the player through it; returns the error text. */
     juce::String open (double sampleRate, int bufferSize)
     {
-        addNullDeviceType (manager);
         const auto error = openNullDevice (manager, sampleRate, bufferSize);
         if (error.isNotEmpty())
             return error;

@@ -5,9 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 int main (int argc, char** argv)
 {
     testing::InitGoogleTest (&argc, argv);
+    // Whatever sound system the host has, windows made here play through the program's silent
+    // device; a test that wants a real device road starts its own sound server and says so.
+    ::setenv ("KESTRO_AUDIO_DEVICE", "null", 1);
     const kestro::test::VirtualDisplay display;
     juce::ScopedJuceInitialiser_GUI gui;
     int result = 0;

@@ -1,6 +1,7 @@
 #include "tests/window/KestrovaProcess.h"
 
 #include "tests/support/AudioFiles.h"
+#include "tests/support/DisplayWatch.h"
 #include "tests/support/SongStems.h"
 
 namespace kestro::test
@@ -19,6 +20,7 @@ constexpr const char* kUntilScript = "log=\"$1\"; needle=\"$2\"; shift 2; \"$@\"
                                      "kill -INT $p; wait $p";
 // Every run is bounded: the whole command is killed when it outlives the time allowed.
 constexpr int kGraceSeconds = 5;
+constexpr int kLastKnockMs = 100;
 } // namespace
 
 KestrovaRun runKestrovaUntil (const juce::String& logLine, const juce::StringArray& arguments, const juce::File& home, Display display)
@@ -71,9 +73,22 @@ KestrovaRun runOnce (const juce::StringArray& arguments, const juce::File& home,
     juce::StringArray command{ "timeout", "-k", juce::String (kGraceSeconds), juce::String (timeoutMs / 1000) };
     if (display == Display::virtualServer)
         command.addArray ({ "xvfb-run", "-a" });
-    command.addArray ({ "env", "-u", "DISPLAY", "HOME=" + home.getFullPathName(), "LD_DEBUG=files", "LD_DEBUG_OUTPUT=" + linkerRecord.getFullPathName() });
-    if (display == Display::virtualServer)
-        command.removeRange (command.indexOf ("-u"), 2); // xvfb-run sets DISPLAY for the child
+    if (display == Display::windowManager)
+        command.addArray ({ "env", "KES_WINDOW_MANAGER=openbox", KES_XVFB_EXEC });
+    // The program plays through its own silent device unless the test's environment names another road.
+    command.addArray ({ "env", "-u", "DISPLAY", "HOME=" + home.getFullPathName(), "LD_DEBUG=files", "LD_DEBUG_OUTPUT=" + linkerRecord.getFullPathName(),
+                        "KESTRO_AUDIO_DEVICE=null" });
+    if (display == Display::virtualServer || display == Display::windowManager)
+        command.removeRange (command.indexOf ("-u"), 2); // the server's script sets DISPLAY for the child
+    DisplayWatch watch;
+    if (display == Display::watched)
+    {
+        if (! watch.isListening())
+            return {};
+        const int unset = command.indexOf ("-u");
+        command.removeRange (unset, 2);
+        command.insert (unset, "DISPLAY=" + juce::String (watch.displayName()));
+    }
     command.addArray (environment);
     if (addExecutable)
         command.add (KESTROVA_EXECUTABLE);
@@ -91,6 +106,11 @@ KestrovaRun runOnce (const juce::StringArray& arguments, const juce::File& home,
     run.finished = run.finished && run.exitCode != 124 && run.exitCode != 137;
 
     run.log = dataFolderIn (home).getChildFile ("logs/kestrova.log").loadFileAsString();
+    if (display == Display::watched)
+    {
+        juce::Thread::sleep (kLastKnockMs); // a knock just before the end is still being counted
+        run.displayConnections = watch.connections();
+    }
     for (const auto& file : home.findChildFiles (juce::File::findFiles, false, "ld-record*"))
         run.loadedLibraries << file.loadFileAsString();
     return run;

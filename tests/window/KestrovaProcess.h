@@ -11,7 +11,9 @@ namespace kestro::test
 enum class Display
 {
     none, // DISPLAY unset
-    virtualServer // under xvfb-run -a
+    virtualServer, // under xvfb-run -a
+    watched, // DISPLAY names a stand-in display that counts the connections made to it
+    windowManager // a private virtual X server with openbox managing its windows, as on a desktop
 };
 
 struct KestrovaRun
@@ -21,6 +23,7 @@ struct KestrovaRun
     juce::String output; // standard output and standard error
     juce::String log; // the data folder's log file
     juce::String loadedLibraries; // the dynamic linker's record of the libraries it loaded
+    int displayConnections = -1; // with Display::watched: connections the run opened to a display
 };
 
 /** The data folder below a home folder. */

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iostream>
 #include <map>
 
 namespace
@@ -246,7 +247,7 @@ protected:
         shared->run = kestro::test::runKestrova ({ shared->folder.file ("Night Drive").getFullPathName(), "--report",
                                                    shared->folder.file ("out/report.json").getFullPathName(), "--render",
                                                    shared->folder.file ("out/mix.wav").getFullPathName() },
-                                                 shared->folder.file ("home"), Display::none, 120000, { "KESTRO_PROJECT_PACKAGE=1" });
+                                                 shared->folder.file ("home"), Display::watched, 120000, { "KESTRO_PROJECT_PACKAGE=1" });
         shared->report = readReport (shared->folder.file ("out/report.json"), &shared->text);
     }
 
@@ -366,8 +367,10 @@ TEST_F (ReportMode, RenderWritesTheMixTheProjectsAndThePackagesBesideIt)
     }
 }
 
-TEST_F (ReportMode, RunsWithoutSettingsOrLanguageAndEndsCleanly)
+TEST_F (ReportMode, RunsWithoutEverOpeningADisplayThoughOneIsNamed)
 {
+    ASSERT_TRUE (shared->run.finished);
+    EXPECT_EQ (shared->run.displayConnections, 0);
     EXPECT_FALSE (shared->run.log.contains ("Settings |"));
     EXPECT_FALSE (shared->run.log.contains ("Language |"));
     EXPECT_TRUE (shared->run.log.trimEnd().endsWith ("Exit | shut down cleanly"));
@@ -1099,4 +1102,44 @@ TEST (ReportModeRuns, PathsAreTakenAsTheSystemGivesThem)
         EXPECT_EQ (folder.file ("out").findChildFiles (juce::File::findFilesAndDirectories, true).size(), 1) << "no stray folder";
         (void) folder.file ("out").deleteRecursively();
     }
+}
+
+TEST (ReportModeRuns, ThroughThePulsePluginWithNoServerTheRunStillEndsPromptlyAndOpensNoDisplay)
+{
+    // ALSA's default device through the pulse plugin to a server that is not there, as on a desktop
+    // whose sound server is not running; the silent device's run beside it is the measure.
+    TempFolder folder;
+    ASSERT_TRUE (kestro::test::writeSongStems (folder.file ("song"), kBars, kStems));
+    const auto pulseHome = folder.file ("pulse home");
+    ASSERT_TRUE (pulseHome.createDirectory());
+    const auto absent = "unix:" + folder.file ("no server/native").getFullPathName();
+    ASSERT_TRUE (pulseHome.getChildFile (".asoundrc").replaceWithText ("pcm.!default { type pulse server \"" + absent + "\" }\n"
+                                                                                                                        "ctl.!default { type pulse server \""
+                                                                       + absent + "\" }\n"));
+    struct Case
+    {
+        const char* name;
+        juce::File home;
+        juce::StringArray environment;
+    };
+    const Case cases[] = {
+        { "the silent device", folder.file ("null home"), {} },
+        { "the pulse plugin without a server", pulseHome, { "KESTRO_AUDIO_DEVICE=" } },
+    };
+    std::vector<double> seconds;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto began = juce::Time::getMillisecondCounterHiRes();
+        const auto run = kestro::test::runKestrova ({ folder.file ("song").getFullPathName(), "--report", c.home.getChildFile ("r.json").getFullPathName() },
+                                                    c.home, Display::watched, 120000, c.environment);
+        seconds.push_back ((juce::Time::getMillisecondCounterHiRes() - began) / 1000.0);
+        ASSERT_TRUE (run.finished) << run.output;
+        EXPECT_EQ (run.exitCode, 0) << run.output;
+        EXPECT_TRUE ((bool) readReport (c.home.getChildFile ("r.json"))["ok"]);
+        EXPECT_EQ (run.displayConnections, 0);
+        std::cout << c.name << ": " << juce::String (seconds.back(), 1) << " s; " << run.log.fromFirstOccurrenceOf ("Audio |", true, false).upToFirstOccurrenceOf ("\n", false, false) << "\n";
+    }
+    constexpr double kPromptSeconds = 10.0; // what a device that never answers may add at most
+    EXPECT_LT (seconds[1], seconds[0] + kPromptSeconds);
 }

@@ -3,6 +3,7 @@
 // desktop, and the framework's Desktop that this makes finds no display, whatever DISPLAY says.
 #include "window/KestrovaWindow.h"
 
+#include "tests/support/DisplayWatch.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -51,4 +52,28 @@ TEST (ReportViewsHeadless, EveryRunBuildsTheViewsOffTheDesktopAndFindsNoDisplay)
         EXPECT_EQ (juce::Desktop::getInstance().getDisplays().displays.size(), 0) << "a display was read";
         EXPECT_EQ (std::getenv ("DISPLAY") == nullptr, c.display == nullptr) << "DISPLAY was not put back";
     }
+}
+
+TEST (ReportViewsHeadless, ARunNeverConnectsToTheDisplayDisplayNames)
+{
+    const kestro::test::DisplayWatch watch;
+    ASSERT_TRUE (watch.isListening());
+    const char* live = std::getenv ("DISPLAY");
+    const std::string liveDisplay = live != nullptr ? live : "";
+    ::setenv ("DISPLAY", watch.displayName().c_str(), 1);
+    for (const char* editorClosed : { "", "again" })
+    {
+        SCOPED_TRACE (*editorClosed == 0 ? "plain run" : "scripted step");
+        kestro::test::TempFolder folder;
+        auto start = reportTo (folder);
+        start.editorClosed = editorClosed;
+        KestrovaWindow window (start, KesPaths{ folder.file ("data") });
+        EXPECT_EQ (window.getFrame(), nullptr);
+    }
+    juce::Thread::sleep (100); // a knock just before the end is still being counted
+    EXPECT_EQ (watch.connections(), 0);
+    if (liveDisplay.empty())
+        ::unsetenv ("DISPLAY");
+    else
+        ::setenv ("DISPLAY", liveDisplay.c_str(), 1);
 }

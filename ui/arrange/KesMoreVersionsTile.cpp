@@ -86,7 +86,12 @@ void KesMoreVersionsTile::timerCallback()
 
 void KesMoreVersionsTile::updateTooltip()
 {
+    // The undo key is named as the platform's keyboards label it.
+#if JUCE_MAC
     const auto undo = juce::translate ("Cmd+Z brings back the previous cards");
+#else
+    const auto undo = juce::translate ("Ctrl+Z brings back the previous cards");
+#endif
     if (shelfFullMaximum > 0)
     {
         setTooltip (juce::translate ("NUM versions is the most. Delete cards or start over to roll more").replace ("NUM", juce::String (shelfFullMaximum))

@@ -80,7 +80,13 @@ int KesVersionCard::preferredWidth() const
 void KesVersionCard::updateTooltip()
 {
     if (deletable && hover && overCross)
+    {
+#if JUCE_MAC
         setTooltip (juce::translate ("Delete this version. Cmd+Z brings it back"));
+#else
+        setTooltip (juce::translate ("Delete this version. Ctrl+Z brings it back"));
+#endif
+    }
     else if (data.tooltip.isNotEmpty())
         setTooltip (data.tooltip);
     else

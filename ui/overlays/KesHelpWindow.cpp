@@ -20,6 +20,15 @@ juce::TextLayout layoutOf (const juce::String& text, int width)
     layout.createLayout (attributed, static_cast<float> (std::max (1, width)));
     return layout;
 }
+// The keys are named as the platform's keyboards label them: Command on a Mac, Ctrl elsewhere.
+juce::String keysText()
+{
+#if JUCE_MAC
+    return TRANS ("Home goes back to the start. Command and Z undoes a change of the versions. Command and comma opens the settings. Escape closes this window.");
+#else
+    return TRANS ("Home goes back to the start. Ctrl and Z undoes a change of the versions. Ctrl and comma opens the settings. Escape closes this window.");
+#endif
+}
 } // namespace
 
 std::vector<KesHelpWindow::Section> KesHelpWindow::sections()
@@ -39,7 +48,7 @@ std::vector<KesHelpWindow::Section> KesHelpWindow::sections()
           TRANS ("Choose how many bars the new versions should last, then build the arrangement.") },
         { TRANS ("Keys"),
           juce::translate (juce::String::fromUTF8 ("Space plays and stops. F steps to the next finding. + and \u2212 zoom the timeline, the arrow keys scroll it. Dragging the bar ruler up and down zooms as well, sideways scrolls."))
-              + "\n" + TRANS ("Home goes back to the start. Command and Z undoes a change of the versions. Command and comma opens the settings. Escape closes this window.") },
+              + "\n" + keysText() },
     };
 }
 
