@@ -5,6 +5,7 @@
 
 #include "export/KesExportNotes.h"
 #include "export/KesProjectPackage.h"
+#include "storage/KesChildFile.h"
 #include "window/KesWindowAudioExport.h"
 
 namespace
@@ -165,7 +166,7 @@ void KestrovaWindow::writeProjectPackage (int formatAsked)
 
     // Projects that reference the stems where they lie are best saved beside them.
     const auto stems = KesTransitionPrint::stemFolder (transitionInput (*snapshot, name));
-    auto start = stems != juce::File() ? stems.getChildFile (fileName) : exportStartFile (fileName);
+    auto start = stems != juce::File() ? KesChildFile::inside (stems, fileName) : exportStartFile (fileName);
     // A package of that name is a folder: start beside it rather than inside it.
     if (start.isDirectory())
         start = start.getParentDirectory();
