@@ -1,5 +1,7 @@
 #include "window/KestrovaWindow.h"
 
+#include "pipeline/KesLeftovers.h"
+
 namespace
 {
 constexpr juce::uint32 kBackground = 0xff17191c;
@@ -19,6 +21,9 @@ KestrovaWindow::KestrovaWindow (const KesStartValues& start, const KesPaths& pat
     restoreSessionFile = start.restoreSession;
     gestureOverrideText = start.gestureOverride;
     playWhileOverride = start.playWhileOverride;
+
+    // What a render or export killed half-way left beside its outputs goes first, in either mode.
+    (void) KesLeftovers::sweep (dataPaths.root);
 
     if (isReportMode())
     {
