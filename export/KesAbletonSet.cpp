@@ -2,6 +2,7 @@
 
 #include "export/KesAbletonPaths.h"
 #include "export/KesExportSplit.h"
+#include "storage/KesChildFile.h"
 
 #include <BinaryData.h>
 
@@ -206,7 +207,7 @@ juce::File KesAbletonSet::echterOrt (const juce::File& file)
         return file;
     auto real = juce::File (juce::String::fromUTF8 (resolved.get()));
     for (const auto& name : missing)
-        real = real.getChildFile (name);
+        real = KesChildFile::inside (real, name);
     return real;
 }
 

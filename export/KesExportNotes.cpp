@@ -1,12 +1,13 @@
 #include "export/KesExportNotes.h"
 
 #include "export/KesTextFile.h"
+#include "storage/KesChildFile.h"
 
 namespace KesExportNotes
 {
 juce::File fileForTarget (const juce::File& target)
 {
-    return target.getSiblingFile (target.getFileNameWithoutExtension() + " - export notes.txt");
+    return KesChildFile::beside (target, target.getFileNameWithoutExtension() + " - export notes.txt");
 }
 
 juce::String makeText (const juce::String& project, const juce::String& date, const juce::String& format,

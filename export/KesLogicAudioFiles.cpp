@@ -2,6 +2,7 @@
 
 #include "pipeline/KesRateConverter.h"
 #include "readers/KesAudioReader.h"
+#include "storage/KesChildFile.h"
 
 #include <cmath>
 
@@ -129,9 +130,9 @@ KesLogicAudioFiles::Info KesLogicAudioFiles::place (const Info& source, const ju
     const bool copy = ! needsConversion (source, rate);
     const auto stem = source.file.getFileNameWithoutExtension();
     const auto extension = copy ? source.file.getFileExtension() : juce::String (".wav");
-    auto target = folder.getChildFile (stem + extension);
+    auto target = KesChildFile::inside (folder, stem + extension);
     for (int n = 2; target.exists(); ++n)
-        target = folder.getChildFile (stem + " " + juce::String (n) + extension);
+        target = KesChildFile::inside (folder, stem + " " + juce::String (n) + extension);
 
     const bool done = copy ? source.file.copyFileTo (target) : convert (source, target, rate, formats, cancel);
     Info info;

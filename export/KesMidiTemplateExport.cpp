@@ -1,4 +1,5 @@
 #include "export/KesMidiTemplateExport.h"
+#include "storage/KesChildFile.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -97,7 +98,7 @@ juce::File write (const std::vector<float>& values, double bpm, const juce::File
 
     // The name comes from the user: keep it to one plain file name inside the folder.
     const auto fileName = juce::File::createLegalFileName (name) + "_" + juce::String::toHexString (static_cast<juce::int64> (hash)).paddedLeft ('0', 16) + ".mid";
-    const auto target = folder.getChildFile (fileName);
+    const auto target = KesChildFile::inside (folder, fileName);
     if (target.existsAsFile())
         return target;
 

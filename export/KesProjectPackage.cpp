@@ -4,6 +4,7 @@
 #include "export/KesDawProject.h"
 #include "export/KesLogicProject.h"
 #include "export/KesReaperProject.h"
+#include "storage/KesChildFile.h"
 
 #include "pipeline/KesWriteTarget.h"
 
@@ -18,7 +19,7 @@ bool cancelled (const KesTransitionPrint::CancelFlag& cancel)
 
 juce::File sibling (const juce::File& file, const char* suffix)
 {
-    return file.getSiblingFile (file.getFileName() + suffix);
+    return KesChildFile::beside (file, file.getFileName() + suffix);
 }
 
 void addWarnings (Report& report, const juce::StringArray& warnings)

@@ -2,6 +2,7 @@
 
 #include "export/KesExportSplit.h"
 #include "export/KesTransitionWindows.h"
+#include "storage/KesChildFile.h"
 #include "storage/KesUniqueNames.h"
 
 #include <algorithm>
@@ -30,7 +31,7 @@ KesAudioRender::Input renderInput (const KesTransitionPrint::Input& input, bool 
 
 juce::File sibling (const juce::File& folder, const char* suffix)
 {
-    return folder.getSiblingFile (folder.getFileName() + suffix);
+    return KesChildFile::beside (folder, folder.getFileName() + suffix);
 }
 
 bool changesGain (const KesExportLayout::Clip& clip)
@@ -104,9 +105,9 @@ juce::File KesTransitionPrint::fxFolder (const Input& input, const juce::String&
 {
     const auto stems = stemFolder (input);
     const auto legal = juce::File::createLegalFileName (name).trim();
-    if (stems == juce::File() || legal.isEmpty() || legal == "." || legal == "..")
+    if (stems == juce::File())
         return {};
-    return stems.getChildFile ("Kestrova FX").getChildFile (legal);
+    return KesChildFile::inside (stems.getChildFile ("Kestrova FX"), legal);
 }
 
 KesTransitionPrint::Result KesTransitionPrint::print (const Input& input, const juce::File& folder, const CancelFlag& cancel,
@@ -232,7 +233,7 @@ KesTransitionPrint::Result KesTransitionPrint::print (const Input& input, const 
                 continue;
             const auto fileName = juce::File::createLegalFileName (trackPart + " - bars " + juce::String (window.first) + "-"
                                                                    + juce::String (window.last) + ".wav");
-            const auto staged = result.stagingFolder.getChildFile (fileName);
+            const auto staged = KesChildFile::inside (result.stagingFolder, fileName);
             if (! writeWindow (a, start, end, rate, staged))
                 return fail (std::move (result), "Could not write " + staged.getFullPathName());
             ++result.count;
@@ -244,7 +245,7 @@ KesTransitionPrint::Result KesTransitionPrint::print (const Input& input, const 
             clip.sourceStart = 0.0;
             clip.sourceLength = static_cast<double> (end - start) / rate;
             clip.lengthBeats = clip.sourceLength / secondsPerBar * 4.0;
-            clip.ownFile = folder.getChildFile (fileName).getFullPathName();
+            clip.ownFile = KesChildFile::inside (folder, fileName).getFullPathName();
             clip.ownFileSeconds = clip.sourceLength;
             clip.ownFileSampleRate = rate;
             for (auto& piece : KesExportSplit::splitAtMarkers (clip, layout.markers, secondsPerBar, totalBars))

@@ -21,7 +21,7 @@ printf '[]' > corpus/gesture_overrides/empty.json
 printf '[{"drop": 17, "track": "Kick.wav", "kind": "filter", "on": true, "peak": 0.4, "depth": 0.8}, {"drop": 33, "track": "Bass.wav", "kind": "roll", "on": false}, {"drop": 49, "track": "Pad.aif", "kind": "swell", "on": true}]' > corpus/gesture_overrides/three.json
 
 # The track cache header of the target's two-track entry (8 and 4 samples).
-printf '{\r\n  "fassung": 2,\r\n  "abdruck": "0123456789abcdef",\r\n  "spuren": [\r\n    { "datei": "01.f32", "path": "/fuzz/song/Kick.wav", "sampleRate": 4.4100000000000000e+04, "channels": 2, "seconds": 1.0000000000000000e+00, "peak": 2.5000000000000000e-01, "samples": 8 },\r\n    { "datei": "02.f32", "path": "/fuzz/song/Bass.wav", "sampleRate": 4.8000000000000000e+04, "channels": 1, "seconds": 5.0000000000000000e-01, "peak": 2.5000000000000000e-01, "samples": 4 }\r\n  ]\r\n}\r\n' > corpus/kopf/two-tracks.json
+printf '{\r\n  "fassung": 3,\r\n  "abdruck": "0123456789abcdef",\r\n  "spuren": [\r\n    { "datei": "01.f32", "path": "/fuzz/song/Kick.wav", "sampleRate": 4.4100000000000000e+04, "channels": 2, "seconds": 1.0000000000000000e+00, "peak": 2.5000000000000000e-01, "samples": 8 },\r\n    { "datei": "02.f32", "path": "/fuzz/song/Bass.wav", "sampleRate": 4.8000000000000000e+04, "channels": 1, "seconds": 5.0000000000000000e-01, "peak": 2.5000000000000000e-01, "samples": 4 }\r\n  ]\r\n}\r\n' > corpus/kopf/two-tracks.json
 
 # Loopcloud sessions: the session inside a project with its library, and as the document element.
 cat > corpus/lcsession/project.lcsession <<'XML'

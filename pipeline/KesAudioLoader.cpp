@@ -2,6 +2,7 @@
 
 #include "core/Bands.h"
 #include "pipeline/Decoder.h"
+#include "pipeline/KesAudioFolderFiles.h"
 #include "pipeline/KesWorkPool.h"
 #include "readers/AudioLimits.h"
 #include "readers/KesAudioFormats.h"
@@ -391,6 +392,10 @@ KesAudioLoader::Result KesAudioLoader::load (const juce::StringArray& files, con
                 {
                     if (! file.existsAsFile())
                         throw std::runtime_error (("missing " + file.getFullPathName()).toStdString());
+                    // Before any reader opens it: a FIFO would block, a file the user may not read
+                    // would only be reported as having no reader.
+                    if (const auto why = KesAudioFolderFiles::whyUnreadable (file); why.isNotEmpty())
+                        throw std::runtime_error ((why + ": " + file.getFileName()).toStdString());
                     trackSlots[slot] = loadOne (file, static_cast<unsigned> (i + 1), manager, sourceSlots[slot], cancelFlag, scratch);
                     if (nextIndex.load() >= n)
                         scratch = Scratch(); // no further file will reuse the room

@@ -1,5 +1,6 @@
 #include "pipeline/KesTrackCache.h"
 
+#include "pipeline/KesAudioFolderFiles.h"
 #include "storage/KesJson.h"
 
 #include <algorithm>
@@ -88,12 +89,6 @@ int channelsOf (const juce::var& value)
     return static_cast<int> (*number);
 }
 
-// The last part of a stored path, taken as text: the stored path is never opened.
-juce::String lastPathPart (const juce::String& path)
-{
-    return path.fromLastOccurrenceOf (juce::File::getSeparatorString(), false, false);
-}
-
 std::optional<std::vector<float>> readSamples (const juce::File& file, std::int64_t count)
 {
     const auto bytes = count * kBytesPerSample;
@@ -127,6 +122,35 @@ juce::String headerLine (const juce::String& datei, const KesAudioLoader::Source
            + ", \"samples\": " + juce::String (static_cast<juce::int64> (track.samples.size())) + " }";
 }
 
+// FNV-1a over the first, middle and last block of the file's bytes: cheap on a folder of long
+// stems, yet two takes of the same length and time differ in it. Empty when the file cannot be read.
+std::optional<std::uint64_t> blockHash (const juce::File& file)
+{
+    constexpr std::uint64_t kFnvOffsetBasis = 14695981039346656037ull;
+    constexpr std::uint64_t kFnvPrime = 1099511628211ull;
+    constexpr juce::int64 kBlockBytes = 4096;
+    constexpr int kBlocks = 3;
+
+    juce::FileInputStream in (file);
+    if (! in.openedOk())
+        return std::nullopt;
+    const auto size = in.getTotalLength();
+    std::uint64_t hash = kFnvOffsetBasis;
+    std::array<std::uint8_t, static_cast<size_t> (kBlockBytes)> buffer{};
+    const std::array<juce::int64, kBlocks> starts{ 0, std::max<juce::int64> (0, size / 2 - kBlockBytes / 2), std::max<juce::int64> (0, size - kBlockBytes) };
+    for (const auto start : starts)
+    {
+        if (! in.setPosition (start))
+            return std::nullopt;
+        const auto want = static_cast<int> (std::min (kBlockBytes, size - start));
+        if (want > 0 && in.read (buffer.data(), want) != want)
+            return std::nullopt;
+        for (int i = 0; i < want; ++i)
+            hash = (hash ^ buffer[static_cast<size_t> (i)]) * kFnvPrime;
+    }
+    return hash;
+}
+
 bool removeFolder (const juce::File& dir)
 {
     return ! dir.exists() || (dir.deleteRecursively() && ! dir.exists());
@@ -153,15 +177,22 @@ juce::String abdruck (const juce::StringArray& files)
 {
     if (files.isEmpty())
         return {};
-    juce::String text = "v2\n" + juce::String (files.size()) + "\n";
+    // Names, sizes and times alone are shared by two folders of copied stems; the full path and a
+    // few blocks of the data tell them apart. "v3" keeps prints of the older names-only rule apart.
+    juce::String text = "v3\n" + juce::String (files.size()) + "\n";
     for (const auto& path : files)
     {
         if (! juce::File::isAbsolutePath (path))
             return {};
         const juce::File file (path);
-        if (! file.existsAsFile())
+        // No data is read from a FIFO or device: it would block, and the loader skips it anyway.
+        if (! file.existsAsFile() || KesAudioFolderFiles::whyUnreadable (file).isNotEmpty())
             return {};
-        text << file.getFileName() << "\t" << file.getSize() << "\t" << file.getLastModificationTime().toMilliseconds() << "\n";
+        const auto blocks = blockHash (file);
+        if (! blocks)
+            return {};
+        text << file.getFullPathName() << "\t" << file.getSize() << "\t" << file.getLastModificationTime().toMilliseconds() << "\t"
+             << juce::String::toHexString (static_cast<juce::int64> (*blocks)) << "\n";
     }
     return juce::String::toHexString (text.hashCode64());
 }
@@ -201,7 +232,7 @@ std::optional<KesAudioLoader::Result> lies (const Access& access, const juce::St
         const juce::File requested (files[i]);
 
         const auto storedPath = element.getProperty ("path", {});
-        if (! storedPath.isString() || lastPathPart (storedPath.toString()) != requested.getFileName())
+        if (! storedPath.isString() || storedPath.toString() != requested.getFullPathName())
             return std::nullopt;
         const auto samples = integerOf (element.getProperty ("samples", -1)).value_or (-1);
         if (samples < 0 || samples > kMaxSamples)

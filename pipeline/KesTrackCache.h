@@ -22,7 +22,7 @@ inline constexpr std::int64_t kDefaultBudget = std::int64_t{ 1 } << 33;
 inline constexpr std::int64_t kMaxSamples = (std::int64_t{ 1 } << 29) - 1;
 
 /** Version written into and required of every header. */
-inline constexpr int kFassung = 2;
+inline constexpr int kFassung = 3;
 
 struct Access
 {
@@ -43,7 +43,7 @@ struct Report
 /** Access to the data folder's track cache with the 8 GiB budget; sweeps once and logs what it removed; does not create the folder; ledger may be null. */
 [[nodiscard]] Access starte (const KesPaths& paths, Ledger* ledger);
 
-/** Fingerprint of the files (full paths) from their names, sizes and modification times; empty when the list is empty or any file is missing. */
+/** Fingerprint of the files (full paths) from their paths, sizes, modification times and a hash of a few data blocks; empty when the list is empty or any file is missing or unreadable. */
 [[nodiscard]] juce::String abdruck (const juce::StringArray& files);
 
 /** Name of the 1-based track's sample file: "01.f32" … "99.f32", "100.f32". */

@@ -1,6 +1,7 @@
 #include "pipeline/KesTrackFileStore.h"
 
 #include "pipeline/UnicodeLetters.h"
+#include "storage/KesChildFile.h"
 #include "storage/KesUniqueNames.h"
 
 #include <algorithm>
@@ -100,6 +101,11 @@ juce::StringArray KesTrackFileStore::uniqueWavNames (const juce::StringArray& na
     return unique;
 }
 
+bool KesTrackFileStore::isPartFileNameOf (const juce::String& fileName, const juce::String& targetName)
+{
+    return isPartFileName (fileName, targetName);
+}
+
 juce::File KesTrackFileStore::beginPartFile (const juce::File& target)
 {
     const auto folder = target.getParentDirectory();
@@ -112,7 +118,7 @@ juce::File KesTrackFileStore::beginPartFile (const juce::File& target)
         if (isPartFileName (file.getFileName(), targetName) && file.getLastModificationTime() < cutoff)
             file.deleteFile();
 
-    return folder.getChildFile (targetName + "." + juce::Uuid().toString().substring (0, kPartTagLength) + ".part");
+    return KesChildFile::inside (folder, targetName + "." + juce::Uuid().toString().substring (0, kPartTagLength) + ".part");
 }
 
 bool KesTrackFileStore::publishPartFile (const juce::File& part, const juce::File& target)

@@ -27,6 +27,9 @@ public:
         "<target name>.<12 hex digits>.part" beside target (not created). */
     [[nodiscard]] static juce::File beginPartFile (const juce::File& target);
 
+    /** True for a name beginPartFile gives the part files of a target called targetName. */
+    [[nodiscard]] static bool isPartFileNameOf (const juce::String& fileName, const juce::String& targetName);
+
     /** Moves part over target in one rename; false when part is not a file or the move fails. */
     [[nodiscard]] static bool publishPartFile (const juce::File& part, const juce::File& target);
 

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstring>
+#include <limits>
 #include <optional>
 
 namespace audioLimits
@@ -324,5 +325,18 @@ juce::String checkCutShort (const juce::AudioFormatReader& reader, std::int64_t 
     if (samples > std::max<std::int64_t> (heldBytes, 0) * kBitsPerByte)
         return "audio file is truncated: " + fileName;
     return {};
+}
+std::int64_t heldFrames (const juce::AudioFormatReader& reader, std::int64_t fileSize, const HeaderCheck& headers)
+{
+    const auto length = std::max<std::int64_t> (reader.lengthInSamples, 0);
+    const auto channels = static_cast<std::int64_t> (std::max (reader.numChannels, 1u));
+    const auto name = reader.getFormatName();
+    const auto bytes = std::max<std::int64_t> (headers.cutShort ? headers.heldBytes : fileSize, 0);
+    const auto perByte = name == "WAV file" || name == "AIFF file" ? kBitsPerByte
+                         : name == "MP3 file"                      ? maxSamplesPerByteMp3
+                                                                   : maxSamplesPerByteCompressed;
+    if (bytes > std::numeric_limits<std::int64_t>::max() / perByte)
+        return length;
+    return std::min (length, bytes * perByte / channels);
 }
 } // namespace audioLimits

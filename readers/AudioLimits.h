@@ -44,6 +44,11 @@ struct HeaderCheck
 /** For a file whose sample data is cut short: empty when the reader declares no more frames than heldBytes can carry at one bit a sample, else the message. */
 [[nodiscard]] juce::String checkCutShort (const juce::AudioFormatReader& reader, std::int64_t heldBytes, const juce::String& fileName);
 
+/** The frames the reader declares, at most as many as the file's bytes can hold: for WAV and AIFF
+    one bit a sample of the sample bytes it holds (all of fileSize unless headers found them cut
+    short), for compressed streams the bound of checkReader. Never negative. */
+[[nodiscard]] std::int64_t heldFrames (const juce::AudioFormatReader& reader, std::int64_t fileSize, const HeaderCheck& headers);
+
 /** Checks what an opened reader declares (rate, channels, length) against the limits and the file's size in bytes, before any sample is read: empty when it fits, else the message. */
 [[nodiscard]] juce::String checkReader (const juce::AudioFormatReader& reader, std::int64_t fileSize, const juce::String& fileName);
 } // namespace audioLimits

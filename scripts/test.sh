@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds everything and runs all tests; then builds the analysis core a second time with
-# AddressSanitizer and UndefinedBehaviorSanitizer and runs its tests.
+# Builds everything and runs all tests; then builds the analysis core and the storage library a
+# second time with AddressSanitizer and UndefinedBehaviorSanitizer and runs their tests.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -23,7 +23,9 @@ cmake --build build -j"$jobs"
 # vanishes when that test ends), so they are pointed at a display that does not exist.
 DISPLAY=:65000 ctest --test-dir build --output-on-failure --no-tests=error -j"$jobs"
 
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKES_CORE_ONLY=ON -DKES_SANITIZE=ON -DKES_WERROR="$werror"
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKES_CORE_ONLY=ON -DKES_WITH_STORAGE=ON -DKES_SANITIZE=ON -DKES_WERROR="$werror"
 cmake --build build-asan -j"$jobs"
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    ctest --test-dir build-asan --output-on-failure --no-tests=error -j"$jobs"
+# The localisation test that parses the whole German table cut at every seventh byte takes minutes
+# under the sanitizers; the first run above holds it.
+DISPLAY=:65000 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    ctest --test-dir build-asan --output-on-failure --no-tests=error -j"$jobs" -E 'KesLocalisationParsing\.DamagedTables'

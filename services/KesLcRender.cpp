@@ -5,6 +5,7 @@
 #include "pipeline/KesTrackFileStore.h"
 #include "readers/KesAudioFormats.h"
 #include "readers/KesAudioReader.h"
+#include "storage/KesChildFile.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_cryptography/juce_cryptography.h>
@@ -307,7 +308,7 @@ Result render (const KesLcSession::Data& session, const KesLcLocate::Result& loc
     }
     const auto folderName = juce::File::createLegalFileName (sessionName) + " " + oneDecimal (session.tempo) + "bpm-"
                             + digestOf (recipe).substring (0, kFolderDigestChars).toUpperCase();
-    const auto finalFolder = sessions.getChildFile (folderName);
+    const auto finalFolder = KesChildFile::inside (sessions, folderName);
     if (finalFolder.getChildFile (kManifestName).existsAsFile())
     {
         result.folder = finalFolder;
@@ -315,7 +316,7 @@ Result render (const KesLcSession::Data& session, const KesLcLocate::Result& loc
         return result;
     }
 
-    const auto temporary = sessions.getChildFile ("." + folderName + ".tmp-" + juce::Uuid().toString());
+    const auto temporary = KesChildFile::inside (sessions, "." + folderName + ".tmp-" + juce::Uuid().toString());
     if (! temporary.createDirectory().wasOk() || ! temporary.isDirectory())
         return fail ("Could not create a temporary render folder.");
     auto cancelled = [&]
@@ -404,7 +405,7 @@ Result render (const KesLcSession::Data& session, const KesLcLocate::Result& loc
         if (cancel.load())
             return cancelled();
         capPeak (buffers[i]);
-        const auto file = temporary.getChildFile (fileNames[static_cast<int> (i)]);
+        const auto file = KesChildFile::inside (temporary, fileNames[static_cast<int> (i)]);
         if (! writeWav (file, buffers[i]))
         {
             result.notes.add ("Could not finish rendered WAV: " + file.getFileName());

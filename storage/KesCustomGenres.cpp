@@ -8,7 +8,10 @@ const juce::String kIdPrefix ("genre:");
 const char* const kNotOpen = "The library is not open.";
 const char* const kRefused = "The library refused the write.";
 
-juce::String quoted (const juce::String& text) { return "\"" + text + "\""; }
+juce::String quoted (const juce::String& text)
+{
+    return "\"" + text + "\"";
+}
 
 bool isBuiltInKey (const juce::String& key)
 {
@@ -54,15 +57,22 @@ juce::String checkGenre (const juce::String& name, const juce::String& borrowed,
 }
 } // namespace
 
-bool KesCustomGenres::isCustomId (const juce::String& id) { return id.startsWith (kIdPrefix); }
+bool KesCustomGenres::isCustomId (const juce::String& id)
+{
+    return id.startsWith (kIdPrefix);
+}
 
-juce::String KesCustomGenres::idForRow (std::int64_t row) { return kIdPrefix + juce::String (row); }
+juce::String KesCustomGenres::idForRow (std::int64_t row)
+{
+    return kIdPrefix + juce::String (row);
+}
 
 std::int64_t KesCustomGenres::rowFromId (const juce::String& id)
 {
     if (! isCustomId (id))
         return 0;
-    auto p = id.substring (kIdPrefix.length()).getCharPointer();
+    // The digits are read in place: a pointer into a temporary substring would dangle.
+    auto p = id.getCharPointer() + kIdPrefix.length();
     while (p.isWhitespace())
         ++p;
     const bool negative = *p == '-';
@@ -125,14 +135,13 @@ std::int64_t KesCustomGenres::add (const juce::String& name, const juce::String&
 
     std::int64_t row = 0;
     const bool ok = db.inTransaction ([&]
-    {
+                                      {
         KesDatabase::Statement q (db.getConnection(), "INSERT INTO custom_genres (name, borrowed, made_at) VALUES (?1, ?2, ?3)");
         if (! q.bind (1, name.trim()) || ! q.bind (2, borrowed) || ! q.bind (3, static_cast<std::int64_t> (juce::Time::currentTimeMillis()))
             || q.step() != SQLITE_DONE)
             return false;
         row = sqlite3_last_insert_rowid (db.getConnection());
-        return writeWords (row, cleaned, places);
-    });
+        return writeWords (row, cleaned, places); });
     if (! ok)
     {
         error = kRefused;
@@ -157,7 +166,7 @@ bool KesCustomGenres::update (std::int64_t row, const juce::String& name, const 
 
     const auto trimmed = name.trim();
     const bool ok = db.inTransaction ([&]
-    {
+                                      {
         auto* c = db.getConnection();
         KesDatabase::Statement set (c, "UPDATE custom_genres SET name = ?1, borrowed = ?2 WHERE id = ?3");
         if (! set.bind (1, trimmed) || ! set.bind (2, borrowed) || ! set.bind (3, row) || set.step() != SQLITE_DONE
@@ -166,8 +175,7 @@ bool KesCustomGenres::update (std::int64_t row, const juce::String& name, const 
         KesDatabase::Statement drop (c, "DELETE FROM custom_genre_words WHERE genre_id = ?1");
         if (! drop.bind (1, row) || drop.step() != SQLITE_DONE)
             return false;
-        return writeWords (row, cleaned, places);
-    });
+        return writeWords (row, cleaned, places); });
     if (! ok)
     {
         error = kRefused;

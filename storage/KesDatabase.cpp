@@ -17,7 +17,7 @@ std::uint32_t headerTextEncoding (const juce::File& file)
     constexpr int kHeaderBytes = 100;
     constexpr int kEncodingOffset = 56;
     juce::FileInputStream in (file);
-    std::array<std::uint8_t, kHeaderBytes> header {};
+    std::array<std::uint8_t, kHeaderBytes> header{};
     if (! in.openedOk() || in.read (header.data(), kHeaderBytes) != kHeaderBytes
         || std::memcmp (header.data(), "SQLite format 3", 16) != 0)
         return 0;
@@ -114,14 +114,35 @@ juce::File KesDatabase::backupFile (const juce::File& database, int fromVersion)
 
 bool KesDatabase::open (const juce::File& dbFile)
 {
-    close();
-    lastError = {};
-    stepsRun = 0;
-    rowsRemoved = 0;
-    file = dbFile;
+    // Two first starts at once on a new file: the one that reads the file while the other
+    // creates its tables sees a version and a schema that no longer match, and looks again.
+    // Each new look follows a step the other start committed, so a few more than the steps do.
+    constexpr int kAttempts = 2 * kSchemaVersion + 2;
+    for (int attempt = 1;; ++attempt)
+    {
+        close();
+        lastError = {};
+        stepsRun = 0;
+        rowsRemoved = 0;
+        file = dbFile;
+        bool changedMeanwhile = false;
+        if (openOnce (changedMeanwhile))
+            return true;
+        if (! changedMeanwhile || attempt == kAttempts)
+            return false;
+        juce::Logger::writeToLog ("Database | changed by another start while opening | trying again");
+    }
+}
 
+bool KesDatabase::openOnce (bool& changedMeanwhile)
+{
     const auto parent = file.getParentDirectory();
-    if (! parent.createDirectory().wasOk())
+    // Another start may make the same folders at the same moment, and the framework gives up on a
+    // folder that appeared meanwhile: tried again, once per level that can be raced.
+    constexpr int kFolderTries = 8;
+    for (int i = 0; i < kFolderTries && ! parent.isDirectory(); ++i)
+        (void) parent.createDirectory();
+    if (! parent.isDirectory())
     {
         lastError = "Ordner nicht anlegbar: " + parent.getFullPathName();
         return false;
@@ -139,10 +160,12 @@ bool KesDatabase::open (const juce::File& dbFile)
     }
     connection = handle;
 
-    const auto fail = [this] (const char* stage)
+    int version = -1;
+    const auto fail = [this, &version, &changedMeanwhile] (const char* stage)
     {
         if (lastError.isEmpty() && stage != nullptr)
             lastError = juce::String (stage) + " fehlgeschlagen";
+        changedMeanwhile = version >= 0 && schemaVersion() != version;
         close();
         return false;
     };
@@ -160,7 +183,7 @@ bool KesDatabase::open (const juce::File& dbFile)
         if (! execute (pragma))
             return fail ("Verbindung einstellen");
 
-    const int version = schemaVersion();
+    version = schemaVersion();
     if (version < 0)
     {
         lastError = "user_version nicht lesbar: " + KesUtf8::toString (sqlite3_errmsg (connection));
@@ -186,12 +209,26 @@ bool KesDatabase::open (const juce::File& dbFile)
     if (! foreignKeyCheckBeforeMigration (version))
         return fail (nullptr);
 
-    // Accepted: from here on the file may change, and the backup is taken of it as it was.
+    // Accepted: from here on the file may change, and the backup is taken of it as it was (unless
+    // another start changed it since the checks, which are then run again).
+    if (schemaVersion() != version)
+        return fail ("Pruefung");
     if (! execute ("PRAGMA query_only=OFF") || ! backupBeforeMigration (version))
         return fail ("Treppe");
-    for (const char* pragma : { "PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL" })
-        if (! execute (pragma))
-            return fail ("Verbindung einstellen");
+    // Switching to write-ahead logging needs the file to itself and does not wait for a second
+    // start reading it at the same moment: it is asked again for up to the busy timeout.
+    constexpr int kModeTries = 600;
+    constexpr int kModePauseMs = 50;
+    bool walOn = execute ("PRAGMA journal_mode=WAL");
+    for (int i = 1; ! walOn && i < kModeTries && sqlite3_errcode (connection) == SQLITE_BUSY; ++i)
+    {
+        juce::Thread::sleep (kModePauseMs);
+        walOn = execute ("PRAGMA journal_mode=WAL");
+        if (walOn)
+            lastError = {};
+    }
+    if (! walOn || ! execute ("PRAGMA synchronous=NORMAL"))
+        return fail ("Verbindung einstellen");
     sqlite3_db_config (connection, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
 
     if (! migrate())
@@ -254,7 +291,17 @@ bool KesDatabase::writeUserVersion (int n)
 
 bool KesDatabase::inTransaction (const std::function<bool()>& body)
 {
-    if (! execute ("BEGIN"))
+    return transaction ("BEGIN", body);
+}
+
+bool KesDatabase::inWriteTransaction (const std::function<bool()>& body)
+{
+    return transaction ("BEGIN IMMEDIATE", body);
+}
+
+bool KesDatabase::transaction (const char* begin, const std::function<bool()>& body)
+{
+    if (! execute (begin))
         return false;
     // A COMMIT that fails (a deferred constraint, a busy file) can leave the transaction open;
     // it is rolled back like a failed body, or every later write would join it.

@@ -57,14 +57,14 @@ public:
         std::int64_t id = 0;
         juce::String folderPath;
         juce::String displayName;
-        std::int64_t dateAdded = 0;  // milliseconds since 1970
+        std::int64_t dateAdded = 0; // milliseconds since 1970
         std::int64_t lastOpened = 0; // milliseconds since 1970, 0 when never set
         int trackCount = 0;
         int bars = 0;
         double bpm = 0.0;
         juce::String dawExportPath;
         juce::String sessionState; // the session-state JSON
-        bool exists = false;       // the path names a folder on disk at the time of reading
+        bool exists = false; // the path names a folder on disk at the time of reading
     };
 
     /** One row of track_cache as read for eviction. */
@@ -100,6 +100,9 @@ public:
 
     /** Runs body between BEGIN and COMMIT; a false body (or failed BEGIN) rolls back and gives false. */
     bool inTransaction (const std::function<bool()>& body);
+
+    /** inTransaction with the write lock taken at BEGIN (waiting out another writer up to the busy timeout). */
+    bool inWriteTransaction (const std::function<bool()>& body);
 
     [[nodiscard]] bool hasTable (const char* name);
     [[nodiscard]] bool hasIndex (const char* name);
@@ -171,6 +174,8 @@ public:
     [[nodiscard]] const juce::File& getFile() const noexcept { return file; }
 
 private:
+    bool openOnce (bool& changedMeanwhile);
+    bool transaction (const char* begin, const std::function<bool()>& body);
     bool runAll (std::initializer_list<const char*> statements, bool counting);
     bool namesToVocabularyKeys();
     bool repairGenreWords();

@@ -20,24 +20,37 @@ bool KesDatabase::migrate()
         lastError = "Diese Datei stammt aus einer neueren Fassung (" + juce::String (v) + " statt " + juce::String (kSchemaVersion) + ")";
         return false;
     }
-    // open has taken the backup before it switched the file to write-ahead logging.
-    for (int i = v; i != kSchemaVersion; ++i)
+    // open has taken the backup before it switched the file to write-ahead logging. Each step
+    // takes the write lock first and reads the version again inside it: another start of the
+    // program on the same new file may have run the step meanwhile, and is then simply followed.
+    for (;;)
     {
-        if (! inTransaction ([this, i] { return stepUp (i) && writeUserVersion (i + 1); }))
+        int at = -1;
+        const bool ok = inWriteTransaction ([this, &at]
+                                            {
+                                                at = schemaVersion();
+                                                if (at < 0 || at > kSchemaVersion)
+                                                    return false;
+                                                return at == kSchemaVersion || (stepUp (at) && writeUserVersion (at + 1)); });
+        if (! ok)
         {
             if (lastError.isEmpty())
-                lastError = "Treppenschritt " + juce::String (i) + " nach " + juce::String (i + 1) + " fehlgeschlagen";
+                lastError = "Treppenschritt " + juce::String (at) + " nach " + juce::String (at + 1) + " fehlgeschlagen";
             return false;
         }
+        if (at == kSchemaVersion)
+            return true;
         ++stepsRun;
     }
-    return true;
 }
 
 bool KesDatabase::backupBeforeMigration (int from)
 {
     if (from >= kSchemaVersion)
         return true;
+    // Another start has stepped the file on since it was checked: open looks at it again.
+    if (schemaVersion() != from)
+        return false;
     if (from == 0)
     {
         Statement q (connection, "SELECT COUNT(*) FROM sqlite_master");

@@ -1,5 +1,6 @@
 #include "storage/KesDiagnostics.h"
 
+#include "storage/KesChildFile.h"
 #include "storage/KesDatabase.h"
 #include "storage/KesSystemLanguage.h"
 
@@ -17,10 +18,6 @@ constexpr int kCrashReportHours = 48;
 const char* const kNoDatabaseText = "Datenbank: NICHT OFFEN\nGrund: die Anwendung hat keine geoeffnet\n";
 
 // Entry names are bare file names: no folder part, nothing that climbs out of the staging folder.
-bool isPlainName (const juce::String& name)
-{
-    return name.isNotEmpty() && name != "." && name != ".." && ! name.containsAnyOf ("/\\:");
-}
 
 juce::String withCrLf (const juce::String& text)
 {
@@ -118,7 +115,7 @@ juce::File freeZipFile (const juce::File& destination, juce::Time time)
 
 bool lege (const juce::File& staging, const juce::File& source, const juce::String& name, juce::StringArray& contents)
 {
-    if (! isPlainName (name) || ! source.existsAsFile() || ! source.copyFileTo (staging.getChildFile (name)))
+    if (! KesChildFile::isPlainName (name) || name.containsAnyOf ("\\:") || ! source.existsAsFile() || ! source.copyFileTo (KesChildFile::inside (staging, name)))
         return false;
     contents.add (name);
     return true;
@@ -126,7 +123,7 @@ bool lege (const juce::File& staging, const juce::File& source, const juce::Stri
 
 bool schreibe (const juce::File& staging, const juce::String& name, const juce::String& text, juce::StringArray& contents)
 {
-    if (! isPlainName (name) || ! staging.getChildFile (name).replaceWithText (withCrLf (text), false, false, nullptr))
+    if (! KesChildFile::isPlainName (name) || name.containsAnyOf ("\\:") || ! KesChildFile::inside (staging, name).replaceWithText (withCrLf (text), false, false, nullptr))
         return false;
     contents.add (name);
     return true;

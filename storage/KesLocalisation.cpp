@@ -92,7 +92,31 @@ juce::StringArray KesLocalisation::labels()
 
 std::unique_ptr<juce::LocalisedStrings> KesLocalisation::mappingsFrom (const juce::String& tableText)
 {
-    return std::make_unique<juce::LocalisedStrings> (tableText, false);
+    // The framework's parser looks for the next quotation mark past the end of a line that starts
+    // with a quoted key but holds fewer than three quotation marks; such a line never gives a
+    // mapping, so it is left out before the parser sees it.
+    const auto quotesIn = [] (const juce::String& line)
+    {
+        int count = 0;
+        juce::juce_wchar last = 0;
+        for (auto p = line.getCharPointer(); ! p.isEmpty();)
+        {
+            const auto c = p.getAndAdvance();
+            if (c == '"' && last != '\\')
+                ++count;
+            last = c;
+        }
+        return count;
+    };
+    constexpr int kQuotesOfAMapping = 3;
+    juce::StringArray lines;
+    lines.addLines (tableText);
+    juce::StringArray kept;
+    kept.ensureStorageAllocated (lines.size());
+    for (const auto& line : lines)
+        if (! line.trim().startsWithChar ('"') || quotesIn (line.trim()) >= kQuotesOfAMapping)
+            kept.add (line);
+    return std::make_unique<juce::LocalisedStrings> (kept.joinIntoString ("\n"), false);
 }
 
 void KesLocalisation::install (const juce::String& code)

@@ -1,5 +1,6 @@
 #include "window/KestrovaWindow.h"
 
+#include "pipeline/KesLeftovers.h"
 #include "window/KesUtf8Title.h"
 
 namespace
@@ -21,6 +22,9 @@ KestrovaWindow::KestrovaWindow (const KesStartValues& start, const KesPaths& pat
     restoreSessionFile = start.restoreSession;
     gestureOverrideText = start.gestureOverride;
     playWhileOverride = start.playWhileOverride;
+
+    // What a render or export killed half-way left beside its outputs goes first, in either mode.
+    (void) KesLeftovers::sweep (dataPaths.root);
 
     if (isReportMode())
     {

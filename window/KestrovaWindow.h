@@ -792,6 +792,7 @@ private:
     // Load state.
     std::uint64_t physicalMemoryOverride = 0; // bytes; 0: the system's figure
     juce::StringArray lastLoadPaths;
+    juce::StringArray skippedBeforeLoad; // files of the running load left out before it started, with why
     KesAudioLoader::Mode lastLoadMode = KesAudioLoader::Mode::stems;
     juce::String loadingName;
     double nameTempoHint = 0.0;

@@ -4,6 +4,7 @@
 
 #include "export/KesExport.h"
 #include "pipeline/KesWriteTarget.h"
+#include "storage/KesChildFile.h"
 #include "ui/foundation/KesAppPresentation.h"
 #include "window/KesWindowAudioExport.h"
 
@@ -38,7 +39,7 @@ juce::String KestrovaWindow::projectName() const
 juce::File KestrovaWindow::exportStartFile (const juce::String& name) const
 {
     const auto last = database != nullptr && database->isOpen() ? database->getConfig (kLastFolderKey) : juce::String();
-    return KesAppPresentation::exportStartFolder (last).getChildFile (name);
+    return KesChildFile::inside (KesAppPresentation::exportStartFolder (last), name);
 }
 
 void KestrovaWindow::rememberExportFolder (const juce::File& chosen)

@@ -5,6 +5,8 @@
 #include "core/GridProbes.h"
 #include "core/LoadEstimate.h"
 #include "core/Measure.h"
+#include "pipeline/KesAudioFolderFiles.h"
+#include "pipeline/KesLoadMeasure.h"
 #include "pipeline/KesProposal.h"
 #include "storage/KesDatabaseLedger.h"
 #include "storage/KesJson.h"
@@ -69,22 +71,32 @@ void KestrovaWindow::beginLoad (const juce::StringArray& paths, KesAudioLoader::
         return;
     }
 
+    // Files that are no regular readable files are left out before anything opens them: a FIFO
+    // or a device named like a stem would block the open, and the user learns why it is missing.
+    juce::StringArray readable;
+    skippedBeforeLoad.clear();
+    for (const auto& path : paths)
+    {
+        const juce::File file (path);
+        // A missing file is left to the loader, which names it with its path as before.
+        if (const auto why = KesAudioFolderFiles::whyUnreadable (file); why.isNotEmpty() && why != "missing")
+        {
+            const auto line = why + ": " + file.getFileName();
+            juce::Logger::writeToLog ("Load | skipped | " + line);
+            skippedBeforeLoad.add (line);
+            continue;
+        }
+        readable.add (path);
+    }
+    if (readable.isEmpty())
+    {
+        refuse (TRANS ("Could not load stems"), skippedBeforeLoad.joinIntoString ("\n"));
+        return;
+    }
+
     // Memory guard: the file headers alone give the decoded size.
     {
-        juce::AudioFormatManager formats;
-        formats.registerBasicFormats();
-        std::vector<double> seconds, rates;
-        std::vector<std::int32_t> channels;
-        for (const auto& path : paths)
-        {
-            std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (juce::File (path)));
-            if (reader == nullptr || reader->sampleRate <= 0.0 || reader->numChannels < 1 || reader->lengthInSamples < 1)
-                continue;
-            seconds.push_back (static_cast<double> (reader->lengthInSamples) / reader->sampleRate);
-            rates.push_back (reader->sampleRate);
-            channels.push_back (static_cast<std::int32_t> (reader->numChannels));
-        }
-        const auto estimate = kestro::load::decodedLoadBytes (seconds.data(), rates.data(), channels.data(), static_cast<std::int32_t> (seconds.size()));
+        const auto estimate = KesLoadMeasure::decodedBytes (readable);
         const auto physical = physicalMemoryOverride > 0 ? physicalMemoryOverride
                                                          : static_cast<std::uint64_t> (juce::SystemStats::getMemorySizeInMegabytes()) * 1048576u;
         if (! estimate.ok || kestro::load::exceedsMemoryLimit (estimate.bytes, physical, kMemoryPercent))
@@ -100,15 +112,15 @@ void KestrovaWindow::beginLoad (const juce::StringArray& paths, KesAudioLoader::
     }
 
     cutTourOffForLoad();
-    lastLoadPaths = paths;
+    lastLoadPaths = readable;
     lastLoadMode = mode;
 
     // A tempo hint from a Loopcloud render's manifest beside the files.
     nameTempoHint = 0.0;
     {
-        const auto parent = juce::File (paths[0]).getParentDirectory();
+        const auto parent = juce::File (readable[0]).getParentDirectory();
         bool sameParent = true;
-        for (const auto& path : paths)
+        for (const auto& path : readable)
             sameParent = sameParent && juce::File (path).getParentDirectory() == parent;
         const auto manifest = parent.getChildFile ("kestro-loopcloud.json");
         if (sameParent && manifest.existsAsFile())
@@ -131,13 +143,13 @@ void KestrovaWindow::beginLoad (const juce::StringArray& paths, KesAudioLoader::
     if (mainView != nullptr)
     {
         auto& assistant = mainView->assistantView();
-        assistant.setDroppedCount (paths.size());
+        assistant.setDroppedCount (readable.size());
         assistant.setLoadCancelRequested (false);
         assistant.setLoadCancellable (true);
         assistant.setLoadStage (KesAssistantView::LoadStage::reading);
     }
 
-    const juce::File first (paths[0]);
+    const juce::File first (readable[0]);
     loadingName = mode == KesAudioLoader::Mode::fullMix ? first.getFileNameWithoutExtension() : first.getParentDirectory().getFileName();
 
     folderId = 0;
@@ -158,7 +170,7 @@ void KestrovaWindow::beginLoad (const juce::StringArray& paths, KesAudioLoader::
         }
     }
 
-    progressWord->exchange (packProgress (1, 0, paths.size()));
+    progressWord->exchange (packProgress (1, 0, readable.size()));
     showLoadProgress();
 
     try
@@ -168,7 +180,7 @@ void KestrovaWindow::beginLoad (const juce::StringArray& paths, KesAudioLoader::
         {
             word->exchange (packProgress (static_cast<int> (stage), done, total));
         };
-        loadFuture = std::async (std::launch::async, KesCachedLoad::run, paths, loadingName, KesAnalysisJob::Progress (progress), loadCancel,
+        loadFuture = std::async (std::launch::async, KesCachedLoad::run, readable, loadingName, KesAnalysisJob::Progress (progress), loadCancel,
                                  vocabulary, mode, trackCache, nameTempoHint);
     }
     catch (const std::exception& e)
@@ -397,6 +409,10 @@ void KestrovaWindow::endLoadBusy()
 
 void KestrovaWindow::applyLoaded (KesAnalysisJob::Result result)
 {
+    // Files left out before the load are named with those the loader could not decode.
+    for (int i = skippedBeforeLoad.size(); --i >= 0;)
+        result.loaded.skipped.insert (0, skippedBeforeLoad[i]);
+    skippedBeforeLoad.clear();
     progressWord->exchange ((progressWord->load() & ~std::uint64_t{ 0xff }) | 3u);
     lastProgressTitle = {};
     endLoadBusy();

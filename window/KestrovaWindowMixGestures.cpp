@@ -120,8 +120,8 @@ void KestrovaWindow::updatePlayerMix()
 void KestrovaWindow::gestureOptionChanged()
 {
     // The shelf stays as it is, but the state an undo returns to now has these effects.
-    if (rememberedShelfValid)
-        rememberedShelf.state.transitionFx = captureSessionState().transitionFx;
+    if (rememberedShelf.has_value())
+        rememberedShelf->state.transitionFx = captureSessionState().transitionFx;
     updatePlayerMix(); // which also refreshes the touched bars
 }
 

@@ -5,6 +5,8 @@
 
 #include "export/KesExportNotes.h"
 #include "export/KesProjectPackage.h"
+#include "pipeline/KesLeftovers.h"
+#include "storage/KesChildFile.h"
 #include "window/KesWindowAudioExport.h"
 
 namespace
@@ -94,12 +96,13 @@ class ProjectExportTask : public KesWindowTask
 {
 public:
     ProjectExportTask (juce::WeakReference<KestrovaWindow> w, std::shared_ptr<const KesWindowAudioExport::Snapshot> s, juce::String name,
-                       const juce::File& t, int f)
+                       const juce::File& t, int f, const juce::File& data)
         : window (std::move (w))
         , snapshot (std::move (s))
         , projectName (std::move (name))
         , target (t)
         , format (f)
+        , dataFolder (data)
     {
     }
 
@@ -107,6 +110,8 @@ public:
 
     void run (Progress& shown) override
     {
+        // Should the program be killed while it writes, the next start removes the part files.
+        const KesLeftovers::Watch watch (dataFolder, { target }, {});
         report = KesProjectPackage::write (static_cast<KesProjectPackage::Format> (format), transitionInput (*snapshot, projectName), target, cancel,
                                            [this, &shown] (int done, int total, const juce::String& text)
                                            {
@@ -148,6 +153,7 @@ private:
     juce::String projectName;
     juce::File target;
     int format;
+    juce::File dataFolder;
     KesTransitionPrint::CancelFlag cancel = std::make_shared<std::atomic<bool>> (false);
     KesProjectPackage::Report report;
 };
@@ -165,21 +171,21 @@ void KestrovaWindow::writeProjectPackage (int formatAsked)
 
     // Projects that reference the stems where they lie are best saved beside them.
     const auto stems = KesTransitionPrint::stemFolder (transitionInput (*snapshot, name));
-    auto start = stems != juce::File() ? stems.getChildFile (fileName) : exportStartFile (fileName);
+    auto start = stems != juce::File() ? KesChildFile::inside (stems, fileName) : exportStartFile (fileName);
     // A package of that name is a folder: start beside it rather than inside it.
     if (start.isDirectory())
         start = start.getParentDirectory();
     juce::Logger::writeToLog ("Export | chosen " + juce::String (kFormats[format].logWord) + " project");
 
     boxes->chooseSave (dialogTitle (format), start, "*" + extension,
-                       [self = juce::WeakReference<KestrovaWindow> (this), snapshot, name, format, extension] (const juce::File& chosen)
+                       [self = juce::WeakReference<KestrovaWindow> (this), snapshot, name, format, extension, data = dataPaths.root] (const juce::File& chosen)
                        {
                            if (self == nullptr || chosen == juce::File())
                                return;
                            self->rememberExportFolder (chosen);
                            const auto target = chosen.withFileExtension (extension);
                            self->boxes->runTask (TRANS ("Writing the project"),
-                                                 std::make_shared<ProjectExportTask> (self, snapshot, name, target, format));
+                                                 std::make_shared<ProjectExportTask> (self, snapshot, name, target, format, data));
                        });
 }
 

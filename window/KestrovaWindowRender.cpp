@@ -6,6 +6,7 @@
 #include "export/KesProjectPackage.h"
 #include "export/KesReaperProject.h"
 #include "pipeline/KesAudioRender.h"
+#include "pipeline/KesLeftovers.h"
 
 namespace
 {
@@ -27,6 +28,10 @@ void KestrovaWindow::writeRenderedMix (const kestro::proposal::Result& proposal)
     }
 
     const auto target = juce::File::getCurrentWorkingDirectory().getChildFile (renderPath);
+    const auto beside = [&target] (const char* ending)
+    { return juce::File (target.getFullPathName() + ending); };
+    // Should the program be killed while it writes, the next start removes the part files.
+    const KesLeftovers::Watch watch (dataPaths.root, { target, beside (".als"), beside (".rpp") }, {});
     const auto gestures = gesturesFor (proposal);
     KesAudioRender::Input input;
     input.tracks = &decoded.tracks;
@@ -59,7 +64,6 @@ void KestrovaWindow::writeRenderedMix (const kestro::proposal::Result& proposal)
     exportInput.analysis = &analysis;
     exportInput.proposal = &proposal;
 
-    const auto beside = [&target] (const char* ending) { return juce::File (target.getFullPathName() + ending); };
     const auto ableton = KesAbletonSet::write (exportInput, beside (".als"));
     juce::Logger::writeToLog ("Render | ableton | " + (ableton.ok ? juce::String ("ok") : "failed " + ableton.message) + " | clips " + juce::String (ableton.clips));
     const auto reaper = KesReaperProject::write (exportInput, beside (".rpp"));

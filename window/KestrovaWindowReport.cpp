@@ -62,6 +62,10 @@ juce::DynamicObject::Ptr KestrovaWindow::buildReport (const KesAudioLoader::Resu
     report->setProperty ("error", error);
     report->setProperty ("tracks", static_cast<int> (loaded.tracks.size()));
     report->setProperty ("used_tracks", static_cast<int> (used.size()));
+    juce::Array<juce::var> skippedFiles;
+    for (const auto& line : loaded.skipped)
+        skippedFiles.add (line);
+    report->setProperty ("skipped_files", array (skippedFiles));
     report->setProperty ("full_mix", fullMix);
     report->setProperty ("cache_used", trackCache.folder != juce::File() && trackCache.budget > 0);
     report->setProperty ("cache_hit", cacheHit);

@@ -5,6 +5,7 @@
 #include "core/Windows.h"
 #include "export/KesDawProject.h"
 #include "export/KesReaperProject.h"
+#include "pipeline/KesLeftovers.h"
 #include "pipeline/KesProposalInput.h"
 #include "ui/foundation/KesCoreBridge.h"
 
@@ -138,6 +139,7 @@ void KestrovaWindow::appendStateAfterActions (juce::DynamicObject& report, bool 
         exportInput.proposal = shownProposal();
         {
             juce::TemporaryFile probe (".dawproject");
+            const KesLeftovers::Watch watch (dataPaths.root, { probe.getFile() }, { probe.getFile() });
             const auto written = KesDawProject::write (exportInput, probe.getFile());
             (void) probe.getFile().deleteFile();
             report.setProperty ("daw_export_tracks", written.tracks);

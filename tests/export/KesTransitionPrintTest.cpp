@@ -80,6 +80,10 @@ TEST (KesTransitionPrint, FxFolderSitsBesideTheStemsAndRefusesHostileNames)
     EXPECT_EQ (KesTransitionPrint::fxFolder (f.input(), "../x:y.rpp"), f.stems.getChildFile ("Kestrova FX").getChildFile ("..xy.rpp"));
     for (const char* name : { "", "  ", ".", "..", ":" })
         EXPECT_EQ (KesTransitionPrint::fxFolder (f.input(), name), juce::File()) << name;
+    // A leading "~" is part of the name, not the home folder.
+    for (const char* name : { "~", "~x", "~Song.rpp" })
+        EXPECT_EQ (KesTransitionPrint::fxFolder (f.input(), name), juce::File (f.stems.getFullPathName() + "/Kestrova FX/" + name)) << name;
+    EXPECT_EQ (KesTransitionPrint::fxFolder (f.input(), "~/x.rpp").getParentDirectory(), f.stems.getChildFile ("Kestrova FX"));
 
     f.sources[0].path = {};
     f.sources[1].path = {};

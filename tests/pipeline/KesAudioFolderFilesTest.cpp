@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace
 {
 juce::StringArray relativeNames (const juce::Array<juce::File>& files, const juce::File& root)
@@ -53,4 +58,82 @@ TEST (KesAudioFolderFiles, HiddenRootItselfDoesNotHideItsFiles)
     // Without the root on the way up the walk ends at the top of the file system.
     EXPECT_FALSE (KesAudioFolderFiles::isVisibleFile (root.getChildFile ("b.wav"), juce::File ("/nowhere")));
     EXPECT_TRUE (KesAudioFolderFiles::isVisibleFile (juce::File ("/tmp/x/b.wav"), juce::File ("/elsewhere")));
+}
+
+namespace
+{
+// As the root user every permission is granted: the check then runs in a child that has
+// dropped to an ordinary user, and reports through its exit status.
+juce::String whyUnreadableAsAnOrdinaryUser (const juce::File& file)
+{
+    if (::geteuid() != 0)
+        return KesAudioFolderFiles::whyUnreadable (file);
+    const pid_t child = ::fork();
+    if (child == 0)
+    {
+        constexpr uid_t kNobody = 65534;
+        if (::setgid (kNobody) != 0 || ::setuid (kNobody) != 0)
+            ::_exit (2);
+        ::_exit (KesAudioFolderFiles::whyUnreadable (file) == "permission denied" ? 0 : 1);
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid (child, &status, 0) != child || ! WIFEXITED (status))
+        return "no child";
+    return WEXITSTATUS (status) == 0 ? juce::String ("permission denied") : juce::String ("child saw ") + juce::String (WEXITSTATUS (status));
+}
+} // namespace
+
+TEST (KesAudioFolderFiles, OnlyRegularReadableFilesAreReadableAndTheOthersSayWhy)
+{
+    kestro::test::TempFolder temp;
+    const auto root = temp.folder();
+    touch (root.getChildFile ("Kick.wav"));
+    ASSERT_EQ (::mkfifo (root.getChildFile ("y.wav").getFullPathName().toRawUTF8(), 0644), 0);
+    ASSERT_TRUE (root.getChildFile ("folder.wav").createDirectory());
+    ASSERT_TRUE (root.getChildFile ("Kick.wav").createSymbolicLink (root.getChildFile ("link.wav"), true));
+    ASSERT_TRUE (root.getChildFile ("y.wav").createSymbolicLink (root.getChildFile ("fifo-link.wav"), true));
+
+    const struct
+    {
+        juce::File file;
+        const char* why;
+    } cases[] = {
+        { root.getChildFile ("Kick.wav"), "" },
+        { root.getChildFile ("link.wav"), "" },
+        { root.getChildFile ("y.wav"), "not a regular file" },
+        { root.getChildFile ("fifo-link.wav"), "not a regular file" },
+        { juce::File ("/dev/null"), "not a regular file" },
+        { root.getChildFile ("folder.wav"), "not a regular file" },
+        { root.getChildFile ("gone.wav"), "missing" },
+        { root.getChildFile ("Kick.wav").getChildFile ("below.wav"), "missing" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (KesAudioFolderFiles::whyUnreadable (c.file), c.why) << c.file.getFullPathName();
+
+    // A file the user may not read, in a folder anyone may enter.
+    ASSERT_EQ (::chmod (root.getFullPathName().toRawUTF8(), 0755), 0);
+    const auto locked = root.getChildFile ("Locked.wav");
+    touch (locked);
+    ASSERT_EQ (::chmod (locked.getFullPathName().toRawUTF8(), 0), 0);
+    EXPECT_EQ (whyUnreadableAsAnOrdinaryUser (locked), "permission denied");
+}
+
+TEST (KesAudioFolderFiles, ANameThatIsNotUtf8ComesBackReadableAndSaysWhyItCannotBeRead)
+{
+    kestro::test::TempFolder temp;
+    const auto root = temp.folder();
+    touch (root.getChildFile ("Kick.wav"));
+    // "Pad Höhe.wav" written in Latin-1, as an old archive or a foreign disk may hold it.
+    const std::string latin1 = root.getFullPathName().toStdString() + "/Pad H\xf6he.wav";
+    const int fd = ::open (latin1.c_str(), O_CREAT | O_WRONLY, 0644);
+    ASSERT_GE (fd, 0);
+    ::close (fd);
+
+    const auto files = KesAudioFolderFiles::collect (root, false, "*.wav");
+    juce::StringArray expected;
+    expected.add ("Kick.wav");
+    expected.add (juce::String::fromUTF8 ("Pad H\xef\xbf\xbdhe.wav"));
+    EXPECT_EQ (relativeNames (files, root), expected);
+    for (const auto& file : files)
+        EXPECT_EQ (KesAudioFolderFiles::whyUnreadable (file), file.getFileName() == "Kick.wav" ? "" : "the name is not valid UTF-8");
 }

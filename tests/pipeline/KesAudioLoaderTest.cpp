@@ -21,6 +21,7 @@
 #include <numbers>
 #include <random>
 #include <set>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
@@ -366,7 +367,25 @@ TEST (KesAudioLoader, UnreadableFileIsSkipped)
 
     const auto result = load ({ locked, good });
     ASSERT_EQ (result.tracks.size(), 1u);
-    EXPECT_EQ (result.skipped, juce::StringArray ({ "no reader for Locked.wav" }));
+    EXPECT_EQ (result.skipped, juce::StringArray ({ "permission denied: Locked.wav" }));
+}
+
+TEST (KesAudioLoader, AFifoOrDeviceNamedLikeAStemIsSkippedWithoutOpeningIt)
+{
+    TempFolder temp;
+    CapturingLogger logger;
+    const auto fifo = temp.file ("y.wav");
+    ASSERT_EQ (::mkfifo (fifo.getFullPathName().toRawUTF8(), 0644), 0);
+    const auto good = temp.file ("Pad.wav");
+    ASSERT_TRUE (writeTone (good, AudioFileKind::wav, 44100.0, 16, 1, 0.2));
+
+    // An open of the FIFO would wait for a writer for ever; the load returns instead.
+    const auto result = KesAudioLoader().load ({ fifo.getFullPathName(), "/dev/zero", good.getFullPathName() }, {}, 0, {},
+                                               KesAudioLoader::Mode::stems);
+    ASSERT_TRUE (result.error.isEmpty()) << result.error;
+    ASSERT_EQ (result.tracks.size(), 1u);
+    EXPECT_EQ (result.skipped, juce::StringArray ({ "not a regular file: y.wav", "not a regular file: zero" }));
+    EXPECT_TRUE (logger.lines().contains ("Load | skipped | not a regular file: y.wav"));
 }
 
 TEST (KesAudioLoader, SilenceDecodesToASilentTrack)

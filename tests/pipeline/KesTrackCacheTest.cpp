@@ -143,25 +143,83 @@ protected:
     }
 };
 
-TEST_F (TrackCacheTest, FingerprintHashesNamesSizesAndTimes)
+TEST_F (TrackCacheTest, FingerprintHashesPathsSizesTimesAndDataBlocks)
 {
     const auto a = temp.file ("a.wav");
     ASSERT_TRUE (a.replaceWithText ("0123456789"));
     ASSERT_TRUE (setModifiedAtZero (a));
-    EXPECT_EQ (cache::abdruck ({ a.getFullPathName() }), "8ecf52cece1a2287");
+    const auto print = cache::abdruck ({ a.getFullPathName() });
+    EXPECT_TRUE (print.isNotEmpty() && print.containsOnly ("0123456789abcdef") && print.length() <= 16) << print;
+    EXPECT_EQ (cache::abdruck ({ a.getFullPathName() }), print) << "the same file gives the same print";
 
     EXPECT_EQ (cache::abdruck ({}), "");
     EXPECT_EQ (cache::abdruck ({ a.getFullPathName(), temp.file ("missing.wav").getFullPathName() }), "");
     EXPECT_EQ (cache::abdruck ({ "relative.wav" }), "");
+    EXPECT_EQ (cache::abdruck ({ temp.folder().getFullPathName() }), "") << "a folder is no file";
 
-    // Copied elsewhere with its time kept: same print. Touched: a new one.
+    // Two folders of stems with equal names, sizes and times: the paths and the data tell them apart.
     const auto copy = temp.file ("other").getChildFile ("a.wav");
     ASSERT_TRUE (copy.getParentDirectory().createDirectory());
     ASSERT_TRUE (a.copyFileTo (copy));
     ASSERT_TRUE (setModifiedAtZero (copy));
-    EXPECT_EQ (cache::abdruck ({ copy.getFullPathName() }), "8ecf52cece1a2287");
+    EXPECT_NE (cache::abdruck ({ copy.getFullPathName() }), print);
+
+    // Same path, size and time, other data (a take re-rendered in place with its time restored).
+    const auto before = cache::abdruck ({ copy.getFullPathName() });
+    ASSERT_TRUE (copy.replaceWithText ("0123456780"));
+    ASSERT_TRUE (setModifiedAtZero (copy));
+    EXPECT_NE (cache::abdruck ({ copy.getFullPathName() }), before);
+
+    // The middle of a long file counts too, not only its ends.
+    juce::MemoryBlock data (200000, true);
+    const auto big = temp.file ("big.wav");
+    ASSERT_TRUE (big.replaceWithData (data.getData(), data.getSize()));
+    ASSERT_TRUE (setModifiedAtZero (big));
+    const auto bigPrint = cache::abdruck ({ big.getFullPathName() });
+    static_cast<char*> (data.getData())[100000] = 1;
+    ASSERT_TRUE (big.replaceWithData (data.getData(), data.getSize()));
+    ASSERT_TRUE (setModifiedAtZero (big));
+    EXPECT_NE (cache::abdruck ({ big.getFullPathName() }), bigPrint);
+
+    // Touched: a new print.
     ASSERT_TRUE (copy.setLastModificationTime (juce::Time (1000)));
-    EXPECT_NE (cache::abdruck ({ copy.getFullPathName() }), "8ecf52cece1a2287");
+    EXPECT_NE (cache::abdruck ({ copy.getFullPathName() }), before);
+}
+
+TEST_F (TrackCacheTest, TwoFoldersOfLookAlikeStemsNeverShareAnEntry)
+{
+    const Song first (temp.file ("first"));
+    const Song second (temp.file ("second"));
+    for (int i = 0; i < first.files.size(); ++i)
+    {
+        ASSERT_TRUE (setModifiedAtZero (juce::File (first.files[i])));
+        ASSERT_TRUE (setModifiedAtZero (juce::File (second.files[i])));
+    }
+    const auto fingerprint = writeSong (first);
+    EXPECT_NE (cache::abdruck (second.files), fingerprint);
+    EXPECT_FALSE (cache::lies (access, fingerprint, second.files).has_value()) << "another folder's files never read this entry";
+    EXPECT_TRUE (cache::lies (access, fingerprint, first.files).has_value());
+}
+
+TEST_F (TrackCacheTest, AnEntryOfTheOlderNamesOnlyRuleIsMissedNotMisread)
+{
+    const Song song (temp.file ("song"));
+    const auto fingerprint = writeSong (song);
+    const auto kopf = entry (fingerprint).getChildFile ("kopf.json");
+    const auto text = kopf.loadFileAsString();
+
+    // An older entry: version 2 in its header and only the file names in its paths.
+    auto older = text.replace ("\"fassung\": " + juce::String (cache::kFassung), "\"fassung\": 2");
+    ASSERT_NE (older, text);
+    ASSERT_TRUE (kopf.replaceWithText (older));
+    EXPECT_FALSE (cache::lies (access, fingerprint, song.files).has_value());
+
+    auto namesOnly = text;
+    for (const auto& path : song.files)
+        namesOnly = namesOnly.replace (juce::JSON::toString (path), juce::JSON::toString (juce::File (path).getFileName()));
+    ASSERT_NE (namesOnly, text);
+    ASSERT_TRUE (kopf.replaceWithText (namesOnly));
+    EXPECT_FALSE (cache::lies (access, fingerprint, song.files).has_value());
 }
 
 TEST_F (TrackCacheTest, TrackFileNamesArePaddedToTwoDigits)
@@ -184,7 +242,7 @@ TEST_F (TrackCacheTest, WrittenTracksReadBackBitForBit)
     EXPECT_EQ (folderNames(), juce::StringArray (fingerprint)); // no unfinished folder left behind
 
     const auto text = kopf.loadFileAsString();
-    EXPECT_TRUE (text.startsWith ("{\r\n  \"fassung\": 2,\r\n  \"abdruck\": \"" + fingerprint + "\",\r\n  \"spuren\": [\r\n"));
+    EXPECT_TRUE (text.startsWith ("{\r\n  \"fassung\": 3,\r\n  \"abdruck\": \"" + fingerprint + "\",\r\n  \"spuren\": [\r\n"));
     EXPECT_TRUE (text.contains ("\"sampleRate\": 4.4100000000000000e+04, \"channels\": 2, \"seconds\": 1.5000000000000000e+00, \"peak\": 5.0000000000000000e-01"));
     EXPECT_TRUE (text.endsWith ("}\r\n  ]\r\n}\r\n"));
     EXPECT_FALSE (text.replace ("\r\n", "").containsChar ('\n'));
@@ -210,7 +268,7 @@ TEST_F (TrackCacheTest, WrittenTracksReadBackBitForBit)
     EXPECT_TRUE (read->analysisTracks.empty());
 }
 
-TEST_F (TrackCacheTest, SameNamesInAnotherFolderReadWithTheRequestedPaths)
+TEST_F (TrackCacheTest, SameNamesInAnotherFolderDoNotReadTheEntry)
 {
     const Song song (temp.file ("song"));
     const auto fingerprint = writeSong (song);
@@ -219,13 +277,11 @@ TEST_F (TrackCacheTest, SameNamesInAnotherFolderReadWithTheRequestedPaths)
     juce::StringArray moved;
     for (const auto& path : song.files)
         moved.add (temp.file ("moved").getChildFile (juce::File (path).getFileName()).getFullPathName());
-    const auto read = cache::lies (access, fingerprint, moved);
-    ASSERT_TRUE (read.has_value());
-    EXPECT_EQ (read->sources[1].path, moved[1]);
+    EXPECT_FALSE (cache::lies (access, fingerprint, moved).has_value());
 
-    juce::StringArray renamed = moved;
-    renamed.set (1, temp.file ("moved").getChildFile ("Stem2.wav").getFullPathName());
-    EXPECT_FALSE (cache::lies (access, fingerprint, renamed).has_value());
+    const auto read = cache::lies (access, fingerprint, song.files);
+    ASSERT_TRUE (read.has_value());
+    EXPECT_EQ (read->sources[1].path, song.files[1]);
 }
 
 TEST_F (TrackCacheTest, ChangedFilesGiveANewFingerprintAndMiss)
@@ -331,9 +387,9 @@ TEST_F (TrackCacheTest, DamagedEntriesAreMisses)
         { "not JSON", "\x01\xff garbage" },
         { "header is an array", "[1, 2, 3]" },
         { "no header", "" },
-        { "fassung 1", original.replace ("\"fassung\": 2", "\"fassung\": 1") },
-        { "fassung as text", original.replace ("\"fassung\": 2", "\"fassung\": \"2\"") },
-        { "fassung missing", original.replace ("\"fassung\": 2,", "") },
+        { "fassung 1", original.replace ("\"fassung\": 3", "\"fassung\": 1") },
+        { "fassung as text", original.replace ("\"fassung\": 3", "\"fassung\": \"3\"") },
+        { "fassung missing", original.replace ("\"fassung\": 3,", "") },
         { "other abdruck", original.replace (fingerprint, "123abc") },
         { "one track short", original.replace (",\r\n    {" + lastTrackLine, "\r\n  ]\r\n}\r\n") },
         { "samples 2^29", original.replace ("\"samples\": " + samples2, "\"samples\": 536870912") },
@@ -560,6 +616,5 @@ TEST_F (TrackCacheTest, StartOpensTheDataFoldersCacheAndSweepsOnce)
 
     (void) cache::starte (paths, &ledger);
     EXPECT_EQ (logger.lines().size(), 1); // a sweep that removed nothing writes no line
-
 }
 } // namespace

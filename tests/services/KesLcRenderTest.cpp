@@ -340,6 +340,24 @@ TEST (KesLcRender, FailuresAndNotes)
     EXPECT_EQ (renderNow ({ empty, {} }, temp.folder()).error, "The session has no valid loop length.");
 }
 
+TEST (KesLcRender, ASessionNamedWithALeadingTildeIsPublishedInsideTheSessionsFolder)
+{
+    kestro::test::TempFolder temp;
+    auto f = makeSession (temp.folder(), { { "Sine", sine (440.0, kOut, 2.0, 0.5f) } });
+    for (const char* name : { "~Demo", "~", "~x" })
+    {
+        SCOPED_TRACE (name);
+        const juce::File sessionFile (temp.folder().getFullPathName() + "/" + name + ".lcsession");
+        ASSERT_TRUE (sessionFile.replaceWithText ("<session/>"));
+        f.session.sessionFile = sessionFile.getFullPathName();
+        const auto r = renderNow (f, temp.folder());
+        ASSERT_TRUE (r.error.isEmpty()) << r.error;
+        EXPECT_EQ (r.folder.getParentDirectory(), temp.folder().getChildFile ("LoopcloudSessions"));
+        EXPECT_TRUE (r.folder.getFileName().startsWith (name)) << r.folder.getFullPathName();
+        EXPECT_TRUE (r.folder.getChildFile ("Sine.wav").existsAsFile());
+    }
+}
+
 TEST (KesLcRender, ACancelFromAnotherThreadLeavesNoTemporaryFolder)
 {
     kestro::test::TempFolder temp;

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <latch>
 #include <map>
+#include <thread>
 #include <vector>
 
 namespace
@@ -47,7 +49,7 @@ public:
 // The schema of each older version, written out here on its own: delta i brings version i to i + 1.
 const std::vector<std::vector<const char*>>& schemaDeltas()
 {
-    static const std::vector<std::vector<const char*>> deltas {
+    static const std::vector<std::vector<const char*>> deltas{
         { "CREATE TABLE stem_folders (id INTEGER PRIMARY KEY AUTOINCREMENT, folder_path TEXT UNIQUE NOT NULL, display_name TEXT NOT NULL, "
           "date_added INTEGER NOT NULL, last_opened INTEGER, track_count INTEGER DEFAULT 0, bars INTEGER DEFAULT 0, bpm REAL DEFAULT 0, daw_export_path TEXT)",
           "CREATE TABLE analyses (id INTEGER PRIMARY KEY AUTOINCREMENT, folder_id INTEGER UNIQUE NOT NULL REFERENCES stem_folders(id) ON DELETE CASCADE, "
@@ -99,7 +101,7 @@ void buildVersion (const juce::File& f, int version, const char* journalMode = "
 // The columns of version 11, as the program must leave every table.
 const std::map<juce::String, std::vector<juce::String>>& finalColumns()
 {
-    static const std::map<juce::String, std::vector<juce::String>> columns {
+    static const std::map<juce::String, std::vector<juce::String>> columns{
         { "stem_folders", { "id", "folder_path", "display_name", "date_added", "last_opened", "track_count", "bars", "bpm", "daw_export_path", "session_state" } },
         { "analyses", { "id", "folder_id", "made_at", "bpm", "bars", "offset_seconds", "section_count", "finding_count", "report_json" } },
         { "app_config", { "key", "value" } },
@@ -188,7 +190,7 @@ TEST_F (KesDatabaseTest, MigratesEveryOlderVersionKeepingRowsAndABackup)
         EXPECT_EQ (db.getStepsRun(), 11 - v);
         db.close();
         expectFinalSchema (f);
-        EXPECT_EQ (Raw (f).column ("SELECT display_name FROM stem_folders"), std::vector<juce::String> { "a" });
+        EXPECT_EQ (Raw (f).column ("SELECT display_name FROM stem_folders"), std::vector<juce::String>{ "a" });
 
         const auto backup = KesDatabase::backupFile (f, v);
         EXPECT_EQ (backup.getFileName(), "Kestrova.db.vor-fassung-" + juce::String (v) + ".backup");
@@ -212,7 +214,7 @@ TEST_F (KesDatabaseTest, Step3TurnsSectionWordsIntoKeys)
     ASSERT_TRUE (db.open (dbFile())) << db.getLastError();
     db.close();
     EXPECT_EQ (Raw (dbFile()).column ("SELECT name FROM template_sections ORDER BY position"),
-               (std::vector<juce::String> { "altintro", "drop", "drop", "verse", "Mystery", "DROP" }));
+               (std::vector<juce::String>{ "altintro", "drop", "drop", "verse", "Mystery", "DROP" }));
 }
 
 TEST_F (KesDatabaseTest, Step6DropsOrphanedAndDuplicateGenreWords)
@@ -229,7 +231,7 @@ TEST_F (KesDatabaseTest, Step6DropsOrphanedAndDuplicateGenreWords)
     EXPECT_EQ (db.getRowsRemoved(), 3);
     db.close();
     EXPECT_EQ (Raw (dbFile()).column ("SELECT position || ':' || key || ':' || word FROM custom_genre_words ORDER BY position"),
-               (std::vector<juce::String> { "2:intro:Boom", "3:verse:First" }));
+               (std::vector<juce::String>{ "2:intro:Boom", "3:verse:First" }));
     EXPECT_TRUE (log.lines.contains ("Database | version 7 removed 3 duplicate or orphaned row(s) from custom_genre_words before the constraint was applied"));
 }
 
@@ -247,7 +249,7 @@ TEST_F (KesDatabaseTest, Step7DropsDuplicateSectionsAndKeepsTheIdCounter)
     EXPECT_EQ (db.getRowsRemoved(), 2);
     db.close();
     Raw raw (dbFile());
-    EXPECT_EQ (raw.column ("SELECT id || ':' || name FROM template_sections ORDER BY id"), (std::vector<juce::String> { "1:intro", "2:drop" }));
+    EXPECT_EQ (raw.column ("SELECT id || ':' || name FROM template_sections ORDER BY id"), (std::vector<juce::String>{ "1:intro", "2:drop" }));
     EXPECT_EQ (raw.integer ("SELECT seq FROM sqlite_sequence WHERE name='template_sections'"), 4);
     raw.exec ("INSERT INTO template_sections (template_id, position, name, bars) VALUES (1, 2, 'outro', 8)");
     EXPECT_EQ (raw.integer ("SELECT MAX(id) FROM template_sections"), 5);
@@ -278,8 +280,8 @@ TEST_F (KesDatabaseTest, Step8TurnsSecondsIntoMilliseconds)
     db.close();
     Raw raw (dbFile());
     EXPECT_EQ (raw.column ("SELECT made_at || ':' || last_used FROM templates ORDER BY id"),
-               (std::vector<juce::String> { "1700000000000:1700000001000", "1700000000000:1700000000002", "1700000000000:0" }));
-    EXPECT_EQ (raw.column ("SELECT made_at FROM custom_genres ORDER BY id"), (std::vector<juce::String> { "1700000000000", "1700000000000" }));
+               (std::vector<juce::String>{ "1700000000000:1700000001000", "1700000000000:1700000000002", "1700000000000:0" }));
+    EXPECT_EQ (raw.column ("SELECT made_at FROM custom_genres ORDER BY id"), (std::vector<juce::String>{ "1700000000000", "1700000000000" }));
 }
 
 // A step can only fail on a file whose schema is the program's own for its version (a full disk,
@@ -343,28 +345,37 @@ TEST_F (KesDatabaseTest, RefusesDamagedForeignAndNewerFilesWithoutTouchingThem)
         std::function<void (const juce::File&)> make;
         const char* errorStart;
     };
-    const std::vector<Case> cases {
-        { "text file", [] (const juce::File& f) { f.getParentDirectory().createDirectory(); f.replaceWithText ("this is a shopping list, not a database\n"); },
+    const std::vector<Case> cases{
+        { "text file", [] (const juce::File& f)
+          { f.getParentDirectory().createDirectory(); f.replaceWithText ("this is a shopping list, not a database\n"); },
           "user_version nicht lesbar: file is not a database" },
-        { "newer version", [] (const juce::File& f) { buildVersion (f, 11); Raw (f).exec ("PRAGMA user_version = 12"); },
+        { "newer version", [] (const juce::File& f)
+          { buildVersion (f, 11); Raw (f).exec ("PRAGMA user_version = 12"); },
           "Diese Datei stammt aus einer neueren Fassung (12 statt 11)" },
-        { "truncated", [&] (const juce::File& f) { currentFile (f, 400); const auto size = f.getSize();
+        { "truncated", [&] (const juce::File& f)
+          { currentFile (f, 400); const auto size = f.getSize();
                            juce::MemoryBlock block; f.loadFileAsData (block); block.setSize (static_cast<size_t> (size / 2)); f.replaceWithData (block.getData(), block.getSize()); },
           "user_version nicht lesbar: database disk image is malformed" },
-        { "garbled page", [&] (const juce::File& f) { currentFile (f, 400); juce::MemoryBlock block; f.loadFileAsData (block);
+        { "garbled page", [&] (const juce::File& f)
+          { currentFile (f, 400); juce::MemoryBlock block; f.loadFileAsData (block);
                               for (size_t i = 4096 * 8; i < 4096 * 8 + 64; ++i) block[i] = static_cast<char> (0x5a);
                               f.replaceWithData (block.getData(), block.getSize()); },
           "Die Datei ist beschaedigt: " },
-        { "missing index", [] (const juce::File& f) { buildVersion (f, 11); Raw (f).exec ("DROP INDEX idx_track_cache_last_used"); },
+        { "missing index", [] (const juce::File& f)
+          { buildVersion (f, 11); Raw (f).exec ("DROP INDEX idx_track_cache_last_used"); },
           "Das Schema in der Datei ist nicht vollstaendig: es fehlt index idx_track_cache_last_used" },
-        { "dangling foreign key", [] (const juce::File& f) { buildVersion (f, 11); Raw (f).exec ("INSERT INTO analyses (folder_id, made_at) VALUES (42, 1)"); },
+        { "dangling foreign key", [] (const juce::File& f)
+          { buildVersion (f, 11); Raw (f).exec ("INSERT INTO analyses (folder_id, made_at) VALUES (42, 1)"); },
           "Verwaiste Zeilen in analyses" },
-        { "version 0 with a table", [] (const juce::File& f) { buildVersion (f, 0); Raw (f).exec ("CREATE TABLE stem_folders (x)"); },
+        { "version 0 with a table", [] (const juce::File& f)
+          { buildVersion (f, 0); Raw (f).exec ("CREATE TABLE stem_folders (x)"); },
           "Das Schema in der Datei passt nicht zu Fassung 0: fremd ist table stem_folders" },
         // Files in rollback-journal mode: switching them to write-ahead logging would rewrite their header.
-        { "newer version, rollback journal", [] (const juce::File& f) { buildVersion (f, 11, "DELETE"); Raw (f).exec ("PRAGMA user_version = 12"); },
+        { "newer version, rollback journal", [] (const juce::File& f)
+          { buildVersion (f, 11, "DELETE"); Raw (f).exec ("PRAGMA user_version = 12"); },
           "Diese Datei stammt aus einer neueren Fassung (12 statt 11)" },
-        { "truncated, rollback journal", [] (const juce::File& f) { buildVersion (f, 11, "DELETE");
+        { "truncated, rollback journal", [] (const juce::File& f)
+          { buildVersion (f, 11, "DELETE");
                                              { Raw raw (f); raw.exec ("BEGIN");
                                                for (int i = 0; i < 400; ++i)
                                                    raw.exec (("INSERT INTO app_config (key, value) VALUES ('k" + juce::String (i) + "', '" + juce::String::repeatedString ("x", 200) + "')").toRawUTF8());
@@ -372,21 +383,27 @@ TEST_F (KesDatabaseTest, RefusesDamagedForeignAndNewerFilesWithoutTouchingThem)
                                              juce::MemoryBlock block; f.loadFileAsData (block); block.setSize (block.getSize() / 2 + 100);
                                              f.replaceWithData (block.getData(), block.getSize()); },
           "" },
-        { "cut inside the header, rollback journal", [] (const juce::File& f) { buildVersion (f, 11, "DELETE");
+        { "cut inside the header, rollback journal", [] (const juce::File& f)
+          { buildVersion (f, 11, "DELETE");
                                                          juce::MemoryBlock block; f.loadFileAsData (block); block.setSize (60);
                                                          f.replaceWithData (block.getData(), block.getSize()); },
           "" },
-        { "version 5 with a foreign key to nowhere", [] (const juce::File& f) { buildVersion (f, 5, "DELETE"); Raw (f).exec ("INSERT INTO analyses (folder_id, made_at) VALUES (42, 1)"); },
+        { "version 5 with a foreign key to nowhere", [] (const juce::File& f)
+          { buildVersion (f, 5, "DELETE"); Raw (f).exec ("INSERT INTO analyses (folder_id, made_at) VALUES (42, 1)"); },
           "Verwaiste Zeilen in analyses" },
-        { "UTF-16 text", [] (const juce::File& f) { { Raw raw (f); raw.exec ("PRAGMA encoding = 'UTF-16le'"); raw.exec ("PRAGMA user_version = 0");
+        { "UTF-16 text", [] (const juce::File& f)
+          { { Raw raw (f); raw.exec ("PRAGMA encoding = 'UTF-16le'"); raw.exec ("PRAGMA user_version = 0");
                                                   raw.exec ("CREATE TABLE t (x)"); raw.exec ("DROP TABLE t"); } },
           "Die Datei hat eine fremde Textkodierung (2)" },
         // Foreign schema objects are refused before the integrity check could run them.
-        { "foreign trigger", [] (const juce::File& f) { buildVersion (f, 11); Raw (f).exec ("CREATE TRIGGER t AFTER INSERT ON app_config BEGIN DELETE FROM stem_folders; END"); },
+        { "foreign trigger", [] (const juce::File& f)
+          { buildVersion (f, 11); Raw (f).exec ("CREATE TRIGGER t AFTER INSERT ON app_config BEGIN DELETE FROM stem_folders; END"); },
           "Das Schema in der Datei passt nicht zu Fassung 11: fremd ist trigger t" },
-        { "foreign view", [] (const juce::File& f) { buildVersion (f, 11); Raw (f).exec ("CREATE VIEW v AS SELECT * FROM stem_folders"); },
+        { "foreign view", [] (const juce::File& f)
+          { buildVersion (f, 11); Raw (f).exec ("CREATE VIEW v AS SELECT * FROM stem_folders"); },
           "Das Schema in der Datei passt nicht zu Fassung 11: fremd ist view v" },
-        { "costly check constraint", [] (const juce::File& f) { buildVersion (f, 11);
+        { "costly check constraint", [] (const juce::File& f)
+          { buildVersion (f, 11);
                                          Raw raw (f);
                                          raw.exec ("CREATE TABLE slow (x INTEGER CHECK (length (hex (zeroblob (x))) >= 0))");
                                          raw.exec ("INSERT INTO slow VALUES (1000)"); },
@@ -517,9 +534,11 @@ TEST_F (KesDatabaseTest, ATransactionThatFailsLeavesNothingBehind)
 {
     KesDatabase db;
     ASSERT_TRUE (db.open (dbFile()));
-    EXPECT_FALSE (db.inTransaction ([&] { return db.execute ("INSERT INTO app_config (key, value) VALUES ('a', '1')") && db.execute ("bogus"); }));
+    EXPECT_FALSE (db.inTransaction ([&]
+                                    { return db.execute ("INSERT INTO app_config (key, value) VALUES ('a', '1')") && db.execute ("bogus"); }));
     EXPECT_TRUE (db.getLastError().startsWith ("bogus: ")) << db.getLastError();
-    EXPECT_TRUE (db.inTransaction ([&] { return db.execute ("INSERT INTO app_config (key, value) VALUES ('b', '2')"); }));
+    EXPECT_TRUE (db.inTransaction ([&]
+                                   { return db.execute ("INSERT INTO app_config (key, value) VALUES ('b', '2')"); }));
     KesDatabase::Statement q (db.getConnection(), "SELECT group_concat(key) FROM app_config");
     ASSERT_EQ (q.step(), SQLITE_ROW);
     EXPECT_EQ (q.text (0), "b");
@@ -530,16 +549,49 @@ TEST_F (KesDatabaseTest, ACommitThatFailsRollsBackAndLeavesNoTransactionOpen)
     KesDatabase db;
     ASSERT_TRUE (db.open (dbFile()));
     // A deferred foreign-key violation passes every statement and only fails at COMMIT.
-    EXPECT_FALSE (db.inTransaction ([&] {
-        return db.execute ("PRAGMA defer_foreign_keys=ON")
-               && db.execute ("INSERT INTO analyses (folder_id, made_at) VALUES (4711, 1)");
-    }));
+    EXPECT_FALSE (db.inTransaction ([&]
+                                    { return db.execute ("PRAGMA defer_foreign_keys=ON")
+                                             && db.execute ("INSERT INTO analyses (folder_id, made_at) VALUES (4711, 1)"); }));
     EXPECT_TRUE (db.getLastError().startsWith ("COMMIT: ")) << db.getLastError();
     EXPECT_NE (sqlite3_get_autocommit (db.getConnection()), 0);
-    EXPECT_TRUE (db.inTransaction ([&] { return db.execute ("INSERT INTO app_config (key, value) VALUES ('c', '3')"); }));
+    EXPECT_TRUE (db.inTransaction ([&]
+                                   { return db.execute ("INSERT INTO app_config (key, value) VALUES ('c', '3')"); }));
     KesDatabase::Statement q (db.getConnection(), "SELECT (SELECT COUNT(*) FROM analyses), (SELECT group_concat(key) FROM app_config)");
     ASSERT_EQ (q.step(), SQLITE_ROW);
     EXPECT_EQ (q.text (0), "0");
     EXPECT_EQ (q.text (1), "c");
+}
+} // namespace
+
+namespace
+{
+TEST (KesDatabaseStarts, TwoFirstStartsAtOnceOnANewFileBothOpenIt)
+{
+    constexpr int kPairs = 6;
+    TempFolder temp;
+    for (int pair = 0; pair < kPairs; ++pair)
+    {
+        SCOPED_TRACE (pair);
+        const auto file = KesDatabase::libraryFile (temp.file ("data" + juce::String (pair)));
+        KesDatabase first, second;
+        bool opened[2] = { false, false };
+        std::latch ready (2);
+        const auto start = [&] (KesDatabase& db, bool& ok)
+        {
+            ready.arrive_and_wait();
+            ok = db.open (file);
+        };
+        std::thread other (start, std::ref (second), std::ref (opened[1]));
+        start (first, opened[0]);
+        other.join();
+        EXPECT_TRUE (opened[0]) << first.getLastError();
+        EXPECT_TRUE (opened[1]) << second.getLastError();
+        EXPECT_EQ (first.schemaVersion(), KesDatabase::kSchemaVersion);
+        // The steps ran once between them, and both connections write to the one library.
+        EXPECT_EQ (first.getStepsRun() + second.getStepsRun(), KesDatabase::kSchemaVersion);
+        EXPECT_TRUE (first.setConfig ("a", "1"));
+        EXPECT_TRUE (second.setConfig ("b", "2"));
+        EXPECT_EQ (first.getConfig ("b"), "2");
+    }
 }
 } // namespace

@@ -1,5 +1,6 @@
 #include "storage/KesLocalisation.h"
 #include "storage/KesSystemLanguage.h"
+#include "storage/KesUtf8.h"
 
 #include <gtest/gtest.h>
 
@@ -315,7 +316,9 @@ TEST (KesLocalisationParsing, DamagedTablesNeverCrashAndKeepTheirGoodLines)
     for (const char* line : damaged)
     {
         SCOPED_TRACE (line);
-        const auto text = juce::String::fromUTF8 (line) + "\n\"Good\" = \"Gut\"\n";
+        // Outside bytes become text the way the program reads them: the framework's own UTF-8
+        // constructor would hand the parser a string that runs past its end.
+        const auto text = KesUtf8::toString (line) + "\n\"Good\" = \"Gut\"\n";
         const auto mappings = KesLocalisation::mappingsFrom (text);
         ASSERT_NE (mappings, nullptr);
         EXPECT_EQ (mappings->translate ("Good"), "Gut");
@@ -326,7 +329,7 @@ TEST (KesLocalisationParsing, DamagedTablesNeverCrashAndKeepTheirGoodLines)
     const int complete = KesLocalisation::mappingsFrom (KesLocalisation::translationFor ("de"))->getMappings().size();
     for (size_t cut = 0; cut <= whole.size(); cut += 7)
     {
-        const auto mappings = KesLocalisation::mappingsFrom (juce::String::fromUTF8 (whole.data(), static_cast<int> (cut)));
+        const auto mappings = KesLocalisation::mappingsFrom (KesUtf8::toString (whole.data(), cut));
         ASSERT_NE (mappings, nullptr);
         EXPECT_LE (mappings->getMappings().size(), complete);
     }

@@ -4,6 +4,7 @@
 #include "tests/window/KestrovaProcess.h"
 
 #include "core/Templates.h"
+#include "pipeline/KesLeftovers.h"
 #include "storage/KesDatabase.h"
 #include "storage/KesTemplateStore.h"
 
@@ -12,6 +13,11 @@
 #include <functional>
 #include <iostream>
 #include <map>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace
 {
@@ -32,6 +38,7 @@ const std::vector<std::pair<const char*, char>> kTopKeys{
     { "error", 's' },
     { "tracks", 'i' },
     { "used_tracks", 'i' },
+    { "skipped_files", 'a' },
     { "full_mix", 'b' },
     { "cache_used", 'b' },
     { "cache_hit", 'b' },
@@ -464,6 +471,56 @@ TEST (ReportModeRuns, InputThatCannotBeLoadedStillEndsInAReport)
         EXPECT_EQ (run.log.contains ("Box | No stems found | "), c.refusedBeforeLoading) << run.log;
         EXPECT_TRUE (parsed.getDynamicObject()->hasProperty ("loads_done"));
     }
+}
+
+TEST (ReportModeRuns, FilesThatCannotBeReadAreSkippedNamedAndReportedAndAKilledRendersLeftoversGo)
+{
+    TempFolder folder;
+    const auto song = folder.file ("Song");
+    ASSERT_TRUE (kestro::test::writeSongStems (song, kBars, kStems));
+    // A FIFO named like a stem (its open would block), and a name in Latin-1 rather than UTF-8.
+    ASSERT_EQ (::mkfifo (song.getChildFile ("y.wav").getFullPathName().toRawUTF8(), 0644), 0);
+    const std::string latin1 = song.getFullPathName().toStdString() + "/Pad H\xf6he.wav";
+    const int fd = ::open (latin1.c_str(), O_CREAT | O_WRONLY, 0644);
+    ASSERT_GE (fd, 0);
+    ::close (fd);
+
+    // A render killed half-way: its part file and its record of it stay behind.
+    const auto home = folder.file ("home");
+    const auto rendered = folder.file ("out").getChildFile ("mix.wav");
+    ASSERT_TRUE (rendered.getParentDirectory().createDirectory());
+    const auto part = rendered.getSiblingFile ("mix.wav.0123456789ab.part");
+    ASSERT_TRUE (part.replaceWithText ("half a render"));
+    if (const pid_t child = ::fork(); child == 0)
+    {
+        const KesLeftovers::Watch watch (kestro::test::dataFolderIn (home), { rendered }, {});
+        ::_exit (0);
+    }
+    else
+    {
+        ASSERT_GT (child, 0);
+        int status = 0;
+        ASSERT_EQ (::waitpid (child, &status, 0), child);
+    }
+
+    const auto reportFile = folder.file ("r.json");
+    const auto run = kestro::test::runKestrova ({ song.getFullPathName(), "--report", reportFile.getFullPathName() }, home, Display::none, 120000);
+    ASSERT_TRUE (run.finished) << run.output;
+    EXPECT_EQ (run.exitCode, 0) << run.output;
+    const auto report = readReport (reportFile);
+    EXPECT_EQ ((int) report["tracks"], kStems);
+    const auto* skipped = report["skipped_files"].getArray();
+    ASSERT_NE (skipped, nullptr);
+    juce::StringArray lines;
+    for (const auto& line : *skipped)
+        lines.add (line.toString());
+    lines.sort (false);
+    juce::StringArray expected;
+    expected.add ("not a regular file: y.wav");
+    expected.add (juce::String::fromUTF8 ("the name is not valid UTF-8: Pad H\xef\xbf\xbdhe.wav"));
+    EXPECT_EQ (lines, expected);
+    EXPECT_TRUE (run.log.contains ("Load | skipped | not a regular file: y.wav")) << run.log;
+    EXPECT_FALSE (part.exists()) << "the start removed the killed render's part file";
 }
 
 TEST (ReportModeRuns, AFolderNamedRelativeToTheWorkingFolderLoads)

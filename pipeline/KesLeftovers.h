@@ -1,0 +1,35 @@
+// What a write that is killed half-way leaves behind (a render's part files, a temporary project
+// file) and its removal by the next start. While a write runs, a Watch keeps a record in the data
+// folder's "unfinished" folder naming where the leftovers would lie, and holds a lock on it; a
+// start removes the leftovers of every record whose lock is free, that is whose writer is gone.
+// Any thread; a Watch belongs to the thread that made it.
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+namespace KesLeftovers
+{
+/** The record of one running write; removed with its lock when the Watch goes. */
+class Watch
+{
+public:
+    /** Records the part files of each target (as the track file store names them), the temporary
+        files the framework makes beside each target, and each file of `files` itself; a Watch
+        that cannot write its record watches nothing. */
+    Watch (const juce::File& dataFolder, const juce::Array<juce::File>& targets, const juce::Array<juce::File>& files);
+    ~Watch();
+
+private:
+    juce::File record;
+    int descriptor = -1;
+
+    JUCE_DECLARE_NON_COPYABLE (Watch)
+};
+
+/** True for the name of a temporary file the framework makes beside `target` ("<stem>_temp<hex><extension>"). */
+[[nodiscard]] bool isTemporaryNameOf (const juce::String& fileName, const juce::File& target);
+
+/** Removes the leftovers of every record in the data folder whose writer is gone and the record;
+    logs one line per removed file; the number of files removed. */
+int sweep (const juce::File& dataFolder);
+} // namespace KesLeftovers
