@@ -28,7 +28,7 @@ MixInput KestrovaWindow::snapshotMixInput (bool ownClips) const
     input.offsetSeconds = analysis.offset;
     input.muted = muted;
     input.soloed = soloed;
-    input.gains = mainView != nullptr ? mainView->arrangeView().getVolumes() : views.auditionGains;
+    input.gains = mainView != nullptr ? mainView->arrangeView().getVolumes() : storedAuditionGains();
     if (const auto* proposal = shownProposal())
     {
         input.fromProposal = true;

@@ -101,11 +101,11 @@ juce::String KestrovaWindow::workOrderOf (const kestro::proposal::Result* propos
 
 void KestrovaWindow::showShownPlanOnAssistant()
 {
-    views.workOrder = workOrderOf (shownResult.built ? &shownResult : nullptr);
+    workOrderText = workOrderOf (shownResult.built ? &shownResult : nullptr);
     if (mainView == nullptr)
         return;
     mainView->assistantView().setTemplatePlan (planStripOf (shownResult));
-    mainView->assistantView().setWorkOrder (views.workOrder);
+    mainView->assistantView().setWorkOrder (workOrderText);
 }
 
 int KestrovaWindow::rememberVersion (int limit)
@@ -259,7 +259,7 @@ void KestrovaWindow::showVersion (int card)
         rebuildFully = isReportMode() ? shown.rebuild : true;
         diceSeed = shown.seed;
         breakdownDepth = shown.depth;
-        views.templateCurve = templateCurveForArrange (templateIdForMenu (templateIndex), proposal->endBar, proposal);
+        templateCurve = templateCurveForArrange (templateIdForMenu (templateIndex), proposal->endBar, proposal);
         showShownPlanOnAssistant();
     }
     if (mainView != nullptr)
@@ -363,7 +363,7 @@ void KestrovaWindow::rebuildArrangeTracks (bool keepView)
     const auto& rows = arrangeRows();
     const auto paths = sourcePaths();
     const auto* proposal = shownProposal();
-    auto area = KesCoreBridge::toAreaTracks (rows, analysis.sections.features, &analysis.measurement, nullptr, &paths);
+    auto area = KesCoreBridge::toAreaTracks (rows, analysis.sections.features, &analysis.measurement, proposal == nullptr ? &songWaves : nullptr, &paths);
 
     if (proposal == nullptr)
     {
@@ -373,7 +373,7 @@ void KestrovaWindow::rebuildArrangeTracks (bool keepView)
             arrange.setSections (KesCoreBridge::toRulerSections (analysis.sections.sections));
         arrange.setTracks (std::move (area));
         arrange.setRoleBars (KesCoreBridge::roleBars (analysis.sections.features, kRoleBarThreshold));
-        arrange.setEnergyCurves (songEnergy, views.templateCurve);
+        arrange.setEnergyCurves (songEnergy, templateCurve);
         arrange.setChangeCounts ({}, {}, 0);
         arrange.setMutedTracks (muted);
         sectionsWentIntoRuler (false, ! versions.empty());
@@ -410,7 +410,7 @@ void KestrovaWindow::rebuildArrangeTracks (bool keepView)
     }
     arrange.setSections (std::move (sections));
     arrange.setTracks (std::move (area));
-    arrange.setEnergyCurves (KesCoreBridge::proposalEnergyCurve (*proposal), views.templateCurve);
+    arrange.setEnergyCurves (KesCoreBridge::proposalEnergyCurve (*proposal), templateCurve);
     arrange.setChangeCounts (diff.diff.onlyProposed, diff.diff.onlyMeasured, diff.bars);
     arrange.setMutedTracks (muted);
     const auto& card = *shownShelfCard();

@@ -134,6 +134,7 @@ void KestrovaWindow::wireLoadAndSections()
         logUser ("downbeat chosen | " + juce::String (beat));
         if (analysis.bpm <= 0.0)
             return;
+        restartGridPreview = player.isPlaying() && playMode == 1;
         beginReanalysis (true, analysis.bpm, beat * 60.0 / analysis.bpm + analysis.offset, beat);
     };
     arrange.onLoadStems = [this]
@@ -188,6 +189,8 @@ void KestrovaWindow::wirePlayback()
     arrange.onPlayToggled = [this] (bool on)
     {
         logUser ("play toggled | " + onOff (on));
+        if (on && refusePlaybackWithoutDevice())
+            return;
         if (! on)
             dropPlayWish();
         else if (deferPlayUntilMix (1, 0.0, 0.0))
@@ -208,6 +211,8 @@ void KestrovaWindow::wirePlayback()
     arrange.onPlayRange = [this] (double from, double to)
     {
         logUser ("play range | " + juce::String (from, 2) + " | " + juce::String (to, 2));
+        if (refusePlaybackWithoutDevice())
+            return;
         playMode = 3;
         playRange (from, to);
     };
@@ -221,6 +226,8 @@ void KestrovaWindow::wirePlayback()
     assistant.onListenToggled = [this, stopPreview] (bool on)
     {
         logUser ("audition | " + onOff (on));
+        if (on && refusePlaybackWithoutDevice())
+            return;
         if (on)
         {
             startGridPreview();
@@ -232,6 +239,8 @@ void KestrovaWindow::wirePlayback()
     assistant.onPlayAllToggled = [this, stopPreview] (bool on)
     {
         logUser ("play all | " + onOff (on));
+        if (on && refusePlaybackWithoutDevice())
+            return;
         if (! on)
             stopPreview();
         else if (player.lengthSeconds() <= 0.0)
@@ -242,6 +251,8 @@ void KestrovaWindow::wirePlayback()
     assistant.onSectionsPlayToggled = [this, stopPreview] (bool on)
     {
         logUser ("sections play | " + onOff (on));
+        if (on && refusePlaybackWithoutDevice())
+            return;
         if (! on)
             stopPreview();
         else if (player.lengthSeconds() <= 0.0)
