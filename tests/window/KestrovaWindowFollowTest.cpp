@@ -21,12 +21,17 @@ constexpr int kShowMs = 3000; // a timer tick or a mix build away
 constexpr int kPlayMs = 700;
 constexpr juce::uint32 kPlayheadColour = 0xffff8c00;
 
-// A mouse-down and a mouse-up of the main mouse source at the button's centre.
+// A mouse-down and a mouse-up of the main mouse source at the button's centre, with the pointer
+// moved there first (a button counts a release as a click only with the pointer over it).
 void pressButton (juce::Button& button)
 {
     ASSERT_TRUE (button.isShowing() && button.isEnabled()) << button.getName();
     auto source = juce::Desktop::getInstance().getMainMouseSource();
     const auto centre = button.getLocalBounds().getCentre().toFloat();
+    source.setScreenPosition (button.localPointToGlobal (centre));
+    pumpMessages (20);
+    // A box left open at start (the host's audio output may be missing) would block every press.
+    juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
     const auto now = juce::Time::getCurrentTime();
     const juce::MouseEvent down (source, centre, juce::ModifierKeys::leftButtonModifier, juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f,
                                  0.0f, &button, &button, now, centre, now, 1, false);
@@ -137,7 +142,10 @@ TEST_F (PlayingWindow, EveryPlayControlShowsItsStateAndASecondPressStops)
         EXPECT_TRUE (c.shownPlaying());
         if (c.head)
         {
-            EXPECT_GT (c.head(), before) << "the head follows the player";
+            EXPECT_TRUE (pumpUntil ([&]
+                                    { return c.head() > before; },
+                                    kShowMs))
+                << "the head follows the player";
         }
 
         press();
@@ -167,15 +175,22 @@ TEST_F (PlayingWindow, ThePlayheadTimeAndMetersFollowThePlayer)
     ASSERT_GT (secondsPerBar, 0.0);
     const int xAtStart = playheadX (view);
 
+    view.onSeekToBar (2.0); // as a click on the ruler: past the lead-in, where the line moves at once
     pressButton (view.transport.playButton);
     ASSERT_TRUE (pumpUntil ([&]
-                            { return window->getPlayer().positionSeconds() > 0.3; },
+                            { return window->getPlayer().isPlaying() && view.getPlayheadBar() > 2.0; },
                             kShowMs));
-    const double played0 = window->getPlayer().positionSeconds();
     const double bar0 = view.getPlayheadBar();
     pumpMessages (1500);
-    const double played = window->getPlayer().positionSeconds() - played0;
-    EXPECT_NEAR (view.getPlayheadBar() - bar0, played / secondsPerBar, 0.2) << "the playhead moves by the played time";
+    // The line is set on the timer's ticks: it follows the player's position within a few of them.
+    const double offset = window->analysisResult().offset;
+    const auto barOfPlayer = [&]
+    { return std::max (1.0, (window->getPlayer().positionSeconds() - offset) / secondsPerBar + 1.0); };
+    EXPECT_TRUE (pumpUntil ([&]
+                            { return std::abs (view.getPlayheadBar() - barOfPlayer()) < 0.1; },
+                            kShowMs))
+        << "the playhead moves by the played time: " << view.getPlayheadBar() << " against " << barOfPlayer();
+    EXPECT_GT (view.getPlayheadBar() - bar0, 1.0 / secondsPerBar) << "about the 1.5 s played";
     EXPECT_NE (view.transport.timeText(), startTime);
     EXPECT_FALSE (view.transport.barText().startsWith ("bar 1.0"));
     EXPECT_GT (litMeters (view), 0);
@@ -353,6 +368,7 @@ TEST_F (LoadedWindow, ALoadShowsItsProgressWhereItWasStartedAndHowItEnded)
     {
         SCOPED_TRACE (c.name);
         main.setScreen (c.screen);
+        assistant.setStep (0); // the drop page, where a load shows its progress and can be cancelled
         pumpMessages (30);
         const auto before = window->getTitle();
         const auto path = folder.file (c.folderName).getFullPathName();
