@@ -579,6 +579,10 @@ private:
     /** Forgets the prepared reverse swells, so that the next mix prepares them again. */
     void discardPreparedSwells();
     void updatePlayerMix();
+    /** The shown version's gestures with the user's overrides into the current gestures (none for "Original"). */
+    void refreshShownGestures();
+    /** Asks for the shown version's mix with the current gestures as they are. */
+    void updatePlayerMixWithShownGestures();
     void handleAsyncUpdate() override;
     void stopMixJob();
     void startArrangePlayback();

@@ -279,10 +279,11 @@ void KestrovaWindow::showVersion (int card)
         }
         arrange.setRebuild (rebuildFully ? 1 : 0);
     }
-    // The rows draw the shown card's waves and touches from its gestures, so they are built first.
-    currentGestures = proposal != nullptr ? gesturesFor (*proposal) : kestro::gestures::Gestures{};
+    // The rows draw the shown card's waves and touches from its gestures, so they are built first,
+    // once: the mix takes the same set.
+    refreshShownGestures();
     rebuildArrangeTracks (false);
-    updatePlayerMix();
+    updatePlayerMixWithShownGestures();
     rememberUpdatedShelf();
 }
 
