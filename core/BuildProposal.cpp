@@ -176,7 +176,7 @@ Result buildProposal (const Input& input, const Settings& settings)
         SectionFill first = fill;
         first.thinSections = true;
         first.minAudible = settings.firstSectionMinAudible;
-        const std::vector<PlanSection> firstOnly { plan.front() };
+        const std::vector<PlanSection> firstOnly{ plan.front() };
         fillSections (tracks, firstOnly, thresholds, roles, ctx, first, build.lanes, build.changes);
         (void) staggerEntries (tracks, plan, 1, thresholds, kStaggerStepBars, build.lanes);
     }
@@ -222,7 +222,7 @@ Result buildProposal (const Input& input, const Settings& settings)
     note.templateName = tmpl.name;
     note.templateId = tmpl.id;
     note.templateChosenByHand = input.templateChosenByHand;
-    note.templateGuessText = input.templateChosenByHand ? std::string {} : guessText;
+    note.templateGuessText = input.templateChosenByHand ? std::string{} : guessText;
     note.bpm = bpm;
     note.offsetSeconds = input.offsetSeconds;
     note.sourceBars = ctx.grid.sourceBars;

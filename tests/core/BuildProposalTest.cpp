@@ -82,7 +82,7 @@ const Change* findChange (const Result& result, const std::string& title)
 TEST (BuildProposal, NoTracksOrNoBarsBuildNothing)
 {
     Song none (64, 2.0);
-    EXPECT_EQ (none.build(), Result {});
+    EXPECT_EQ (none.build(), Result{});
 
     Song empty (0, 2.0);
     empty.add ("Kick", "kick", repeatBars ('3', 8));
@@ -105,7 +105,7 @@ TEST (BuildProposal, TargetLength)
         std::vector<std::pair<const char*, int>> sections; // empty: the built-in Techno, 10 sections
         std::int32_t endBar;
     };
-    const std::vector<std::pair<const char*, int>> sixtyFour { { "intro", 16 }, { "drop", 32 }, { "outro", 16 } };
+    const std::vector<std::pair<const char*, int>> sixtyFour{ { "intro", 16 }, { "drop", 32 }, { "outro", 16 } };
     const Case cases[] = {
         { "a song up to 16 bars over 5.5 minutes keeps its length", 181, 2.0, false, 0, {}, 181 },
         { "a longer song is cut to the grid below the limit", 182, 2.0, false, 0, {}, 164 },
@@ -168,7 +168,7 @@ TEST (BuildProposal, ShortenedTrackIsTheLastLine)
         settings.targetBars = c.targetBars;
         const Result result = song.build (settings);
         ASSERT_FALSE (result.changes.empty());
-        EXPECT_EQ (result.changes.back(), (Change { "warn", "Track shortened", c.text }));
+        EXPECT_EQ (result.changes.back(), (Change{ "warn", "Track shortened", c.text }));
         EXPECT_EQ (result.note.problemTitles.back(), "Track shortened");
     }
 
@@ -188,8 +188,8 @@ TEST (BuildProposal, LoopLinesAndWrappedSourceBars)
 
     ASSERT_EQ (result.endBar, 64);
     ASSERT_GE (result.changes.size(), 2u);
-    EXPECT_EQ (result.changes.front(), (Change { "good", "Built 64 bars from 8 bars of material, repeated 8 times.", "" }));
-    EXPECT_EQ (result.changes.back(), (Change { "good", "Stems per section", "intro 2 of 2, drop 2 of 2, outro 2 of 2." }));
+    EXPECT_EQ (result.changes.front(), (Change{ "good", "Built 64 bars from 8 bars of material, repeated 8 times.", "" }));
+    EXPECT_EQ (result.changes.back(), (Change{ "good", "Stems per section", "intro 2 of 2, drop 2 of 2, outro 2 of 2." }));
     for (const auto& lane : result.lanes)
         for (int b = 1; b <= 64; ++b)
             EXPECT_EQ (lane.sourceBars[static_cast<std::size_t> (b - 1)], (b - 1) % 8 + 1) << b;
@@ -223,7 +223,7 @@ TEST (BuildProposal, TemplateLines)
         song.add ("Kick", "kick", repeatBars ('3', 64));
         song.input.templateId = "trance";
         const Result result = song.build();
-        EXPECT_EQ (result.changes.front(), (Change { "good", "Template Tech House, inferred from tempo", guess.explanation }));
+        EXPECT_EQ (result.changes.front(), (Change{ "good", "Template Tech House, inferred from tempo", guess.explanation }));
         EXPECT_EQ (result.note.templateId, "techhouse");
         EXPECT_EQ (result.note.templateName, "Tech House");
         EXPECT_EQ (result.note.templateGuessText, guess.explanation);
@@ -250,7 +250,7 @@ TEST (BuildProposal, TemplateLines)
         const TemplateGuess none = guessTemplate (240.0, kestro::Vocabulary::electronic);
         ASSERT_FALSE (none.found);
         const Result result = song.build();
-        EXPECT_EQ (result.changes.front(), (Change { "good", "No template matches the tempo", none.explanation }));
+        EXPECT_EQ (result.changes.front(), (Change{ "good", "No template matches the tempo", none.explanation }));
         EXPECT_EQ (result.note.templateId, "techno");
         EXPECT_EQ (result.note.templateGuessText, none.explanation);
     }
@@ -315,7 +315,7 @@ TEST (BuildProposal, NoteFields)
         EXPECT_EQ (note.sectionCount, 2u);
         // The pad has no material in the intro. A song's first section must hold 3 stems, so the pad's material is
         // borrowed into it; a loop skips that pass and may not move material.
-        EXPECT_EQ (note.sectionCounts, (std::vector<SectionCount> { { "intro", c.loop ? 1u : 2u }, { "drop", 2 } }));
+        EXPECT_EQ (note.sectionCounts, (std::vector<SectionCount>{ { "intro", c.loop ? 1u : 2u }, { "drop", 2 } }));
         Titles problems;
         for (const auto& change : result.changes)
             if (change.status == "warn" || change.status == "bad")
@@ -371,31 +371,31 @@ TEST (BuildProposal, StepsWriteTheirLinesInBuildOrder)
 
     // The plain build does not thin sections, so everything still plays at the breakdown's first bar:
     // both melodic stems hold it and sound there, the vocal sorts first, and kick and clap drop out.
-    EXPECT_EQ (titlesOf (result), (Titles { "Template Tech House, inferred from tempo", "The front part stays as it was",
-                                            "1 vocal track is silent in the solo from bar 17", "Vox carries the breakdown",
-                                            "Pad carries the breakdown", "New breakdown from bar 65", "Bass takes a breath from bar 33",
-                                            "Outro from bar 97", "Kick removed before drop at bar 32", "Breakdowns thinned out",
-                                            "Section changes announced", "Track shortened" }));
+    EXPECT_EQ (titlesOf (result), (Titles{ "Template Tech House, inferred from tempo", "The front part stays as it was",
+                                           "1 vocal track is silent in the solo from bar 17", "Vox carries the breakdown",
+                                           "Pad carries the breakdown", "New breakdown from bar 65", "Bass takes a breath from bar 33",
+                                           "Outro from bar 97", "Kick removed before drop at bar 32", "Breakdowns thinned out",
+                                           "Section changes announced", "Track shortened" }));
     const auto& c = result.changes;
-    EXPECT_EQ (c[2], (Change { "good", "1 vocal track is silent in the solo from bar 17", "Bars 17 to 32. Muted: Vox." }));
-    EXPECT_EQ (c[3], (Change { "good", "Vox carries the breakdown", "The stem is already at this point and stays there." }));
-    EXPECT_EQ (c[4], (Change { "good", "Pad carries the breakdown", "The stem is already at this point and stays there." }));
-    EXPECT_EQ (c[5], (Change { "bad", "New breakdown from bar 65", "At 2:08, Kick, Clap for 16 bars drop out. The last drop then feels twice as strong." }));
-    EXPECT_EQ (c[6], (Change { "warn", "Bass takes a breath from bar 33", "Eight-bar pause at 1:04. When it returns, the stem sounds fresh again." }));
-    EXPECT_EQ (c[7], (Change { "bad", "Outro from bar 97",
-                               "From 3:12, the track thins out in stages. Bar 97: Pad, Vox drop out. Bar 113: Bass drop out. Ends at bar 128 (4:16)." }));
-    EXPECT_EQ (c[8], (Change { "good", "Kick removed before drop at bar 32", "At 1:02, Kick drop out for one bar before the drop at bar 33." }));
-    EXPECT_EQ (c[9], (Change { "good", "Breakdowns thinned out", "Kick and drums drop out in 1 breakdown: bars 41 to 48. Percussion keeps the pulse." }));
-    EXPECT_EQ (c[10], (Change { "good", "Section changes announced", "Clap now plays one bar before bars 65, 81, copied from bar 5." }));
-    EXPECT_EQ (c[11], (Change { "warn", "Track shortened", "From 136 to 128 bars, so from 4:32 to 4:16." }));
-    EXPECT_EQ (result.announcementTargetBars, (std::vector<std::int32_t> { 64, 80 }));
+    EXPECT_EQ (c[2], (Change{ "good", "1 vocal track is silent in the solo from bar 17", "Bars 17 to 32. Muted: Vox." }));
+    EXPECT_EQ (c[3], (Change{ "good", "Vox carries the breakdown", "The stem is already at this point and stays there." }));
+    EXPECT_EQ (c[4], (Change{ "good", "Pad carries the breakdown", "The stem is already at this point and stays there." }));
+    EXPECT_EQ (c[5], (Change{ "bad", "New breakdown from bar 65", "At 2:08, Kick, Clap for 16 bars drop out. The last drop then feels twice as strong." }));
+    EXPECT_EQ (c[6], (Change{ "warn", "Bass takes a breath from bar 33", "Eight-bar pause at 1:04. When it returns, the stem sounds fresh again." }));
+    EXPECT_EQ (c[7], (Change{ "bad", "Outro from bar 97",
+                              "From 3:12, the track thins out in stages. Bar 97: Pad, Vox drop out. Bar 113: Bass drop out. Ends at bar 128 (4:16)." }));
+    EXPECT_EQ (c[8], (Change{ "good", "Kick removed before drop at bar 32", "At 1:02, Kick drop out for one bar before the drop at bar 33." }));
+    EXPECT_EQ (c[9], (Change{ "good", "Breakdowns thinned out", "Kick and drums drop out in 1 breakdown: bars 41 to 48. Percussion keeps the pulse." }));
+    EXPECT_EQ (c[10], (Change{ "good", "Section changes announced", "Clap now plays one bar before bars 65, 81, copied from bar 5." }));
+    EXPECT_EQ (c[11], (Change{ "warn", "Track shortened", "From 136 to 128 bars, so from 4:32 to 4:16." }));
+    EXPECT_EQ (result.announcementTargetBars, (std::vector<std::int32_t>{ 64, 80 }));
 
     const Note& note = result.note;
     EXPECT_EQ (note.breakdownStart, 65);
     EXPECT_EQ (note.outroStart, 97);
-    EXPECT_EQ (note.breakdownCarrierNames, (Titles { "Vox", "Pad" }));
-    EXPECT_EQ (note.problemTitles, (Titles { "The front part stays as it was", "New breakdown from bar 65", "Bass takes a breath from bar 33", "Outro from bar 97", "Track shortened" }));
-    EXPECT_EQ (result.summary, (Built { 65, 80, 97 }));
+    EXPECT_EQ (note.breakdownCarrierNames, (Titles{ "Vox", "Pad" }));
+    EXPECT_EQ (note.problemTitles, (Titles{ "The front part stays as it was", "New breakdown from bar 65", "Bass takes a breath from bar 33", "Outro from bar 97", "Track shortened" }));
+    EXPECT_EQ (result.summary, (Built{ 65, 80, 97 }));
 
     // The lanes where the steps met: the kick rests at bar 32 and over the song's own breakdown 41..48,
     // the bass pauses at 33..40, the clap announces at bars 64 and 80 from its bar 5.
@@ -426,7 +426,7 @@ TEST (BuildProposal, SwitchedOffStepsWriteNothing)
     settings = FullSong::settings();
     settings.breakdownDepth = BreakdownDepth::WithoutKick;
     const Result withoutKick = deep.build (settings);
-    EXPECT_EQ (withoutKick.summary, (Built { 65, 80, 97 }));
+    EXPECT_EQ (withoutKick.summary, (Built{ 65, 80, 97 }));
     EXPECT_TRUE (withoutKick.note.breakdownCarrierNames.empty());
 }
 

@@ -57,7 +57,7 @@ enum class HitSound
 struct LooseHits
 {
     HitSound sound = HitSound::kick;
-    std::vector<double> beatsInBar { 0.0, 1.0, 2.0, 3.0 }; // hit positions within the bar, in beats (0 .. 4)
+    std::vector<double> beatsInBar{ 0.0, 1.0, 2.0, 3.0 }; // hit positions within the bar, in beats (0 .. 4)
     float gain = 0.9f;
     double attackSeconds = 0.05;
     double jitterSeconds = 0.003;
