@@ -2,9 +2,9 @@
 
 #include "app/KesCommandLine.h"
 #include "storage/KesLocalisation.h"
-#include "storage/KesSystemLanguage.h"
 #include "storage/KesPaths.h"
 #include "storage/KesSettings.h"
+#include "storage/KesSystemLanguage.h"
 
 KestrovaApplication::~KestrovaApplication()
 {

@@ -299,6 +299,8 @@ public:
     [[nodiscard]] const std::vector<KesSwellRender::FinishedClip>& finishedSwellClips() const noexcept { return *swellClips; }
     /** Moves playback to the null audio device at this rate and block size (tests, benchmarks); the error text, empty on success. */
     [[nodiscard]] juce::String playThroughNullDevice (double sampleRate, int bufferSize);
+    /** Closes the audio output, as on a machine without one (tests). */
+    void closeAudioOutput();
 
     // Read by tests and the report.
     [[nodiscard]] const KesAnalysis::Result& analysisResult() const noexcept { return analysis; }

@@ -211,6 +211,14 @@ KestrovaWindow::MixRequestState KestrovaWindow::mixRequestState() const
     return state;
 }
 
+void KestrovaWindow::closeAudioOutput()
+{
+    if (audioOpen)
+        deviceManager.removeAudioCallback (&sourcePlayer);
+    deviceManager.closeAudioDevice();
+    audioOpen = false;
+}
+
 juce::String KestrovaWindow::playThroughNullDevice (double sampleRate, int bufferSize)
 {
     if (audioOpen)

@@ -59,7 +59,8 @@ void KestrovaWindow::writeRenderedMix (const kestro::proposal::Result& proposal)
     exportInput.analysis = &analysis;
     exportInput.proposal = &proposal;
 
-    const auto beside = [&target] (const char* ending) { return juce::File (target.getFullPathName() + ending); };
+    const auto beside = [&target] (const char* ending)
+    { return juce::File (target.getFullPathName() + ending); };
     const auto ableton = KesAbletonSet::write (exportInput, beside (".als"));
     juce::Logger::writeToLog ("Render | ableton | " + (ableton.ok ? juce::String ("ok") : "failed " + ableton.message) + " | clips " + juce::String (ableton.clips));
     const auto reaper = KesReaperProject::write (exportInput, beside (".rpp"));

@@ -420,6 +420,67 @@ TEST_F (LoadedWindow, CopyingTheStemPathShowsItInTheHeaderForAMoment)
                             kShowMs));
 }
 
+// Without an audio output every play control says so and shows nothing playing.
+TEST_F (LoadedWindow, WithoutAnAudioOutputEveryPlayControlSaysSo)
+{
+    struct Warnings : KesWindowBoxes
+    {
+        explicit Warnings (juce::StringArray& into)
+            : titles (into)
+        {
+        }
+        void warning (const juce::String& title, const juce::String&) override { titles.add (title); }
+        juce::StringArray& titles;
+    };
+    juce::StringArray titles;
+    window->closeAudioOutput();
+    window->setBoxes (std::make_unique<Warnings> (titles));
+    auto& main = *window->getMainView();
+    auto& view = main.arrangeView();
+    auto& assistant = main.assistantView();
+
+    struct Case
+    {
+        const char* name;
+        int screen;
+        int step;
+        std::function<void()> ask;
+        std::function<bool()> shownPlaying;
+    };
+    const std::vector<Case> cases{
+        { "arrange Play", 0, 1, [&]
+          { pressButton (view.transport.playButton); },
+          [&]
+          { return view.transport.isPlaying(); } },
+        { "arrange Space", 0, 1, [&]
+          { EXPECT_TRUE (pressSpace (main)); },
+          [&]
+          { return view.transport.isPlaying(); } },
+        { "grid check Listen", 1, 1, [&]
+          { pressButton (assistant.getGridCheck().listenButton()); },
+          [&]
+          { return assistant.getGridCheck().isAuditioning(); } },
+        { "roles Play all", 1, 2, [&]
+          { pressButton (assistant.playAllButton()); },
+          [&]
+          { return assistant.isPlayAllPlaying(); } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        main.setScreen (c.screen);
+        assistant.setStep (c.step);
+        pumpMessages (30);
+        const int before = titles.size();
+        c.ask();
+        pumpMessages (100);
+        ASSERT_EQ (titles.size(), before + 1);
+        EXPECT_EQ (titles[before], "No audio output");
+        EXPECT_FALSE (c.shownPlaying());
+        EXPECT_FALSE (window->getPlayer().isPlaying());
+    }
+}
+
 // The Original's rows draw the display waves at 64 columns a bar, as the built versions do.
 TEST_F (LoadedWindow, TheOriginalsRowsShowDisplayWaves)
 {
