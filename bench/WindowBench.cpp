@@ -5,7 +5,9 @@
 //     run decodes and analyses; the file cache is warm after writing);
 // (3) one tick of the window's 30 Hz timer while that load runs: the test lets a tick fall due and
 //     then runs the due timers at once, which is what the message loop does every 33 ms, beside the
-//     same tick on an idle window, and the tick that applies the finished load.
+//     same tick on an idle window, and the tick that applies the finished load;
+// (4) the same tick while a built version plays on the null device at its real pace, at 1440 x 900
+//     with the song's 24 tracks: playhead, meters and play states follow the player on every tick.
 //
 // Usage: xvfb-run -a build/bench/kes_window_bench [minutes] [runs]      (default: 10 minutes, 3 runs)
 #include "storage/KesSettings.h"
@@ -31,6 +33,9 @@ constexpr float kSecondTakeGain = 0.6f;
 constexpr int kTickMs = 34; // just over one period of the 30 Hz timer, so that its tick is due
 constexpr int kIdleTicks = 30;
 constexpr int kGiveUpMs = 600000;
+constexpr int kPlayingTicks = 150; // five seconds of playback
+constexpr int kViewWidth = 1440;
+constexpr int kViewHeight = 900;
 
 using Clock = std::chrono::steady_clock;
 
@@ -161,7 +166,7 @@ double oneTick()
 
 void timeLoads (const juce::File& work, const juce::File& song, int runs)
 {
-    std::vector<double> loaded, shown, loadingTicks, applyTicks, idleTicks;
+    std::vector<double> loaded, shown, loadingTicks, applyTicks, idleTicks, playingTicks;
     for (int run = 0; run < runs; ++run)
     {
         KestrovaWindow window (KesStartValues{}, freshDataFolder (work, run));
@@ -205,6 +210,30 @@ void timeLoads (const juce::File& work, const juce::File& song, int runs)
         }
         shown.push_back (msSince (start));
         std::printf ("  run %d: task %.0f ms, shown %.0f ms, %zu versions\n", run + 1, loaded.back(), shown.back(), window.shelf().size());
+
+        // A built version playing at 1440 x 900: the tick that moves playhead, meters and play states.
+        if (run == 0 && window.playThroughNullDevice (kRate, 512).isEmpty() && ! window.shelf().empty())
+        {
+            if (auto* frame = window.getFrame())
+                frame->setSize (kViewWidth, kViewHeight);
+            main.setSize (kViewWidth, kViewHeight);
+            main.setScreen (0);
+            auto& arrange = main.arrangeView();
+            arrange.onVersionChosen (1);
+            pumpUntil ([&window]
+                       {
+                           const auto state = window.mixRequestState();
+                           return ! state.requested && ! state.pendingShown && state.startedGeneration == state.installedGeneration; });
+            arrange.onPlayToggled (true);
+            pumpUntil ([&window]
+                       { return window.getPlayer().positionSeconds() > 0.1; });
+            for (int i = 0; i < kPlayingTicks; ++i)
+            {
+                playingTicks.push_back (oneTick());
+                juce::MessageManager::getInstance()->runDispatchLoopUntil (1); // paints, as the loop would
+            }
+            arrange.onPlayToggled (false);
+        }
     }
     const auto l = statsOf (loaded), s = statsOf (shown);
     std::printf ("load task ended by      median %8.0f ms   worst %8.0f ms   (%zu runs)\n", l.median, l.worst, l.count);
@@ -214,6 +243,10 @@ void timeLoads (const juce::File& work, const juce::File& song, int runs)
                  t.worst, t.count);
     std::printf ("30 Hz tick when idle    median %8.3f ms   95%% %7.3f ms   worst %8.3f ms   (%zu ticks)\n", i.median, i.p95, i.worst, i.count);
     std::printf ("tick applying the load  median %8.0f ms   worst %8.0f ms\n", a.median, a.worst);
+    std::printf ("worst tick loading or applying       %8.1f ms   (budget 50 ms)\n", std::max (t.worst, a.worst));
+    const auto p = statsOf (playingTicks);
+    std::printf ("30 Hz tick while playing median %7.3f ms   95%% %7.3f ms   worst %8.3f ms   (%zu ticks, %d x %d; budget 2 ms median)\n", p.median,
+                 p.p95, p.worst, p.count, kViewWidth, kViewHeight);
 }
 } // namespace
 

@@ -29,10 +29,26 @@ std::pair<std::uint32_t, int> decodeUtf8 (const unsigned char* bytes, std::size_
     int length = 0;
     std::uint32_t code = 0;
     std::uint32_t minimum = 0;
-    if ((lead & 0xE0) == 0xC0) { length = 2; code = lead & 0x1F; minimum = 0x80; }
-    else if ((lead & 0xF0) == 0xE0) { length = 3; code = lead & 0x0F; minimum = 0x800; }
-    else if ((lead & 0xF8) == 0xF0) { length = 4; code = lead & 0x07; minimum = 0x10000; }
-    else return { replacement, 1 };
+    if ((lead & 0xE0) == 0xC0)
+    {
+        length = 2;
+        code = lead & 0x1F;
+        minimum = 0x80;
+    }
+    else if ((lead & 0xF0) == 0xE0)
+    {
+        length = 3;
+        code = lead & 0x0F;
+        minimum = 0x800;
+    }
+    else if ((lead & 0xF8) == 0xF0)
+    {
+        length = 4;
+        code = lead & 0x07;
+        minimum = 0x10000;
+    }
+    else
+        return { replacement, 1 };
 
     if (pos + static_cast<std::size_t> (length) > size)
         return { replacement, 1 };
@@ -94,7 +110,7 @@ void writeClip (Lines& lines, const Layout& layout, const Clip& clip, int trackI
     const double rate = own ? clip.ownFileSampleRate : track.sampleRate;
     const int channels = own ? 2 : track.channels;
     const auto name = KesExportSplit::clipDisplayName (track.name, clip.section) + (own ? " FX" : "");
-    const auto wholeRate = std::isfinite (rate) ? static_cast<juce::int64> (rate) : juce::int64 { 0 };
+    const auto wholeRate = std::isfinite (rate) ? static_cast<juce::int64> (rate) : juce::int64{ 0 };
 
     lines.add (4, "<Clip" + attribute ("time", decimal (clip.startBeats)) + attribute ("duration", decimal (clip.lengthBeats))
                       + attribute ("name", KesDawProject::xmlText (name)) + attribute ("playStart", "0") + ">");
@@ -139,7 +155,8 @@ void writeLanes (Lines& lines, const Layout& layout)
             lines.add (3, "</Clips>");
         }
 
-        if (std::all_of (written.begin(), written.end(), [] (const Clip* c) { return isUnity (c->gain); }))
+        if (std::all_of (written.begin(), written.end(), [] (const Clip* c)
+                         { return isUnity (c->gain); }))
             continue;
         lines.add (3, "<Points" + attribute ("unit", "linear") + attribute ("timeUnit", "beats") + attribute ("id", "pts" + juce::String (i)) + ">");
         lines.add (4, "<Target" + attribute ("parameter", "v" + juce::String (i)) + "/>");
@@ -151,7 +168,10 @@ void writeLanes (Lines& lines, const Layout& layout)
     lines.add (2, "</Lanes>");
 }
 
-juce::String declaration() { return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"; }
+juce::String declaration()
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+}
 
 KesDawProject::Report failure (const juce::String& message)
 {
@@ -281,7 +301,8 @@ KesDawProject::Report KesDawProject::write (const Layout& layout, const juce::St
 
     const auto now = juce::Time::getCurrentTime();
     juce::ZipFile::Builder builder;
-    const auto addEntry = [&] (const juce::String& text, const char* name) {
+    const auto addEntry = [&] (const juce::String& text, const char* name)
+    {
         builder.addEntry (new juce::MemoryInputStream (text.toRawUTF8(), text.getNumBytesAsUTF8(), true), kCompressionLevel, name, now);
     };
     addEntry (project, "project.xml");

@@ -17,7 +17,7 @@ struct Key
 };
 
 // The keys in the order the reader checks them.
-const std::array<Key, 21> kReadKeys { {
+const std::array<Key, 21> kReadKeys{ {
     { "path", &S::path },
     { "sourceKind", &S::sourceKind },
     { "loopcloudSession", &S::loopcloudSession },
@@ -57,10 +57,14 @@ bool hasRightType (const juce::var& v, const Field& field)
 {
     switch (field.index())
     {
-        case 0: return v.isString();
-        case 1: return v.isBool();
-        case 2: return isWhole (v);
-        default: return v.isObject() || v.isArray() || v.isVoid();
+        case 0:
+            return v.isString();
+        case 1:
+            return v.isBool();
+        case 2:
+            return isWhole (v);
+        default:
+            return v.isObject() || v.isArray() || v.isVoid();
     }
 }
 
@@ -76,8 +80,7 @@ void take (const juce::var& v, const Field& field, S& record)
                     else if constexpr (std::is_same_v<T, int>)
                         record.*member = static_cast<int> (static_cast<juce::int64> (v));
                     else
-                        record.*member = v;
-                },
+                        record.*member = v; },
                 field);
 }
 

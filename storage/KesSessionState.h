@@ -9,27 +9,27 @@
 
 struct KesSessionState
 {
-    juce::String path;                          // the stem folder (folder of the first loaded file)
-    juce::String sourceKind { "stems" };        // "stems" or "loopcloud"
-    juce::String loopcloudSession;              // the Loopcloud session file the stems came from
-    juce::String soundFolder;                   // the Loopcloud sound folder of that session
-    juce::String vocabulary { "electronic" };   // vocabulary key or "genre:" id
-    juce::String templateId { "techno" };       // built-in template id or "user:" id
+    juce::String path; // the stem folder (folder of the first loaded file)
+    juce::String sourceKind{ "stems" }; // "stems" or "loopcloud"
+    juce::String loopcloudSession; // the Loopcloud session file the stems came from
+    juce::String soundFolder; // the Loopcloud sound folder of that session
+    juce::String vocabulary{ "electronic" }; // vocabulary key or "genre:" id
+    juce::String templateId{ "techno" }; // built-in template id or "user:" id
     bool templateChosenByHand = false;
     int targetBars = 128;
     bool variableLengths = false;
     bool rebuildFully = false;
     int thinBreakdowns = 0;
     int thinSections = 0;
-    juce::String material { "move" };           // "move" or "fixed"
-    juce::var transitionFx;                     // object, array or void (null)
-    juce::var gestureOverrides;                 // object with "active" and "versions", or void
+    juce::String material{ "move" }; // "move" or "fixed"
+    juce::var transitionFx; // object, array or void (null)
+    juce::var gestureOverrides; // object with "active" and "versions", or void
     bool fillsBeforeDrops = true;
-    juce::var selectedRecipe;                   // recipe of the selected version, or void
+    juce::var selectedRecipe; // recipe of the selected version, or void
     int selectedIndex = 0;
-    int firstBar = 1;                           // bars are 1-based here
+    int firstBar = 1; // bars are 1-based here
     int visibleBars = 32;
-    juce::String screen { "arrange" };          // "arrange" or "assistant"
+    juce::String screen{ "arrange" }; // "arrange" or "assistant"
 
     /** A beat grid the user set by hand (tempo and bar one); a record without one keeps the measured grid. */
     struct Grid

@@ -134,6 +134,11 @@ void KestrovaWindow::requestQuit (int exitCode)
     }
 }
 
+juce::String KestrovaWindow::titleAtRest() const
+{
+    return titleWith (songName.isNotEmpty() ? songName : juce::String ("demo arrangement, nothing loaded"));
+}
+
 juce::String KestrovaWindow::titleWith (const juce::String& text)
 {
     return juce::String (juce::CharPointer_UTF8 ("Kestrova  \xe2\x80\x94  ")) + text;

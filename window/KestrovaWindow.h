@@ -42,6 +42,7 @@
 #include "ui/arrange/KesArrangeView.h"
 #include "ui/arrange/KesSectionRuler.h"
 #include "ui/arrange/KesTimeAxis.h"
+#include "ui/foundation/KesCoreBridge.h"
 #include "ui/foundation/KestrovaLookAndFeel.h"
 #include "ui/overlays/KesTemplateRows.h"
 #include "window/KesAudioWatch.h"
@@ -80,50 +81,6 @@ public:
 
     private:
         KestrovaWindow& owner;
-    };
-
-    /** What the screens show, kept by the window until the screens join; the report reads it. */
-    /** One entry of the assistant's recent-folder list. */
-    struct RecentFolder
-    {
-        juce::String title;
-        juce::String detail;
-        bool available = false;
-    };
-
-    struct ShownViews
-    {
-        int screen = 1; // 0 arrange, 1 assistant
-        bool arrangeTabEnabled = false;
-        bool mixControlsEnabled = false;
-        int arrangeRows = 0;
-        bool arrangeLoaded = false;
-        juce::String emptyText;
-        KesTimeAxis axis{ 1.0, 32, 0.0 };
-        std::vector<KesSectionRuler::Section> rulerSections;
-        std::vector<KesArrangeView::Finding> findings;
-        int selectedFinding = -1;
-        int targetBars = 0;
-        int targetMaximum = 0;
-        juce::String workOrder;
-        int gridFirstBar = 1;
-        std::vector<float> onsetPlaces;
-        std::vector<float> onsetPeaks;
-        juce::String onsetSource;
-        int loadStage = 0;
-        bool loadCancellable = false;
-        juce::String loadStatus;
-        juce::String loadDetail;
-        double loadFraction = -1.0;
-        juce::String songTitle;
-        std::vector<float> templateCurve;
-        double playheadBar = 1.0;
-        std::vector<float> trackMeters;
-        bool clickOn = false;
-        int maxDownbeatOffset = -1;
-        int downbeatOffset = 0;
-        std::vector<RecentFolder> recentFolders;
-        std::vector<float> auditionGains; // one per arrange row, 0..1
     };
 
     /** One entry of the template menu shared by both screens. */
@@ -348,9 +305,10 @@ public:
     [[nodiscard]] const std::vector<KesSwellRender::FinishedClip>& finishedSwellClips() const noexcept { return *swellClips; }
     /** Moves playback to the null audio device at this rate and block size (tests, benchmarks); the error text, empty on success. */
     [[nodiscard]] juce::String playThroughNullDevice (double sampleRate, int bufferSize);
+    /** Closes the audio output, as on a machine without one (tests). */
+    void closeAudioOutput();
 
     // Read by tests and the report.
-    [[nodiscard]] const ShownViews& shownViews() const noexcept { return views; }
     [[nodiscard]] const KesAnalysis::Result& analysisResult() const noexcept { return analysis; }
     [[nodiscard]] const std::vector<KesStoredVersion>& shelf() const noexcept { return versions; }
     [[nodiscard]] int shownCard() const noexcept { return shownVersion; }
@@ -364,6 +322,8 @@ public:
 
     /** "Kestrova  —  " + text: the window's title. */
     [[nodiscard]] static juce::String titleWith (const juce::String& text);
+    /** The title while nothing loads: the loaded song's name, else the demo's. */
+    [[nodiscard]] juce::String titleAtRest() const;
 
     // Memory guard of the load road (KestrovaWindowLoading.cpp).
     /** Replaces the machine's physical memory in bytes that the guard weighs a load against; 0 asks the system. */
@@ -471,10 +431,31 @@ private:
     void applyLoaded (KesAnalysisJob::Result result);
     /** A load or import no longer runs: its cancel button and the busy veil go. */
     void endLoadBusy();
+    /** The assistant's progress card once a load or analysis has ended: no running work, these texts. */
+    void showLoadEnded (const juce::String& status, const juce::String& detail);
+    /** Timer duties toward the views while playing: meters, playhead, the transport's and previews' play states. */
+    void showTrackMeters();
+    void followPlayer();
     void failLoadStart (const juce::String& title, const juce::String& reason);
+    /** A finished load or re-analysis with its tracks' display waves, made on the job's thread. */
+    struct LoadedSong
+    {
+        KesCachedLoad::Ergebnis load;
+        std::vector<KesCoreBridge::DisplayWave> waves;
+    };
+    [[nodiscard]] static LoadedSong withDisplayWaves (KesCachedLoad::Ergebnis load);
     [[nodiscard]] const std::vector<kestro::Track>& analysisTracks() const;
     void replaceDecoded (KesAudioLoader::Result input);
     KesAudioLoader::Result takeDecoded();
+    /** The grid check's picture: its first bar, 64 beat places and peaks (both empty without onsets), and the onset source. */
+    struct GridPicture
+    {
+        int firstBar = 1;
+        int firstHitBar = 1;
+        std::vector<float> places, peaks;
+        juce::String source;
+    };
+    [[nodiscard]] GridPicture gridCheckPicture() const;
     void showOnsetsForGridCheck();
     void applyDownbeatLimits();
     void setRoleOfUsedTrack (int row, KestrovaLookAndFeel::Role role);
@@ -486,7 +467,13 @@ private:
     [[nodiscard]] const std::vector<kestro::Track>& arrangeRows() const;
     /** The library key of one used track's audition volume: the stem folder and the track's id. */
     [[nodiscard]] juce::String auditionGainKey (const kestro::Track& track) const;
+    /** The rows the arrange screen shows: the demo's before a song is loaded, none for a full mix. */
+    [[nodiscard]] int shownArrangeRowCount() const;
+    /** One audition gain (0..1) per arrange row, as stored for the song's folder; 1 where none is stored. */
+    [[nodiscard]] std::vector<float> storedAuditionGains() const;
     void showDemoOnArrangeScreen();
+    /** The stored click switch on both screens' click buttons. */
+    void showClickOnScreens();
 
     // Wiring (KestrovaWindowWiring.cpp): the main view's and both screens' callbacks.
     void wireMainView();
@@ -625,9 +612,15 @@ private:
     // Playback (KestrovaWindowPlayback.cpp).
     /** Forgets a play request that waits for its mix. */
     void dropPlayWish();
+    /** Without an open audio device: says so and answers true; playback is not started. */
+    bool refusePlaybackWithoutDevice();
     /** Forgets the prepared reverse swells, so that the next mix prepares them again. */
     void discardPreparedSwells();
     void updatePlayerMix();
+    /** The shown version's gestures with the user's overrides into the current gestures (none for "Original"). */
+    void refreshShownGestures();
+    /** Asks for the shown version's mix with the current gestures as they are. */
+    void updatePlayerMixWithShownGestures();
     void handleAsyncUpdate() override;
     void stopMixJob();
     void startArrangePlayback();
@@ -909,6 +902,7 @@ private:
     bool userClick = false;
     bool previewClick = false;
     double rangeEnd = -1.0; // seconds; negative: no range
+    bool restartGridPreview = false; // the downbeat changed while the grid preview played
     KesMixJob mixJob;
 
     // Mix requests and play wishes (KestrovaWindowMix.cpp, KestrovaWindowPlayback.cpp).
@@ -948,7 +942,13 @@ private:
     std::uint64_t swellGeneration = 0;
     KesSwellJob swellJob;
 
-    ShownViews views;
+    // The per-bar template curve the energy strip shows beside the song's or version's curve.
+    std::vector<float> templateCurve;
+    // The work order last handed to the assistant's target step; the report writes it.
+    juce::String workOrderText;
+    // The decoded tracks' display waves at kWaveColumnsPerBar, one per used track: the Original's rows.
+    std::vector<KesCoreBridge::DisplayWave> songWaves;
+    std::vector<KesCoreBridge::DisplayWave> arrivingWaves; // of the result being applied
     std::unique_ptr<KestrovaLookAndFeel> lookAndFeel;
     juce::LookAndFeel* previousLook = nullptr; // the default before ours, given back at the end
     std::unique_ptr<KesMainView> mainView;
@@ -985,7 +985,7 @@ private:
     std::unique_ptr<KesTrackDragJob> trackDragJob;
     std::future<KesLcRender::Result> lcFuture;
     KesAudioLoader::CancelFlag loadCancel;
-    std::future<KesCachedLoad::Ergebnis> loadFuture;
+    std::future<LoadedSong> loadFuture;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (KestrovaWindow)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KestrovaWindow)

@@ -75,16 +75,14 @@ void KestrovaWindow::copyStemPath()
         return;
     boxes->copyText (path);
     juce::Logger::writeToLog ("Load | copy stem path | " + path);
-    views.songTitle = TRANS ("Path copied");
     if (mainView != nullptr)
-        mainView->headerBar().setSongTitle (views.songTitle);
+        mainView->headerBar().setSongTitle (TRANS ("Path copied"));
     // The title held when the delay ends comes back, also when it changed meanwhile.
     juce::Timer::callAfterDelay (kPathCopiedMs,
                                  [self = juce::WeakReference<KestrovaWindow> (this)]
                                  {
                                      if (self == nullptr)
                                          return;
-                                     self->views.songTitle = self->songName;
                                      if (self->mainView != nullptr)
                                          self->mainView->headerBar().setSongTitle (self->songName);
                                  });

@@ -137,12 +137,11 @@ void KestrovaWindow::beginLoad (const juce::StringArray& paths, KesAudioLoader::
     }
 
     loadStart = juce::Time::getMillisecondCounterHiRes();
-    views.loadStage = 0;
     loadCancel = std::make_shared<std::atomic<bool>> (false);
-    views.loadCancellable = true;
     if (mainView != nullptr)
     {
         auto& assistant = mainView->assistantView();
+        assistant.setPath (mode == KesAudioLoader::Mode::fullMix ? KesAssistantView::Path::oneMix : KesAssistantView::Path::stems);
         assistant.setDroppedCount (readable.size());
         assistant.setLoadCancelRequested (false);
         assistant.setLoadCancellable (true);
@@ -180,8 +179,10 @@ void KestrovaWindow::beginLoad (const juce::StringArray& paths, KesAudioLoader::
         {
             word->exchange (packProgress (static_cast<int> (stage), done, total));
         };
-        loadFuture = std::async (std::launch::async, KesCachedLoad::run, readable, loadingName, KesAnalysisJob::Progress (progress), loadCancel,
-                                 vocabulary, mode, trackCache, nameTempoHint);
+        loadFuture = std::async (std::launch::async,
+                                 [readable, name = loadingName, progress = KesAnalysisJob::Progress (progress), cancel = loadCancel, vocab = vocabulary, mode,
+                                  cache = trackCache, hint = nameTempoHint]
+                                 { return withDisplayWaves (KesCachedLoad::run (readable, name, progress, cancel, vocab, mode, cache, hint)); });
     }
     catch (const std::exception& e)
     {
@@ -189,12 +190,26 @@ void KestrovaWindow::beginLoad (const juce::StringArray& paths, KesAudioLoader::
     }
 }
 
+KestrovaWindow::LoadedSong KestrovaWindow::withDisplayWaves (KesCachedLoad::Ergebnis load)
+{
+    // The display waves read every sample of every track: made on the job's thread, beside the
+    // analysis whose tempo and offset they follow, so that applying the result stays short.
+    LoadedSong song;
+    const auto& job = load.job;
+    if (! job.cancelled && job.loaded.error.isEmpty())
+        song.waves = KesCoreBridge::displayWaves (job.loaded.analysisTracks.empty() ? job.loaded.tracks : job.loaded.analysisTracks, job.analysis.bpm,
+                                                  job.analysis.offset, kWaveColumnsPerBar);
+    song.load = std::move (load);
+    return song;
+}
+
 void KestrovaWindow::failLoadStart (const juce::String& title, const juce::String& reason)
 {
     progressWord->exchange (packProgress (3, 0, 0));
     lastProgressTitle = {};
-    views.loadStage = 4;
-    views.loadCancellable = false;
+    showLoadEnded ({}, {});
+    endLoadBusy();
+    setTitle (titleAtRest());
     boxes->warning (title, reason);
     if (isReportMode())
         writeReportAndQuit (decoded, analysis, songName, reason, false, lastLoadMode);
@@ -233,19 +248,25 @@ void KestrovaWindow::showLoadProgress()
 
     lastProgressTitle = title;
     setTitle (titleWith (title));
-    views.loadStatus = status;
-    views.loadDetail = detail;
-    views.loadFraction = fraction;
-    if (stage == 2)
-        views.loadStage = 2;
-    views.emptyText = title;
     if (mainView != nullptr)
     {
         auto& assistant = mainView->assistantView();
-        assistant.setLoadStage (static_cast<KesAssistantView::LoadStage> (views.loadStage));
         assistant.setLoadProgress (status, detail, fraction);
+        if (stage == 2)
+            assistant.setLoadStage (KesAssistantView::LoadStage::started);
         mainView->arrangeView().setEmptyMessage (title);
+        if (mainView->getScreen() != 1)
+            mainView->showBusy (title);
     }
+}
+
+void KestrovaWindow::showLoadEnded (const juce::String& status, const juce::String& detail)
+{
+    if (mainView == nullptr)
+        return;
+    auto& assistant = mainView->assistantView();
+    assistant.setLoadStage (KesAssistantView::LoadStage::finished);
+    assistant.setLoadProgress (status, detail, -1.0);
 }
 
 void KestrovaWindow::timerCallback()
@@ -260,18 +281,20 @@ void KestrovaWindow::timerCallback()
             saveSessionState();
     }
 
-    views.trackMeters = player.isPlaying() ? player.trackPeaksAt (player.positionSeconds()) : std::vector<float>();
+    showTrackMeters();
     startUpdateCheckOnce();
     pollLoopcloudImport();
     pollExampleDownload();
 
     if (loadFuture.valid() && loadFuture.wait_for (std::chrono::seconds (0)) == std::future_status::ready)
     {
-        auto outcome = loadFuture.get();
+        auto finished = loadFuture.get();
+        auto& outcome = finished.load;
         cacheHit = outcome.fromCache;
         cacheFingerprint = outcome.fingerprint;
         cacheBytesWritten = outcome.bytesWritten;
         cacheEntryBytes = outcome.cacheBytes;
+        arrivingWaves = std::move (finished.waves);
         applyLoaded (std::move (outcome.job));
 
         // Work asked for while the job ran: role changes first, a re-analysis after them.
@@ -294,21 +317,7 @@ void KestrovaWindow::timerCallback()
         }
     }
 
-    const double barSeconds = analysis.measurement.barSeconds;
-    if (player.isPlaying() && barSeconds > 0.0)
-    {
-        const double position = player.positionSeconds();
-        if (rangeEnd >= 0.0 && position >= rangeEnd)
-        {
-            player.setPlaying (false);
-            rangeEnd = -1.0;
-            if (mainView != nullptr)
-                mainView->arrangeView().transport.setPlaying (false);
-        }
-        const double bar = (position - analysis.offset) / barSeconds + 1.0;
-        views.playheadBar = bar < 1.0 ? 1.0 : std::min (static_cast<double> (songBars + 1), bar);
-    }
-
+    followPlayer();
     showLoadProgress();
 }
 
@@ -323,7 +332,11 @@ void KestrovaWindow::beginReanalysis (bool useGrid, double bpm, double offsetSec
         return;
 
     player.setPlaying (false);
-    views.loadStage = 2;
+    if (mainView != nullptr)
+    {
+        mainView->arrangeView().transport.setPlaying (false);
+        mainView->assistantView().setLoadStage (KesAssistantView::LoadStage::started);
+    }
     auto input = std::make_shared<KesAudioLoader::Result> (takeDecoded());
     const bool grid = useGrid || nameTempoHint > 0.0;
     const double tempo = useGrid ? bpm : nameTempoHint;
@@ -337,12 +350,13 @@ void KestrovaWindow::beginReanalysis (bool useGrid, double bpm, double offsetSec
                                  {
             KesCachedLoad::Ergebnis outcome;
             outcome.job = KesAnalysisJob::reanalyze (std::move (*input), name, grid, tempo, offset, beat, vocab);
-            return outcome; });
+            return withDisplayWaves (std::move (outcome)); });
     }
     catch (const std::exception& e)
     {
         replaceDecoded (std::move (*input));
-        views.loadStage = 4;
+        showLoadEnded ({}, {});
+        endLoadBusy();
         boxes->warning (TRANS ("Could not start the analysis"), e.what());
     }
 }
@@ -389,7 +403,8 @@ void KestrovaWindow::applyDownbeatLimits()
             }
         }
     }
-    views.maxDownbeatOffset = limit;
+    if (mainView != nullptr)
+        mainView->assistantView().setMaxDownbeatOffset (limit);
 }
 
 const std::vector<kestro::Track>& KestrovaWindow::analysisTracks() const
@@ -399,7 +414,6 @@ const std::vector<kestro::Track>& KestrovaWindow::analysisTracks() const
 
 void KestrovaWindow::endLoadBusy()
 {
-    views.loadCancellable = false;
     if (mainView != nullptr)
     {
         mainView->assistantView().setLoadCancellable (false);
@@ -416,6 +430,8 @@ void KestrovaWindow::applyLoaded (KesAnalysisJob::Result result)
     progressWord->exchange ((progressWord->load() & ~std::uint64_t{ 0xff }) | 3u);
     lastProgressTitle = {};
     endLoadBusy();
+    // Only a complete result starts again a grid preview that a downbeat change stopped.
+    const bool restartPreview = std::exchange (restartGridPreview, false);
 
     const bool complete = isComplete (result.analysis);
     const bool onStoredGrid = std::exchange (reopenOnStoredGrid, false);
@@ -429,10 +445,9 @@ void KestrovaWindow::applyLoaded (KesAnalysisJob::Result result)
         if (reopening)
             setScreen (1);
         reopening = false;
-        views.loadStage = 4;
-        views.loadStatus = TRANS ("Import cancelled");
-        views.loadDetail = {};
-        views.loadFraction = -1.0;
+        showLoadEnded (TRANS ("Import cancelled"), {});
+        // The title loses the progress text: the song loaded before stays, or the plain name.
+        setTitle (titleAtRest());
         // A report run whose load was cancelled still ends with a report.
         if (isReportMode())
             writeReportAndQuit (result.loaded, result.analysis, result.name, "The load was cancelled.", false, result.mode);
@@ -452,7 +467,8 @@ void KestrovaWindow::applyLoaded (KesAnalysisJob::Result result)
             replaceDecoded (std::move (result.loaded));
             updatePlayerMix();
         }
-        views.loadStage = 4;
+        showLoadEnded ({}, {});
+        setTitle (titleAtRest());
         juce::Logger::writeToLog ("Analysis | failed while reading | " + result.loaded.error);
         boxes->warning (TRANS ("Could not load stems"), result.loaded.error);
         return;
@@ -476,7 +492,8 @@ void KestrovaWindow::applyLoaded (KesAnalysisJob::Result result)
     {
         replaceDecoded (std::move (result.loaded));
         updatePlayerMix();
-        views.loadStage = 4;
+        showLoadEnded ({}, {});
+        setTitle (titleAtRest());
         juce::Logger::writeToLog ("Analysis | incomplete | " + juce::String (result.analysis.measurement.bars) + " bars | "
                                   + juce::String (static_cast<int> (result.analysis.sections.sections.size())) + " sections | "
                                   + juce::String (static_cast<int> (result.analysis.diagnosis.items.size())) + " findings");
@@ -491,7 +508,8 @@ void KestrovaWindow::applyLoaded (KesAnalysisJob::Result result)
             const double tempo = std::max (analysis.bpm, 1.0);
             const int n = kestro::measure::barsAtGrid (analysisTracks(), tempo, result.downbeatShift * 60.0 / tempo + gridOffset);
             const auto beat = juce::String (result.downbeatShift + 1);
-            views.downbeatOffset = downbeatShift;
+            if (mainView != nullptr)
+                mainView->assistantView().setDownbeatOffset (downbeatShift);
             applyDownbeatLimits();
             boxes->warning (TRANS ("Bar one cannot move there"),
                             n < kMinBars ? "Beat " + beat + " leaves only " + juce::String (n) + " whole bars, and " + juce::String (kMinBars)
@@ -507,7 +525,8 @@ void KestrovaWindow::applyLoaded (KesAnalysisJob::Result result)
     replaceDecoded (std::move (result.loaded));
     analysis = std::move (result.analysis);
     songName = result.name;
-    views.songTitle = songName;
+    if (mainView != nullptr)
+        mainView->headerBar().setSongTitle (songName);
     // Bar one picks count from this grid: the measured one, or the hand-set grid less its picked beats
     // (a new tempo, which picks none, is a new base).
     if (result.withGrid && result.reanalysed && gridAsked.has_value() && gridAsked->bpm > 0.0)
@@ -517,9 +536,12 @@ void KestrovaWindow::applyLoaded (KesAnalysisJob::Result result)
     downbeatShift = std::max (result.downbeatShift, 0);
     handGrid = result.reanalysed ? gridAsked : std::nullopt;
     player.setPlaying (false);
+    if (mainView != nullptr)
+        mainView->arrangeView().transport.setPlaying (false);
     const auto usedCount = decoded.analysisTracks.empty() ? kestro::usedTrackIndices (decoded.tracks).size() : std::size_t{ 0 };
     muted.assign (usedCount, false);
     soloed.assign (usedCount, false);
+    songWaves = std::move (arrivingWaves);
 
     if (isReportMode() && reportTemplate.isNotEmpty())
     {
@@ -574,21 +596,24 @@ void KestrovaWindow::applyLoaded (KesAnalysisJob::Result result)
             showVersion (pick);
         if (auto* object = restoredSessionObject.getDynamicObject())
             object->setProperty ("selectedVersionIndex", shownVersion);
-        views.axis.firstBar = std::max (1, storedSession.firstBar);
-        views.axis.visibleBars = std::max (1, storedSession.visibleBars);
         if (mainView != nullptr)
         {
             const juce::ScopedValueSetter<bool> own (windowFillsArrange, true);
-            mainView->arrangeView().setViewRange (views.axis.visibleBars, views.axis.firstBar);
+            mainView->arrangeView().setViewRange (std::max (1, storedSession.visibleBars), std::max (1, storedSession.firstBar));
         }
         storedSessionFound = false;
         scheduleSessionStateSave();
     }
 
     fillAssistantScreen (result.withGrid);
+    showLoadEnded ({}, songName + ", " + juce::String (static_cast<int> (analysisTracks().size())) + " tracks");
     setTitle (titleWith (songName));
     if (! reanalysed)
+    {
         setScreen (screen);
+        if (mainView != nullptr)
+            mainView->assistantView().setStep (1);
+    }
 
     if (database != nullptr && folderId != 0 && isComplete (analysis))
     {
@@ -618,21 +643,22 @@ void KestrovaWindow::applyLoaded (KesAnalysisJob::Result result)
     refreshRecentFolders();
     reopening = false;
 
+    if (restartPreview)
+        startGridPreview();
+
     if (isReportMode() && ! startSecondLoadForReport())
         writeReportAndQuit (decoded, analysis, songName, {}, true, lastLoadMode);
 }
 
-void KestrovaWindow::showOnsetsForGridCheck()
+KestrovaWindow::GridPicture KestrovaWindow::gridCheckPicture() const
 {
     // The picture is drawn on the measured grid; the view itself moves bar one to the chosen beat.
-    views.onsetPlaces.clear();
-    views.onsetPeaks.clear();
+    GridPicture picture;
     if (! analysis.onset.empty() && analysis.bpm > 0.0)
     {
-        const int first = kestro::tempo::firstBarWithHits (analysis.onset, gridOffset, analysis.bpm, analysis.measurement.bars, 4);
-        const int start = kestro::tempo::pictureStartBar (first, analysis.measurement.bars, kPictureBars);
-        juce::Logger::writeToLog ("Analysis | grid picture | first hit bar " + juce::String (first) + " | shown from " + juce::String (start));
-        views.gridFirstBar = start;
+        picture.firstHitBar = kestro::tempo::firstBarWithHits (analysis.onset, gridOffset, analysis.bpm, analysis.measurement.bars, 4);
+        const int start = kestro::tempo::pictureStartBar (picture.firstHitBar, analysis.measurement.bars, kPictureBars);
+        picture.firstBar = start;
         const int firstBeat = (start - 1) * 4;
         std::vector<float> places, peaks;
         float largest = 0.0f;
@@ -647,8 +673,8 @@ void KestrovaWindow::showOnsetsForGridCheck()
         {
             for (auto& peak : peaks)
                 peak /= largest;
-            views.onsetPlaces = std::move (places);
-            views.onsetPeaks = std::move (peaks);
+            picture.places = std::move (places);
+            picture.peaks = std::move (peaks);
         }
     }
 
@@ -660,5 +686,21 @@ void KestrovaWindow::showOnsetsForGridCheck()
         else if (track.role == "drums")
             drums.add (juce::String::fromUTF8 (track.name.c_str()));
     }
-    views.onsetSource = ! kicks.isEmpty() ? kicks.joinIntoString (", ") : (! drums.isEmpty() ? drums.joinIntoString (", ") : TRANS ("all tracks"));
+    picture.source = ! kicks.isEmpty() ? kicks.joinIntoString (", ") : (! drums.isEmpty() ? drums.joinIntoString (", ") : TRANS ("all tracks"));
+    return picture;
+}
+
+void KestrovaWindow::showOnsetsForGridCheck()
+{
+    auto picture = gridCheckPicture();
+    if (! analysis.onset.empty() && analysis.bpm > 0.0)
+        juce::Logger::writeToLog ("Analysis | grid picture | first hit bar " + juce::String (picture.firstHitBar) + " | shown from "
+                                  + juce::String (picture.firstBar));
+    if (mainView == nullptr)
+        return;
+    auto& assistant = mainView->assistantView();
+    if (! analysis.onset.empty() && analysis.bpm > 0.0)
+        assistant.setGridFirstBar (picture.firstBar);
+    assistant.setOnsetSource (picture.source);
+    assistant.setOnsets (std::move (picture.places), std::move (picture.peaks));
 }

@@ -12,7 +12,10 @@
 class KestrovaWindow::LoopcloudHost : public KesLcImport::Host
 {
 public:
-    explicit LoopcloudHost (KestrovaWindow& owner) : window (&owner) {}
+    explicit LoopcloudHost (KestrovaWindow& owner)
+        : window (&owner)
+    {
+    }
 
     void ask (const KesLcImport::Box& box, std::function<void (int)> answer) override
     {
@@ -107,15 +110,11 @@ void KestrovaWindow::startLoopcloudImport (const juce::File& sessionFile, const 
 
     loadCancel = std::make_shared<std::atomic<bool>> (false);
     lcCounters = std::make_shared<LoopcloudCounters>();
-    views.loadCancellable = true;
-    views.loadStatus = TRANS ("Reading Loopcloud session");
-    views.loadDetail = sessionFile.getFileName();
-    views.loadFraction = -1.0;
     if (mainView != nullptr)
     {
         auto& assistant = mainView->assistantView();
         assistant.setLoadCancellable (true);
-        assistant.setLoadProgress (views.loadStatus, views.loadDetail, -1.0);
+        assistant.setLoadProgress (TRANS ("Reading Loopcloud session"), sessionFile.getFileName(), -1.0);
         mainView->showBusy (TRANS ("Preparing Loopcloud session"));
     }
 
@@ -131,9 +130,6 @@ void KestrovaWindow::pollLoopcloudImport()
     if (loopcloudImportRunning())
     {
         const auto shown = KesLcImport::progressFor (lcSessionFile, reopening, lcCounters->done.load(), lcCounters->total.load());
-        views.loadStatus = shown.title;
-        views.loadDetail = shown.detail;
-        views.loadFraction = shown.progress;
         if (mainView != nullptr)
             mainView->assistantView().setLoadProgress (shown.title, shown.detail, shown.progress);
         return;

@@ -28,7 +28,7 @@ MixInput KestrovaWindow::snapshotMixInput (bool ownClips) const
     input.offsetSeconds = analysis.offset;
     input.muted = muted;
     input.soloed = soloed;
-    input.gains = mainView != nullptr ? mainView->arrangeView().getVolumes() : views.auditionGains;
+    input.gains = mainView != nullptr ? mainView->arrangeView().getVolumes() : storedAuditionGains();
     if (const auto* proposal = shownProposal())
     {
         input.fromProposal = true;
@@ -209,6 +209,14 @@ KestrovaWindow::MixRequestState KestrovaWindow::mixRequestState() const
     state.wishKind = playWish.kind;
     state.wishGeneration = playWish.generation;
     return state;
+}
+
+void KestrovaWindow::closeAudioOutput()
+{
+    if (audioOpen)
+        deviceManager.removeAudioCallback (&sourcePlayer);
+    deviceManager.closeAudioDevice();
+    audioOpen = false;
 }
 
 juce::String KestrovaWindow::playThroughNullDevice (double sampleRate, int bufferSize)

@@ -94,18 +94,35 @@ void KestrovaWindow::updatePlayerMix()
 {
     if (decoded.tracks.empty())
         return;
-    if (const auto* proposal = shownProposal())
+    refreshShownGestures();
+    updatePlayerMixWithShownGestures();
+}
+
+void KestrovaWindow::refreshShownGestures()
+{
+    const auto* proposal = shownProposal();
+    if (proposal == nullptr)
     {
-        auto gestures = generatedGesturesFor (*proposal);
-        pruneGestureOverrides (gestures);
-        gestureOverrides.apply (gestures, overrideTrackFiles());
-        currentGestures = std::move (gestures);
+        currentGestures = {};
+        return;
+    }
+    auto gestures = generatedGesturesFor (*proposal);
+    pruneGestureOverrides (gestures);
+    gestureOverrides.apply (gestures, overrideTrackFiles());
+    currentGestures = std::move (gestures);
+}
+
+void KestrovaWindow::updatePlayerMixWithShownGestures()
+{
+    if (decoded.tracks.empty())
+        return;
+    if (shownProposal() != nullptr)
+    {
         requestMixBuild();
         prepareSwellsForPlayback();
         updateTouchedBars();
         return;
     }
-    currentGestures = {};
     // Forgetting what was prepared (not only the clips) lets a return to the same version render its swells again.
     discardPreparedSwells();
     if (mainView != nullptr)

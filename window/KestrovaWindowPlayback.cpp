@@ -9,7 +9,15 @@ void KestrovaWindow::applyClick (bool on)
     if (settings != nullptr)
         settings->write ("clickEnabled", on);
     player.setClick (userClick || previewClick, analysis.bpm, analysis.offset);
-    views.clickOn = on;
+    showClickOnScreens();
+}
+
+void KestrovaWindow::showClickOnScreens()
+{
+    if (mainView == nullptr)
+        return;
+    mainView->assistantView().setClickOn (userClick);
+    mainView->arrangeView().transport.setClickOn (userClick);
 }
 
 void KestrovaWindow::applyPreviewClick (bool on)
@@ -17,6 +25,18 @@ void KestrovaWindow::applyPreviewClick (bool on)
     previewClick = on;
     player.setClick (userClick || previewClick, analysis.bpm, analysis.offset);
     juce::Logger::writeToLog ("Playback | preview click | " + juce::String (on ? "on" : "off") + " | user " + (userClick ? "on" : "off"));
+}
+
+bool KestrovaWindow::refusePlaybackWithoutDevice()
+{
+    if (audioOpen)
+        return false;
+    // Without an output the player would never advance: say so where the user asked to listen.
+    juce::Logger::writeToLog ("Playback | refused | no audio device");
+    if (mainView != nullptr)
+        mainView->arrangeView().transport.setPlaying (false);
+    boxes->warning (TRANS ("No audio output"), TRANS ("Nothing can play: no audio output device is open. Choose an output device in Settings."));
+    return true;
 }
 
 void KestrovaWindow::dropPlayWish()
@@ -77,7 +97,7 @@ void KestrovaWindow::startGridPreview()
 {
     playMode = gridPreviewMode;
     applyPreviewClick (true);
-    const int first = mainView != nullptr ? mainView->assistantView().getGridFirstBar() : views.gridFirstBar;
+    const int first = mainView != nullptr ? mainView->assistantView().getGridFirstBar() : gridCheckPicture().firstBar;
     const int visible = mainView != nullptr ? mainView->assistantView().getGridBarsVisible() : 0;
     playRange (first, first + visible);
 }
@@ -139,4 +159,59 @@ void KestrovaWindow::runPlayWish()
         default:
             break;
     }
+}
+
+void KestrovaWindow::showTrackMeters()
+{
+    if (mainView == nullptr)
+        return;
+    auto& arrange = mainView->arrangeView();
+    if (player.isPlaying())
+        arrange.setTrackMeters (player.trackPeaksAt (player.positionSeconds()));
+    else
+        arrange.setTrackMeters ({});
+}
+
+void KestrovaWindow::followPlayer()
+{
+    const bool playing = player.isPlaying();
+    const double barSeconds = analysis.measurement.barSeconds;
+    if (playing && barSeconds > 0.0)
+    {
+        const double position = player.positionSeconds();
+        if (rangeEnd >= 0.0 && position >= rangeEnd)
+        {
+            player.setPlaying (false);
+            rangeEnd = -1.0;
+        }
+        const double bar = (position - analysis.offset) / barSeconds + 1.0;
+        if (mainView != nullptr)
+        {
+            mainView->arrangeView().setPlayheadBar (bar < 1.0 ? 1.0 : std::min (static_cast<double> (songBars + 1), bar));
+            if (playMode == sectionMode)
+                mainView->assistantView().getSectionEditor().setPlayheadBar (bar);
+        }
+    }
+
+    // The player stops by itself at the end of the song or of a range; a re-analysis or a new tempo stops it too.
+    const bool stillPlaying = player.isPlaying();
+    if (! stillPlaying)
+    {
+        if (mainView != nullptr && mainView->arrangeView().transport.isPlaying() && playWish.kind != arrangeWish)
+            mainView->arrangeView().transport.setPlaying (false);
+        if (playWish.kind == noWish)
+            playMode = 0;
+    }
+
+    const bool gridPlaying = stillPlaying && playMode == gridPreviewMode;
+    if (gridPlaying != previewClick && playWish.kind == noWish)
+        applyPreviewClick (gridPlaying);
+    if (mainView == nullptr)
+        return;
+    auto& assistant = mainView->assistantView();
+    assistant.getSectionEditor().setPlaying (stillPlaying && playMode == sectionMode);
+    const bool gridWaits = playWish.kind == rangeWish && playWish.playMode == gridPreviewMode;
+    assistant.setPreviewPosition (gridPlaying && analysis.bpm > 0.0 ? (player.positionSeconds() - analysis.offset) / (60.0 / analysis.bpm) : -1.0);
+    assistant.setAuditioning (gridPlaying || gridWaits);
+    assistant.setPlayAllPlaying ((stillPlaying && playMode == playAllMode) || playWish.kind == playAllWish);
 }

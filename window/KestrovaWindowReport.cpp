@@ -77,8 +77,8 @@ juce::DynamicObject::Ptr KestrovaWindow::buildReport (const KesAudioLoader::Resu
         bandNames.add (utf8 (band.name));
     report->setProperty ("analysis_track_names", array (bandNames));
     report->setProperty ("playback_tracks", player.statistics().mixTracks);
-    report->setProperty ("arrange_rows", views.arrangeRows);
-    report->setProperty ("arrange_tab_enabled", views.arrangeTabEnabled);
+    report->setProperty ("arrange_rows", shownArrangeRowCount());
+    report->setProperty ("arrange_tab_enabled", songIsLoaded() && decoded.analysisTracks.empty());
     report->setProperty ("gesture_pieces", static_cast<int> (currentGestures.pieces.size()));
     report->setProperty ("gesture_pieces_played", player.statistics().piecesPlayed);
     report->setProperty ("gesture_sweeps", static_cast<int> (currentGestures.sweeps.size()));
@@ -269,15 +269,16 @@ juce::DynamicObject::Ptr KestrovaWindow::buildReport (const KesAudioLoader::Resu
     }
     report->setProperty ("proposal_change_list", array (changes));
 
-    report->setProperty ("work_order", views.workOrder);
+    report->setProperty ("work_order", workOrderText);
     report->setProperty ("shown_template", templateNameForMenu (templateIndex));
     report->setProperty ("flux_frames", static_cast<int> (result.onset.size()));
     float peak = 0.0f;
     for (const float v : result.onset)
         peak = std::max (peak, v);
     report->setProperty ("flux_peak", static_cast<double> (peak));
-    report->setProperty ("gridcheck_onsets", static_cast<int> (views.onsetPlaces.size()));
-    report->setProperty ("gridcheck_first_bar", views.gridFirstBar);
+    const auto picture = gridCheckPicture();
+    report->setProperty ("gridcheck_onsets", static_cast<int> (picture.places.size()));
+    report->setProperty ("gridcheck_first_bar", picture.firstBar);
     if (restoredSessionObject.getDynamicObject() != nullptr)
         report->setProperty ("restored_session", restoredSessionObject);
     return report;

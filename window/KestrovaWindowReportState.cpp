@@ -203,8 +203,8 @@ juce::var KestrovaWindow::versionReport (int index)
     rulerHintsIntoReport (*v);
 
     juce::StringArray jumps;
-    for (std::size_t i = 1; i < views.templateCurve.size(); ++i)
-        if (views.templateCurve[i] != views.templateCurve[i - 1])
+    for (std::size_t i = 1; i < templateCurve.size(); ++i)
+        if (templateCurve[i] != templateCurve[i - 1])
             jumps.add (juce::String (static_cast<int> (i) + 1));
     v->setProperty ("template_curve_jumps", proposal != nullptr ? jumps.joinIntoString (",") : juce::String());
 
@@ -217,7 +217,7 @@ juce::var KestrovaWindow::versionReport (int index)
             starts.add (juce::String (section.from));
     v->setProperty ("ruler_starts", starts.joinIntoString (","));
 
-    v->setProperty ("shown_work_order", views.workOrder);
+    v->setProperty ("shown_work_order", workOrderText);
     v->setProperty ("shown_seed", static_cast<juce::int64> (card != nullptr ? card->seed : 0));
     v->setProperty ("shown_depth", depthWord (card != nullptr ? card->depth : 0));
 

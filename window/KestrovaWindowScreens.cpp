@@ -1,6 +1,6 @@
-// Filling the screens after a load. Until the arrange and assistant screens join, what they would
-// show is kept in the window's ShownViews record, computed the way each view shows it; this file
-// is the one place the screens' setters replace.
+// Filling the screens after a load: the arrange and the assistant screen get what they show through
+// their setters and hold it; the window keeps no copy. Without views (a report run that drives
+// none) only the window's own state is set.
 #include "window/KestrovaWindow.h"
 
 #include "pipeline/KesAudioRender.h"
@@ -18,9 +18,29 @@ constexpr double kTempoSureWithin = 0.02;
 
 void KestrovaWindow::setScreen (int screen)
 {
-    views.screen = screen;
     if (mainView != nullptr)
         mainView->setScreen (screen);
+}
+
+int KestrovaWindow::shownArrangeRowCount() const
+{
+    // Before a song is loaded the arrange screen shows the demo arrangement's rows.
+    if (! songIsLoaded())
+        return static_cast<int> (kestro::usedTrackIndices (DemoArrangement::tracks()).size());
+    return static_cast<int> (kestro::usedTrackIndices (arrangeRows()).size());
+}
+
+std::vector<float> KestrovaWindow::storedAuditionGains() const
+{
+    // One audition volume per row, remembered per folder and track in the library.
+    const auto& rows = arrangeRows();
+    std::vector<float> gains;
+    for (const auto index : kestro::usedTrackIndices (rows))
+    {
+        const auto stored = database != nullptr && database->isOpen() ? database->getConfig (auditionGainKey (rows[index])) : juce::String();
+        gains.push_back (stored.isEmpty() ? 1.0f : juce::jlimit (0.0f, 1.0f, stored.getFloatValue()));
+    }
+    return gains;
 }
 
 const std::vector<kestro::Track>& KestrovaWindow::arrangeRows() const
@@ -36,12 +56,12 @@ void KestrovaWindow::showDemoOnArrangeScreen()
     KesCoreBridge::applyTracks (arrange, DemoArrangement::tracks(), DemoArrangement::features(), nullptr, nullptr, nullptr);
     arrange.setRoleBars (KesCoreBridge::roleBars (DemoArrangement::features(), kRoleBarThreshold));
     arrange.setEnergyCurves (songEnergy, {});
-    arrange.setFindings (views.findings);
-    arrange.selectFinding (views.selectedFinding);
-    arrange.setEmptyMessage (views.emptyText);
-    arrange.setTargetBars (views.targetBars);
+    arrange.setFindings ({ KesAppPresentation::demoNotice (songBars) });
+    arrange.selectFinding (0);
+    arrange.setEmptyMessage (TRANS ("No stems loaded. Open the assistant and choose a stem folder."));
+    arrange.setTargetBars (songBars);
     arrange.setLoaded (false);
-    mainView->setScreen (views.screen);
+    mainView->setScreen (1);
 }
 
 juce::StringArray KestrovaWindow::sourcePaths() const
@@ -113,15 +133,8 @@ juce::String KestrovaWindow::auditionGainKey (const kestro::Track& track) const
 void KestrovaWindow::fillArrangeScreen (bool keepTarget)
 {
     const bool stems = decoded.analysisTracks.empty();
-    views.mixControlsEnabled = stems;
-    views.arrangeTabEnabled = stems;
-
-    views.rulerSections = KesCoreBridge::toRulerSections (analysis.sections.sections);
-    views.axis.secondsPerBar = analysis.measurement.barSeconds;
-
     const auto& rows = arrangeRows();
     const auto paths = sourcePaths();
-    views.arrangeRows = static_cast<int> (KesCoreBridge::toAreaTracks (rows, analysis.sections.features, &analysis.measurement, nullptr, &paths).size());
     KesArrangeView* arrange = mainView != nullptr ? &mainView->arrangeView() : nullptr;
     const juce::ScopedValueSetter<bool> ownAxis (windowFillsArrange, true);
     if (arrange != nullptr)
@@ -137,20 +150,12 @@ void KestrovaWindow::fillArrangeScreen (bool keepTarget)
         axis.secondsPerBar = analysis.measurement.barSeconds;
         arrange->setAxis (axis);
         armTrackRender (false);
-        KesCoreBridge::applyTracks (*arrange, rows, analysis.sections.features, &analysis.measurement, nullptr, &paths);
+        KesCoreBridge::applyTracks (*arrange, rows, analysis.sections.features, &analysis.measurement, &songWaves, &paths);
         arrange->setMutedTracks (muted);
     }
 
-    // One audition volume per row, remembered per folder and track in the library.
-    views.auditionGains.clear();
-    for (const auto index : kestro::usedTrackIndices (rows))
-    {
-        const auto stored = database != nullptr && database->isOpen() ? database->getConfig (auditionGainKey (rows[index])) : juce::String();
-        views.auditionGains.push_back (stored.isEmpty() ? 1.0f : juce::jlimit (0.0f, 1.0f, stored.getFloatValue()));
-    }
-
     if (arrange != nullptr)
-        arrange->setTrackVolumes (views.auditionGains);
+        arrange->setTrackVolumes (storedAuditionGains());
     auto roleBars = KesCoreBridge::roleBars (analysis.sections.features, kRoleBarThreshold);
     if (arrange != nullptr)
         arrange->setRoleBars (std::move (roleBars));
@@ -185,55 +190,48 @@ void KestrovaWindow::fillArrangeScreen (bool keepTarget)
     }
 
     const int longest = KesProposal::longestTarget (analysis);
-    views.targetMaximum = 0;
+    int targetMaximum = 0;
     if (longest >= kShortestLongestTarget)
     {
         targetBars = std::min (longest, targetBars);
-        views.targetMaximum = longest;
+        targetMaximum = longest;
     }
-    views.targetBars = targetBars;
     probedTarget = targetBars;
     if (arrange != nullptr)
     {
-        arrange->setTargetMaximum (views.targetMaximum);
+        arrange->setTargetMaximum (targetMaximum);
         arrange->setTargetBars (targetBars);
         mainView->assistantView().setTargetBars (targetBars, analysis.measurement.bars);
     }
 
     buildVariations();
 
-    views.findings = KesCoreBridge::toFindings (analysis.diagnosis, songBars);
-    views.selectedFinding = -1;
-    for (std::size_t i = 0; i < views.findings.size(); ++i)
-    {
-        if (views.findings[i].level != 2)
-        {
-            views.selectedFinding = static_cast<int> (i);
-            break;
-        }
-    }
-    views.emptyText = {};
-    views.arrangeLoaded = ! decoded.tracks.empty();
     if (arrange != nullptr)
     {
+        auto findings = KesCoreBridge::toFindings (analysis.diagnosis, songBars);
+        int selected = -1;
+        for (std::size_t i = 0; i < findings.size(); ++i)
+        {
+            if (findings[i].level != 2)
+            {
+                selected = static_cast<int> (i);
+                break;
+            }
+        }
         arrange->setEnergyCurves (songEnergy, {});
-        arrange->setFindings (views.findings);
-        arrange->selectFinding (views.selectedFinding);
+        arrange->setFindings (std::move (findings));
+        arrange->selectFinding (selected);
         arrange->setEmptyMessage ({});
-        arrange->setLoaded (views.arrangeLoaded);
+        arrange->setLoaded (! decoded.tracks.empty());
         mainView->headerBar().setSongTitle (songName);
     }
-    juce::Logger::writeToLog ("Screens | arrange filled | " + juce::String (views.arrangeRows) + " row(s) | " + juce::String (songBars) + " bars");
+    juce::Logger::writeToLog ("Screens | arrange filled | " + juce::String (shownArrangeRowCount()) + " row(s) | " + juce::String (songBars) + " bars");
 }
 
 void KestrovaWindow::fillAssistantScreen (bool keepTempoDefault)
 {
-    views.loadStage = 4;
-    player.setClick (userClick, analysis.bpm, analysis.offset);
-    views.clickOn = userClick;
-    applyDownbeatLimits();
-    views.downbeatOffset = downbeatShift;
-    views.workOrder = workOrderOf (shownProposal() != nullptr ? shownProposal() : (versions.empty() ? nullptr : &versions.front().arrangement));
+    player.setClick (userClick || previewClick, analysis.bpm, analysis.offset);
+    workOrderText = workOrderOf (shownProposal() != nullptr ? shownProposal() : (versions.empty() ? nullptr : &versions.front().arrangement));
     showOnsetsForGridCheck();
     if (mainView == nullptr)
         return;
@@ -241,8 +239,8 @@ void KestrovaWindow::fillAssistantScreen (bool keepTempoDefault)
     auto& assistant = mainView->assistantView();
     assistant.setLoadStage (KesAssistantView::LoadStage::finished);
     assistant.setTempo (analysis.bpm, kTempoSureWithin, analysis.measurement.bars, true, ! keepTempoDefault);
-    assistant.setClickOn (userClick);
-    assistant.setMaxDownbeatOffset (views.maxDownbeatOffset);
+    showClickOnScreens();
+    applyDownbeatLimits();
     assistant.setDownbeatOffset (downbeatShift);
 
     // The roles step: one row per used track, named after its file where the stem has one.
@@ -277,9 +275,6 @@ void KestrovaWindow::fillAssistantScreen (bool keepTempoDefault)
     assistant.setTracks (std::move (roles));
     assistant.setPath (stems ? KesAssistantView::Path::stems : KesAssistantView::Path::oneMix);
     assistant.setTargetBars (targetBars, analysis.measurement.bars);
-    assistant.setGridFirstBar (views.gridFirstBar);
-    assistant.setOnsetSource (views.onsetSource);
-    assistant.setOnsets (views.onsetPlaces, views.onsetPeaks);
-    assistant.setWorkOrder (views.workOrder);
+    assistant.setWorkOrder (workOrderText);
     fillSectionEditor();
 }

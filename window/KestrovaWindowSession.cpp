@@ -74,9 +74,11 @@ KesSessionState KestrovaWindow::captureSessionState() const
     state.selectedIndex = shownVersion;
     const auto* shown = shownShelfCard();
     state.selectedRecipe = shown != nullptr ? sessionRecipeOf (*shown) : originalRecipe();
-    // The shown views hold what the user scrolled and chose; without them (report mode) the record does.
-    const auto& axis = mainView != nullptr ? mainView->arrangeView().getAxis() : views.axis;
-    const int screen = mainView != nullptr ? mainView->getScreen() : views.screen;
+    // The views hold what the user scrolled and chose; a report run without them shows the assistant
+    // and the first 32 bars.
+    const KesTimeAxis headless{ 1.0, 32, 0.0 };
+    const auto& axis = mainView != nullptr ? mainView->arrangeView().getAxis() : headless;
+    const int screen = mainView != nullptr ? mainView->getScreen() : 1;
     state.firstBar = static_cast<int> (std::nearbyint (axis.firstBar));
     state.visibleBars = axis.visibleBars;
     state.screen = screen == 1 ? "assistant" : "arrange";

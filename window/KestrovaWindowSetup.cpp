@@ -171,15 +171,8 @@ void KestrovaWindow::showDemoArrangement()
 {
     const auto sections = DemoArrangement::sections();
     const auto features = DemoArrangement::features();
-    views.rulerSections = KesCoreBridge::toRulerSections (sections);
-    views.arrangeRows = static_cast<int> (kestro::usedTrackIndices (DemoArrangement::tracks()).size());
     songEnergy = KesCoreBridge::energyCurve (features);
     songBars = KesCoreBridge::wholeBars (sections);
-    views.findings = { KesAppPresentation::demoNotice (songBars) };
-    views.selectedFinding = 0;
-    views.arrangeLoaded = false;
-    views.emptyText = TRANS ("No stems loaded. Open the assistant and choose a stem folder.");
-    views.targetBars = songBars;
 }
 
 void KestrovaWindow::buildViews()
@@ -212,6 +205,8 @@ void KestrovaWindow::buildViews()
     mainView->setSize (kDefaultWidth, kDefaultHeight);
     wireMainView();
     showDemoOnArrangeScreen();
+    // Nothing is loading yet: the assistant's progress card shows no running work.
+    mainView->assistantView().setLoadStage (KesAssistantView::LoadStage::finished);
 }
 
 void KestrovaWindow::placeOnDesktop()
@@ -319,25 +314,21 @@ void KestrovaWindow::refreshRecentFolders()
     if (database != nullptr)
         recentFolders = database->recentFolders (kRecentFolders);
 
+    if (mainView == nullptr)
+        return;
     const auto now = juce::Time::getCurrentTime();
-    views.recentFolders.clear();
+    std::vector<KesRecentFolders::Entry> shown;
     for (const auto& folder : recentFolders)
     {
-        RecentFolder entry;
-        entry.title = folder.displayName.isNotEmpty() ? folder.displayName : juce::File (folder.folderPath).getFileName();
+        KesRecentFolders::Entry entry;
+        entry.name = folder.displayName.isNotEmpty() ? folder.displayName : juce::File (folder.folderPath).getFileName();
         juce::StringArray parts;
         if (folder.trackCount > 0)
             parts.add (TRANS ("NUM tracks").replace ("NUM", juce::String (folder.trackCount)));
         parts.add (folder.exists ? KesAppPresentation::folderTimeText (folder.lastOpened, now) : TRANS ("drive not connected"));
         entry.detail = parts.joinIntoString (juce::String (juce::CharPointer_UTF8 (" \xc2\xb7 ")));
         entry.available = folder.exists;
-        views.recentFolders.push_back (entry);
+        shown.push_back (entry);
     }
-    if (mainView != nullptr)
-    {
-        std::vector<KesRecentFolders::Entry> shown;
-        for (const auto& entry : views.recentFolders)
-            shown.push_back ({ entry.title, entry.detail, entry.available });
-        mainView->assistantView().setRecentFolders (std::move (shown));
-    }
+    mainView->assistantView().setRecentFolders (std::move (shown));
 }

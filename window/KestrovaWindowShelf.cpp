@@ -101,11 +101,11 @@ juce::String KestrovaWindow::workOrderOf (const kestro::proposal::Result* propos
 
 void KestrovaWindow::showShownPlanOnAssistant()
 {
-    views.workOrder = workOrderOf (shownResult.built ? &shownResult : nullptr);
+    workOrderText = workOrderOf (shownResult.built ? &shownResult : nullptr);
     if (mainView == nullptr)
         return;
     mainView->assistantView().setTemplatePlan (planStripOf (shownResult));
-    mainView->assistantView().setWorkOrder (views.workOrder);
+    mainView->assistantView().setWorkOrder (workOrderText);
 }
 
 int KestrovaWindow::rememberVersion (const VersionRecipe& recipe, const kestro::proposal::Result& arrangement, int limit)
@@ -263,7 +263,7 @@ void KestrovaWindow::showVersion (int card)
         rebuildFully = isReportMode() ? shown.rebuild : true;
         diceSeed = shown.seed;
         breakdownDepth = shown.depth;
-        views.templateCurve = templateCurveForArrange (templateIdForMenu (templateIndex), proposal->endBar, proposal);
+        templateCurve = templateCurveForArrange (templateIdForMenu (templateIndex), proposal->endBar, proposal);
         showShownPlanOnAssistant();
     }
     if (mainView != nullptr)
@@ -283,10 +283,11 @@ void KestrovaWindow::showVersion (int card)
         }
         arrange.setRebuild (rebuildFully ? 1 : 0);
     }
-    // The rows draw the shown card's waves and touches from its gestures, so they are built first.
-    currentGestures = proposal != nullptr ? gesturesFor (*proposal) : kestro::gestures::Gestures{};
+    // The rows draw the shown card's waves and touches from its gestures, so they are built first,
+    // once: the mix takes the same set.
+    refreshShownGestures();
     rebuildArrangeTracks (false);
-    updatePlayerMix();
+    updatePlayerMixWithShownGestures();
     rememberUpdatedShelf();
 }
 
@@ -413,7 +414,7 @@ void KestrovaWindow::rebuildArrangeTracks (bool keepView)
     const auto& rows = arrangeRows();
     const auto paths = sourcePaths();
     const auto* proposal = shownProposal();
-    auto area = KesCoreBridge::toAreaTracks (rows, analysis.sections.features, &analysis.measurement, nullptr, &paths);
+    auto area = KesCoreBridge::toAreaTracks (rows, analysis.sections.features, &analysis.measurement, proposal == nullptr ? &songWaves : nullptr, &paths);
 
     armTrackRender (proposal != nullptr);
     if (proposal == nullptr)
@@ -424,7 +425,7 @@ void KestrovaWindow::rebuildArrangeTracks (bool keepView)
             arrange.setSections (KesCoreBridge::toRulerSections (analysis.sections.sections));
         arrange.setTracks (std::move (area));
         arrange.setRoleBars (KesCoreBridge::roleBars (analysis.sections.features, kRoleBarThreshold));
-        arrange.setEnergyCurves (songEnergy, views.templateCurve);
+        arrange.setEnergyCurves (songEnergy, templateCurve);
         arrange.setChangeCounts ({}, {}, 0);
         arrange.setMutedTracks (muted);
         sectionsWentIntoRuler (false, ! versions.empty());
@@ -446,7 +447,7 @@ void KestrovaWindow::rebuildArrangeTracks (bool keepView)
     }
     arrange.setSections (std::move (sections));
     arrange.setTracks (std::move (area));
-    arrange.setEnergyCurves (KesCoreBridge::proposalEnergyCurve (*proposal), views.templateCurve);
+    arrange.setEnergyCurves (KesCoreBridge::proposalEnergyCurve (*proposal), templateCurve);
     // All bars on one scale: the largest count fills half the strip.
     int largest = 1;
     for (const auto* counts : { &diff.diff.onlyProposed, &diff.diff.onlyMeasured })

@@ -67,7 +67,6 @@ void KestrovaWindow::rememberUpdatedShelf()
 // shown, and the side panel's other choices are not touched by showing a card at all.
 void KestrovaWindow::showRestoredOptions()
 {
-    views.targetBars = targetBars;
     if (mainView == nullptr)
         return;
     auto& arrange = mainView->arrangeView();

@@ -260,7 +260,7 @@ void KestrovaWindow::showTemplate (int index)
     if (mainView == nullptr)
         return;
     const auto curve = KesCoreBridge::templateCurve (resolveTemplate (templateIdForMenu (index)), targetBars);
-    views.templateCurve = curve;
+    templateCurve = curve;
     mainView->arrangeView().setEnergyCurves (songEnergy, curve);
 }
 
@@ -296,7 +296,6 @@ void KestrovaWindow::chooseTarget (int bars)
     if (longest >= kShortestTarget)
         targetBars = std::min (targetBars, longest);
     variableLengths = false;
-    views.targetBars = targetBars;
     if (mainView != nullptr)
     {
         mainView->arrangeView().setVariableLengths (false);

@@ -138,6 +138,7 @@ void KestrovaWindow::wireLoadAndSections()
         if (analysis.bpm <= 0.0)
             return;
         // Each pick counts from the measured grid, not from the last pick.
+        restartGridPreview = player.isPlaying() && playMode == 1;
         beginReanalysis (true, analysis.bpm, beat * 60.0 / analysis.bpm + gridOffset, beat);
     };
     arrange.onLoadStems = [this]
@@ -199,6 +200,8 @@ void KestrovaWindow::wirePlayback()
     arrange.onPlayToggled = [this] (bool on)
     {
         logUser ("play toggled | " + onOff (on));
+        if (on && refusePlaybackWithoutDevice())
+            return;
         if (! on)
             dropPlayWish();
         else if (deferPlayUntilMix (1, 0.0, 0.0))
@@ -219,6 +222,8 @@ void KestrovaWindow::wirePlayback()
     arrange.onPlayRange = [this] (double from, double to)
     {
         logUser ("play range | " + juce::String (from, 2) + " | " + juce::String (to, 2));
+        if (refusePlaybackWithoutDevice())
+            return;
         playMode = 3;
         playRange (from, to);
     };
@@ -232,6 +237,8 @@ void KestrovaWindow::wirePlayback()
     assistant.onListenToggled = [this, stopPreview] (bool on)
     {
         logUser ("audition | " + onOff (on));
+        if (on && refusePlaybackWithoutDevice())
+            return;
         if (on)
         {
             startGridPreview();
@@ -243,6 +250,8 @@ void KestrovaWindow::wirePlayback()
     assistant.onPlayAllToggled = [this, stopPreview] (bool on)
     {
         logUser ("play all | " + onOff (on));
+        if (on && refusePlaybackWithoutDevice())
+            return;
         if (! on)
             stopPreview();
         else if (player.lengthSeconds() <= 0.0)
@@ -253,6 +262,8 @@ void KestrovaWindow::wirePlayback()
     assistant.onSectionsPlayToggled = [this, stopPreview] (bool on)
     {
         logUser ("sections play | " + onOff (on));
+        if (on && refusePlaybackWithoutDevice())
+            return;
         if (! on)
             stopPreview();
         else if (player.lengthSeconds() <= 0.0)

@@ -86,6 +86,23 @@ void wholeViews (Gallery& gallery)
         gallery.save ("arrange-mix-pending", sheet);
     }
     {
+        Sheet sheet ("Arrange view: playing");
+        KesArrangeView view;
+        view.setSize (kWidth, kHeight);
+        const auto song = kestro::test::syntheticArrangeSong (96, 12, 7);
+        kestro::test::fillArrangeView (view, song);
+        view.transport.setPlaying (true);
+        view.transport.setClickOn (true);
+        view.setPlayheadBar (48.4);
+        // Peaks as the player gives them mid-song: loud drums, quieter pads, one silent track.
+        std::vector<float> peaks;
+        for (int track = 0; track < 12; ++track)
+            peaks.push_back (track == 5 ? 0.0f : 0.9f / static_cast<float> (1 + track % 4));
+        view.setTrackMeters (peaks);
+        sheet.add ("playhead at bar 48, meters lit, click on", view);
+        gallery.save ("arrange-playing", sheet);
+    }
+    {
         Sheet sheet ("Arrange view: empty");
         KesArrangeView view;
         view.setSize (kWidth, kHeight);

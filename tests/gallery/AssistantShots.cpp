@@ -234,6 +234,26 @@ void stepsSheet (Gallery& gallery, const SongRecords& song, const juce::String& 
     gallery.save (name, sheet);
 }
 
+// The grid check while its preview plays, and the roles step while every track plays.
+void listeningSheet (Gallery& gallery, const SongRecords& song)
+{
+    Sheet sheet ("Assistant: listening");
+    KesAssistantView view;
+    view.setSize (kViewWidth, kViewHeight);
+    fill (view, song);
+    view.setPath (KesAssistant::Path::stems);
+    view.setStep (1);
+    view.setAuditioning (true);
+    view.setPreviewPosition (4.0 * (song.gridFirstBar - 1) + 21.25);
+    view.setClickOn (true);
+    sheet.add ("grid check listening, head in its sixth bar", view);
+    view.setAuditioning (false);
+    view.setStep (2);
+    view.setPlayAllPlaying (true);
+    sheet.add ("roles: play all playing, click on", view);
+    gallery.save ("assistant-listening", sheet);
+}
+
 void dropZoneSheet (Gallery& gallery)
 {
     Sheet sheet ("Drop zone and way pictograms");
@@ -312,6 +332,7 @@ void addAssistantShots (Gallery& gallery)
     const auto measured = measuredSong();
     stepsSheet (gallery, demo, "assistant-steps-demo");
     stepsSheet (gallery, measured, "assistant-steps-measured");
+    listeningSheet (gallery, measured);
     dropZoneSheet (gallery);
     partsSheet (gallery, measured);
 }

@@ -133,14 +133,14 @@ TEST (KesSessionState, DamagedOrWrongTypedTextIsRejectedWhole)
     const char* cases[] = {
         "",
         "{",
-        R"({"path": "/x", "targetBars": 9)",           // truncated
-        R"({"path": "/x" "targetBars": 96})",          // missing comma
+        R"({"path": "/x", "targetBars": 9)", // truncated
+        R"({"path": "/x" "targetBars": 96})", // missing comma
         "null",
         "5",
         R"("/x")",
         R"(["/x"])",
         "{}",
-        R"({"targetBars": 96})",                       // no path
+        R"({"targetBars": 96})", // no path
         R"({"path": "   "})",
         R"({"path": null})",
         R"({"path": 5})",
@@ -196,8 +196,8 @@ TEST (KesSessionState, HugeIntegerValuesAreRejected)
 // around to 96 bars, and the texts that once overflowed the parser are refused whole.
 TEST (KesSessionState, StoredTextWithNumbersBeyond64BitsIsRefusedWhole)
 {
-    juce::StringArray texts { R"({"path": "/x", "targetBars": 18446744073709551712})",
-                              R"({"path": "/x", "firstBar": -18446744073709551615})" };
+    juce::StringArray texts{ R"({"path": "/x", "targetBars": 18446744073709551712})",
+                             R"({"path": "/x", "firstBar": -18446744073709551615})" };
     for (const auto& fixture : juce::File (KES_STORAGE_FIXTURES "/session_state").findChildFiles (juce::File::findFiles, false, "*.json"))
         texts.add (fixture.loadFileAsString());
     ASSERT_GE (texts.size(), 3);
@@ -219,7 +219,7 @@ juce::var recipe (const char* json)
 
 TEST (KesSessionStateRules, FindVersion)
 {
-    const juce::Array<juce::var> shelf {
+    const juce::Array<juce::var> shelf{
         recipe (R"({"kind": "original"})"),
         recipe (R"({"kind": "built", "seed": 1})"),
         recipe (R"({"kind": "built", "seed": 2})"),
@@ -250,7 +250,7 @@ TEST (KesSessionStateRules, FindVersion)
         EXPECT_EQ (KesSessionStateRules::findVersion (shelf, c.saved, c.savedIndex), c.expected);
     }
 
-    const juce::Array<juce::var> arrays { recipe ("[1]"), recipe ("[1, 2]") };
+    const juce::Array<juce::var> arrays{ recipe ("[1]"), recipe ("[1, 2]") };
     EXPECT_EQ (KesSessionStateRules::findVersion (arrays, recipe ("[1, 2]"), 0), 1);
 }
 
@@ -266,7 +266,7 @@ TEST (KesSessionStateRules, MaySaveAfterLoadOnlyForTrueTrueFalse)
     for (int bits = 0; bits < 8; ++bits)
     {
         const bool a = (bits & 1) != 0, b = (bits & 2) != 0, c = (bits & 4) != 0;
-        EXPECT_EQ (KesSessionStateRules::maySaveAfterLoad (a, b, c), bits == 3) << bits;   // a and b set, c clear
+        EXPECT_EQ (KesSessionStateRules::maySaveAfterLoad (a, b, c), bits == 3) << bits; // a and b set, c clear
     }
 }
 } // namespace

@@ -35,7 +35,7 @@ sec::Feature featureWithEnergy (double energy)
 TEST (KesCoreBridge, RulerSectionsEndOneBarPastTheirLastBar)
 {
     KesSectionWords::setActive ({}, kestro::Vocabulary::electronic);
-    const std::vector<sec::Section> sections { section ("Intro", 1, 16), section ("Drop", 17, 32), section ("Outro", 33, 128) };
+    const std::vector<sec::Section> sections{ section ("Intro", 1, 16), section ("Drop", 17, 32), section ("Outro", 33, 128) };
     const auto ruler = KesCoreBridge::toRulerSections (sections);
     ASSERT_EQ (ruler.size(), 3u);
     EXPECT_EQ (ruler[1].label, "Drop");
@@ -57,8 +57,8 @@ TEST (KesCoreBridge, RulerLabelsShowTheActiveWords)
 TEST (KesCoreBridge, EnergyCurveScalesMinMaxAndIsHalfWhenFlat)
 {
     EXPECT_EQ (KesCoreBridge::energyCurve ({ featureWithEnergy (2), featureWithEnergy (4), featureWithEnergy (6) }),
-               (std::vector<float> { 0.0f, 0.5f, 1.0f }));
-    EXPECT_EQ (KesCoreBridge::energyCurve ({ featureWithEnergy (0.3), featureWithEnergy (0.3) }), (std::vector<float> { 0.5f, 0.5f }));
+               (std::vector<float>{ 0.0f, 0.5f, 1.0f }));
+    EXPECT_EQ (KesCoreBridge::energyCurve ({ featureWithEnergy (0.3), featureWithEnergy (0.3) }), (std::vector<float>{ 0.5f, 0.5f }));
     EXPECT_TRUE (KesCoreBridge::energyCurve ({}).empty());
 }
 
@@ -74,14 +74,19 @@ TEST (KesCoreBridge, RoleBarsSetBitsStrictlyAboveTheThreshold)
     sec::Feature allRoles;
     allRoles.kick = allRoles.drums = allRoles.perc = allRoles.bass = allRoles.harm = allRoles.vocal = allRoles.fx = 1.0;
     EXPECT_EQ (KesCoreBridge::roleBars ({ atThreshold, justAbove, kickAndBass, allRoles }, 0.25),
-               (std::vector<std::uint8_t> { 0, 1, 9, 127 }));
+               (std::vector<std::uint8_t>{ 0, 1, 9, 127 }));
 }
 
 TEST (KesCoreBridge, RoleWordsMapBothWaysAndUnknownWordsAreFx)
 {
-    const std::vector<std::pair<std::string, Role>> words {
-        { "kick", Role::Kick }, { "drums", Role::Drums }, { "perc", Role::Perc }, { "bass", Role::Bass },
-        { "harm", Role::Harmony }, { "vocal", Role::Vocal }, { "fx", Role::FX },
+    const std::vector<std::pair<std::string, Role>> words{
+        { "kick", Role::Kick },
+        { "drums", Role::Drums },
+        { "perc", Role::Perc },
+        { "bass", Role::Bass },
+        { "harm", Role::Harmony },
+        { "vocal", Role::Vocal },
+        { "fx", Role::FX },
     };
     for (const auto& [word, role] : words)
     {
@@ -112,8 +117,8 @@ kestro::measure::TrackMeasurement measured (int pointsPerBar, double peak, std::
 
 TEST (KesCoreBridge, TrackRowsSkipOffTracksAndTakeWavesElseTheMeasuredEnvelope)
 {
-    const std::vector<kestro::Track> tracks { track ("Kick", "kick"), track ("Silent", "off"), track ("Bass", "bass"),
-                                              track ("Verb Return", "fx", true) };
+    const std::vector<kestro::Track> tracks{ track ("Kick", "kick"), track ("Silent", "off"), track ("Bass", "bass"),
+                                             track ("Verb Return", "fx", true) };
     sec::Feature bar1;
     bar1.levels = { 0.5, 1.5, -0.2 };
     sec::Feature bar2;
@@ -123,8 +128,8 @@ TEST (KesCoreBridge, TrackRowsSkipOffTracksAndTakeWavesElseTheMeasuredEnvelope)
     measurement.measurements = { measured (2, 0.8, { 0.1f, 0.8f }), measured (2, 0.5, { 0.5f, 0.5f }),
                                  measured (4, 0.6, { 0.6f, 0.1f, 0.2f, 0.3f }), measured (0, 0.9, { 0.9f }) };
     // Kick's wave has no columns, so its measured envelope shows; Bass's wave is present.
-    const std::vector<KesCoreBridge::DisplayWave> waves { { { 1.0f }, 0, 1.0f }, { { 0.7f, 0.2f }, 2, 0.7f } };
-    const juce::StringArray paths { "/s/Kick.wav", "/s/Silent.wav", "/s/Bass.wav" };
+    const std::vector<KesCoreBridge::DisplayWave> waves{ { { 1.0f }, 0, 1.0f }, { { 0.7f, 0.2f }, 2, 0.7f } };
+    const juce::StringArray paths{ "/s/Kick.wav", "/s/Silent.wav", "/s/Bass.wav" };
 
     const auto rows = KesCoreBridge::toAreaTracks (tracks, { bar1, bar2 }, &measurement, &waves, &paths);
     ASSERT_EQ (rows.size(), 3u);
@@ -132,24 +137,24 @@ TEST (KesCoreBridge, TrackRowsSkipOffTracksAndTakeWavesElseTheMeasuredEnvelope)
     EXPECT_EQ (rows[0].name, "Kick");
     EXPECT_EQ (rows[0].role, Role::Kick);
     EXPECT_EQ (rows[0].sourceFile, "/s/Kick.wav");
-    EXPECT_EQ (rows[0].envelope, (std::vector<float> { 0.1f, 0.8f }));
+    EXPECT_EQ (rows[0].envelope, (std::vector<float>{ 0.1f, 0.8f }));
     EXPECT_EQ (rows[0].envelopeColumns, 2);
     EXPECT_FLOAT_EQ (rows[0].envelopePeak, 0.8f);
-    EXPECT_EQ (rows[0].barLevels, (std::vector<float> { 0.5f, 0.25f }));
+    EXPECT_EQ (rows[0].barLevels, (std::vector<float>{ 0.5f, 0.25f }));
     EXPECT_TRUE (rows[0].note.isEmpty());
 
     EXPECT_EQ (rows[1].name, "Bass");
     EXPECT_EQ (rows[1].sourceFile, "/s/Bass.wav"); // the path of its loaded index, not its row
-    EXPECT_EQ (rows[1].envelope, (std::vector<float> { 0.7f, 0.2f }));
+    EXPECT_EQ (rows[1].envelope, (std::vector<float>{ 0.7f, 0.2f }));
     EXPECT_EQ (rows[1].envelopeColumns, 2);
-    EXPECT_EQ (rows[1].barLevels, (std::vector<float> { 1.0f, 0.0f }));
+    EXPECT_EQ (rows[1].barLevels, (std::vector<float>{ 1.0f, 0.0f }));
 
     EXPECT_EQ (rows[2].role, Role::FX);
     EXPECT_TRUE (rows[2].sourceFile.isEmpty()); // index 3 has no path
     EXPECT_EQ (rows[2].note, "Return path. What plays here is counted as the tail of the other tracks, not as playing of its own.");
     EXPECT_TRUE (rows[2].envelope.empty()); // no wave and a measurement without points
     EXPECT_EQ (rows[2].envelopeColumns, 0);
-    EXPECT_EQ (rows[2].barLevels, (std::vector<float> { 0.0f, 0.0f }));
+    EXPECT_EQ (rows[2].barLevels, (std::vector<float>{ 0.0f, 0.0f }));
 
     const auto bare = KesCoreBridge::toAreaTracks (tracks, std::vector<sec::Feature> {}, nullptr, nullptr, nullptr);
     ASSERT_EQ (bare.size(), 3u);
@@ -231,7 +236,7 @@ TEST (KesCoreBridge, FindingsSpanTheSongOrTheirClampedBar)
 
     const auto findings = KesCoreBridge::toFindings (analysis, 96);
     ASSERT_EQ (findings.size(), 4u);
-    const std::vector<std::array<int, 3>> expected { { 1, 97, 2 }, { 96, 97, 0 }, { 1, 2, 1 }, { 5, 6, 1 } };
+    const std::vector<std::array<int, 3>> expected{ { 1, 97, 2 }, { 96, 97, 0 }, { 1, 2, 1 }, { 5, 6, 1 } };
     for (std::size_t i = 0; i < expected.size(); ++i)
     {
         EXPECT_EQ (findings[i].firstBar, expected[i][0]) << i;

@@ -71,16 +71,10 @@ TEST (KestrovaWindowLoad, ALoadShowsItsProgressThenTheSongAndEndsInTheReport)
     EXPECT_LT (finished, written);
     EXPECT_EQ (indexOfLineStarting (lines, "Load | other"), -1);
 
-    // What the screens would show after the load.
-    const auto& views = window.shownViews();
-    EXPECT_EQ (views.arrangeRows, 4);
-    EXPECT_TRUE (views.arrangeTabEnabled);
-    EXPECT_TRUE (views.arrangeLoaded);
-    EXPECT_EQ (views.loadStage, 4);
-    EXPECT_FALSE (views.loadCancellable);
-    EXPECT_EQ (views.rulerSections.size(), window.analysisResult().sections.sections.size());
-    EXPECT_EQ (views.onsetPlaces.size(), views.onsetPeaks.size());
-    EXPECT_EQ (views.onsetSource, "Kick");
+    // What the report says the screens show after the load (a report run builds no views).
+    EXPECT_EQ ((int) report["arrange_rows"], 4);
+    EXPECT_TRUE ((bool) report["arrange_tab_enabled"]);
+    EXPECT_EQ ((int) report["gridcheck_onsets"], 64);
     EXPECT_GE (window.shownCard(), 1) << "the first card is shown after the shelf is built";
 }
 
@@ -173,50 +167,6 @@ TEST (KestrovaWindowLoad, ADragFileIsNamedAfterTheRowAndTheShownVersionsRecipe)
     EXPECT_EQ (w.window->arrangedTrackDragFile (4), juce::File());
     w.window->showVersion (0);
     EXPECT_EQ (w.window->arrangedTrackDragFile (0), juce::File()) << "the Original drags its own files";
-}
-
-TEST (KestrovaWindowLoad, ARunWithATrackCacheRemembersTheFolderForTheRecentList)
-{
-    kestro::test::TempFolder folder;
-    ASSERT_TRUE (kestro::test::writeSongStems (folder.file ("song"), 64, 4));
-    kestro::test::CapturingLogger log;
-    KesStartValues start;
-    start.startInput = folder.file ("song").getFullPathName();
-    start.reportPath = folder.file ("r.json").getFullPathName();
-    start.trackCache = folder.file ("cache").getFullPathName();
-    KestrovaWindow window (start, KesPaths{ folder.file ("data") });
-    ASSERT_TRUE (window.hasDatabase());
-    ASSERT_TRUE (pumpUntilQuit (window));
-
-    const auto& recent = window.shownViews().recentFolders;
-    ASSERT_EQ (recent.size(), 1u);
-    EXPECT_EQ (recent[0].title, "song");
-    EXPECT_TRUE (recent[0].detail.startsWith (juce::String (juce::CharPointer_UTF8 ("4 tracks \xc2\xb7 today, ")))) << recent[0].detail;
-    EXPECT_TRUE (recent[0].available);
-}
-
-TEST (KestrovaWindowLoad, StoredAuditionVolumesAreClampedAndMissingOnesAreFull)
-{
-    kestro::test::TempFolder folder;
-    const auto song = folder.file ("song");
-    ASSERT_TRUE (kestro::test::writeSongStems (song, 64, 4));
-    {
-        KesDatabase db;
-        ASSERT_TRUE (folder.file ("cache").createDirectory());
-        ASSERT_TRUE (db.open (folder.file ("cache/buch.db")));
-        // Files load in natural name order: Bass, Hats, Kick, Lead.
-        ASSERT_TRUE (db.setConfig ("track-audition-gain|" + song.getFullPathName() + "|Bass.wav#1", "1.7"));
-        ASSERT_TRUE (db.setConfig ("track-audition-gain|" + song.getFullPathName() + "|Hats.wav#2", "-3"));
-        ASSERT_TRUE (db.setConfig ("track-audition-gain|" + song.getFullPathName() + "|Kick.wav#3", "0.25"));
-    }
-    kestro::test::CapturingLogger log;
-    KesStartValues start;
-    start.startInput = song.getFullPathName();
-    start.reportPath = folder.file ("r.json").getFullPathName();
-    start.trackCache = folder.file ("cache").getFullPathName();
-    KestrovaWindow window (start, KesPaths{ folder.file ("data") });
-    ASSERT_TRUE (pumpUntilQuit (window));
-    EXPECT_EQ (window.shownViews().auditionGains, (std::vector<float>{ 1.0f, 0.0f, 0.25f, 1.0f }));
 }
 
 TEST (KestrovaWindowLoad, ClearingTheCachesEmptiesTheTrackCacheAndTheDragCache)

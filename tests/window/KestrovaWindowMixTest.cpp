@@ -165,15 +165,14 @@ protected:
     FirstMixWish()
     {
         log.setOnLine ([this] (const juce::String& line)
-        {
+                       {
             if (pressed || ! line.startsWith ("Screens | arrange filled") || ! juce::MessageManager::existsAndIsCurrentThread())
                 return;
             pressed = true;
             playThroughNullDevice();
             hadMix = window->getPlayer().lengthSeconds() > 0.0;
             GetParam().press (arrange(), assistant());
-            wishKind = window->mixRequestState().wishKind;
-        });
+            wishKind = window->mixRequestState().wishKind; });
     }
 
     void SetUp() override { LoadedWindow::SetUp(); }

@@ -136,6 +136,12 @@ public:
     [[nodiscard]] const juce::String& getNote() const noexcept { return note; }
     [[nodiscard]] const std::vector<Touch>& getTouches() const { return touches; }
     [[nodiscard]] float getVolume() const { return volume.getValue(); }
+    /** The level its meter shows (linear peak) and whether the meter is lit. */
+    [[nodiscard]] float getMeter() const { return volume.getMeter(); }
+    [[nodiscard]] bool isMeterActive() const { return volume.isMeterActive(); }
+    /** The lane's picture: its cells and how many make one bar (0: none drawn). */
+    [[nodiscard]] const std::vector<float>& getEnvelope() const { return envelope; }
+    [[nodiscard]] int getEnvelopeColumns() const { return envelopeColumns; }
 
     /** The narrowest head that still fits a chip, a short name and the controls. */
     [[nodiscard]] static int minHeadWidth();

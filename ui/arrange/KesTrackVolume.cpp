@@ -61,6 +61,9 @@ void KesTrackVolume::setValue (float next, bool notify)
 
 void KesTrackVolume::setMeter (float level, bool active)
 {
+    // The window clears the meters on every tick while nothing plays: a dark meter stays as it is.
+    if (! active && ! meterActive && meter <= 0.0f && peakHold <= 0.0f)
+        return;
     meterActive = active;
     if (active)
     {

@@ -41,6 +41,8 @@ public:
     [[nodiscard]] bool isMixUpdating() const { return mixUpdating; }
     [[nodiscard]] const juce::String& getZoomLabel() const { return zoomLabel; }
     [[nodiscard]] juce::String barText() const;
+    /** The playhead's time as shown, "m:ss.t". */
+    [[nodiscard]] const juce::String& timeText() const { return time; }
     [[nodiscard]] juce::Rectangle<int> timeArea() const { return timeRect; }
     [[nodiscard]] juce::Rectangle<int> barArea() const { return barRect; }
     [[nodiscard]] juce::Rectangle<int> zoomLabelArea() const { return zoomRect; }

@@ -86,6 +86,11 @@ public:
     void setLoadCancelRequested (bool requested);
     void setLoadStage (LoadStage stage);
     void setLoadProgress (juce::String left, juce::String right, double fraction);
+    [[nodiscard]] LoadStage getLoadStage() const noexcept { return loadStage; }
+    [[nodiscard]] bool isLoadCancellable() const noexcept { return loadCancellable; }
+    /** The progress card's two texts: the status on the left, the detail on the right. */
+    [[nodiscard]] const juce::String& getProgressStatus() const noexcept { return progressLeft; }
+    [[nodiscard]] const juce::String& getProgressDetail() const noexcept { return progressRight; }
 
     // Grid step.
     void setTempo (double bpm, double sureWithin, int bars, bool downbeatGuessed, bool asDefault);
@@ -106,6 +111,8 @@ public:
     void setMixControlsAvailable (bool available);
     void setPlayAllPlaying (bool playing);
     void setClickOn (bool on);
+    [[nodiscard]] bool isPlayAllPlaying() const noexcept { return playAllPlaying; }
+    [[nodiscard]] bool isClickOn() const noexcept { return clickOn; }
 
     // Target step.
     void setTemplates (juce::StringArray items, juce::String note);

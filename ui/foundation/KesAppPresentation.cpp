@@ -102,9 +102,8 @@ juce::StringArray KesAppPresentation::normaliseStemInput (const juce::StringArra
         else if (isAcceptedAudio (file))
             files.add (file);
     }
-    std::sort (files.begin(), files.end(), [] (const juce::File& a, const juce::File& b) {
-        return a.getFileName().compareNatural (b.getFileName(), true) < 0;
-    });
+    std::sort (files.begin(), files.end(), [] (const juce::File& a, const juce::File& b)
+               { return a.getFileName().compareNatural (b.getFileName(), true) < 0; });
     juce::StringArray result;
     for (const auto& f : files)
         result.add (f.getFullPathName());

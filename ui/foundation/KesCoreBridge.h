@@ -11,13 +11,13 @@
 #include "core/Templates.h"
 #include "core/Track.h"
 #include "core/Vocabulary.h"
+#include "pipeline/KesSwellRender.h"
 #include "ui/arrange/KesArrangeView.h"
 #include "ui/arrange/KesSectionRuler.h"
 #include "ui/arrange/KesTrackArea.h"
 #include "ui/assistant/KesPlanStrip.h"
 #include "ui/assistant/KesSectionRows.h"
 #include "ui/foundation/KestrovaLookAndFeel.h"
-#include "pipeline/KesSwellRender.h"
 
 #include <juce_core/juce_core.h>
 
