@@ -35,15 +35,6 @@ void setArrangement (KesStoredVersion& card, kestro::proposal::Result arrangemen
     card.arrangement = std::move (arrangement);
 }
 
-// The measured level of used track `lane` at 1-based source bar, 0 outside the song.
-float measuredLevel (const std::vector<kestro::sections::Feature>& features, std::size_t lane, std::int32_t sourceBar)
-{
-    if (sourceBar < 1 || sourceBar > static_cast<std::int32_t> (features.size()))
-        return 0.0f;
-    const auto& levels = features[static_cast<std::size_t> (sourceBar - 1)].levels;
-    return lane < levels.size() ? std::clamp (static_cast<float> (levels[lane]), 0.0f, 1.0f) : 0.0f;
-}
-
 // A card's changed bars in the version card's form.
 std::vector<std::pair<float, float>> cardFractions (const kestro::proposal::Result& result)
 {
@@ -363,21 +354,8 @@ std::vector<std::vector<KesTrackRow::Touch>> KestrovaWindow::touchedBarsOfShownC
 void KestrovaWindow::fillProposalRows (std::vector<KesTrackArea::Track>& area, const kestro::proposal::Result& proposal, const KesDiff::Result& diff,
                                        bool withChanges) const
 {
-    // Each row plays its source bars at the lane's gain; its picture is the proposal rendered as it plays.
+    // The rows come from the proposal's own bridge form; their picture is the proposal rendered as it plays.
     const auto& rows = arrangeRows();
-    const auto used = kestro::usedTrackIndices (rows);
-    for (std::size_t a = 0; a < area.size() && a < used.size(); ++a)
-        if (rows[used[a]].returnPath)
-            area[a].note = "Return path. The proposal keeps it as the tail of the other tracks.";
-    const auto bars = static_cast<std::size_t> (std::max (0, proposal.endBar));
-    for (std::size_t a = 0; a < area.size() && a < proposal.lanes.size(); ++a)
-    {
-        const auto& lane = proposal.lanes[a];
-        std::vector<float> levels (bars, 0.0f);
-        for (std::size_t bar = 0; bar < bars && bar < lane.gains.size() && bar < lane.sourceBars.size(); ++bar)
-            levels[bar] = std::clamp (lane.gains[bar] * measuredLevel (analysis.sections.features, a, lane.sourceBars[bar]), 0.0f, 1.0f);
-        area[a].barLevels = std::move (levels);
-    }
     KesCoreBridge::applyProposalWaves (area, KesCoreBridge::proposalWaves (rows, proposal, currentGestures, finishedSwellClips(), kWaveColumnsPerBar,
                                                                            analysis.measurement.barSeconds, analysis.offset));
     // Change bytes hide a row's effect badges, so the rows carry them only while the difference is shown.
@@ -397,7 +375,7 @@ void KestrovaWindow::refreshShownProposalWaves()
     auto& arrange = mainView->arrangeView();
     const auto& rows = arrangeRows();
     const auto paths = sourcePaths();
-    auto area = KesCoreBridge::toAreaTracks (rows, analysis.sections.features, &analysis.measurement, nullptr, &paths);
+    auto area = KesCoreBridge::toAreaTracks (rows, *proposal, &analysis.measurement, nullptr, &paths);
     const auto diff = KesDifferenceRows::calculate (rows, analysis.measurement, proposal);
     fillProposalRows (area, *proposal, diff.diff, arrange.isDifferenceShown());
     armTrackRender (true);
@@ -432,6 +410,7 @@ void KestrovaWindow::rebuildArrangeTracks (bool keepView)
         return;
     }
 
+    area = KesCoreBridge::toAreaTracks (rows, *proposal, &analysis.measurement, nullptr, &paths);
     const auto diff = KesDifferenceRows::calculate (rows, analysis.measurement, proposal);
     fillProposalRows (area, *proposal, diff.diff, arrange.isDifferenceShown());
 

@@ -230,6 +230,16 @@ TEST_F (PlayingWindow, WhenThePlayerStopsByItselfOnePressPlaysAgain)
               assistant().onTempoChanged (window->analysisResult().bpm + 1.0);
           } },
     };
+    // The re-analysis a new tempo starts is applied after the player stopped: wait for it, or the
+    // presses below land before it and its apply stops the player again.
+    const auto analysedSince = [&] (int from)
+    {
+        const auto lines = log.lines();
+        for (int i = from; i < lines.size(); ++i)
+            if (lines[i].startsWith ("Analysis | finished"))
+                return true;
+        return false;
+    };
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
@@ -238,9 +248,11 @@ TEST_F (PlayingWindow, WhenThePlayerStopsByItselfOnePressPlaysAgain)
         ASSERT_TRUE (pumpUntil ([&]
                                 { return window->getPlayer().isPlaying() && view.transport.isPlaying(); },
                                 kShowMs));
+        const int from = log.lines().size();
+        const bool reanalyses = juce::String (c.name) == "a new tempo";
         c.stopper();
         ASSERT_TRUE (pumpUntil ([&]
-                                { return ! window->getPlayer().isPlaying() && ! window->isLoading(); },
+                                { return ! window->getPlayer().isPlaying() && ! window->isLoading() && (! reanalyses || analysedSince (from)); },
                                 60000));
         ASSERT_TRUE (pumpUntil ([&]
                                 { return ! view.transport.isPlaying(); },
