@@ -388,6 +388,9 @@ void KesTrackRow::paintOverChildren (juce::Graphics& g)
 void KesTrackRow::drawHandle (juce::Graphics& g) const
 {
     const auto area = handleArea();
+    // A meter or playhead repaint elsewhere in the row need not look at the file nor build the icon.
+    if (! g.clipRegionIntersects (area.expanded (2)))
+        return;
     const bool hot = hovered && area.contains (getMouseXYRelative());
     juce::Colour icon;
     if (hot)
@@ -437,6 +440,8 @@ void KesTrackRow::drawHandle (juce::Graphics& g) const
 void KesTrackRow::drawOrderArrows (juce::Graphics& g) const
 {
     if (! reorderAvailable)
+        return;
+    if (! g.clipRegionIntersects ({ 0, 0, 28, 26 }))
         return;
     const bool inside = hovered && orderGripArea().contains (getMouseXYRelative());
     g.setColour (juce::Colour (inside ? 0xffff8c00 : (hovered ? 0xff8b9099 : 0xff4a5058)));

@@ -23,7 +23,7 @@ void KesTrackRow::paintSpans (juce::Graphics& g, juce::Rectangle<int> lane) cons
     {
         const int x0 = juce::jlimit (lane.getX(), lane.getRight(), pixel (span.startBar));
         const int x1 = juce::jlimit (lane.getX(), lane.getRight(), pixel (span.endBar));
-        if (x1 <= x0)
+        if (x1 <= x0 || ! g.clipRegionIntersects ({ x0, 3, x1 - x0, lane.getHeight() }))
             continue;
         const auto fill = span.level <= 0.0f ? juce::Colours::white.withAlpha (0.035f * envelopeFactor)
                                              : colour.withAlpha ((0.66f * span.level + 0.22f) * envelopeFactor);
