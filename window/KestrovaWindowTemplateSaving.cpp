@@ -157,7 +157,12 @@ void KestrovaWindow::fillSectionEditor()
     editor.setTimeline (bars, analysis.measurement.barSeconds);
     editor.setEnvelope (KesCoreBridge::energyCurve (analysis.sections.features));
     const auto& pictured = analysisTracks();
-    const auto waves = KesCoreBridge::displayWaves (pictured, analysis.bpm, analysis.offset, kWaveColumnsPerBar);
+    // The load made the display waves of these very tracks on its own thread: reading every sample
+    // again here would stall the tick that shows the song.
+    const bool haveWaves = songWaves.size() == kestro::usedTracks (pictured).size();
+    const auto made = haveWaves ? std::vector<KesCoreBridge::DisplayWave>{}
+                                : KesCoreBridge::displayWaves (pictured, analysis.bpm, analysis.offset, kWaveColumnsPerBar);
+    const auto& waves = haveWaves ? songWaves : made;
     editor.setWaveColumns (KesCoreBridge::sectionWave (pictured, waves, std::max (bars * kWaveColumnsPerBar, kFewestWaveColumns)));
 
     std::vector<KesSectionRows::Section> rows;

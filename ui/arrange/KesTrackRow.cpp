@@ -345,9 +345,13 @@ void KesTrackRow::paint (juce::Graphics& g)
         kesDrawFittedText (g, note, { lane.getX() + 8, 3, std::max (lane.getWidth() - 8, 0), lane.getHeight() }, juce::Justification::centredLeft, 1);
     }
 
-    g.setColour (kName);
-    g.setFont (kesFont (12.0f, 0));
-    kesDrawFittedText (g, name, nameArea(), juce::Justification::centredLeft, 1);
+    // Laying out the name is skipped where only a meter or the playhead is repainted.
+    if (const auto area = nameArea(); g.clipRegionIntersects (area))
+    {
+        g.setColour (kName);
+        g.setFont (kesFont (12.0f, 0));
+        kesDrawFittedText (g, name, area, juce::Justification::centredLeft, 1);
+    }
 
     if (dragStatus == -2)
     {
@@ -384,6 +388,9 @@ void KesTrackRow::paintOverChildren (juce::Graphics& g)
 void KesTrackRow::drawHandle (juce::Graphics& g) const
 {
     const auto area = handleArea();
+    // A meter or playhead repaint elsewhere in the row need not look at the file nor build the icon.
+    if (! g.clipRegionIntersects (area.expanded (2)))
+        return;
     const bool hot = hovered && area.contains (getMouseXYRelative());
     juce::Colour icon;
     if (hot)
@@ -433,6 +440,8 @@ void KesTrackRow::drawHandle (juce::Graphics& g) const
 void KesTrackRow::drawOrderArrows (juce::Graphics& g) const
 {
     if (! reorderAvailable)
+        return;
+    if (! g.clipRegionIntersects ({ 0, 0, 28, 26 }))
         return;
     const bool inside = hovered && orderGripArea().contains (getMouseXYRelative());
     g.setColour (juce::Colour (inside ? 0xffff8c00 : (hovered ? 0xff8b9099 : 0xff4a5058)));

@@ -23,7 +23,7 @@ void KesTrackRow::paintSpans (juce::Graphics& g, juce::Rectangle<int> lane) cons
     {
         const int x0 = juce::jlimit (lane.getX(), lane.getRight(), pixel (span.startBar));
         const int x1 = juce::jlimit (lane.getX(), lane.getRight(), pixel (span.endBar));
-        if (x1 <= x0)
+        if (x1 <= x0 || ! g.clipRegionIntersects ({ x0, 3, x1 - x0, lane.getHeight() }))
             continue;
         const auto fill = span.level <= 0.0f ? juce::Colours::white.withAlpha (0.035f * envelopeFactor)
                                              : colour.withAlpha ((0.66f * span.level + 0.22f) * envelopeFactor);
@@ -42,7 +42,11 @@ void KesTrackRow::paintWave (juce::Graphics& g, juce::Rectangle<int> lane) const
     const float scale = lane.getHeight() * 0.5f * 0.86f / envelopePeak;
     const float cap = lane.getHeight() * 0.43f;
     const auto count = static_cast<long long> (envelope.size());
-    for (int i = lane.getX(); i < lane.getRight(); ++i)
+    // Only the columns being repainted: a moving playhead or meter repaints a thin strip of every row.
+    const auto clip = g.getClipBounds();
+    const int fromX = std::max (lane.getX(), clip.getX());
+    const int toX = std::min (lane.getRight(), clip.getRight());
+    for (int i = fromX; i < toX; ++i)
     {
         const double t0 = static_cast<double> (i - lane.getX()) / lane.getWidth();
         const double t1 = static_cast<double> (i + 1 - lane.getX()) / lane.getWidth();

@@ -178,6 +178,8 @@ void KesTrackRow::paintBadges (juce::Graphics& g) const
     g.setFont (kesFont (10.0f, 0));
     for (const auto& box : touchedBadgeBoxes())
     {
+        if (! g.clipRegionIntersects (box.bounds.expanded (1)))
+            continue;
         const auto colour = box.on ? kTouch : kBadgeOff;
         g.setColour (box.on ? kTouch.darker (0.35f) : kBadgeOff);
         g.drawRoundedRectangle (box.bounds.toFloat().reduced (0.5f), 3.0f, 1.0f);
