@@ -23,6 +23,26 @@ KesStartValues with (std::function<void (KesStartValues&)> fill)
     return v;
 }
 
+// What a command line with every token option gives, whichever way it is written.
+KesStartValues everyTokenOption()
+{
+    return with ([] (auto& v)
+                 {
+                     v.vocabulary = "pop";
+                     v.templateId = "house";
+                     v.sectionThinning = "medium";
+                     v.breakdownThinning = "leise";
+                     v.restoreSession = "/x.json";
+                     v.trackCache = "/c";
+                     v.variableLengths = "on";
+                     v.fills = "off";
+                     v.dragBoundary = "1:2";
+                     v.editorClosed = "3";
+                     v.gestures = "roll,sweep";
+                     v.startInput = "/s";
+                 });
+}
+
 std::vector<Case> cases()
 {
     return {
@@ -78,20 +98,7 @@ std::vector<Case> cases()
         { "every token option",
           "--vocabulary pop --template house --sections medium --thin-breakdowns leise --restore-session /x.json --track-cache /c "
           "--variable-lengths on --fills off --drag-boundary 1:2 --editor-closed 3 --gestures roll,sweep /s",
-          with ([] (auto& v)
-                {
-              v.vocabulary = "pop";
-              v.templateId = "house";
-              v.sectionThinning = "medium";
-              v.breakdownThinning = "leise";
-              v.restoreSession = "/x.json";
-              v.trackCache = "/c";
-              v.variableLengths = "on";
-              v.fills = "off";
-              v.dragBoundary = "1:2";
-              v.editorClosed = "3";
-              v.gestures = "roll,sweep";
-              v.startInput = "/s"; }),
+          everyTokenOption(),
           {} },
         { "token value unquoted", "--template 'house' /s", with ([] (auto& v)
                                                                  { v.templateId = "house"; v.startInput = "/s"; }),
@@ -175,20 +182,7 @@ std::vector<ArgumentCase> argumentCases()
           { "--vocabulary", "pop", "--template", "house", "--sections", "medium", "--thin-breakdowns", "leise", "--restore-session", "/x.json",
             "--track-cache", "/c", "--variable-lengths", "on", "--fills", "off", "--drag-boundary", "1:2", "--editor-closed", "3", "--gestures",
             "roll,sweep", "/s" },
-          with ([] (auto& v)
-                {
-              v.vocabulary = "pop";
-              v.templateId = "house";
-              v.sectionThinning = "medium";
-              v.breakdownThinning = "leise";
-              v.restoreSession = "/x.json";
-              v.trackCache = "/c";
-              v.variableLengths = "on";
-              v.fills = "off";
-              v.dragBoundary = "1:2";
-              v.editorClosed = "3";
-              v.gestures = "roll,sweep";
-              v.startInput = "/s"; }),
+          everyTokenOption(),
           {} },
         { "flags, every occurrence removed", { "--full-mix", "/a.wav", "--no-move", "--rebuild", "--rebuild", "--play-while-override" }, with ([] (auto& v)
                                                                                                                                                { v.startInput = "/a.wav"; v.fullMix = true; v.noMove = true; v.rebuild = true; v.playWhileOverride = true; }),

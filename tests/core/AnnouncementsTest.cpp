@@ -7,13 +7,7 @@
 namespace
 {
 using namespace kestro::proposal;
-using kestro::test::contextOf;
-using kestro::test::gainsText;
-using kestro::test::laneOf;
-using kestro::test::planSection;
-using kestro::test::repeatBars;
-using kestro::test::withBars;
-using kestro::test::TrackBench;
+using namespace kestro::test;
 
 SeamView seam (std::int32_t bar, bool marked, double strength)
 {

@@ -8,12 +8,7 @@
 namespace
 {
 using namespace kestro::proposal;
-using kestro::test::contextOf;
-using kestro::test::gainsText;
-using kestro::test::planSection;
-using kestro::test::repeatBars;
-using kestro::test::withBars;
-using kestro::test::TrackBench;
+using namespace kestro::test;
 
 // One breakdown build over a hand-made song: tracks, plan, context and working state.
 struct Stage

@@ -8,13 +8,7 @@
 namespace
 {
 using namespace kestro::proposal;
-using kestro::test::contextOf;
-using kestro::test::gainsText;
-using kestro::test::laneOf;
-using kestro::test::planSection;
-using kestro::test::repeatBars;
-using kestro::test::withBars;
-using kestro::test::TrackBench;
+using namespace kestro::test;
 
 // A 48-bar song whose plan has a solo at bars 17..32; every lane plays its own bars at gain 1.
 struct SoloStage

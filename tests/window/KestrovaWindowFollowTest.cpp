@@ -3,6 +3,7 @@
 // a user does (a button press, Space, a drop) and reads only what the views show: their getters and
 // a few pixels.
 #include "tests/window/PlayingWindow.h"
+#include "tests/window/WindowPress.h"
 
 #include "storage/KesDatabase.h"
 #include "storage/KesSettings.h"
@@ -16,31 +17,11 @@ using kestro::test::LoadedWindow;
 using kestro::test::PlayingWindow;
 using kestro::test::pumpMessages;
 using kestro::test::pumpUntil;
+constexpr auto& pressButton = kestro::test::pressOnWindow;
 
 constexpr int kShowMs = 3000; // a timer tick or a mix build away
 constexpr int kPlayMs = 700;
 constexpr juce::uint32 kPlayheadColour = 0xffff8c00;
-
-// A mouse-down and a mouse-up of the main mouse source at the button's centre, with the pointer
-// moved there first (a button counts a release as a click only with the pointer over it).
-void pressButton (juce::Button& button)
-{
-    ASSERT_TRUE (button.isShowing() && button.isEnabled()) << button.getName();
-    auto source = juce::Desktop::getInstance().getMainMouseSource();
-    const auto centre = button.getLocalBounds().getCentre().toFloat();
-    source.setScreenPosition (button.localPointToGlobal (centre));
-    pumpMessages (20);
-    // A box left open at start (the host's audio output may be missing) would block every press.
-    juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
-    const auto now = juce::Time::getCurrentTime();
-    const juce::MouseEvent down (source, centre, juce::ModifierKeys::leftButtonModifier, juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f,
-                                 0.0f, &button, &button, now, centre, now, 1, false);
-    juce::Component& component = button;
-    component.mouseDown (down);
-    const juce::MouseEvent up (source, centre, {}, juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, &button, &button, now, centre,
-                               now, 1, false);
-    component.mouseUp (up);
-}
 
 bool pressSpace (KesMainView& main)
 {

@@ -4,6 +4,7 @@
 // third load. Playback runs on the null device at its real pace; every check reads the views. The
 // walk is a fixture of its own so that it can run again under a window manager.
 #include "tests/window/PlayingWindow.h"
+#include "tests/window/WindowPress.h"
 
 #include "storage/KesSettings.h"
 
@@ -11,29 +12,11 @@ namespace
 {
 using kestro::test::pumpMessages;
 using kestro::test::pumpUntil;
+constexpr auto& press = kestro::test::pressOnWindow;
 
 constexpr int kShowMs = 5000;
 constexpr int kLoadMs = 90000;
 constexpr int kPlaySeconds = 2;
-
-void press (juce::Button& button)
-{
-    ASSERT_TRUE (button.isShowing() && button.isEnabled()) << button.getName();
-    auto source = juce::Desktop::getInstance().getMainMouseSource();
-    const auto centre = button.getLocalBounds().getCentre().toFloat();
-    source.setScreenPosition (button.localPointToGlobal (centre));
-    pumpMessages (20);
-    // A box left open at start (the host's audio output may be missing) would block every press.
-    juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
-    const auto now = juce::Time::getCurrentTime();
-    const juce::MouseEvent down (source, centre, juce::ModifierKeys::leftButtonModifier, juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f,
-                                 0.0f, &button, &button, now, centre, now, 1, false);
-    juce::Component& component = button;
-    component.mouseDown (down);
-    const juce::MouseEvent up (source, centre, {}, juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, &button, &button, now, centre,
-                               now, 1, false);
-    component.mouseUp (up);
-}
 } // namespace
 
 class ProducerWalkthrough : public testing::Test
