@@ -18,10 +18,10 @@ KestrovaWindow::KestrovaWindow (const KesStartValues& start, const KesPaths& pat
     : windowTitle (titleWith ("demo arrangement, nothing loaded"))
     , dataPaths (pathsToUse)
 {
-    reportPath = start.reportPath;
-    restoreSessionFile = start.restoreSession;
-    gestureOverrideText = start.gestureOverride;
-    playWhileOverride = start.playWhileOverride;
+    reportRun.reportPath = start.reportPath;
+    reportRun.restoreSessionFile = start.restoreSession;
+    reportRun.gestureOverrideText = start.gestureOverride;
+    reportRun.playWhileOverride = start.playWhileOverride;
 
     // What a render or export killed half-way left beside its outputs goes first, in either mode.
     (void) KesLeftovers::sweep (dataPaths.root);

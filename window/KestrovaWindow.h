@@ -312,7 +312,7 @@ public:
     [[nodiscard]] const KesAnalysis::Result& analysisResult() const noexcept { return analysis; }
     [[nodiscard]] const std::vector<KesStoredVersion>& shelf() const noexcept { return versions; }
     [[nodiscard]] int shownCard() const noexcept { return shownVersion; }
-    [[nodiscard]] bool isReportMode() const noexcept { return reportPath.isNotEmpty(); }
+    [[nodiscard]] bool isReportMode() const noexcept { return reportRun.reportPath.isNotEmpty(); }
     [[nodiscard]] bool hasDatabase() const noexcept { return database != nullptr; }
     [[nodiscard]] bool quitWasRequested() const noexcept { return quitRequested; }
     [[nodiscard]] const KesPlayer& getPlayer() const noexcept { return player; }
@@ -880,17 +880,23 @@ private:
     KesGestureOverrides gestureOverrides;
     kestro::gestures::Gestures currentGestures;
 
-    // Report mode.
-    juce::String reportPath, renderPath, secondPiecePath, reportVocabulary, reportTemplate;
-    juce::String reportGestures, dragBoundary, editorClosed, restoreSessionFile, gestureOverrideText;
-    bool reportNoMove = false, reportRebuild = false, playWhileOverride = false;
     bool startFailed = false;
     bool quitRequested = false;
-    int loadsDone = 0;
-    juce::String firstSong;
-    std::int64_t firstShownSeed = 0;
-    juce::String firstShownDepth;
     juce::String lastSwapMode;
+
+    // Report mode (KestrovaWindowReport*.cpp, KestrovaWindowRender.cpp): what the start values asked
+    // for and what the run has done so far; an empty report path means an ordinary run.
+    struct ReportRunState
+    {
+        juce::String reportPath, renderPath, secondPiecePath, reportVocabulary, reportTemplate;
+        juce::String reportGestures, dragBoundary, editorClosed, restoreSessionFile, gestureOverrideText;
+        bool reportNoMove = false, reportRebuild = false, playWhileOverride = false;
+        int loadsDone = 0;
+        juce::String firstSong;
+        std::int64_t firstShownSeed = 0;
+        juce::String firstShownDepth;
+    };
+    ReportRunState reportRun;
 
     // Playback.
     KesPlayer player;

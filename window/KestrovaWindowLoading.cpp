@@ -543,12 +543,12 @@ void KestrovaWindow::applyLoaded (KesAnalysisJob::Result result)
     soloed.assign (usedCount, false);
     songWaves = std::move (arrivingWaves);
 
-    if (isReportMode() && reportTemplate.isNotEmpty())
+    if (isReportMode() && reportRun.reportTemplate.isNotEmpty())
     {
-        const int index = menuIndexForId (reportTemplate);
-        if (index < 0 || templateIdForMenu (index) != reportTemplate)
+        const int index = menuIndexForId (reportRun.reportTemplate);
+        if (index < 0 || templateIdForMenu (index) != reportRun.reportTemplate)
         {
-            std::cerr << "Kestrova: unbekannte --template-Kennung '" << reportTemplate.toStdString() << "'" << std::endl;
+            std::cerr << "Kestrova: unbekannte --template-Kennung '" << reportRun.reportTemplate.toStdString() << "'" << std::endl;
             requestQuit (1);
             return;
         }

@@ -166,9 +166,9 @@ juce::DynamicObject::Ptr KestrovaWindow::buildReport (const KesAudioLoader::Resu
     settingsForReport.variableLengths = true;
     settingsForReport.mayMove = true;
     settingsForReport.announce = false;
-    const bool byHand = reportTemplate.isNotEmpty();
-    const auto templateId = byHand ? reportTemplate : templateIdForMenu (0);
-    const auto tmpl = byHand ? resolveTemplate (reportTemplate) : kestro::proposal::Template{};
+    const bool byHand = reportRun.reportTemplate.isNotEmpty();
+    const auto templateId = byHand ? reportRun.reportTemplate : templateIdForMenu (0);
+    const auto tmpl = byHand ? resolveTemplate (reportRun.reportTemplate) : kestro::proposal::Template{};
     kestro::proposal::Result proposal;
     const auto& buildTracks = loaded.analysisTracks.empty() ? loaded.tracks : loaded.analysisTracks;
     if (usable && ! fullMix)
@@ -286,8 +286,8 @@ juce::DynamicObject::Ptr KestrovaWindow::buildReport (const KesAudioLoader::Resu
 
 bool KestrovaWindow::startSecondLoadForReport()
 {
-    ++loadsDone;
-    if (secondPiecePath.isEmpty())
+    ++reportRun.loadsDone;
+    if (reportRun.secondPiecePath.isEmpty())
         return false;
 
     if (! versions.empty())
@@ -302,13 +302,13 @@ bool KestrovaWindow::startSecondLoadForReport()
             showVersion (best + 1);
     }
 
-    firstSong = songName;
+    reportRun.firstSong = songName;
     const auto* firstShown = shownShelfCard();
-    firstShownSeed = firstShown != nullptr ? firstShown->seed : 0;
-    firstShownDepth = kestro::proposal::breakdownDepthWord (static_cast<kestro::proposal::BreakdownDepth> (firstShown != nullptr ? firstShown->depth : 0));
+    reportRun.firstShownSeed = firstShown != nullptr ? firstShown->seed : 0;
+    reportRun.firstShownDepth = kestro::proposal::breakdownDepthWord (static_cast<kestro::proposal::BreakdownDepth> (firstShown != nullptr ? firstShown->depth : 0));
 
-    const auto path = secondPiecePath;
-    secondPiecePath = {};
+    const auto path = reportRun.secondPiecePath;
+    reportRun.secondPiecePath = {};
     juce::Logger::writeToLog ("Report | second piece | " + path);
     juce::WeakReference<KestrovaWindow> safe (this);
     juce::MessageManager::callAsync ([safe, path]
@@ -320,9 +320,9 @@ bool KestrovaWindow::startSecondLoadForReport()
 
 void KestrovaWindow::applyReportVocabulary()
 {
-    if (reportVocabulary.isEmpty())
+    if (reportRun.reportVocabulary.isEmpty())
         return;
-    const auto key = reportVocabulary.trim().toLowerCase();
+    const auto key = reportRun.reportVocabulary.trim().toLowerCase();
     const auto names = KesCoreBridge::vocabularyNames();
     for (int i = 0; i < names.size(); ++i)
     {
@@ -340,10 +340,10 @@ void KestrovaWindow::applyReportVocabulary()
 
 int KestrovaWindow::applyReportGestures()
 {
-    if (reportGestures.isEmpty())
+    if (reportRun.reportGestures.isEmpty())
         return 0;
     int count = 0;
-    for (auto token : juce::StringArray::fromTokens (reportGestures, ",", ""))
+    for (auto token : juce::StringArray::fromTokens (reportRun.reportGestures, ",", ""))
     {
         token = token.trim().toLowerCase();
         if (token.isEmpty())
@@ -369,7 +369,7 @@ int KestrovaWindow::applyReportGestures()
             juce::Logger::writeToLog ("Report | ignored | --gestures " + token
                                       + " is not one of roll, noroll, swell, noswell, swellvocal, swelldrums, swellharmony, sweep, nosweep, piecesN");
     }
-    juce::Logger::writeToLog ("Report | gestures | " + reportGestures + " | " + juce::String (count) + " applied");
+    juce::Logger::writeToLog ("Report | gestures | " + reportRun.reportGestures + " | " + juce::String (count) + " applied");
     return count;
 }
 
@@ -389,7 +389,7 @@ void KestrovaWindow::writeReportAndQuit (const KesAudioLoader::Result& loaded, c
     appendStateAfterActions (*report, isComplete (result), checks);
 
     const auto text = juce::JSON::toString (juce::var (report.get()), true, kJsonDecimals);
-    const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (reportPath);
+    const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (reportRun.reportPath);
     (void) file.getParentDirectory().createDirectory();
     // Written beside the target and moved over it only when every byte reached the disk, so a full
     // disk or a file-size limit leaves an earlier report whole instead of cut short.

@@ -39,27 +39,27 @@ void KestrovaWindow::appendStateAfterActions (juce::DynamicObject& report, bool 
         return depthWord (card != nullptr ? card->depth : 0);
     };
 
-    report.setProperty ("loads_done", loadsDone);
+    report.setProperty ("loads_done", reportRun.loadsDone);
     report.setProperty ("current_shown_seed", static_cast<juce::int64> (shownSeed()));
     report.setProperty ("current_shown_depth", shownDepth());
     report.setProperty ("current_selected_version", shownVersion);
     report.setProperty ("current_plays_proposal", shownProposal() != nullptr);
     report.setProperty ("current_stem_path", stemPathForClipboard());
-    if (firstSong.isNotEmpty())
+    if (reportRun.firstSong.isNotEmpty())
     {
-        report.setProperty ("first_song", firstSong);
-        report.setProperty ("first_shown_seed", static_cast<juce::int64> (firstShownSeed));
-        report.setProperty ("first_shown_depth", firstShownDepth);
+        report.setProperty ("first_song", reportRun.firstSong);
+        report.setProperty ("first_shown_seed", static_cast<juce::int64> (reportRun.firstShownSeed));
+        report.setProperty ("first_shown_depth", reportRun.firstShownDepth);
     }
 
     if (acting)
     {
-        if (reportNoMove)
+        if (reportRun.reportNoMove)
         {
             chooseMayMove (false);
             juce::Logger::writeToLog ("Report | mayMove | false");
         }
-        report.setProperty ("may_move_applied", reportNoMove);
+        report.setProperty ("may_move_applied", reportRun.reportNoMove);
     }
     report.setProperty ("fills_before_drops", fillsBeforeDrops);
     report.setProperty ("breakdowns_thinning",
@@ -67,12 +67,12 @@ void KestrovaWindow::appendStateAfterActions (juce::DynamicObject& report, bool 
 
     if (acting)
     {
-        if (reportRebuild)
+        if (reportRun.reportRebuild)
         {
             chooseRebuild (1);
             juce::Logger::writeToLog ("Report | rebuild | true");
         }
-        report.setProperty ("rebuild_applied", reportRebuild);
+        report.setProperty ("rebuild_applied", reportRun.reportRebuild);
         report.setProperty ("after_rebuild_selected_version", shownVersion);
         report.setProperty ("after_rebuild_plays_proposal", shownProposal() != nullptr);
 
@@ -123,9 +123,9 @@ void KestrovaWindow::appendStateAfterActions (juce::DynamicObject& report, bool 
         report.setProperty ("template_save", applyReportSaveTemplate());
     if (acting)
     {
-        if (dragBoundary.isNotEmpty())
+        if (reportRun.dragBoundary.isNotEmpty())
             report.setProperty ("boundary_drag", applyReportBoundaryDrag());
-        if (editorClosed.isNotEmpty())
+        if (reportRun.editorClosed.isNotEmpty())
             report.setProperty ("editor_closed", applyReportTemplateEditorClosed());
 
         report.setProperty ("target_bars_initial", probedTarget);
@@ -154,14 +154,14 @@ void KestrovaWindow::appendStateAfterActions (juce::DynamicObject& report, bool 
         report.setProperty ("versions", list);
         report.setProperty ("version_candidates", static_cast<int> (versionCandidates));
         report.setProperty ("more_tile_similar_spent", mainView != nullptr && mainView->arrangeView().versionBar.isSimilarSpent());
-        if (dragBoundary.isNotEmpty())
+        if (reportRun.dragBoundary.isNotEmpty())
             appendBoundaryDragFollowUp (report);
     }
 }
 
 void KestrovaWindow::appendOverrideBlock (juce::DynamicObject& report)
 {
-    if (! playWhileOverride || gestureOverrideText.isEmpty())
+    if (! reportRun.playWhileOverride || reportRun.gestureOverrideText.isEmpty())
     {
         report.setProperty ("gesture_override_applied", applyReportGestureOverride());
         return;

@@ -171,9 +171,9 @@ void KestrovaWindow::applySessionState (const KesSessionState& state)
 
 bool KestrovaWindow::loadReportSessionIfRequested()
 {
-    if (restoreSessionFile.isEmpty())
+    if (reportRun.restoreSessionFile.isEmpty())
         return true;
-    const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (restoreSessionFile);
+    const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (reportRun.restoreSessionFile);
     KesSessionState state;
     if (file.existsAsFile())
     {
@@ -185,7 +185,7 @@ bool KestrovaWindow::loadReportSessionIfRequested()
             return true;
         }
     }
-    std::cerr << "Kestrova: invalid --restore-session file '" << restoreSessionFile.toStdString() << "'" << std::endl;
+    std::cerr << "Kestrova: invalid --restore-session file '" << reportRun.restoreSessionFile.toStdString() << "'" << std::endl;
     requestQuit (1);
     return false;
 }

@@ -48,10 +48,10 @@ void readSwitch (const juce::String& given, const juce::String& option, bool& va
 
 void KestrovaWindow::setUpReportOptions (const KesStartValues& start)
 {
-    secondPiecePath = start.secondPiece;
-    reportVocabulary = start.vocabulary;
-    reportTemplate = start.templateId;
-    renderPath = start.renderPath;
+    reportRun.secondPiecePath = start.secondPiece;
+    reportRun.reportVocabulary = start.vocabulary;
+    reportRun.reportTemplate = start.templateId;
+    reportRun.renderPath = start.renderPath;
     rebuildFully = false;
 
     if (start.sectionThinning.isNotEmpty())
@@ -85,11 +85,11 @@ void KestrovaWindow::setUpReportOptions (const KesStartValues& start)
     juce::Logger::writeToLog ("Report | breakdowns thinning | "
                               + juce::String (kestro::proposal::breakdownThinningWord (static_cast<kestro::proposal::BreakdownThinning> (breakdownThinning))));
 
-    reportGestures = start.gestures;
-    reportNoMove = start.noMove;
-    reportRebuild = start.rebuild;
-    dragBoundary = start.dragBoundary;
-    editorClosed = start.editorClosed;
+    reportRun.reportGestures = start.gestures;
+    reportRun.reportNoMove = start.noMove;
+    reportRun.reportRebuild = start.rebuild;
+    reportRun.dragBoundary = start.dragBoundary;
+    reportRun.editorClosed = start.editorClosed;
 
     if (start.trackCache.isNotEmpty() && start.trackCache != "off")
     {
