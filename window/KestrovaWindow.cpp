@@ -74,12 +74,12 @@ KestrovaWindow::KestrovaWindow (const KesStartValues& start, const KesPaths& pat
 KestrovaWindow::~KestrovaWindow()
 {
     // The network reads are told to end first, so that a stalled server's wait runs while the rest goes.
-    if (exampleDownload != nullptr)
-        exampleDownload->cancel();
-    if (downloadDialog != nullptr)
-        downloadDialog->cancelDownload();
-    if (updateCheck != nullptr)
-        updateCheck->cancel();
+    if (services.exampleDownload != nullptr)
+        services.exampleDownload->cancel();
+    if (services.downloadDialog != nullptr)
+        services.downloadDialog->cancelDownload();
+    if (services.updateCheck != nullptr)
+        services.updateCheck->cancel();
     saveSessionState();
     if (settings != nullptr && frame != nullptr)
         settings->write ("windowState", frame->getWindowStateAsString());
@@ -99,7 +99,7 @@ KestrovaWindow::~KestrovaWindow()
     mainView.reset();
     // The installer box goes before the look is given back (which would lay it out around the gone view);
     // its download, told to stop at the top, has had the views' teardown to end its read.
-    downloadDialog.reset();
+    services.downloadDialog.reset();
     if (previousLook != nullptr)
         juce::LookAndFeel::setDefaultLookAndFeel (previousLook);
     // The members go in reverse order; the load future, declared last, waits for its task first, then

@@ -380,12 +380,12 @@ public:
         the installer goes to downloadsFolder (empty: home / "Downloads"). Set before the first timer tick. */
     void useDownloadServer (const juce::String& serverBase, const juce::File& downloadsFolder = {});
     /** The one update check of the window, null when none runs or ran. */
-    [[nodiscard]] const UpdateCheck* runningUpdateCheck() const noexcept { return updateCheck.get(); }
+    [[nodiscard]] const UpdateCheck* runningUpdateCheck() const noexcept { return services.updateCheck.get(); }
     /** The installer download dialog the window keeps; null when none was opened. */
-    [[nodiscard]] KesUpdateDownloadDialog* updateDialog() const noexcept { return downloadDialog.get(); }
+    [[nodiscard]] KesUpdateDownloadDialog* updateDialog() const noexcept { return services.downloadDialog.get(); }
     /** The examples folder below the data folder; empty in report mode. */
-    [[nodiscard]] const juce::File& getExamplesFolder() const noexcept { return examplesFolder; }
-    [[nodiscard]] bool exampleDownloadRunning() const noexcept { return exampleDownload != nullptr; }
+    [[nodiscard]] const juce::File& getExamplesFolder() const noexcept { return services.examplesFolder; }
+    [[nodiscard]] bool exampleDownloadRunning() const noexcept { return services.exampleDownload != nullptr; }
     /** Replaces how boxes, dialogs and progress windows are shown (tests answer them). */
     void setBoxes (std::unique_ptr<KesWindowBoxes> replacement) { boxes = std::move (replacement); }
     [[nodiscard]] KesWindowBoxes& windowBoxes() const noexcept { return *boxes; }
@@ -960,32 +960,36 @@ private:
     std::unique_ptr<KesMainView> mainView;
     std::unique_ptr<Frame> frame;
 
-    // Loopcloud import.
-    juce::File lcSessionFile;
-    juce::String lcRememberedSession, lcRememberedFolder;
-    bool loadFromLoopcloud = false;
-    bool lcChooserOpen = false;
-    juce::StringArray lcMissing, lcNotes;
     struct LoopcloudCounters
     {
         std::atomic<int> done{ 0 };
         std::atomic<int> total{ 0 };
     };
-    std::shared_ptr<LoopcloudCounters> lcCounters = std::make_shared<LoopcloudCounters>();
-    std::shared_ptr<KesLcImport::Host> lcHost; // made on first use; shared so that its type may stay incomplete here
+    // The services beside the song: Loopcloud import (KestrovaWindowLoopcloud.cpp), the update check
+    // (KestrovaWindowUpdates.cpp) and the example songs (KestrovaWindowExamples.cpp). Declared after
+    // the frame and the views: the check and the dialog go before the views they report to.
+    struct ServicesState
+    {
+        juce::File lcSessionFile;
+        juce::String lcRememberedSession, lcRememberedFolder;
+        bool loadFromLoopcloud = false;
+        bool lcChooserOpen = false;
+        juce::StringArray lcMissing, lcNotes;
+        std::shared_ptr<LoopcloudCounters> lcCounters = std::make_shared<LoopcloudCounters>();
+        std::shared_ptr<KesLcImport::Host> lcHost; // made on first use; shared so that its type may stay incomplete here
 
-    // Window chrome.
-    bool updateCheckStarted = false;
-    juce::String serverBaseForTests;
-    juce::File downloadsFolderForTests;
-    juce::File examplesFolder;
-    std::vector<int> exampleStates; // one stored tile state per example
-    int exampleIndex = -1;
-    // The check and the dialog go before the frame and the views they report to.
-    std::unique_ptr<UpdateCheck> updateCheck;
-    std::unique_ptr<KesUpdateDownloadDialog> downloadDialog;
-    std::unique_ptr<KesExampleDownload> exampleDownload;
-    KesExamples::Running shownExampleRun; // the download's state the tiles show
+        bool updateCheckStarted = false;
+        juce::String serverBaseForTests;
+        juce::File downloadsFolderForTests;
+        juce::File examplesFolder;
+        std::vector<int> exampleStates; // one stored tile state per example
+        int exampleIndex = -1;
+        std::unique_ptr<UpdateCheck> updateCheck;
+        std::unique_ptr<KesUpdateDownloadDialog> downloadDialog;
+        std::unique_ptr<KesExampleDownload> exampleDownload;
+        KesExamples::Running shownExampleRun; // the download's state the tiles show
+    };
+    ServicesState services;
 
     // Jobs, last so that they go first: destroying a future waits for its task.
     std::unique_ptr<KesTrackDragJob> trackDragJob;

@@ -50,12 +50,12 @@ void KestrovaWindow::beginLoad (const juce::StringArray& paths, KesAudioLoader::
         return;
     ++loadCounter; // prepared reverse swells of an earlier load never match this one
     // Only the load of a Loopcloud render keeps the session it came from.
-    if (! loadFromLoopcloud)
+    if (! services.loadFromLoopcloud)
     {
-        lcRememberedSession.clear();
-        lcRememberedFolder.clear();
+        services.lcRememberedSession.clear();
+        services.lcRememberedFolder.clear();
     }
-    loadFromLoopcloud = false;
+    services.loadFromLoopcloud = false;
 
     // A report run that cannot start its load still ends in a report.
     const auto refuse = [this] (const juce::String& title, const juce::String& text)

@@ -38,9 +38,9 @@ KesSessionState KestrovaWindow::captureSessionState() const
     KesSessionState state;
     state.path = lastLoadPaths.isEmpty() ? juce::String() : juce::File (lastLoadPaths[0]).getParentDirectory().getFullPathName();
     // Stems rendered from a Loopcloud session remember the session, so a reopen imports it again.
-    state.sourceKind = lcRememberedSession.isNotEmpty() ? "loopcloud" : "stems";
-    state.loopcloudSession = lcRememberedSession;
-    state.soundFolder = lcRememberedFolder;
+    state.sourceKind = services.lcRememberedSession.isNotEmpty() ? "loopcloud" : "stems";
+    state.loopcloudSession = services.lcRememberedSession;
+    state.soundFolder = services.lcRememberedFolder;
     state.vocabulary = customGenreId.isNotEmpty() ? customGenreId : KesCoreBridge::vocabularyKey (vocabulary);
     state.templateId = templateIdForMenu (templateIndex);
     state.templateChosenByHand = templateChosenByHand;

@@ -29,7 +29,7 @@ void KestrovaWindow::wireMainView()
 void KestrovaWindow::loadDropped (const juce::StringArray& paths)
 {
     // An import under way, or its folder chooser open, keeps the drop from starting anything.
-    if (lcChooserOpen || loopcloudImportRunning())
+    if (services.lcChooserOpen || loopcloudImportRunning())
         return;
     for (const auto& path : paths)
     {
