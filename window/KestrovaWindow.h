@@ -148,9 +148,9 @@ public:
     /** Adds one card of another template of the vocabulary, length and depth; at most tries builds. */
     void rollWildVersion (int tries);
     // Read by tests and report mode.
-    [[nodiscard]] std::size_t undoDepth() const noexcept { return shelfHistory.size(); }
-    [[nodiscard]] const ShelfSnapshot* newestUndoSnapshot() const noexcept { return shelfHistory.newest(); }
-    [[nodiscard]] const juce::String& diceTileSentence() const noexcept { return diceTileText; }
+    [[nodiscard]] std::size_t undoDepth() const noexcept { return shelfState.shelfHistory.size(); }
+    [[nodiscard]] const ShelfSnapshot* newestUndoSnapshot() const noexcept { return shelfState.shelfHistory.newest(); }
+    [[nodiscard]] const juce::String& diceTileSentence() const noexcept { return shelfState.diceTileText; }
     [[nodiscard]] std::int64_t upcomingDiceSeed() const noexcept { return nextDiceSeed; }
     [[nodiscard]] kestro::gestures::Gestures gesturesFor (const kestro::proposal::Result& proposal) const;
     /** Rebuilds the template menu: own templates, the built-in groups, a heading and the song forms. */
@@ -255,7 +255,7 @@ public:
         bool afterTemplateEdit = false;
     };
     /** The reselect record the next shelf build takes; none when no card waits to be found again. */
-    [[nodiscard]] const std::optional<Reselect>& waitingReselect() const noexcept { return pendingReselect; }
+    [[nodiscard]] const std::optional<Reselect>& waitingReselect() const noexcept { return shelfState.pendingReselect; }
     void dropStaleHandPlan (const juce::String& templateId);
     /** A new song fills the arrange screen: the last song's hand plan (reason "song"), card to find
         again, custom track order and solo go, so that nothing of it shows on the new one. */
@@ -310,8 +310,8 @@ public:
 
     // Read by tests and the report.
     [[nodiscard]] const KesAnalysis::Result& analysisResult() const noexcept { return analysis; }
-    [[nodiscard]] const std::vector<KesStoredVersion>& shelf() const noexcept { return versions; }
-    [[nodiscard]] int shownCard() const noexcept { return shownVersion; }
+    [[nodiscard]] const std::vector<KesStoredVersion>& shelf() const noexcept { return shelfState.versions; }
+    [[nodiscard]] int shownCard() const noexcept { return shelfState.shownVersion; }
     [[nodiscard]] bool isReportMode() const noexcept { return reportRun.reportPath.isNotEmpty(); }
     [[nodiscard]] bool hasDatabase() const noexcept { return database != nullptr; }
     [[nodiscard]] bool quitWasRequested() const noexcept { return quitRequested; }
@@ -568,7 +568,7 @@ private:
         int depth = 0;
     };
     /** The recipe the window shows now. */
-    [[nodiscard]] VersionRecipe shownRecipe() const noexcept { return { templateIndex, rebuildFully, targetBars, diceSeed, breakdownDepth }; }
+    [[nodiscard]] VersionRecipe shownRecipe() const noexcept { return { templateIndex, rebuildFully, targetBars, shelfState.diceSeed, shelfState.breakdownDepth }; }
     /** The card of this recipe gets the arrangement, or a new card is added (the oldest dropped past limit); returns its 1-based number. */
     int rememberVersion (const VersionRecipe& recipe, const kestro::proposal::Result& arrangement, int limit);
     void appendLoopVoicingCard();
@@ -861,24 +861,29 @@ private:
     kestro::proposal::Template pendingCardTemplate;
     bool pendingCardEnergyMeasured = false;
 
-    // Version shelf.
-    bool shownOnce = false; // a load clears it: the first shelf after a load shows "Original"
-    bool buildingShelf = false;
-    kestro::proposal::Result shownResult; // the proposal a shelf build or a roll is about to remember
-    std::int64_t diceSeed = 0; // recipe of the shown card
-    int breakdownDepth = 0;
-    juce::String diceTileText;
-    bool deleting = false;
-    KesVersionHistory<ShelfSnapshot> shelfHistory;
-    std::optional<ShelfSnapshot> rememberedShelf; // the shelf as last shown, for the next undo step
-    std::optional<Reselect> pendingReselect;
-    std::vector<KesStoredVersion> versions;
-    int shownVersion = 0;
-    int nextVersionNumber = 1;
-    std::size_t versionCandidates = 0;
-    int shelfBuilds = 0;
-    KesGestureOverrides gestureOverrides;
-    kestro::gestures::Gestures currentGestures;
+    // The version shelf and its undo history (KestrovaWindowVersions.cpp, KestrovaWindowShelf.cpp,
+    // KestrovaWindowDice.cpp, KestrovaWindowUndo.cpp): the cards, the shown one and its recipe.
+    struct ShelfState
+    {
+        bool shownOnce = false; // a load clears it: the first shelf after a load shows "Original"
+        bool buildingShelf = false;
+        kestro::proposal::Result shownResult; // the proposal a shelf build or a roll is about to remember
+        std::int64_t diceSeed = 0; // recipe of the shown card
+        int breakdownDepth = 0;
+        juce::String diceTileText;
+        bool deleting = false;
+        KesVersionHistory<ShelfSnapshot> shelfHistory;
+        std::optional<ShelfSnapshot> rememberedShelf; // the shelf as last shown, for the next undo step
+        std::optional<Reselect> pendingReselect;
+        std::vector<KesStoredVersion> versions;
+        int shownVersion = 0;
+        int nextVersionNumber = 1;
+        std::size_t versionCandidates = 0;
+        int shelfBuilds = 0;
+        KesGestureOverrides gestureOverrides;
+        kestro::gestures::Gestures currentGestures;
+    };
+    ShelfState shelfState;
 
     bool startFailed = false;
     bool quitRequested = false;

@@ -589,13 +589,13 @@ void KestrovaWindow::applyLoaded (KesAnalysisJob::Result result)
         auto* original = new juce::DynamicObject();
         original->setProperty ("kind", "original");
         recipes.add (juce::var (original));
-        for (const auto& card : versions)
+        for (const auto& card : shelfState.versions)
             recipes.add (sessionRecipeOf (card));
         const int pick = KesSessionStateRules::findVersion (recipes, storedSession.selectedRecipe, storedSession.selectedIndex);
         if (pick >= 0)
             showVersion (pick);
         if (auto* object = restoredSessionObject.getDynamicObject())
-            object->setProperty ("selectedVersionIndex", shownVersion);
+            object->setProperty ("selectedVersionIndex", shelfState.shownVersion);
         if (mainView != nullptr)
         {
             const juce::ScopedValueSetter<bool> own (windowFillsArrange, true);

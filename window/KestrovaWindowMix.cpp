@@ -33,7 +33,7 @@ MixInput KestrovaWindow::snapshotMixInput (bool ownClips) const
     {
         input.fromProposal = true;
         input.proposal = *proposal;
-        input.gestures = currentGestures;
+        input.gestures = shelfState.currentGestures;
         // The background build gets its own copy; a build on this thread may share the window's list.
         input.swellClips = ownClips ? std::make_shared<const std::vector<KesSwellRender::FinishedClip>> (*swellClips) : swellClips;
     }

@@ -79,19 +79,19 @@ juce::DynamicObject::Ptr KestrovaWindow::buildReport (const KesAudioLoader::Resu
     report->setProperty ("playback_tracks", player.statistics().mixTracks);
     report->setProperty ("arrange_rows", shownArrangeRowCount());
     report->setProperty ("arrange_tab_enabled", songIsLoaded() && decoded.analysisTracks.empty());
-    report->setProperty ("gesture_pieces", static_cast<int> (currentGestures.pieces.size()));
+    report->setProperty ("gesture_pieces", static_cast<int> (shelfState.currentGestures.pieces.size()));
     report->setProperty ("gesture_pieces_played", player.statistics().piecesPlayed);
-    report->setProperty ("gesture_sweeps", static_cast<int> (currentGestures.sweeps.size()));
+    report->setProperty ("gesture_sweeps", static_cast<int> (shelfState.currentGestures.sweeps.size()));
     report->setProperty ("reverse_swell", reverseSwell);
-    report->setProperty ("reverse_swell_count", static_cast<int> (currentGestures.swells.size()));
+    report->setProperty ("reverse_swell_count", static_cast<int> (shelfState.currentGestures.swells.size()));
     report->setProperty ("reverse_swell_cut_from", cutFromWord (swellCutFrom));
     report->setProperty ("gesture_cut_from", cutFromWord (rollCutFrom));
     juce::Array<juce::var> notes;
-    for (const auto& note : currentGestures.notes)
+    for (const auto& note : shelfState.currentGestures.notes)
         notes.add (utf8 (note));
     report->setProperty ("gesture_notes", array (notes));
 
-    const auto snippetGestures = ! versions.empty() && versions.front().arrangement.built ? gesturesFor (versions.front().arrangement) : currentGestures;
+    const auto snippetGestures = ! shelfState.versions.empty() && shelfState.versions.front().arrangement.built ? gesturesFor (shelfState.versions.front().arrangement) : shelfState.currentGestures;
     juce::Array<juce::var> snippets;
     for (const auto& candidate : snippetGestures.snippetSearch)
     {
@@ -221,7 +221,7 @@ juce::DynamicObject::Ptr KestrovaWindow::buildReport (const KesAudioLoader::Resu
     const bool anySweep = ! reportGesturesBuilt.sweeps.empty();
     report->setProperty ("gesture_sweep_kind", anySweep ? sweepKindWord (reportGesturesBuilt.sweeps.front().kind) : juce::String());
     report->setProperty ("gesture_sweep_low_share", anySweep ? juce::var (reportGesturesBuilt.sweeps.front().lowShare) : juce::var());
-    report->setProperty ("gesture_overrides", gestureOverrides.toJson());
+    report->setProperty ("gesture_overrides", shelfState.gestureOverrides.toJson());
 
     if (proposalOut != nullptr)
         *proposalOut = proposal;
@@ -290,13 +290,13 @@ bool KestrovaWindow::startSecondLoadForReport()
     if (reportRun.secondPiecePath.isEmpty())
         return false;
 
-    if (! versions.empty())
+    if (! shelfState.versions.empty())
     {
         const auto* shown = shownShelfCard();
         const auto shownSeed = shown != nullptr ? shown->seed : std::int64_t{ 0 };
         int best = -1;
-        for (std::size_t i = 0; i < versions.size(); ++i)
-            if (versions[i].seed > shownSeed && (best < 0 || versions[i].seed > versions[static_cast<std::size_t> (best)].seed))
+        for (std::size_t i = 0; i < shelfState.versions.size(); ++i)
+            if (shelfState.versions[i].seed > shownSeed && (best < 0 || shelfState.versions[i].seed > shelfState.versions[static_cast<std::size_t> (best)].seed))
                 best = static_cast<int> (i);
         if (best >= 0)
             showVersion (best + 1);

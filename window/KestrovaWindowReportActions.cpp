@@ -122,7 +122,7 @@ bool KestrovaWindow::applyReportGestureOverride()
 juce::var KestrovaWindow::shelfSnapshotForReport() const
 {
     juce::Array<juce::var> cards;
-    for (const auto& card : versions)
+    for (const auto& card : shelfState.versions)
     {
         auto* item = new Object();
         juce::StringArray starts, names;
@@ -160,7 +160,7 @@ juce::var KestrovaWindow::applyReportBoundaryDrag()
         juce::Logger::writeToLog ("Report | ignored | --drag-boundary " + reportRun.dragBoundary + " is not <boundary>:<bars>[@<card>], for example 3:+8@4");
         return object;
     }
-    if (drag->card < 1 || drag->card > static_cast<int> (versions.size()))
+    if (drag->card < 1 || drag->card > static_cast<int> (shelfState.versions.size()))
     {
         result->setProperty ("reason", "no such card");
         return object;
@@ -252,7 +252,7 @@ void KestrovaWindow::recordShownCard (juce::DynamicObject& into, const juce::Str
 {
     into.setProperty (when, shelfSnapshotForReport());
     const auto* card = shownShelfCard();
-    into.setProperty ("selected_" + when, shownVersion);
+    into.setProperty ("selected_" + when, shelfState.shownVersion);
     into.setProperty ("selected_seed_" + when, static_cast<juce::int64> (card != nullptr ? card->seed : 0));
     into.setProperty ("selected_target_" + when, card != nullptr ? card->targetBars : targetBars);
     into.setProperty ("selected_depth_" + when, depthWord (card != nullptr ? card->depth : 0));
@@ -283,12 +283,12 @@ juce::var KestrovaWindow::applyReportTemplateEditorClosed()
             continue;
         }
         step->setProperty ("marked", editedTemplateIds.size());
-        step->setProperty ("builds_before", shelfBuilds);
-        step->setProperty ("selected_before", shownVersion);
+        step->setProperty ("builds_before", shelfState.shelfBuilds);
+        step->setProperty ("selected_before", shelfState.shownVersion);
         // As the template manager's Close button does.
         mainView->templateWindow().onClosed();
-        step->setProperty ("builds_after", shelfBuilds);
-        step->setProperty ("selected_after", shownVersion);
+        step->setProperty ("builds_after", shelfState.shelfBuilds);
+        step->setProperty ("selected_after", shelfState.shownVersion);
         step->setProperty ("marked_after", editedTemplateIds.size());
         step->setProperty ("notice", mainView->arrangeView().ruler.sectionNoticeText());
     }

@@ -42,7 +42,7 @@ void KestrovaWindow::appendStateAfterActions (juce::DynamicObject& report, bool 
     report.setProperty ("loads_done", reportRun.loadsDone);
     report.setProperty ("current_shown_seed", static_cast<juce::int64> (shownSeed()));
     report.setProperty ("current_shown_depth", shownDepth());
-    report.setProperty ("current_selected_version", shownVersion);
+    report.setProperty ("current_selected_version", shelfState.shownVersion);
     report.setProperty ("current_plays_proposal", shownProposal() != nullptr);
     report.setProperty ("current_stem_path", stemPathForClipboard());
     if (reportRun.firstSong.isNotEmpty())
@@ -73,12 +73,12 @@ void KestrovaWindow::appendStateAfterActions (juce::DynamicObject& report, bool 
             juce::Logger::writeToLog ("Report | rebuild | true");
         }
         report.setProperty ("rebuild_applied", reportRun.reportRebuild);
-        report.setProperty ("after_rebuild_selected_version", shownVersion);
+        report.setProperty ("after_rebuild_selected_version", shelfState.shownVersion);
         report.setProperty ("after_rebuild_plays_proposal", shownProposal() != nullptr);
 
-        if (! versions.empty() && shownProposal() == nullptr)
+        if (! shelfState.versions.empty() && shownProposal() == nullptr)
             showVersion (1);
-        report.setProperty ("touched_measured_version", shownVersion);
+        report.setProperty ("touched_measured_version", shelfState.shownVersion);
         report.setProperty ("touched_before", touchedBadgesFromView());
         report.setProperty ("gestures_applied", applyReportGestures());
         report.setProperty ("touched_after", touchedBadgesFromView());
@@ -89,7 +89,7 @@ void KestrovaWindow::appendStateAfterActions (juce::DynamicObject& report, bool 
 
         juce::StringArray sweepLanes;
         const auto used = kestro::usedTrackIndices (decoded.tracks);
-        for (const auto& s : currentGestures.sweeps)
+        for (const auto& s : shelfState.currentGestures.sweeps)
         {
             for (const auto& lane : s.lanes)
             {
@@ -101,11 +101,11 @@ void KestrovaWindow::appendStateAfterActions (juce::DynamicObject& report, bool 
             }
         }
         report.setProperty ("played_sweep_lanes", sweepLanes.joinIntoString (";"));
-        report.setProperty ("gesture_overrides_after", gestureOverrides.toJson());
+        report.setProperty ("gesture_overrides_after", shelfState.gestureOverrides.toJson());
         report.setProperty ("gesture_pieces_played_after", player.statistics().piecesPlayed);
         report.setProperty ("gesture_roll_pieces", rollPieces);
         juce::Array<juce::var> levels;
-        for (const auto& level : currentGestures.rollLevels)
+        for (const auto& level : shelfState.currentGestures.rollLevels)
         {
             auto* item = new Object();
             item->setProperty ("drop_bar", level.dropBar);
@@ -129,7 +129,7 @@ void KestrovaWindow::appendStateAfterActions (juce::DynamicObject& report, bool 
             report.setProperty ("editor_closed", applyReportTemplateEditorClosed());
 
         report.setProperty ("target_bars_initial", probedTarget);
-        report.setProperty ("version_count", static_cast<int> (versions.size()));
+        report.setProperty ("version_count", static_cast<int> (shelfState.versions.size()));
 
         KesExportLayout::Input exportInput;
         exportInput.name = songName.isNotEmpty() ? songName : juce::String ("Arrangement");
@@ -149,10 +149,10 @@ void KestrovaWindow::appendStateAfterActions (juce::DynamicObject& report, bool 
         report.setProperty ("reaper_export_rpp", KesReaperProject::projectText (exportInput));
 
         juce::Array<juce::var> list;
-        for (int index = 0; index <= static_cast<int> (versions.size()); ++index)
+        for (int index = 0; index <= static_cast<int> (shelfState.versions.size()); ++index)
             list.add (versionReport (index));
         report.setProperty ("versions", list);
-        report.setProperty ("version_candidates", static_cast<int> (versionCandidates));
+        report.setProperty ("version_candidates", static_cast<int> (shelfState.versionCandidates));
         report.setProperty ("more_tile_similar_spent", mainView != nullptr && mainView->arrangeView().versionBar.isSimilarSpent());
         if (reportRun.dragBoundary.isNotEmpty())
             appendBoundaryDragFollowUp (report);
@@ -173,10 +173,10 @@ void KestrovaWindow::appendOverrideBlock (juce::DynamicObject& report)
     report.setProperty ("gesture_override_applied", applyReportGestureOverride());
     report.setProperty ("position_after_swap", player.positionSeconds());
     report.setProperty ("swap_mode", lastSwapMode);
-    if (versions.size() < 2)
+    if (shelfState.versions.size() < 2)
         return;
     report.setProperty ("version_switch_before", player.positionSeconds());
-    showVersion (shownVersion == 1 ? 2 : 1);
+    showVersion (shelfState.shownVersion == 1 ? 2 : 1);
     report.setProperty ("version_switch_playing", player.isPlaying());
     report.setProperty ("version_switch_after", player.positionSeconds());
     report.setProperty ("version_switch_mode", lastSwapMode);
@@ -186,7 +186,7 @@ juce::var KestrovaWindow::versionReport (int index)
 {
     showVersion (index);
     const auto* proposal = shownProposal();
-    const auto* card = index >= 1 ? &versions[static_cast<std::size_t> (index - 1)] : nullptr;
+    const auto* card = index >= 1 ? &shelfState.versions[static_cast<std::size_t> (index - 1)] : nullptr;
     auto* v = new Object();
 
     v->setProperty ("version", index);

@@ -63,15 +63,15 @@ KesSessionState KestrovaWindow::captureSessionState() const
     state.transitionFx = juce::var (fx);
 
     auto* overrides = new juce::DynamicObject();
-    overrides->setProperty ("active", gestureOverrides.toJson());
+    overrides->setProperty ("active", shelfState.gestureOverrides.toJson());
     juce::Array<juce::var> perCard;
-    for (std::size_t i = 0; i < versions.size(); ++i)
-        perCard.add (static_cast<int> (i) + 1 == shownVersion ? gestureOverrides.toJson() : versions[i].gestureOverrides);
+    for (std::size_t i = 0; i < shelfState.versions.size(); ++i)
+        perCard.add (static_cast<int> (i) + 1 == shelfState.shownVersion ? shelfState.gestureOverrides.toJson() : shelfState.versions[i].gestureOverrides);
     overrides->setProperty ("versions", perCard);
     state.gestureOverrides = juce::var (overrides);
 
     state.fillsBeforeDrops = fillsBeforeDrops;
-    state.selectedIndex = shownVersion;
+    state.selectedIndex = shelfState.shownVersion;
     const auto* shown = shownShelfCard();
     state.selectedRecipe = shown != nullptr ? sessionRecipeOf (*shown) : originalRecipe();
     // The views hold what the user scrolled and chose; a report run without them shows the assistant
@@ -110,14 +110,14 @@ void KestrovaWindow::applySessionState (const KesSessionState& state)
     {
         const auto active = object->getProperty ("active");
         if (active.isArray())
-            (void) KesGestureOverrides::fromJson (active, gestureOverrides);
+            (void) KesGestureOverrides::fromJson (active, shelfState.gestureOverrides);
         if (const auto* list = object->getProperty ("versions").getArray())
-            for (int i = 0; i < list->size() && i < static_cast<int> (versions.size()); ++i)
-                versions[static_cast<std::size_t> (i)].gestureOverrides = (*list)[i];
+            for (int i = 0; i < list->size() && i < static_cast<int> (shelfState.versions.size()); ++i)
+                shelfState.versions[static_cast<std::size_t> (i)].gestureOverrides = (*list)[i];
     }
     else if (state.gestureOverrides.isArray())
     {
-        (void) KesGestureOverrides::fromJson (state.gestureOverrides, gestureOverrides);
+        (void) KesGestureOverrides::fromJson (state.gestureOverrides, shelfState.gestureOverrides);
     }
 
     restoring = true;
