@@ -327,7 +327,7 @@ public:
 
     // Memory guard of the load road (KestrovaWindowLoading.cpp).
     /** Replaces the machine's physical memory in bytes that the guard weighs a load against; 0 asks the system. */
-    void setPhysicalMemoryBytes (std::uint64_t bytes) noexcept { physicalMemoryOverride = bytes; }
+    void setPhysicalMemoryBytes (std::uint64_t bytes) noexcept { loadState.physicalMemoryOverride = bytes; }
 
     // Exports and small file workflows (KestrovaWindowExports.cpp, KestrovaWindowProjectExport.cpp,
     // KestrovaWindowDiagnostics.cpp). The Export button calls chooseExport with itself as target.
@@ -782,18 +782,6 @@ private:
     std::int64_t cacheBytesWritten = 0;
     std::int64_t cacheEntryBytes = 0;
 
-    // Load state.
-    std::uint64_t physicalMemoryOverride = 0; // bytes; 0: the system's figure
-    juce::StringArray lastLoadPaths;
-    juce::StringArray skippedBeforeLoad; // files of the running load left out before it started, with why
-    KesAudioLoader::Mode lastLoadMode = KesAudioLoader::Mode::stems;
-    juce::String loadingName;
-    double nameTempoHint = 0.0;
-    double loadStart = 0.0;
-    std::shared_ptr<std::atomic<std::uint64_t>> progressWord = std::make_shared<std::atomic<std::uint64_t>> (0);
-    juce::String lastProgressTitle;
-    std::int64_t folderId = 0;
-    bool reopening = false;
     struct PendingReanalysis
     {
         bool useGrid = false;
@@ -801,13 +789,30 @@ private:
         double offset = 0.0;
         int beat = -1;
     };
-    std::optional<PendingReanalysis> pendingReanalysis;
-    // The grid the running re-analysis measures on, the one the shown analysis was measured on when
-    // the user set it, and whether the running job re-measures a reopened folder on its stored grid.
-    std::optional<KesSessionState::Grid> gridAsked, handGrid;
-    bool reopenOnStoredGrid = false;
-    bool windowFillsArrange = false; // the window itself refills the arrange screen: its axis and kept solo are not the user's
-    std::vector<std::pair<int, KestrovaLookAndFeel::Role>> pendingRoleChanges;
+    // The load road's state (KestrovaWindowLoading.cpp): what the running or last load was asked
+    // for, its progress, and the re-analysis waiting for it.
+    struct LoadState
+    {
+        std::uint64_t physicalMemoryOverride = 0; // bytes; 0: the system's figure
+        juce::StringArray lastLoadPaths;
+        juce::StringArray skippedBeforeLoad; // files of the running load left out before it started, with why
+        KesAudioLoader::Mode lastLoadMode = KesAudioLoader::Mode::stems;
+        juce::String loadingName;
+        double nameTempoHint = 0.0;
+        double loadStart = 0.0;
+        std::shared_ptr<std::atomic<std::uint64_t>> progressWord = std::make_shared<std::atomic<std::uint64_t>> (0);
+        juce::String lastProgressTitle;
+        std::int64_t folderId = 0;
+        bool reopening = false;
+        std::optional<PendingReanalysis> pendingReanalysis;
+        // The grid the running re-analysis measures on, the one the shown analysis was measured on when
+        // the user set it, and whether the running job re-measures a reopened folder on its stored grid.
+        std::optional<KesSessionState::Grid> gridAsked, handGrid;
+        bool reopenOnStoredGrid = false;
+        bool windowFillsArrange = false; // the window itself refills the arrange screen: its axis and kept solo are not the user's
+        std::vector<std::pair<int, KestrovaLookAndFeel::Role>> pendingRoleChanges;
+    };
+    LoadState loadState;
 
     // Session.
     KesSessionState storedSession;

@@ -129,7 +129,7 @@ void KestrovaWindow::pollLoopcloudImport()
         return;
     if (loopcloudImportRunning())
     {
-        const auto shown = KesLcImport::progressFor (services.lcSessionFile, reopening, services.lcCounters->done.load(), services.lcCounters->total.load());
+        const auto shown = KesLcImport::progressFor (services.lcSessionFile, loadState.reopening, services.lcCounters->done.load(), services.lcCounters->total.load());
         if (mainView != nullptr)
             mainView->assistantView().setLoadProgress (shown.title, shown.detail, shown.progress);
         return;
@@ -159,9 +159,9 @@ void KestrovaWindow::finishLoopcloudImport()
 
     if (services.lcHost == nullptr)
         services.lcHost = std::make_shared<LoopcloudHost> (*this);
-    const bool wasReopening = reopening;
+    const bool wasReopening = loadState.reopening;
     if (result.error.isNotEmpty() && result.chooseAgain == juce::File())
-        reopening = false;
+        loadState.reopening = false;
     KesLcImport::finish (result, wasReopening, *services.lcHost);
 }
 
@@ -179,7 +179,7 @@ bool KestrovaWindow::reopenLoopcloudSession (const juce::String& storedState)
     const juce::File session (state.loopcloudSession), folder (state.soundFolder);
     if (state.loopcloudSession.isEmpty() || state.soundFolder.isEmpty() || ! session.existsAsFile() || ! folder.isDirectory())
         return false;
-    reopening = true;
+    loadState.reopening = true;
     startLoopcloudImport (session, folder);
     return true;
 }

@@ -136,7 +136,7 @@ void KestrovaWindow::fillArrangeScreen (bool keepTarget)
     const auto& rows = arrangeRows();
     const auto paths = sourcePaths();
     KesArrangeView* arrange = mainView != nullptr ? &mainView->arrangeView() : nullptr;
-    const juce::ScopedValueSetter<bool> ownAxis (windowFillsArrange, true);
+    const juce::ScopedValueSetter<bool> ownAxis (loadState.windowFillsArrange, true);
     if (arrange != nullptr)
     {
         arrange->setMixControlsAvailable (stems);

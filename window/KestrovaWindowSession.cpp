@@ -36,7 +36,7 @@ juce::var KestrovaWindow::sessionRecipeOf (const KesStoredVersion& version)
 KesSessionState KestrovaWindow::captureSessionState() const
 {
     KesSessionState state;
-    state.path = lastLoadPaths.isEmpty() ? juce::String() : juce::File (lastLoadPaths[0]).getParentDirectory().getFullPathName();
+    state.path = loadState.lastLoadPaths.isEmpty() ? juce::String() : juce::File (loadState.lastLoadPaths[0]).getParentDirectory().getFullPathName();
     // Stems rendered from a Loopcloud session remember the session, so a reopen imports it again.
     state.sourceKind = services.lcRememberedSession.isNotEmpty() ? "loopcloud" : "stems";
     state.loopcloudSession = services.lcRememberedSession;
@@ -82,7 +82,7 @@ KesSessionState KestrovaWindow::captureSessionState() const
     state.firstBar = static_cast<int> (std::nearbyint (axis.firstBar));
     state.visibleBars = axis.visibleBars;
     state.screen = screen == 1 ? "assistant" : "arrange";
-    state.grid = handGrid;
+    state.grid = loadState.handGrid;
     return state;
 }
 
@@ -94,11 +94,11 @@ void KestrovaWindow::scheduleSessionStateSave()
 
 void KestrovaWindow::saveSessionState()
 {
-    if (isReportMode() || settings == nullptr || database == nullptr || ! database->isOpen() || folderId == 0 || ! isComplete (analysis))
+    if (isReportMode() || settings == nullptr || database == nullptr || ! database->isOpen() || loadState.folderId == 0 || ! isComplete (analysis))
         return;
     const auto state = captureSessionState();
     if (state.path.isNotEmpty())
-        (void) database->setSessionState (folderId, juce::JSON::toString (state.toJson(), true, 15));
+        (void) database->setSessionState (loadState.folderId, juce::JSON::toString (state.toJson(), true, 15));
 }
 
 void KestrovaWindow::applySessionState (const KesSessionState& state)

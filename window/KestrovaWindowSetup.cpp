@@ -302,7 +302,7 @@ void KestrovaWindow::startFirstLoad (const KesStartValues& start)
         const juce::File dir (folder.folderPath);
         if (! dir.isDirectory())
             continue;
-        reopening = true;
+        loadState.reopening = true;
         beginLoad (KesAppPresentation::normaliseStemInput ({ folder.folderPath }), KesAudioLoader::Mode::stems);
         return;
     }

@@ -393,7 +393,7 @@ void KestrovaWindow::refreshShownProposalWaves()
     const auto* proposal = shownProposal();
     if (mainView == nullptr || proposal == nullptr)
         return;
-    const juce::ScopedValueSetter<bool> ownAxis (windowFillsArrange, true);
+    const juce::ScopedValueSetter<bool> ownAxis (loadState.windowFillsArrange, true);
     auto& arrange = mainView->arrangeView();
     const auto& rows = arrangeRows();
     const auto paths = sourcePaths();
@@ -409,7 +409,7 @@ void KestrovaWindow::rebuildArrangeTracks (bool keepView)
 {
     if (mainView == nullptr)
         return;
-    const juce::ScopedValueSetter<bool> ownAxis (windowFillsArrange, true);
+    const juce::ScopedValueSetter<bool> ownAxis (loadState.windowFillsArrange, true);
     auto& arrange = mainView->arrangeView();
     const auto& rows = arrangeRows();
     const auto paths = sourcePaths();

@@ -75,8 +75,8 @@ void KestrovaWindow::wireLoadAndSections()
     assistant.onPathCorrected = [this]
     {
         logUser ("path corrected");
-        if (! lastLoadPaths.isEmpty())
-            beginLoad (lastLoadPaths, lastLoadMode == KesAudioLoader::Mode::fullMix ? KesAudioLoader::Mode::stems : KesAudioLoader::Mode::fullMix);
+        if (! loadState.lastLoadPaths.isEmpty())
+            beginLoad (loadState.lastLoadPaths, loadState.lastLoadMode == KesAudioLoader::Mode::fullMix ? KesAudioLoader::Mode::stems : KesAudioLoader::Mode::fullMix);
     };
     assistant.onRecentFolderChosen = [this] (int index)
     {
@@ -91,7 +91,7 @@ void KestrovaWindow::wireLoadAndSections()
         // A folder that is gone does nothing when its state is known; without one the load reports it.
         if (valid && ! juce::File (entry.folderPath).isDirectory())
             return;
-        reopening = valid;
+        loadState.reopening = valid;
         beginLoad (KesAppPresentation::normaliseStemInput ({ entry.folderPath }), KesAudioLoader::Mode::stems);
     };
     assistant.onRecentFolderForgotten = [this] (int index)
@@ -189,7 +189,7 @@ void KestrovaWindow::wirePlayback()
         for (std::size_t i = 0; i < flags.size(); ++i)
             if (flags[i])
                 set.add (juce::String (static_cast<int> (i)));
-        if (! windowFillsArrange)
+        if (! loadState.windowFillsArrange)
             logUser ("solo changed | " + (set.isEmpty() ? juce::String ("none") : set.joinIntoString (",")));
         if (! decoded.analysisTracks.empty())
             return;
