@@ -86,10 +86,10 @@ KestrovaWindow::~KestrovaWindow()
     stopTimer();
     cancelPendingUpdate();
     stopMixJob();
-    player.setPlaying (false);
-    if (audioOpen)
-        deviceManager.removeAudioCallback (&sourcePlayer);
-    sourcePlayer.setSource (nullptr);
+    playback.player.setPlaying (false);
+    if (playback.audioOpen)
+        playback.deviceManager.removeAudioCallback (&playback.sourcePlayer);
+    playback.sourcePlayer.setSource (nullptr);
     if (loadCancel != nullptr)
         loadCancel->exchange (true);
     // The frame shows the main view, which paints in the look: they go before the look is taken back.

@@ -315,7 +315,7 @@ public:
     [[nodiscard]] bool isReportMode() const noexcept { return reportRun.reportPath.isNotEmpty(); }
     [[nodiscard]] bool hasDatabase() const noexcept { return database != nullptr; }
     [[nodiscard]] bool quitWasRequested() const noexcept { return quitRequested; }
-    [[nodiscard]] const KesPlayer& getPlayer() const noexcept { return player; }
+    [[nodiscard]] const KesPlayer& getPlayer() const noexcept { return playback.player; }
 
     /** The analysis has hypotheses, a valid measurement, sections and a valid diagnosis. */
     [[nodiscard]] static bool isComplete (const KesAnalysis::Result& analysis);
@@ -892,8 +892,6 @@ private:
 
     bool startFailed = false;
     bool quitRequested = false;
-    juce::String lastSwapMode;
-
     // Report mode (KestrovaWindowReport*.cpp, KestrovaWindowRender.cpp): what the start values asked
     // for and what the run has done so far; an empty report path means an ordinary run.
     struct ReportRunState
@@ -908,20 +906,6 @@ private:
     };
     ReportRunState reportRun;
 
-    // Playback.
-    KesPlayer player;
-    juce::AudioDeviceManager deviceManager;
-    KesCountingSourcePlayer sourcePlayer;
-    bool audioOpen = false; // the source player is the device manager's callback
-    KesAudioWatch audioWatch;
-    double nextAudioRetryMs = 0.0;
-    bool userClick = false;
-    bool previewClick = false;
-    double rangeEnd = -1.0; // seconds; negative: no range
-    bool restartGridPreview = false; // the downbeat changed while the grid preview played
-    KesMixJob mixJob;
-
-    // Mix requests and play wishes (KestrovaWindowMix.cpp, KestrovaWindowPlayback.cpp).
     struct PlayWish
     {
         int kind = 0; // 0 none, 1 arrange, 2 play all, 3 section, 4 range
@@ -930,22 +914,41 @@ private:
         double toBar = 0.0;
         std::uint64_t generation = 0; // of the build it waits for; 0: not started yet
     };
-    PlayWish playWish;
-    int playMode = 0; // 1 grid preview, 2 play all, 3 arrange, 4 section
-    bool mixRequested = false;
-    bool mixPendingShown = false;
-    std::uint64_t mixPendingToken = 0;
-    int mixCoalesced = 0;
-    double mixRequestTime = 0.0; // high-resolution milliseconds
-    double mixBuildStart = 0.0;
-    std::uint64_t mixStartedGeneration = 0;
-    std::uint64_t mixInstalledGeneration = 0;
-    bool lastMixValid = false;
-    bool lastMixFromProposal = false;
-    double lastMixSecondsPerBar = 0.0;
-    double lastMixOffset = 0.0;
-    bool volumeRemixPending = false, volumeRemixScheduled = false;
-    juce::uint32 volumeRemixTime = 0;
+    // Playback and the mix requests that feed it (KestrovaWindowPlayback.cpp, KestrovaWindowMix.cpp,
+    // KestrovaWindowAudioDevice.cpp): the player with its device and what it was asked to play.
+    struct PlaybackState
+    {
+        KesPlayer player;
+        juce::AudioDeviceManager deviceManager;
+        KesCountingSourcePlayer sourcePlayer;
+        bool audioOpen = false; // the source player is the device manager's callback
+        KesAudioWatch audioWatch;
+        double nextAudioRetryMs = 0.0;
+        bool userClick = false;
+        bool previewClick = false;
+        double rangeEnd = -1.0; // seconds; negative: no range
+        bool restartGridPreview = false; // the downbeat changed while the grid preview played
+        KesMixJob mixJob;
+        PlayWish playWish;
+        int playMode = 0; // 1 grid preview, 2 play all, 3 arrange, 4 section
+        bool mixRequested = false;
+        bool mixPendingShown = false;
+        std::uint64_t mixPendingToken = 0;
+        int mixCoalesced = 0;
+        double mixRequestTime = 0.0; // high-resolution milliseconds
+        double mixBuildStart = 0.0;
+        std::uint64_t mixStartedGeneration = 0;
+        std::uint64_t mixInstalledGeneration = 0;
+        bool lastMixValid = false;
+        bool lastMixFromProposal = false;
+        double lastMixSecondsPerBar = 0.0;
+        double lastMixOffset = 0.0;
+        bool volumeRemixPending = false, volumeRemixScheduled = false;
+        juce::uint32 volumeRemixTime = 0;
+        juce::String lastSwapMode;
+    };
+    PlaybackState playback;
+
     // Lives as long as the window; jobs hold it weakly and deliver only while it is alive.
     std::shared_ptr<int> ownerToken = std::make_shared<int> (0);
 

@@ -271,7 +271,7 @@ void KestrovaWindow::showLoadEnded (const juce::String& status, const juce::Stri
 
 void KestrovaWindow::timerCallback()
 {
-    player.releaseRetired();
+    playback.player.releaseRetired();
     watchAudio();
 
     if (saveCountdown > 0)
@@ -331,7 +331,7 @@ void KestrovaWindow::beginReanalysis (bool useGrid, double bpm, double offsetSec
     if (decoded.tracks.empty())
         return;
 
-    player.setPlaying (false);
+    playback.player.setPlaying (false);
     if (mainView != nullptr)
     {
         mainView->arrangeView().transport.setPlaying (false);
@@ -431,7 +431,7 @@ void KestrovaWindow::applyLoaded (KesAnalysisJob::Result result)
     loadState.lastProgressTitle = {};
     endLoadBusy();
     // Only a complete result starts again a grid preview that a downbeat change stopped.
-    const bool restartPreview = std::exchange (restartGridPreview, false);
+    const bool restartPreview = std::exchange (playback.restartGridPreview, false);
 
     const bool complete = isComplete (result.analysis);
     const bool onStoredGrid = std::exchange (loadState.reopenOnStoredGrid, false);
@@ -535,7 +535,7 @@ void KestrovaWindow::applyLoaded (KesAnalysisJob::Result result)
         gridOffset = analysis.offset;
     downbeatShift = std::max (result.downbeatShift, 0);
     loadState.handGrid = result.reanalysed ? loadState.gridAsked : std::nullopt;
-    player.setPlaying (false);
+    playback.player.setPlaying (false);
     if (mainView != nullptr)
         mainView->arrangeView().transport.setPlaying (false);
     const auto usedCount = decoded.analysisTracks.empty() ? kestro::usedTrackIndices (decoded.tracks).size() : std::size_t{ 0 };

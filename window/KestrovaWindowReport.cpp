@@ -76,11 +76,11 @@ juce::DynamicObject::Ptr KestrovaWindow::buildReport (const KesAudioLoader::Resu
     for (const auto& band : loaded.analysisTracks)
         bandNames.add (utf8 (band.name));
     report->setProperty ("analysis_track_names", array (bandNames));
-    report->setProperty ("playback_tracks", player.statistics().mixTracks);
+    report->setProperty ("playback_tracks", playback.player.statistics().mixTracks);
     report->setProperty ("arrange_rows", shownArrangeRowCount());
     report->setProperty ("arrange_tab_enabled", songIsLoaded() && decoded.analysisTracks.empty());
     report->setProperty ("gesture_pieces", static_cast<int> (shelfState.currentGestures.pieces.size()));
-    report->setProperty ("gesture_pieces_played", player.statistics().piecesPlayed);
+    report->setProperty ("gesture_pieces_played", playback.player.statistics().piecesPlayed);
     report->setProperty ("gesture_sweeps", static_cast<int> (shelfState.currentGestures.sweeps.size()));
     report->setProperty ("reverse_swell", reverseSwell);
     report->setProperty ("reverse_swell_count", static_cast<int> (shelfState.currentGestures.swells.size()));

@@ -102,7 +102,7 @@ void KestrovaWindow::appendStateAfterActions (juce::DynamicObject& report, bool 
         }
         report.setProperty ("played_sweep_lanes", sweepLanes.joinIntoString (";"));
         report.setProperty ("gesture_overrides_after", shelfState.gestureOverrides.toJson());
-        report.setProperty ("gesture_pieces_played_after", player.statistics().piecesPlayed);
+        report.setProperty ("gesture_pieces_played_after", playback.player.statistics().piecesPlayed);
         report.setProperty ("gesture_roll_pieces", rollPieces);
         juce::Array<juce::var> levels;
         for (const auto& level : shelfState.currentGestures.rollLevels)
@@ -167,19 +167,19 @@ void KestrovaWindow::appendOverrideBlock (juce::DynamicObject& report)
         return;
     }
     // The override is made while the mix plays, so the report shows whether the swap kept the cursor.
-    player.seekSeconds (std::min (0.5 * player.lengthSeconds(), 0.25));
-    player.setPlaying (true);
-    report.setProperty ("position_before", player.positionSeconds());
+    playback.player.seekSeconds (std::min (0.5 * playback.player.lengthSeconds(), 0.25));
+    playback.player.setPlaying (true);
+    report.setProperty ("position_before", playback.player.positionSeconds());
     report.setProperty ("gesture_override_applied", applyReportGestureOverride());
-    report.setProperty ("position_after_swap", player.positionSeconds());
-    report.setProperty ("swap_mode", lastSwapMode);
+    report.setProperty ("position_after_swap", playback.player.positionSeconds());
+    report.setProperty ("swap_mode", playback.lastSwapMode);
     if (shelfState.versions.size() < 2)
         return;
-    report.setProperty ("version_switch_before", player.positionSeconds());
+    report.setProperty ("version_switch_before", playback.player.positionSeconds());
     showVersion (shelfState.shownVersion == 1 ? 2 : 1);
-    report.setProperty ("version_switch_playing", player.isPlaying());
-    report.setProperty ("version_switch_after", player.positionSeconds());
-    report.setProperty ("version_switch_mode", lastSwapMode);
+    report.setProperty ("version_switch_playing", playback.player.isPlaying());
+    report.setProperty ("version_switch_after", playback.player.positionSeconds());
+    report.setProperty ("version_switch_mode", playback.lastSwapMode);
 }
 
 juce::var KestrovaWindow::versionReport (int index)
@@ -193,8 +193,8 @@ juce::var KestrovaWindow::versionReport (int index)
     v->setProperty ("label", card != nullptr ? card->label : juce::String ("Original"));
     v->setProperty ("loop_voicing", card != nullptr && card->loopDevelopment);
     v->setProperty ("plays_proposal", proposal != nullptr);
-    v->setProperty ("mix_seconds", player.lengthSeconds());
-    v->setProperty ("mix_build_ms", player.statistics().mixBuildMilliseconds);
+    v->setProperty ("mix_seconds", playback.player.lengthSeconds());
+    v->setProperty ("mix_build_ms", playback.player.statistics().mixBuildMilliseconds);
     v->setProperty ("end_bar", card != nullptr ? card->arrangement.endBar : analysis.measurement.bars);
     appendBreakdownWaveReport (*v, index);
     v->setProperty ("shown_template", templateNameForMenu (templateIndex));

@@ -230,7 +230,7 @@ void KestrovaWindow::fillArrangeScreen (bool keepTarget)
 
 void KestrovaWindow::fillAssistantScreen (bool keepTempoDefault)
 {
-    player.setClick (userClick || previewClick, analysis.bpm, analysis.offset);
+    playback.player.setClick (playback.userClick || playback.previewClick, analysis.bpm, analysis.offset);
     workOrderText = workOrderOf (shownProposal() != nullptr ? shownProposal() : (shelfState.versions.empty() ? nullptr : &shelfState.versions.front().arrangement));
     showOnsetsForGridCheck();
     if (mainView == nullptr)

@@ -138,7 +138,7 @@ void KestrovaWindow::wireLoadAndSections()
         if (analysis.bpm <= 0.0)
             return;
         // Each pick counts from the measured grid, not from the last pick.
-        restartGridPreview = player.isPlaying() && playMode == 1;
+        playback.restartGridPreview = playback.player.isPlaying() && playback.playMode == 1;
         beginReanalysis (true, analysis.bpm, beat * 60.0 / analysis.bpm + gridOffset, beat);
     };
     arrange.onLoadStems = [this]
@@ -206,7 +206,7 @@ void KestrovaWindow::wirePlayback()
             dropPlayWish();
         else if (deferPlayUntilMix (1, 0.0, 0.0))
             return;
-        if (player.lengthSeconds() <= 0.0)
+        if (playback.player.lengthSeconds() <= 0.0)
         {
             mainView->arrangeView().transport.setPlaying (false);
             return;
@@ -216,23 +216,23 @@ void KestrovaWindow::wirePlayback()
             startArrangePlayback();
             return;
         }
-        playMode = 0;
-        player.setPlaying (false);
+        playback.playMode = 0;
+        playback.player.setPlaying (false);
     };
     arrange.onPlayRange = [this] (double from, double to)
     {
         logUser ("play range | " + juce::String (from, 2) + " | " + juce::String (to, 2));
         if (refusePlaybackWithoutDevice())
             return;
-        playMode = 3;
+        playback.playMode = 3;
         playRange (from, to);
     };
     // Stopping any of the assistant's previews forgets a wish and the preview it was.
     const auto stopPreview = [this]
     {
         dropPlayWish();
-        player.setPlaying (false);
-        playMode = 0;
+        playback.player.setPlaying (false);
+        playback.playMode = 0;
     };
     assistant.onListenToggled = [this, stopPreview] (bool on)
     {
@@ -254,7 +254,7 @@ void KestrovaWindow::wirePlayback()
             return;
         if (! on)
             stopPreview();
-        else if (player.lengthSeconds() <= 0.0)
+        else if (playback.player.lengthSeconds() <= 0.0)
             (void) deferPlayUntilMix (2, 0.0, 0.0);
         else
             startPlayAllPlayback();
@@ -266,7 +266,7 @@ void KestrovaWindow::wirePlayback()
             return;
         if (! on)
             stopPreview();
-        else if (player.lengthSeconds() <= 0.0)
+        else if (playback.player.lengthSeconds() <= 0.0)
             (void) deferPlayUntilMix (3, 0.0, 0.0);
         else
             startSectionPlayback();
@@ -275,7 +275,7 @@ void KestrovaWindow::wirePlayback()
     const auto seekToBar = [this] (double bar)
     {
         if (analysis.measurement.barSeconds > 0.0)
-            player.seekSeconds ((bar - 1.0) * analysis.measurement.barSeconds + analysis.offset);
+            playback.player.seekSeconds ((bar - 1.0) * analysis.measurement.barSeconds + analysis.offset);
     };
     assistant.onSectionsSeek = [seekToBar] (double bar)
     {
@@ -291,12 +291,12 @@ void KestrovaWindow::wirePlayback()
     {
         logUser ("to start");
         if (analysis.measurement.barSeconds > 0.0)
-            player.seekSeconds (analysis.offset);
+            playback.player.seekSeconds (analysis.offset);
     };
     arrange.onPreviewLevelChanged = [this] (double dB)
     {
         logUser ("volume changed | " + juce::String (dB, 2));
-        player.setGainDecibels (dB);
+        playback.player.setGainDecibels (dB);
         if (settings != nullptr)
             settings->setPreviewVolumeDecibels (dB);
     };
@@ -313,19 +313,19 @@ void KestrovaWindow::wirePlayback()
     arrange.onVolumeChanging = [this] (int track, float gain)
     {
         logUser ("track audition volume changed | " + juce::String (track) + " | " + juce::String (gain, 5));
-        if (! decoded.analysisTracks.empty() || volumeRemixPending)
+        if (! decoded.analysisTracks.empty() || playback.volumeRemixPending)
             return;
         const auto now = juce::Time::getMillisecondCounter();
-        if (volumeRemixScheduled && now - volumeRemixTime < kVolumeRemixMs)
+        if (playback.volumeRemixScheduled && now - playback.volumeRemixTime < kVolumeRemixMs)
             return;
-        volumeRemixTime = now;
-        volumeRemixScheduled = volumeRemixPending = true;
+        playback.volumeRemixTime = now;
+        playback.volumeRemixScheduled = playback.volumeRemixPending = true;
         juce::WeakReference<KestrovaWindow> safe (this);
         juce::Timer::callAfterDelay (static_cast<int> (kVolumeRemixMs), [safe]
                                      {
             if (auto* window = safe.get())
             {
-                window->volumeRemixPending = false;
+                window->playback.volumeRemixPending = false;
                 window->updatePlayerMix();
             } });
     };
