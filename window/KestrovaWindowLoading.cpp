@@ -98,7 +98,7 @@ void KestrovaWindow::beginLoad (const juce::StringArray& paths, KesAudioLoader::
     {
         const auto estimate = KesLoadMeasure::decodedBytes (readable);
         const auto physical = loadState.physicalMemoryOverride > 0 ? loadState.physicalMemoryOverride
-                                                         : static_cast<std::uint64_t> (juce::SystemStats::getMemorySizeInMegabytes()) * 1048576u;
+                                                                   : static_cast<std::uint64_t> (juce::SystemStats::getMemorySizeInMegabytes()) * 1048576u;
         if (! estimate.ok || kestro::load::exceedsMemoryLimit (estimate.bytes, physical, kMemoryPercent))
         {
             const auto need = estimate.ok ? estimate.bytes : kRefusedEstimateBytes;

@@ -95,7 +95,7 @@ void KestrovaWindow::startMixBuild()
     try
     {
         playback.mixStartedGeneration = playback.mixJob.start (snapshotMixInput (true), [safe, owner] (std::uint64_t generation, BuiltMix mix)
-                                             {
+                                                               {
             auto shared = std::make_shared<BuiltMix> (std::move (mix));
             juce::MessageManager::callAsync ([safe, owner, generation, shared]
                                              {

@@ -152,7 +152,7 @@ void KestrovaWindow::appendLengthEditCheck (juce::DynamicObject& report)
     view->onTargetBarsChanged (kSecondTarget);
     rows.add ("a second target replaces the whole shelf at one length",
               shelfState.versions.size() >= 2 && everyCard ([] (const auto& card)
-                                                 { return card.targetBars == kSecondTarget && card.arrangement.endBar == kSecondTarget; }));
+                                                            { return card.targetBars == kSecondTarget && card.arrangement.endBar == kSecondTarget; }));
     finish();
 }
 

@@ -229,7 +229,7 @@ void KestrovaWindow::rebuildProposal()
     const auto id = templateIdForMenu (templateIndex);
     dropStaleHandPlan (id);
     shelfState.shownResult = KesProposal::build (analysisTracks(), analysis, s, id.toStdString(), templateChosenByHand, vocabulary, resolveTemplate (id),
-                                      handPlanLengthsFor (id));
+                                                 handPlanLengthsFor (id));
     if (shelfState.shownResult.built)
     {
         juce::Logger::writeToLog ("Proposal | built | template " + juce::String::fromUTF8 (shelfState.shownResult.note.templateId.c_str()) + " | target "
