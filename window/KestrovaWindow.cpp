@@ -18,10 +18,10 @@ KestrovaWindow::KestrovaWindow (const KesStartValues& start, const KesPaths& pat
     : windowTitle (titleWith ("demo arrangement, nothing loaded"))
     , dataPaths (pathsToUse)
 {
-    reportPath = start.reportPath;
-    restoreSessionFile = start.restoreSession;
-    gestureOverrideText = start.gestureOverride;
-    playWhileOverride = start.playWhileOverride;
+    reportRun.reportPath = start.reportPath;
+    reportRun.restoreSessionFile = start.restoreSession;
+    reportRun.gestureOverrideText = start.gestureOverride;
+    reportRun.playWhileOverride = start.playWhileOverride;
 
     // What a render or export killed half-way left beside its outputs goes first, in either mode.
     (void) KesLeftovers::sweep (dataPaths.root);
@@ -74,22 +74,22 @@ KestrovaWindow::KestrovaWindow (const KesStartValues& start, const KesPaths& pat
 KestrovaWindow::~KestrovaWindow()
 {
     // The network reads are told to end first, so that a stalled server's wait runs while the rest goes.
-    if (exampleDownload != nullptr)
-        exampleDownload->cancel();
-    if (downloadDialog != nullptr)
-        downloadDialog->cancelDownload();
-    if (updateCheck != nullptr)
-        updateCheck->cancel();
+    if (services.exampleDownload != nullptr)
+        services.exampleDownload->cancel();
+    if (services.downloadDialog != nullptr)
+        services.downloadDialog->cancelDownload();
+    if (services.updateCheck != nullptr)
+        services.updateCheck->cancel();
     saveSessionState();
     if (settings != nullptr && frame != nullptr)
         settings->write ("windowState", frame->getWindowStateAsString());
     stopTimer();
     cancelPendingUpdate();
     stopMixJob();
-    player.setPlaying (false);
-    if (audioOpen)
-        deviceManager.removeAudioCallback (&sourcePlayer);
-    sourcePlayer.setSource (nullptr);
+    playback.player.setPlaying (false);
+    if (playback.audioOpen)
+        playback.deviceManager.removeAudioCallback (&playback.sourcePlayer);
+    playback.sourcePlayer.setSource (nullptr);
     if (loadCancel != nullptr)
         loadCancel->exchange (true);
     // The frame shows the main view, which paints in the look: they go before the look is taken back.
@@ -99,7 +99,7 @@ KestrovaWindow::~KestrovaWindow()
     mainView.reset();
     // The installer box goes before the look is given back (which would lay it out around the gone view);
     // its download, told to stop at the top, has had the views' teardown to end its read.
-    downloadDialog.reset();
+    services.downloadDialog.reset();
     if (previousLook != nullptr)
         juce::LookAndFeel::setDefaultLookAndFeel (previousLook);
     // The members go in reverse order; the load future, declared last, waits for its task first, then

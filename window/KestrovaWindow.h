@@ -148,9 +148,9 @@ public:
     /** Adds one card of another template of the vocabulary, length and depth; at most tries builds. */
     void rollWildVersion (int tries);
     // Read by tests and report mode.
-    [[nodiscard]] std::size_t undoDepth() const noexcept { return shelfHistory.size(); }
-    [[nodiscard]] const ShelfSnapshot* newestUndoSnapshot() const noexcept { return shelfHistory.newest(); }
-    [[nodiscard]] const juce::String& diceTileSentence() const noexcept { return diceTileText; }
+    [[nodiscard]] std::size_t undoDepth() const noexcept { return shelfState.shelfHistory.size(); }
+    [[nodiscard]] const ShelfSnapshot* newestUndoSnapshot() const noexcept { return shelfState.shelfHistory.newest(); }
+    [[nodiscard]] const juce::String& diceTileSentence() const noexcept { return shelfState.diceTileText; }
     [[nodiscard]] std::int64_t upcomingDiceSeed() const noexcept { return nextDiceSeed; }
     [[nodiscard]] kestro::gestures::Gestures gesturesFor (const kestro::proposal::Result& proposal) const;
     /** Rebuilds the template menu: own templates, the built-in groups, a heading and the song forms. */
@@ -255,7 +255,7 @@ public:
         bool afterTemplateEdit = false;
     };
     /** The reselect record the next shelf build takes; none when no card waits to be found again. */
-    [[nodiscard]] const std::optional<Reselect>& waitingReselect() const noexcept { return pendingReselect; }
+    [[nodiscard]] const std::optional<Reselect>& waitingReselect() const noexcept { return shelfState.pendingReselect; }
     void dropStaleHandPlan (const juce::String& templateId);
     /** A new song fills the arrange screen: the last song's hand plan (reason "song"), card to find
         again, custom track order and solo go, so that nothing of it shows on the new one. */
@@ -310,12 +310,12 @@ public:
 
     // Read by tests and the report.
     [[nodiscard]] const KesAnalysis::Result& analysisResult() const noexcept { return analysis; }
-    [[nodiscard]] const std::vector<KesStoredVersion>& shelf() const noexcept { return versions; }
-    [[nodiscard]] int shownCard() const noexcept { return shownVersion; }
-    [[nodiscard]] bool isReportMode() const noexcept { return reportPath.isNotEmpty(); }
+    [[nodiscard]] const std::vector<KesStoredVersion>& shelf() const noexcept { return shelfState.versions; }
+    [[nodiscard]] int shownCard() const noexcept { return shelfState.shownVersion; }
+    [[nodiscard]] bool isReportMode() const noexcept { return reportRun.reportPath.isNotEmpty(); }
     [[nodiscard]] bool hasDatabase() const noexcept { return database != nullptr; }
     [[nodiscard]] bool quitWasRequested() const noexcept { return quitRequested; }
-    [[nodiscard]] const KesPlayer& getPlayer() const noexcept { return player; }
+    [[nodiscard]] const KesPlayer& getPlayer() const noexcept { return playback.player; }
 
     /** The analysis has hypotheses, a valid measurement, sections and a valid diagnosis. */
     [[nodiscard]] static bool isComplete (const KesAnalysis::Result& analysis);
@@ -327,7 +327,7 @@ public:
 
     // Memory guard of the load road (KestrovaWindowLoading.cpp).
     /** Replaces the machine's physical memory in bytes that the guard weighs a load against; 0 asks the system. */
-    void setPhysicalMemoryBytes (std::uint64_t bytes) noexcept { physicalMemoryOverride = bytes; }
+    void setPhysicalMemoryBytes (std::uint64_t bytes) noexcept { loadState.physicalMemoryOverride = bytes; }
 
     // Exports and small file workflows (KestrovaWindowExports.cpp, KestrovaWindowProjectExport.cpp,
     // KestrovaWindowDiagnostics.cpp). The Export button calls chooseExport with itself as target.
@@ -380,12 +380,12 @@ public:
         the installer goes to downloadsFolder (empty: home / "Downloads"). Set before the first timer tick. */
     void useDownloadServer (const juce::String& serverBase, const juce::File& downloadsFolder = {});
     /** The one update check of the window, null when none runs or ran. */
-    [[nodiscard]] const UpdateCheck* runningUpdateCheck() const noexcept { return updateCheck.get(); }
+    [[nodiscard]] const UpdateCheck* runningUpdateCheck() const noexcept { return services.updateCheck.get(); }
     /** The installer download dialog the window keeps; null when none was opened. */
-    [[nodiscard]] KesUpdateDownloadDialog* updateDialog() const noexcept { return downloadDialog.get(); }
+    [[nodiscard]] KesUpdateDownloadDialog* updateDialog() const noexcept { return services.downloadDialog.get(); }
     /** The examples folder below the data folder; empty in report mode. */
-    [[nodiscard]] const juce::File& getExamplesFolder() const noexcept { return examplesFolder; }
-    [[nodiscard]] bool exampleDownloadRunning() const noexcept { return exampleDownload != nullptr; }
+    [[nodiscard]] const juce::File& getExamplesFolder() const noexcept { return services.examplesFolder; }
+    [[nodiscard]] bool exampleDownloadRunning() const noexcept { return services.exampleDownload != nullptr; }
     /** Replaces how boxes, dialogs and progress windows are shown (tests answer them). */
     void setBoxes (std::unique_ptr<KesWindowBoxes> replacement) { boxes = std::move (replacement); }
     [[nodiscard]] KesWindowBoxes& windowBoxes() const noexcept { return *boxes; }
@@ -568,7 +568,7 @@ private:
         int depth = 0;
     };
     /** The recipe the window shows now. */
-    [[nodiscard]] VersionRecipe shownRecipe() const noexcept { return { templateIndex, rebuildFully, targetBars, diceSeed, breakdownDepth }; }
+    [[nodiscard]] VersionRecipe shownRecipe() const noexcept { return { templateIndex, rebuildFully, targetBars, shelfState.diceSeed, shelfState.breakdownDepth }; }
     /** The card of this recipe gets the arrangement, or a new card is added (the oldest dropped past limit); returns its 1-based number. */
     int rememberVersion (const VersionRecipe& recipe, const kestro::proposal::Result& arrangement, int limit);
     void appendLoopVoicingCard();
@@ -782,18 +782,6 @@ private:
     std::int64_t cacheBytesWritten = 0;
     std::int64_t cacheEntryBytes = 0;
 
-    // Load state.
-    std::uint64_t physicalMemoryOverride = 0; // bytes; 0: the system's figure
-    juce::StringArray lastLoadPaths;
-    juce::StringArray skippedBeforeLoad; // files of the running load left out before it started, with why
-    KesAudioLoader::Mode lastLoadMode = KesAudioLoader::Mode::stems;
-    juce::String loadingName;
-    double nameTempoHint = 0.0;
-    double loadStart = 0.0;
-    std::shared_ptr<std::atomic<std::uint64_t>> progressWord = std::make_shared<std::atomic<std::uint64_t>> (0);
-    juce::String lastProgressTitle;
-    std::int64_t folderId = 0;
-    bool reopening = false;
     struct PendingReanalysis
     {
         bool useGrid = false;
@@ -801,13 +789,30 @@ private:
         double offset = 0.0;
         int beat = -1;
     };
-    std::optional<PendingReanalysis> pendingReanalysis;
-    // The grid the running re-analysis measures on, the one the shown analysis was measured on when
-    // the user set it, and whether the running job re-measures a reopened folder on its stored grid.
-    std::optional<KesSessionState::Grid> gridAsked, handGrid;
-    bool reopenOnStoredGrid = false;
-    bool windowFillsArrange = false; // the window itself refills the arrange screen: its axis and kept solo are not the user's
-    std::vector<std::pair<int, KestrovaLookAndFeel::Role>> pendingRoleChanges;
+    // The load road's state (KestrovaWindowLoading.cpp): what the running or last load was asked
+    // for, its progress, and the re-analysis waiting for it.
+    struct LoadState
+    {
+        std::uint64_t physicalMemoryOverride = 0; // bytes; 0: the system's figure
+        juce::StringArray lastLoadPaths;
+        juce::StringArray skippedBeforeLoad; // files of the running load left out before it started, with why
+        KesAudioLoader::Mode lastLoadMode = KesAudioLoader::Mode::stems;
+        juce::String loadingName;
+        double nameTempoHint = 0.0;
+        double loadStart = 0.0;
+        std::shared_ptr<std::atomic<std::uint64_t>> progressWord = std::make_shared<std::atomic<std::uint64_t>> (0);
+        juce::String lastProgressTitle;
+        std::int64_t folderId = 0;
+        bool reopening = false;
+        std::optional<PendingReanalysis> pendingReanalysis;
+        // The grid the running re-analysis measures on, the one the shown analysis was measured on when
+        // the user set it, and whether the running job re-measures a reopened folder on its stored grid.
+        std::optional<KesSessionState::Grid> gridAsked, handGrid;
+        bool reopenOnStoredGrid = false;
+        bool windowFillsArrange = false; // the window itself refills the arrange screen: its axis and kept solo are not the user's
+        std::vector<std::pair<int, KestrovaLookAndFeel::Role>> pendingRoleChanges;
+    };
+    LoadState loadState;
 
     // Session.
     KesSessionState storedSession;
@@ -861,51 +866,46 @@ private:
     kestro::proposal::Template pendingCardTemplate;
     bool pendingCardEnergyMeasured = false;
 
-    // Version shelf.
-    bool shownOnce = false; // a load clears it: the first shelf after a load shows "Original"
-    bool buildingShelf = false;
-    kestro::proposal::Result shownResult; // the proposal a shelf build or a roll is about to remember
-    std::int64_t diceSeed = 0; // recipe of the shown card
-    int breakdownDepth = 0;
-    juce::String diceTileText;
-    bool deleting = false;
-    KesVersionHistory<ShelfSnapshot> shelfHistory;
-    std::optional<ShelfSnapshot> rememberedShelf; // the shelf as last shown, for the next undo step
-    std::optional<Reselect> pendingReselect;
-    std::vector<KesStoredVersion> versions;
-    int shownVersion = 0;
-    int nextVersionNumber = 1;
-    std::size_t versionCandidates = 0;
-    int shelfBuilds = 0;
-    KesGestureOverrides gestureOverrides;
-    kestro::gestures::Gestures currentGestures;
+    // The version shelf and its undo history (KestrovaWindowVersions.cpp, KestrovaWindowShelf.cpp,
+    // KestrovaWindowDice.cpp, KestrovaWindowUndo.cpp): the cards, the shown one and its recipe.
+    struct ShelfState
+    {
+        bool shownOnce = false; // a load clears it: the first shelf after a load shows "Original"
+        bool buildingShelf = false;
+        kestro::proposal::Result shownResult; // the proposal a shelf build or a roll is about to remember
+        std::int64_t diceSeed = 0; // recipe of the shown card
+        int breakdownDepth = 0;
+        juce::String diceTileText;
+        bool deleting = false;
+        KesVersionHistory<ShelfSnapshot> shelfHistory;
+        std::optional<ShelfSnapshot> rememberedShelf; // the shelf as last shown, for the next undo step
+        std::optional<Reselect> pendingReselect;
+        std::vector<KesStoredVersion> versions;
+        int shownVersion = 0;
+        int nextVersionNumber = 1;
+        std::size_t versionCandidates = 0;
+        int shelfBuilds = 0;
+        KesGestureOverrides gestureOverrides;
+        kestro::gestures::Gestures currentGestures;
+    };
+    ShelfState shelfState;
 
-    // Report mode.
-    juce::String reportPath, renderPath, secondPiecePath, reportVocabulary, reportTemplate;
-    juce::String reportGestures, dragBoundary, editorClosed, restoreSessionFile, gestureOverrideText;
-    bool reportNoMove = false, reportRebuild = false, playWhileOverride = false;
     bool startFailed = false;
     bool quitRequested = false;
-    int loadsDone = 0;
-    juce::String firstSong;
-    std::int64_t firstShownSeed = 0;
-    juce::String firstShownDepth;
-    juce::String lastSwapMode;
+    // Report mode (KestrovaWindowReport*.cpp, KestrovaWindowRender.cpp): what the start values asked
+    // for and what the run has done so far; an empty report path means an ordinary run.
+    struct ReportRunState
+    {
+        juce::String reportPath, renderPath, secondPiecePath, reportVocabulary, reportTemplate;
+        juce::String reportGestures, dragBoundary, editorClosed, restoreSessionFile, gestureOverrideText;
+        bool reportNoMove = false, reportRebuild = false, playWhileOverride = false;
+        int loadsDone = 0;
+        juce::String firstSong;
+        std::int64_t firstShownSeed = 0;
+        juce::String firstShownDepth;
+    };
+    ReportRunState reportRun;
 
-    // Playback.
-    KesPlayer player;
-    juce::AudioDeviceManager deviceManager;
-    KesCountingSourcePlayer sourcePlayer;
-    bool audioOpen = false; // the source player is the device manager's callback
-    KesAudioWatch audioWatch;
-    double nextAudioRetryMs = 0.0;
-    bool userClick = false;
-    bool previewClick = false;
-    double rangeEnd = -1.0; // seconds; negative: no range
-    bool restartGridPreview = false; // the downbeat changed while the grid preview played
-    KesMixJob mixJob;
-
-    // Mix requests and play wishes (KestrovaWindowMix.cpp, KestrovaWindowPlayback.cpp).
     struct PlayWish
     {
         int kind = 0; // 0 none, 1 arrange, 2 play all, 3 section, 4 range
@@ -914,22 +914,41 @@ private:
         double toBar = 0.0;
         std::uint64_t generation = 0; // of the build it waits for; 0: not started yet
     };
-    PlayWish playWish;
-    int playMode = 0; // 1 grid preview, 2 play all, 3 arrange, 4 section
-    bool mixRequested = false;
-    bool mixPendingShown = false;
-    std::uint64_t mixPendingToken = 0;
-    int mixCoalesced = 0;
-    double mixRequestTime = 0.0; // high-resolution milliseconds
-    double mixBuildStart = 0.0;
-    std::uint64_t mixStartedGeneration = 0;
-    std::uint64_t mixInstalledGeneration = 0;
-    bool lastMixValid = false;
-    bool lastMixFromProposal = false;
-    double lastMixSecondsPerBar = 0.0;
-    double lastMixOffset = 0.0;
-    bool volumeRemixPending = false, volumeRemixScheduled = false;
-    juce::uint32 volumeRemixTime = 0;
+    // Playback and the mix requests that feed it (KestrovaWindowPlayback.cpp, KestrovaWindowMix.cpp,
+    // KestrovaWindowAudioDevice.cpp): the player with its device and what it was asked to play.
+    struct PlaybackState
+    {
+        KesPlayer player;
+        juce::AudioDeviceManager deviceManager;
+        KesCountingSourcePlayer sourcePlayer;
+        bool audioOpen = false; // the source player is the device manager's callback
+        KesAudioWatch audioWatch;
+        double nextAudioRetryMs = 0.0;
+        bool userClick = false;
+        bool previewClick = false;
+        double rangeEnd = -1.0; // seconds; negative: no range
+        bool restartGridPreview = false; // the downbeat changed while the grid preview played
+        KesMixJob mixJob;
+        PlayWish playWish;
+        int playMode = 0; // 1 grid preview, 2 play all, 3 arrange, 4 section
+        bool mixRequested = false;
+        bool mixPendingShown = false;
+        std::uint64_t mixPendingToken = 0;
+        int mixCoalesced = 0;
+        double mixRequestTime = 0.0; // high-resolution milliseconds
+        double mixBuildStart = 0.0;
+        std::uint64_t mixStartedGeneration = 0;
+        std::uint64_t mixInstalledGeneration = 0;
+        bool lastMixValid = false;
+        bool lastMixFromProposal = false;
+        double lastMixSecondsPerBar = 0.0;
+        double lastMixOffset = 0.0;
+        bool volumeRemixPending = false, volumeRemixScheduled = false;
+        juce::uint32 volumeRemixTime = 0;
+        juce::String lastSwapMode;
+    };
+    PlaybackState playback;
+
     // Lives as long as the window; jobs hold it weakly and deliver only while it is alive.
     std::shared_ptr<int> ownerToken = std::make_shared<int> (0);
 
@@ -954,32 +973,36 @@ private:
     std::unique_ptr<KesMainView> mainView;
     std::unique_ptr<Frame> frame;
 
-    // Loopcloud import.
-    juce::File lcSessionFile;
-    juce::String lcRememberedSession, lcRememberedFolder;
-    bool loadFromLoopcloud = false;
-    bool lcChooserOpen = false;
-    juce::StringArray lcMissing, lcNotes;
     struct LoopcloudCounters
     {
         std::atomic<int> done{ 0 };
         std::atomic<int> total{ 0 };
     };
-    std::shared_ptr<LoopcloudCounters> lcCounters = std::make_shared<LoopcloudCounters>();
-    std::shared_ptr<KesLcImport::Host> lcHost; // made on first use; shared so that its type may stay incomplete here
+    // The services beside the song: Loopcloud import (KestrovaWindowLoopcloud.cpp), the update check
+    // (KestrovaWindowUpdates.cpp) and the example songs (KestrovaWindowExamples.cpp). Declared after
+    // the frame and the views: the check and the dialog go before the views they report to.
+    struct ServicesState
+    {
+        juce::File lcSessionFile;
+        juce::String lcRememberedSession, lcRememberedFolder;
+        bool loadFromLoopcloud = false;
+        bool lcChooserOpen = false;
+        juce::StringArray lcMissing, lcNotes;
+        std::shared_ptr<LoopcloudCounters> lcCounters = std::make_shared<LoopcloudCounters>();
+        std::shared_ptr<KesLcImport::Host> lcHost; // made on first use; shared so that its type may stay incomplete here
 
-    // Window chrome.
-    bool updateCheckStarted = false;
-    juce::String serverBaseForTests;
-    juce::File downloadsFolderForTests;
-    juce::File examplesFolder;
-    std::vector<int> exampleStates; // one stored tile state per example
-    int exampleIndex = -1;
-    // The check and the dialog go before the frame and the views they report to.
-    std::unique_ptr<UpdateCheck> updateCheck;
-    std::unique_ptr<KesUpdateDownloadDialog> downloadDialog;
-    std::unique_ptr<KesExampleDownload> exampleDownload;
-    KesExamples::Running shownExampleRun; // the download's state the tiles show
+        bool updateCheckStarted = false;
+        juce::String serverBaseForTests;
+        juce::File downloadsFolderForTests;
+        juce::File examplesFolder;
+        std::vector<int> exampleStates; // one stored tile state per example
+        int exampleIndex = -1;
+        std::unique_ptr<UpdateCheck> updateCheck;
+        std::unique_ptr<KesUpdateDownloadDialog> downloadDialog;
+        std::unique_ptr<KesExampleDownload> exampleDownload;
+        KesExamples::Running shownExampleRun; // the download's state the tiles show
+    };
+    ServicesState services;
 
     // Jobs, last so that they go first: destroying a future waits for its task.
     std::unique_ptr<KesTrackDragJob> trackDragJob;

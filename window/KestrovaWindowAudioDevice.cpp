@@ -10,13 +10,13 @@ constexpr double kAudioRetryMs = 2000.0;
 
 bool KestrovaWindow::hasOutputChannels()
 {
-    auto* device = deviceManager.getCurrentAudioDevice();
+    auto* device = playback.deviceManager.getCurrentAudioDevice();
     return device != nullptr && device->getActiveOutputChannels().countNumberOfSetBits() > 0;
 }
 
 juce::String KestrovaWindow::noOutputsText()
 {
-    auto* device = deviceManager.getCurrentAudioDevice();
+    auto* device = playback.deviceManager.getCurrentAudioDevice();
     return TRANS ("The audio device DEVICE opened without output channels. Playback is silent until another device is chosen in the settings.")
         .replace ("DEVICE", device != nullptr ? device->getName() : juce::String());
 }
@@ -24,16 +24,16 @@ juce::String KestrovaWindow::noOutputsText()
 void KestrovaWindow::watchAudio()
 {
     const double now = juce::Time::getMillisecondCounterHiRes();
-    auto* device = deviceManager.getCurrentAudioDevice();
-    switch (audioWatch.update (sourcePlayer.callbackCount(), now, audioOpen && device != nullptr))
+    auto* device = playback.deviceManager.getCurrentAudioDevice();
+    switch (playback.audioWatch.update (playback.sourcePlayer.callbackCount(), now, playback.audioOpen && device != nullptr))
     {
         case KesAudioChange::lost:
         {
             const auto name = device->getName();
             juce::Logger::writeToLog ("Audio | device lost | " + name + " | no callback for " + juce::String (KesAudioWatch::kSilentMs / 1000.0)
                                       + " s; the program goes on and opens it again until it plays");
-            deviceManager.closeAudioDevice();
-            nextAudioRetryMs = now + kAudioRetryMs;
+            playback.deviceManager.closeAudioDevice();
+            playback.nextAudioRetryMs = now + kAudioRetryMs;
             boxes->warning (TRANS ("Audio output unavailable"),
                             TRANS ("The audio device DEVICE stopped. Kestrova goes on working; playback is heard again as soon as the device is back or another one is chosen in the settings.")
                                 .replace ("DEVICE", name));
@@ -48,11 +48,11 @@ void KestrovaWindow::watchAudio()
             break;
     }
 
-    if (! audioWatch.lost || deviceManager.getCurrentAudioDevice() != nullptr || now < nextAudioRetryMs)
+    if (! playback.audioWatch.lost || playback.deviceManager.getCurrentAudioDevice() != nullptr || now < playback.nextAudioRetryMs)
         return;
-    nextAudioRetryMs = now + kAudioRetryMs;
-    deviceManager.restartLastAudioDevice();
+    playback.nextAudioRetryMs = now + kAudioRetryMs;
+    playback.deviceManager.restartLastAudioDevice();
     // A server that is still away gives a device without outputs: closed again, tried again later.
-    if (deviceManager.getCurrentAudioDevice() != nullptr && ! hasOutputChannels())
-        deviceManager.closeAudioDevice();
+    if (playback.deviceManager.getCurrentAudioDevice() != nullptr && ! hasOutputChannels())
+        playback.deviceManager.closeAudioDevice();
 }

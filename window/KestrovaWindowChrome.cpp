@@ -140,8 +140,8 @@ void KestrovaWindow::checkForUpdatesFromAbout (std::function<void (const juce::S
 {
     juce::WeakReference<KestrovaWindow> self (this);
     // A new check replaces (and so stops) an earlier one.
-    updateCheck.reset();
-    updateCheck = std::make_unique<UpdateCheck> (
+    services.updateCheck.reset();
+    services.updateCheck = std::make_unique<UpdateCheck> (
         juce::String (KesAppVersion::number()),
         [self, showResult] (UpdateCheck::Result result)
         {

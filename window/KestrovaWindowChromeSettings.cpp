@@ -36,14 +36,14 @@ double folderGigabytes (const juce::File& folder)
 
 juce::StringArray KestrovaWindow::outputDeviceNames() const
 {
-    if (auto* type = deviceManager.getCurrentDeviceTypeObject())
+    if (auto* type = playback.deviceManager.getCurrentDeviceTypeObject())
         return type->getDeviceNames (false);
     return {};
 }
 
 juce::String KestrovaWindow::currentDeviceName() const
 {
-    if (auto* device = deviceManager.getCurrentAudioDevice())
+    if (auto* device = playback.deviceManager.getCurrentAudioDevice())
         return device->getName();
     return {};
 }
@@ -121,7 +121,7 @@ void KestrovaWindow::resetSettingsToDefaults()
     applyScale (1.0);
     rememberScale();
 
-    player.setGainDecibels (0.0);
+    playback.player.setGainDecibels (0.0);
     mainView->arrangeView().transport.levelSlider.setValue (0.0, juce::dontSendNotification);
     mainView->arrangeView().transport.repaint();
     mainView->tooltips().setEnabled (true);
@@ -187,12 +187,12 @@ void KestrovaWindow::applySettingChange (const KesSettingsWindow::Row& changed, 
         const auto names = outputDeviceNames();
         if (chosen < 0 || chosen >= names.size())
             return;
-        auto setup = deviceManager.getAudioDeviceSetup();
+        auto setup = playback.deviceManager.getAudioDeviceSetup();
         setup.outputDeviceName = names[chosen];
         // A device that cannot be opened keeps the previous one; its error is not shown.
-        (void) deviceManager.setAudioDeviceSetup (setup, true);
+        (void) playback.deviceManager.setAudioDeviceSetup (setup, true);
         if (settings != nullptr)
-            if (const auto state = deviceManager.createStateXml())
+            if (const auto state = playback.deviceManager.createStateXml())
                 settings->setAudioDeviceState (state->toString());
     }
     else if (key == "Data folder")
@@ -279,7 +279,7 @@ void KestrovaWindow::applySettingChange (const KesSettingsWindow::Row& changed, 
     else if (key == "Preview volume")
     {
         const double gain = KesSettingsPages::volumeDecibels (changed.sliderValue);
-        player.setGainDecibels (gain);
+        playback.player.setGainDecibels (gain);
         mainView->arrangeView().transport.levelSlider.setValue (gain, juce::dontSendNotification);
         mainView->arrangeView().transport.repaint();
         mainView->settingsWindow().setRowValueText (page, group, rowIndex, KesSettingsPages::volumeText (gain));

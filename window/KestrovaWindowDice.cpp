@@ -12,7 +12,7 @@ constexpr int kDepths = 3;
 
 void KestrovaWindow::sayOnDiceTile (const juce::String& text)
 {
-    diceTileText = text;
+    shelfState.diceTileText = text;
     if (mainView != nullptr)
         mainView->arrangeView().showMoreVersionsNotice (text);
 }
@@ -31,9 +31,9 @@ void KestrovaWindow::refuseRoll (bool similar)
 
 bool KestrovaWindow::diceBaseCard (KesStoredVersion& out, bool similar)
 {
-    if (shelfCanBuild() && decoded.analysisTracks.empty() && ! versions.empty())
+    if (shelfCanBuild() && decoded.analysisTracks.empty() && ! shelfState.versions.empty())
     {
-        const int count = static_cast<int> (versions.size());
+        const int count = static_cast<int> (shelfState.versions.size());
         if (count >= kMostShelfCards)
         {
             logDice ("shelf full | " + juce::String (count) + " cards");
@@ -41,7 +41,7 @@ bool KestrovaWindow::diceBaseCard (KesStoredVersion& out, bool similar)
             return false;
         }
         const auto* shown = shownShelfCard();
-        out = shown != nullptr ? *shown : versions.front();
+        out = shown != nullptr ? *shown : shelfState.versions.front();
         if (! out.identityWithheld)
             return true;
         logDice ("blind trial shelf, nothing rolled");
@@ -55,7 +55,7 @@ bool KestrovaWindow::diceBaseCard (KesStoredVersion& out, bool similar)
 
 bool KestrovaWindow::isNewOnShelf (const kestro::proposal::Result& result) const
 {
-    return result.built && std::none_of (versions.begin(), versions.end(), [&result] (const KesStoredVersion& card)
+    return result.built && std::none_of (shelfState.versions.begin(), shelfState.versions.end(), [&result] (const KesStoredVersion& card)
                                          { return KesProposal::sameResult (card.arrangement, result); });
 }
 
@@ -63,19 +63,19 @@ int KestrovaWindow::appendRolledVersion (const juce::String& templateId, int bar
                                          kestro::proposal::Result result, bool wild)
 {
     storeShownOverrides();
-    gestureOverrides = {};
+    shelfState.gestureOverrides = {};
 
     templateIndex = menuIndexForId (templateId);
     rebuildFully = rebuild;
-    diceSeed = seed;
-    breakdownDepth = depth;
-    shownResult = std::move (result);
-    const int card = rememberVersion ({ templateIndex, rebuild, bars, seed, depth }, shownResult, kMostShelfCards);
+    shelfState.diceSeed = seed;
+    shelfState.breakdownDepth = depth;
+    shelfState.shownResult = std::move (result);
+    const int card = rememberVersion ({ templateIndex, rebuild, bars, seed, depth }, shelfState.shownResult, kMostShelfCards);
 
-    auto& added = versions[static_cast<std::size_t> (card - 1)];
+    auto& added = shelfState.versions[static_cast<std::size_t> (card - 1)];
     added.rolled = true;
     added.wild = wild;
-    shownVersion = card;
+    shelfState.shownVersion = card;
     updateVersions();
     if (mainView != nullptr)
         mainView->arrangeView().revealVersionCard (card);
@@ -84,7 +84,7 @@ int KestrovaWindow::appendRolledVersion (const juce::String& templateId, int bar
 
 void KestrovaWindow::rollSimilarVersion (int tries)
 {
-    diceTileText = {};
+    shelfState.diceTileText = {};
     KesStoredVersion base;
     if (! diceBaseCard (base, true))
         return;
@@ -110,7 +110,7 @@ void KestrovaWindow::rollSimilarVersion (int tries)
 
 void KestrovaWindow::rollWildVersion (int tries)
 {
-    diceTileText = {};
+    shelfState.diceTileText = {};
     KesStoredVersion base;
     if (! diceBaseCard (base, false))
         return;
@@ -157,7 +157,7 @@ void KestrovaWindow::rollWildVersion (int tries)
 
 bool KestrovaWindow::canDeleteVersion (int card) const
 {
-    const int count = static_cast<int> (versions.size());
+    const int count = static_cast<int> (shelfState.versions.size());
     return shelfCanBuild() && card >= 1 && count > 1 && count >= card;
 }
 
@@ -168,27 +168,27 @@ void KestrovaWindow::deleteVersion (int card)
         juce::Logger::writeToLog ("Proposal | delete version refused | " + juce::String (card));
         return;
     }
-    juce::Logger::writeToLog ("User | delete version | " + versions[static_cast<std::size_t> (card - 1)].label);
+    juce::Logger::writeToLog ("User | delete version | " + shelfState.versions[static_cast<std::size_t> (card - 1)].label);
     storeShownOverrides();
     // The remembered shelf keeps the hand edits made since, so that an undo brings them back too.
-    if (rememberedShelf.has_value() && rememberedShelf->shelf.size() == versions.size())
-        for (std::size_t i = 0; i < versions.size(); ++i)
-            rememberedShelf->shelf[i].gestureOverrides = versions[i].gestureOverrides;
+    if (shelfState.rememberedShelf.has_value() && shelfState.rememberedShelf->shelf.size() == shelfState.versions.size())
+        for (std::size_t i = 0; i < shelfState.versions.size(); ++i)
+            shelfState.rememberedShelf->shelf[i].gestureOverrides = shelfState.versions[i].gestureOverrides;
 
-    versions.erase (versions.begin() + (card - 1));
-    if (card == shownVersion)
+    shelfState.versions.erase (shelfState.versions.begin() + (card - 1));
+    if (card == shelfState.shownVersion)
     {
-        shownVersion = card == 1 ? 1 : card - 1;
+        shelfState.shownVersion = card == 1 ? 1 : card - 1;
         reloadShownOverrides();
     }
-    else if (card < shownVersion)
+    else if (card < shelfState.shownVersion)
     {
-        --shownVersion;
+        --shelfState.shownVersion;
     }
 
-    deleting = true;
+    shelfState.deleting = true;
     updateVersions();
-    deleting = false;
+    shelfState.deleting = false;
     scheduleSessionStateSave();
     sayOnDiceTile (TRANS ("Version deleted"));
 }

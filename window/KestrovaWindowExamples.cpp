@@ -16,15 +16,15 @@ void KestrovaWindow::refreshExampleTiles()
     if (mainView == nullptr)
         return;
     KesExamples::Running running;
-    if (exampleDownload != nullptr)
+    if (services.exampleDownload != nullptr)
     {
-        const auto snapshot = exampleDownload->read();
+        const auto snapshot = services.exampleDownload->read();
         if (snapshot.state == KesExampleDownload::running)
-            running = { exampleIndex, snapshot.received, snapshot.fileNumber };
+            running = { services.exampleIndex, snapshot.received, snapshot.fileNumber };
     }
-    shownExampleRun = running;
+    services.shownExampleRun = running;
     std::vector<KesExampleTiles::Tile> shown;
-    for (const auto& tile : KesExamples::tiles (examplesFolder, exampleStates, running))
+    for (const auto& tile : KesExamples::tiles (services.examplesFolder, services.exampleStates, running))
         shown.push_back ({ tile.title, tile.line, tile.hoverLine, tile.sizeText, static_cast<KesExampleTiles::State> (tile.state),
                            static_cast<KesExampleTiles::Icon> (tile.icon), tile.progress });
     mainView->assistantView().setExampleTiles (std::move (shown));
@@ -32,53 +32,53 @@ void KestrovaWindow::refreshExampleTiles()
 
 void KestrovaWindow::loadExample (const KesExamples::Example& example)
 {
-    beginLoad (KesAppPresentation::normaliseStemInput ({ KesExamples::folderFor (examplesFolder, example).getFullPathName() }),
+    beginLoad (KesAppPresentation::normaliseStemInput ({ KesExamples::folderFor (services.examplesFolder, example).getFullPathName() }),
                example.kind == "fulltrack" ? KesAudioLoader::Mode::fullMix : KesAudioLoader::Mode::stems);
 }
 
 void KestrovaWindow::chooseExample (int index)
 {
     const auto& all = KesExamples::catalogue();
-    if (examplesFolder == juce::File() || index < 0 || index >= static_cast<int> (all.size()) || exampleDownload != nullptr)
+    if (services.examplesFolder == juce::File() || index < 0 || index >= static_cast<int> (all.size()) || services.exampleDownload != nullptr)
         return;
     const auto& example = all[static_cast<std::size_t> (index)];
     if (! example.available)
         return;
-    if (KesExamples::isOnDisk (examplesFolder, example))
+    if (KesExamples::isOnDisk (services.examplesFolder, example))
     {
         loadExample (example);
         return;
     }
-    (void) examplesFolder.createDirectory();
-    exampleIndex = index;
-    exampleDownload = std::make_unique<KesExampleDownload> (examplesFolder, example, downloadServer());
-    exampleDownload->start();
+    (void) services.examplesFolder.createDirectory();
+    services.exampleIndex = index;
+    services.exampleDownload = std::make_unique<KesExampleDownload> (services.examplesFolder, example, downloadServer());
+    services.exampleDownload->start();
     refreshExampleTiles();
 }
 
 void KestrovaWindow::cancelExampleDownload()
 {
-    if (exampleDownload != nullptr)
-        exampleDownload->cancel();
+    if (services.exampleDownload != nullptr)
+        services.exampleDownload->cancel();
 }
 
 void KestrovaWindow::pollExampleDownload()
 {
-    if (exampleDownload == nullptr)
+    if (services.exampleDownload == nullptr)
         return;
-    const auto snapshot = exampleDownload->read();
+    const auto snapshot = services.exampleDownload->read();
     if (snapshot.state == KesExampleDownload::running)
     {
         // The tiles, and the disk behind them, are looked at again only when the download has moved on.
-        if (exampleIndex != shownExampleRun.index || snapshot.received != shownExampleRun.received || snapshot.fileNumber != shownExampleRun.fileNumber)
+        if (services.exampleIndex != services.shownExampleRun.index || snapshot.received != services.shownExampleRun.received || snapshot.fileNumber != services.shownExampleRun.fileNumber)
             refreshExampleTiles();
         return;
     }
-    exampleDownload.reset();
-    const int index = std::exchange (exampleIndex, -1);
-    if (index < 0 || index >= static_cast<int> (exampleStates.size()))
+    services.exampleDownload.reset();
+    const int index = std::exchange (services.exampleIndex, -1);
+    if (index < 0 || index >= static_cast<int> (services.exampleStates.size()))
         return refreshExampleTiles();
-    auto& stored = exampleStates[static_cast<std::size_t> (index)];
+    auto& stored = services.exampleStates[static_cast<std::size_t> (index)];
     if (snapshot.state == KesExampleDownload::finished)
         stored = kOnDisk;
     else if (snapshot.state == KesExampleDownload::cancelled)

@@ -93,7 +93,7 @@ void KestrovaWindow::forgetLastSong()
         lastResetReason = "song";
         handPlan = {};
     }
-    pendingReselect.reset();
+    shelfState.pendingReselect.reset();
     if (mainView == nullptr)
         return;
     auto& arrange = mainView->arrangeView();
@@ -225,16 +225,16 @@ void KestrovaWindow::rememberShownCardForReselect()
     record.breakdownDepth = card->depth;
     record.targetBars = card->targetBars;
     record.afterTemplateEdit = false;
-    pendingReselect = record;
+    shelfState.pendingReselect = record;
 }
 
 int KestrovaWindow::findReselectedCard (const Reselect& reselect) const
 {
     if (! reselect.active)
         return 0;
-    for (std::size_t i = 0; i < versions.size(); ++i)
+    for (std::size_t i = 0; i < shelfState.versions.size(); ++i)
     {
-        const auto& card = versions[i];
+        const auto& card = shelfState.versions[i];
         if (takesHandDrawnSections (card) && card.seed == reselect.diceSeed && card.depth == reselect.breakdownDepth
             && card.targetBars == reselect.targetBars)
             return static_cast<int> (i) + 1;

@@ -50,19 +50,19 @@ void KestrovaWindow::beginLoad (const juce::StringArray& paths, KesAudioLoader::
         return;
     ++loadCounter; // prepared reverse swells of an earlier load never match this one
     // Only the load of a Loopcloud render keeps the session it came from.
-    if (! loadFromLoopcloud)
+    if (! services.loadFromLoopcloud)
     {
-        lcRememberedSession.clear();
-        lcRememberedFolder.clear();
+        services.lcRememberedSession.clear();
+        services.lcRememberedFolder.clear();
     }
-    loadFromLoopcloud = false;
+    services.loadFromLoopcloud = false;
 
     // A report run that cannot start its load still ends in a report.
     const auto refuse = [this] (const juce::String& title, const juce::String& text)
     {
         boxes->warning (title, text);
         if (isReportMode())
-            writeReportAndQuit (decoded, analysis, songName, text, false, lastLoadMode);
+            writeReportAndQuit (decoded, analysis, songName, text, false, loadState.lastLoadMode);
     };
 
     if (paths.isEmpty())
@@ -74,7 +74,7 @@ void KestrovaWindow::beginLoad (const juce::StringArray& paths, KesAudioLoader::
     // Files that are no regular readable files are left out before anything opens them: a FIFO
     // or a device named like a stem would block the open, and the user learns why it is missing.
     juce::StringArray readable;
-    skippedBeforeLoad.clear();
+    loadState.skippedBeforeLoad.clear();
     for (const auto& path : paths)
     {
         const juce::File file (path);
@@ -83,22 +83,22 @@ void KestrovaWindow::beginLoad (const juce::StringArray& paths, KesAudioLoader::
         {
             const auto line = why + ": " + file.getFileName();
             juce::Logger::writeToLog ("Load | skipped | " + line);
-            skippedBeforeLoad.add (line);
+            loadState.skippedBeforeLoad.add (line);
             continue;
         }
         readable.add (path);
     }
     if (readable.isEmpty())
     {
-        refuse (TRANS ("Could not load stems"), skippedBeforeLoad.joinIntoString ("\n"));
+        refuse (TRANS ("Could not load stems"), loadState.skippedBeforeLoad.joinIntoString ("\n"));
         return;
     }
 
     // Memory guard: the file headers alone give the decoded size.
     {
         const auto estimate = KesLoadMeasure::decodedBytes (readable);
-        const auto physical = physicalMemoryOverride > 0 ? physicalMemoryOverride
-                                                         : static_cast<std::uint64_t> (juce::SystemStats::getMemorySizeInMegabytes()) * 1048576u;
+        const auto physical = loadState.physicalMemoryOverride > 0 ? loadState.physicalMemoryOverride
+                                                                   : static_cast<std::uint64_t> (juce::SystemStats::getMemorySizeInMegabytes()) * 1048576u;
         if (! estimate.ok || kestro::load::exceedsMemoryLimit (estimate.bytes, physical, kMemoryPercent))
         {
             const auto need = estimate.ok ? estimate.bytes : kRefusedEstimateBytes;
@@ -112,11 +112,11 @@ void KestrovaWindow::beginLoad (const juce::StringArray& paths, KesAudioLoader::
     }
 
     cutTourOffForLoad();
-    lastLoadPaths = readable;
-    lastLoadMode = mode;
+    loadState.lastLoadPaths = readable;
+    loadState.lastLoadMode = mode;
 
     // A tempo hint from a Loopcloud render's manifest beside the files.
-    nameTempoHint = 0.0;
+    loadState.nameTempoHint = 0.0;
     {
         const auto parent = juce::File (readable[0]).getParentDirectory();
         bool sameParent = true;
@@ -131,12 +131,12 @@ void KestrovaWindow::beginLoad (const juce::StringArray& paths, KesAudioLoader::
             {
                 const double bpm = object->hasProperty ("bpm") ? static_cast<double> (object->getProperty ("bpm")) : 0.0;
                 if (bpm >= 40.0 && bpm <= 300.0 && object->getProperty ("session").toString().isNotEmpty())
-                    nameTempoHint = bpm;
+                    loadState.nameTempoHint = bpm;
             }
         }
     }
 
-    loadStart = juce::Time::getMillisecondCounterHiRes();
+    loadState.loadStart = juce::Time::getMillisecondCounterHiRes();
     loadCancel = std::make_shared<std::atomic<bool>> (false);
     if (mainView != nullptr)
     {
@@ -149,16 +149,16 @@ void KestrovaWindow::beginLoad (const juce::StringArray& paths, KesAudioLoader::
     }
 
     const juce::File first (readable[0]);
-    loadingName = mode == KesAudioLoader::Mode::fullMix ? first.getFileNameWithoutExtension() : first.getParentDirectory().getFileName();
+    loadState.loadingName = mode == KesAudioLoader::Mode::fullMix ? first.getFileNameWithoutExtension() : first.getParentDirectory().getFileName();
 
-    folderId = 0;
+    loadState.folderId = 0;
     storedSessionFound = false;
     if (database != nullptr && mode == KesAudioLoader::Mode::stems)
     {
-        folderId = database->rememberFolder (first.getParentDirectory());
-        if (folderId != 0)
+        loadState.folderId = database->rememberFolder (first.getParentDirectory());
+        if (loadState.folderId != 0)
         {
-            const auto text = database->getSessionState (folderId);
+            const auto text = database->getSessionState (loadState.folderId);
             KesSessionState state;
             juce::var parsed;
             if (text.isNotEmpty() && KesJson::parse (text, kMaxOutsideJsonNesting, parsed).wasOk() && KesSessionState::fromJson (parsed, state))
@@ -169,19 +169,19 @@ void KestrovaWindow::beginLoad (const juce::StringArray& paths, KesAudioLoader::
         }
     }
 
-    progressWord->exchange (packProgress (1, 0, readable.size()));
+    loadState.progressWord->exchange (packProgress (1, 0, readable.size()));
     showLoadProgress();
 
     try
     {
-        auto word = progressWord;
+        auto word = loadState.progressWord;
         auto progress = [word] (KesAnalysisJob::Stage stage, int done, int total)
         {
             word->exchange (packProgress (static_cast<int> (stage), done, total));
         };
         loadFuture = std::async (std::launch::async,
-                                 [readable, name = loadingName, progress = KesAnalysisJob::Progress (progress), cancel = loadCancel, vocab = vocabulary, mode,
-                                  cache = trackCache, hint = nameTempoHint]
+                                 [readable, name = loadState.loadingName, progress = KesAnalysisJob::Progress (progress), cancel = loadCancel, vocab = vocabulary, mode,
+                                  cache = trackCache, hint = loadState.nameTempoHint]
                                  { return withDisplayWaves (KesCachedLoad::run (readable, name, progress, cancel, vocab, mode, cache, hint)); });
     }
     catch (const std::exception& e)
@@ -205,19 +205,19 @@ KestrovaWindow::LoadedSong KestrovaWindow::withDisplayWaves (KesCachedLoad::Erge
 
 void KestrovaWindow::failLoadStart (const juce::String& title, const juce::String& reason)
 {
-    progressWord->exchange (packProgress (3, 0, 0));
-    lastProgressTitle = {};
+    loadState.progressWord->exchange (packProgress (3, 0, 0));
+    loadState.lastProgressTitle = {};
     showLoadEnded ({}, {});
     endLoadBusy();
     setTitle (titleAtRest());
     boxes->warning (title, reason);
     if (isReportMode())
-        writeReportAndQuit (decoded, analysis, songName, reason, false, lastLoadMode);
+        writeReportAndQuit (decoded, analysis, songName, reason, false, loadState.lastLoadMode);
 }
 
 void KestrovaWindow::showLoadProgress()
 {
-    const auto word = progressWord->load();
+    const auto word = loadState.progressWord->load();
     const int stage = static_cast<int> (word & 0xff);
     const int done = static_cast<int> ((word >> 8) & kCountMask);
     const int total = static_cast<int> ((word >> 32) & kCountMask);
@@ -226,27 +226,27 @@ void KestrovaWindow::showLoadProgress()
     double fraction = -1.0;
     if (stage == 1)
     {
-        title = juce::String (done) + " of " + juce::String (total) + " files read from " + loadingName;
+        title = juce::String (done) + " of " + juce::String (total) + " files read from " + loadState.loadingName;
         status = juce::String (done) + " of " + juce::String (total) + " files read";
-        detail = loadingName;
+        detail = loadState.loadingName;
         fraction = total > 0 ? static_cast<double> (done) / total : -1.0;
     }
     else if (stage == 2)
     {
-        title = "analysing " + loadingName + ", " + juce::String (total) + " tracks";
+        title = "analysing " + loadState.loadingName + ", " + juce::String (total) + " tracks";
         status = "analysing";
-        detail = loadingName + ", " + juce::String (total) + " tracks";
+        detail = loadState.loadingName + ", " + juce::String (total) + " tracks";
     }
     else
     {
         return;
     }
-    if (reopening)
-        title = status = TRANS ("SESSION is being reopened").replace ("SESSION", loadingName);
-    if (title == lastProgressTitle)
+    if (loadState.reopening)
+        title = status = TRANS ("SESSION is being reopened").replace ("SESSION", loadState.loadingName);
+    if (title == loadState.lastProgressTitle)
         return;
 
-    lastProgressTitle = title;
+    loadState.lastProgressTitle = title;
     setTitle (titleWith (title));
     if (mainView != nullptr)
     {
@@ -271,7 +271,7 @@ void KestrovaWindow::showLoadEnded (const juce::String& status, const juce::Stri
 
 void KestrovaWindow::timerCallback()
 {
-    player.releaseRetired();
+    playback.player.releaseRetired();
     watchAudio();
 
     if (saveCountdown > 0)
@@ -300,19 +300,19 @@ void KestrovaWindow::timerCallback()
         // Work asked for while the job ran: role changes first, a re-analysis after them.
         if (! decoded.analysisTracks.empty())
         {
-            pendingRoleChanges.clear();
+            loadState.pendingRoleChanges.clear();
         }
-        else if (! pendingRoleChanges.empty())
+        else if (! loadState.pendingRoleChanges.empty())
         {
-            for (const auto& [row, role] : pendingRoleChanges)
+            for (const auto& [row, role] : loadState.pendingRoleChanges)
                 setRoleOfUsedTrack (row, role);
-            pendingRoleChanges.clear();
+            loadState.pendingRoleChanges.clear();
             beginReanalysis (false, 0.0, 0.0, -1);
         }
-        else if (pendingReanalysis.has_value())
+        else if (loadState.pendingReanalysis.has_value())
         {
-            const auto request = *pendingReanalysis;
-            pendingReanalysis.reset();
+            const auto request = *loadState.pendingReanalysis;
+            loadState.pendingReanalysis.reset();
             beginReanalysis (request.useGrid, request.bpm, request.offset, request.beat);
         }
     }
@@ -325,25 +325,25 @@ void KestrovaWindow::beginReanalysis (bool useGrid, double bpm, double offsetSec
 {
     if (isLoading())
     {
-        pendingReanalysis = PendingReanalysis{ useGrid, bpm, offsetSeconds, beat };
+        loadState.pendingReanalysis = PendingReanalysis{ useGrid, bpm, offsetSeconds, beat };
         return;
     }
     if (decoded.tracks.empty())
         return;
 
-    player.setPlaying (false);
+    playback.player.setPlaying (false);
     if (mainView != nullptr)
     {
         mainView->arrangeView().transport.setPlaying (false);
         mainView->assistantView().setLoadStage (KesAssistantView::LoadStage::started);
     }
     auto input = std::make_shared<KesAudioLoader::Result> (takeDecoded());
-    const bool grid = useGrid || nameTempoHint > 0.0;
-    const double tempo = useGrid ? bpm : nameTempoHint;
+    const bool grid = useGrid || loadState.nameTempoHint > 0.0;
+    const double tempo = useGrid ? bpm : loadState.nameTempoHint;
     const double offset = useGrid ? offsetSeconds : 0.0;
-    gridAsked.reset();
+    loadState.gridAsked.reset();
     if (useGrid)
-        gridAsked = KesSessionState::Grid{ bpm, offsetSeconds, std::max (beat, 0) };
+        loadState.gridAsked = KesSessionState::Grid{ bpm, offsetSeconds, std::max (beat, 0) };
     try
     {
         loadFuture = std::async (std::launch::async, [input, name = songName, grid, tempo, offset, beat, vocab = vocabulary]
@@ -367,7 +367,7 @@ void KestrovaWindow::changeRole (int row, KestrovaLookAndFeel::Role role)
         return;
     if (isLoading())
     {
-        pendingRoleChanges.emplace_back (row, role);
+        loadState.pendingRoleChanges.emplace_back (row, role);
         return;
     }
     if (row >= 0 && row < static_cast<int> (kestro::usedTrackIndices (decoded.tracks).size()))
@@ -424,27 +424,27 @@ void KestrovaWindow::endLoadBusy()
 void KestrovaWindow::applyLoaded (KesAnalysisJob::Result result)
 {
     // Files left out before the load are named with those the loader could not decode.
-    for (int i = skippedBeforeLoad.size(); --i >= 0;)
-        result.loaded.skipped.insert (0, skippedBeforeLoad[i]);
-    skippedBeforeLoad.clear();
-    progressWord->exchange ((progressWord->load() & ~std::uint64_t{ 0xff }) | 3u);
-    lastProgressTitle = {};
+    for (int i = loadState.skippedBeforeLoad.size(); --i >= 0;)
+        result.loaded.skipped.insert (0, loadState.skippedBeforeLoad[i]);
+    loadState.skippedBeforeLoad.clear();
+    loadState.progressWord->exchange ((loadState.progressWord->load() & ~std::uint64_t{ 0xff }) | 3u);
+    loadState.lastProgressTitle = {};
     endLoadBusy();
     // Only a complete result starts again a grid preview that a downbeat change stopped.
-    const bool restartPreview = std::exchange (restartGridPreview, false);
+    const bool restartPreview = std::exchange (playback.restartGridPreview, false);
 
     const bool complete = isComplete (result.analysis);
-    const bool onStoredGrid = std::exchange (reopenOnStoredGrid, false);
+    const bool onStoredGrid = std::exchange (loadState.reopenOnStoredGrid, false);
     juce::Logger::writeToLog ("Load | " + result.name + " | " + juce::String (static_cast<int> (result.loaded.sources.size())) + " source file(s) | "
                               + juce::String (static_cast<int> (result.loaded.tracks.size())) + " track(s) | "
-                              + juce::String (juce::roundToInt (juce::Time::getMillisecondCounterHiRes() - loadStart)) + " ms"
+                              + juce::String (juce::roundToInt (juce::Time::getMillisecondCounterHiRes() - loadState.loadStart)) + " ms"
                               + (result.cancelled ? " | cancelled" : ""));
 
     if (result.cancelled)
     {
-        if (reopening)
+        if (loadState.reopening)
             setScreen (1);
-        reopening = false;
+        loadState.reopening = false;
         showLoadEnded (TRANS ("Import cancelled"), {});
         // The title loses the progress text: the song loaded before stays, or the plain name.
         setTitle (titleAtRest());
@@ -483,7 +483,7 @@ void KestrovaWindow::applyLoaded (KesAnalysisJob::Result result)
     {
         replaceDecoded (std::move (result.loaded));
         storedSession.grid.reset();
-        reopenOnStoredGrid = true;
+        loadState.reopenOnStoredGrid = true;
         beginReanalysis (false, 0.0, 0.0, -1);
         return;
     }
@@ -529,13 +529,13 @@ void KestrovaWindow::applyLoaded (KesAnalysisJob::Result result)
         mainView->headerBar().setSongTitle (songName);
     // Bar one picks count from this grid: the measured one, or the hand-set grid less its picked beats
     // (a new tempo, which picks none, is a new base).
-    if (result.withGrid && result.reanalysed && gridAsked.has_value() && gridAsked->bpm > 0.0)
-        gridOffset = gridAsked->offsetSeconds - gridAsked->downbeat * 60.0 / gridAsked->bpm;
+    if (result.withGrid && result.reanalysed && loadState.gridAsked.has_value() && loadState.gridAsked->bpm > 0.0)
+        gridOffset = loadState.gridAsked->offsetSeconds - loadState.gridAsked->downbeat * 60.0 / loadState.gridAsked->bpm;
     else
         gridOffset = analysis.offset;
     downbeatShift = std::max (result.downbeatShift, 0);
-    handGrid = result.reanalysed ? gridAsked : std::nullopt;
-    player.setPlaying (false);
+    loadState.handGrid = result.reanalysed ? loadState.gridAsked : std::nullopt;
+    playback.player.setPlaying (false);
     if (mainView != nullptr)
         mainView->arrangeView().transport.setPlaying (false);
     const auto usedCount = decoded.analysisTracks.empty() ? kestro::usedTrackIndices (decoded.tracks).size() : std::size_t{ 0 };
@@ -543,12 +543,12 @@ void KestrovaWindow::applyLoaded (KesAnalysisJob::Result result)
     soloed.assign (usedCount, false);
     songWaves = std::move (arrivingWaves);
 
-    if (isReportMode() && reportTemplate.isNotEmpty())
+    if (isReportMode() && reportRun.reportTemplate.isNotEmpty())
     {
-        const int index = menuIndexForId (reportTemplate);
-        if (index < 0 || templateIdForMenu (index) != reportTemplate)
+        const int index = menuIndexForId (reportRun.reportTemplate);
+        if (index < 0 || templateIdForMenu (index) != reportRun.reportTemplate)
         {
-            std::cerr << "Kestrova: unbekannte --template-Kennung '" << reportTemplate.toStdString() << "'" << std::endl;
+            std::cerr << "Kestrova: unbekannte --template-Kennung '" << reportRun.reportTemplate.toStdString() << "'" << std::endl;
             requestQuit (1);
             return;
         }
@@ -563,7 +563,7 @@ void KestrovaWindow::applyLoaded (KesAnalysisJob::Result result)
     if (! result.reanalysed && storedSessionFound && storedSession.grid.has_value() && ! isReportMode())
     {
         const auto grid = *storedSession.grid;
-        reopenOnStoredGrid = true;
+        loadState.reopenOnStoredGrid = true;
         beginReanalysis (true, grid.bpm, grid.offsetSeconds, grid.downbeat);
         return;
     }
@@ -589,16 +589,16 @@ void KestrovaWindow::applyLoaded (KesAnalysisJob::Result result)
         auto* original = new juce::DynamicObject();
         original->setProperty ("kind", "original");
         recipes.add (juce::var (original));
-        for (const auto& card : versions)
+        for (const auto& card : shelfState.versions)
             recipes.add (sessionRecipeOf (card));
         const int pick = KesSessionStateRules::findVersion (recipes, storedSession.selectedRecipe, storedSession.selectedIndex);
         if (pick >= 0)
             showVersion (pick);
         if (auto* object = restoredSessionObject.getDynamicObject())
-            object->setProperty ("selectedVersionIndex", shownVersion);
+            object->setProperty ("selectedVersionIndex", shelfState.shownVersion);
         if (mainView != nullptr)
         {
-            const juce::ScopedValueSetter<bool> own (windowFillsArrange, true);
+            const juce::ScopedValueSetter<bool> own (loadState.windowFillsArrange, true);
             mainView->arrangeView().setViewRange (std::max (1, storedSession.visibleBars), std::max (1, storedSession.firstBar));
         }
         storedSessionFound = false;
@@ -615,12 +615,12 @@ void KestrovaWindow::applyLoaded (KesAnalysisJob::Result result)
             mainView->assistantView().setStep (1);
     }
 
-    if (database != nullptr && folderId != 0 && isComplete (analysis))
+    if (database != nullptr && loadState.folderId != 0 && isComplete (analysis))
     {
         const auto used = static_cast<int> (kestro::usedTrackIndices (decoded.tracks).size());
-        (void) database->updateFolderFacts (folderId, used, analysis.measurement.bars, analysis.bpm);
-        const auto report = buildReport (decoded, analysis, songName, {}, lastLoadMode, nullptr);
-        (void) database->storeAnalysis (folderId, analysis.bpm, analysis.measurement.bars, analysis.offset,
+        (void) database->updateFolderFacts (loadState.folderId, used, analysis.measurement.bars, analysis.bpm);
+        const auto report = buildReport (decoded, analysis, songName, {}, loadState.lastLoadMode, nullptr);
+        (void) database->storeAnalysis (loadState.folderId, analysis.bpm, analysis.measurement.bars, analysis.offset,
                                         static_cast<int> (analysis.sections.sections.size()), static_cast<int> (analysis.diagnosis.items.size()),
                                         juce::JSON::toString (juce::var (report.get()), true, 15));
         if (KesSessionStateRules::maySaveAfterLoad (true, isComplete (analysis), false))
@@ -641,13 +641,13 @@ void KestrovaWindow::applyLoaded (KesAnalysisJob::Result result)
                                   + (cacheHit ? juce::String (cacheEntryBytes) + " bytes" : juce::String (cacheBytesWritten) + " bytes written"));
 
     refreshRecentFolders();
-    reopening = false;
+    loadState.reopening = false;
 
     if (restartPreview)
         startGridPreview();
 
     if (isReportMode() && ! startSecondLoadForReport())
-        writeReportAndQuit (decoded, analysis, songName, {}, true, lastLoadMode);
+        writeReportAndQuit (decoded, analysis, songName, {}, true, loadState.lastLoadMode);
 }
 
 KestrovaWindow::GridPicture KestrovaWindow::gridCheckPicture() const

@@ -36,7 +36,7 @@ public:
     void chooseLoopFolder() override
     {
         if (window != nullptr)
-            window->chooseLoopcloudFolder (window->lcSessionFile);
+            window->chooseLoopcloudFolder (window->services.lcSessionFile);
     }
     void showAssistant() override
     {
@@ -73,43 +73,43 @@ void KestrovaWindow::openLoopcloudSession (const juce::File& sessionFile)
 
 void KestrovaWindow::chooseLoopcloudFolder (const juce::File& sessionFile)
 {
-    if (lcChooserOpen)
+    if (services.lcChooserOpen)
         return;
-    lcSessionFile = sessionFile;
-    lcChooserOpen = true;
+    services.lcSessionFile = sessionFile;
+    services.lcChooserOpen = true;
     boxes->chooseOpen (TRANS ("Choose loop folder"), "*",
                        [self = juce::WeakReference<KestrovaWindow> (this)] (const juce::File& chosen)
                        {
                            if (self == nullptr)
                                return;
-                           self->lcChooserOpen = false;
+                           self->services.lcChooserOpen = false;
                            if (chosen.isDirectory())
                            {
                                if (self->settings != nullptr)
                                    self->settings->write ("loopcloudFolder", chosen.getFullPathName());
-                               if (self->lcSessionFile != juce::File())
-                                   self->startLoopcloudImport (self->lcSessionFile, chosen);
+                               if (self->services.lcSessionFile != juce::File())
+                                   self->startLoopcloudImport (self->services.lcSessionFile, chosen);
                                else
                                    self->buildSettings();
                                return;
                            }
                            self->endLoadBusy();
                            if (self->isReportMode())
-                               self->writeReportAndQuit ({}, {}, self->lcSessionFile.getFileNameWithoutExtension(),
+                               self->writeReportAndQuit ({}, {}, self->services.lcSessionFile.getFileNameWithoutExtension(),
                                                          "No loop folder was chosen.", false, KesAudioLoader::Mode::stems);
                        });
 }
 
 void KestrovaWindow::startLoopcloudImport (const juce::File& sessionFile, const juce::File& loopFolder)
 {
-    if (lcChooserOpen || isLoading() || loopcloudImportRunning())
+    if (services.lcChooserOpen || isLoading() || loopcloudImportRunning())
         return;
-    lcSessionFile = sessionFile;
-    lcRememberedSession = sessionFile.getFullPathName();
-    lcRememberedFolder = loopFolder.getFullPathName();
+    services.lcSessionFile = sessionFile;
+    services.lcRememberedSession = sessionFile.getFullPathName();
+    services.lcRememberedFolder = loopFolder.getFullPathName();
 
     loadCancel = std::make_shared<std::atomic<bool>> (false);
-    lcCounters = std::make_shared<LoopcloudCounters>();
+    services.lcCounters = std::make_shared<LoopcloudCounters>();
     if (mainView != nullptr)
     {
         auto& assistant = mainView->assistantView();
@@ -119,7 +119,7 @@ void KestrovaWindow::startLoopcloudImport (const juce::File& sessionFile, const 
     }
 
     const auto dataFolder = dataPaths.root;
-    lcFuture = std::async (std::launch::async, [sessionFile, loopFolder, dataFolder, cancel = loadCancel, counters = lcCounters]
+    lcFuture = std::async (std::launch::async, [sessionFile, loopFolder, dataFolder, cancel = loadCancel, counters = services.lcCounters]
                            { return KesLcImport::run (sessionFile, loopFolder, dataFolder, *cancel, counters->done, counters->total); });
 }
 
@@ -129,7 +129,7 @@ void KestrovaWindow::pollLoopcloudImport()
         return;
     if (loopcloudImportRunning())
     {
-        const auto shown = KesLcImport::progressFor (lcSessionFile, reopening, lcCounters->done.load(), lcCounters->total.load());
+        const auto shown = KesLcImport::progressFor (services.lcSessionFile, loadState.reopening, services.lcCounters->done.load(), services.lcCounters->total.load());
         if (mainView != nullptr)
             mainView->assistantView().setLoadProgress (shown.title, shown.detail, shown.progress);
         return;
@@ -143,8 +143,8 @@ void KestrovaWindow::finishLoopcloudImport()
         return;
     const auto result = lcFuture.get();
     juce::Logger::writeToLog ("Load | Loopcloud import finished | " + (result.error.isNotEmpty() ? result.error : result.folder.getFullPathName()));
-    lcMissing = result.missing;
-    lcNotes = result.notes;
+    services.lcMissing = result.missing;
+    services.lcNotes = result.notes;
     endLoadBusy();
 
     if (isReportMode())
@@ -153,21 +153,21 @@ void KestrovaWindow::finishLoopcloudImport()
         const auto error = KesLcImport::finishWithoutAsking (result, [this] (const juce::File& folder)
                                                              { loadLoopcloudRender (folder); });
         if (error.isNotEmpty())
-            writeReportAndQuit ({}, {}, lcSessionFile.getFileNameWithoutExtension(), error, false, KesAudioLoader::Mode::stems);
+            writeReportAndQuit ({}, {}, services.lcSessionFile.getFileNameWithoutExtension(), error, false, KesAudioLoader::Mode::stems);
         return;
     }
 
-    if (lcHost == nullptr)
-        lcHost = std::make_shared<LoopcloudHost> (*this);
-    const bool wasReopening = reopening;
+    if (services.lcHost == nullptr)
+        services.lcHost = std::make_shared<LoopcloudHost> (*this);
+    const bool wasReopening = loadState.reopening;
     if (result.error.isNotEmpty() && result.chooseAgain == juce::File())
-        reopening = false;
-    KesLcImport::finish (result, wasReopening, *lcHost);
+        loadState.reopening = false;
+    KesLcImport::finish (result, wasReopening, *services.lcHost);
 }
 
 void KestrovaWindow::loadLoopcloudRender (const juce::File& folder)
 {
-    loadFromLoopcloud = true;
+    services.loadFromLoopcloud = true;
     beginLoad (KesAppPresentation::normaliseStemInput ({ folder.getFullPathName() }), KesAudioLoader::Mode::stems);
 }
 
@@ -179,7 +179,7 @@ bool KestrovaWindow::reopenLoopcloudSession (const juce::String& storedState)
     const juce::File session (state.loopcloudSession), folder (state.soundFolder);
     if (state.loopcloudSession.isEmpty() || state.soundFolder.isEmpty() || ! session.existsAsFile() || ! folder.isDirectory())
         return false;
-    reopening = true;
+    loadState.reopening = true;
     startLoopcloudImport (session, folder);
     return true;
 }

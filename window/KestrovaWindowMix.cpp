@@ -33,7 +33,7 @@ MixInput KestrovaWindow::snapshotMixInput (bool ownClips) const
     {
         input.fromProposal = true;
         input.proposal = *proposal;
-        input.gestures = currentGestures;
+        input.gestures = shelfState.currentGestures;
         // The background build gets its own copy; a build on this thread may share the window's list.
         input.swellClips = ownClips ? std::make_shared<const std::vector<KesSwellRender::FinishedClip>> (*swellClips) : swellClips;
     }
@@ -47,22 +47,22 @@ void KestrovaWindow::requestMixBuild()
         buildMixNow();
         return;
     }
-    if (! mixRequested)
+    if (! playback.mixRequested)
     {
-        mixRequested = true;
-        mixCoalesced = 0;
-        mixRequestTime = nowMilliseconds();
+        playback.mixRequested = true;
+        playback.mixCoalesced = 0;
+        playback.mixRequestTime = nowMilliseconds();
     }
-    ++mixCoalesced;
-    if (! mixPendingShown)
+    ++playback.mixCoalesced;
+    if (! playback.mixPendingShown)
     {
-        mixPendingShown = true;
-        const auto token = ++mixPendingToken;
+        playback.mixPendingShown = true;
+        const auto token = ++playback.mixPendingToken;
         juce::WeakReference<KestrovaWindow> safe (this);
         juce::Timer::callAfterDelay (kPendingShowDelayMs, [safe, token]
                                      {
             auto* window = safe.get();
-            if (window == nullptr || window->mixPendingToken != token || ! window->mixPendingShown)
+            if (window == nullptr || window->playback.mixPendingToken != token || ! window->playback.mixPendingShown)
                 return;
             if (window->mainView != nullptr)
                 window->mainView->arrangeView().transport.setMixUpdating (true); });
@@ -77,31 +77,31 @@ void KestrovaWindow::handleAsyncUpdate()
 
 void KestrovaWindow::startMixBuild()
 {
-    if (! mixRequested)
+    if (! playback.mixRequested)
         return;
-    mixRequested = false;
+    playback.mixRequested = false;
     if (decoded.tracks.empty())
     {
         endMixPending();
         return;
     }
-    juce::Logger::writeToLog ("Mix | requested | coalesced " + juce::String (mixCoalesced));
-    if (mixStartedGeneration != 0 && mixStartedGeneration != mixInstalledGeneration && mixJob.isCurrent (mixStartedGeneration))
-        juce::Logger::writeToLog ("Mix | build superseded | gen " + juce::String (mixStartedGeneration));
+    juce::Logger::writeToLog ("Mix | requested | coalesced " + juce::String (playback.mixCoalesced));
+    if (playback.mixStartedGeneration != 0 && playback.mixStartedGeneration != playback.mixInstalledGeneration && playback.mixJob.isCurrent (playback.mixStartedGeneration))
+        juce::Logger::writeToLog ("Mix | build superseded | gen " + juce::String (playback.mixStartedGeneration));
 
-    mixBuildStart = mixRequestTime;
+    playback.mixBuildStart = playback.mixRequestTime;
     juce::WeakReference<KestrovaWindow> safe (this);
     const std::weak_ptr<int> owner = ownerToken;
     try
     {
-        mixStartedGeneration = mixJob.start (snapshotMixInput (true), [safe, owner] (std::uint64_t generation, BuiltMix mix)
-                                             {
+        playback.mixStartedGeneration = playback.mixJob.start (snapshotMixInput (true), [safe, owner] (std::uint64_t generation, BuiltMix mix)
+                                                               {
             auto shared = std::make_shared<BuiltMix> (std::move (mix));
             juce::MessageManager::callAsync ([safe, owner, generation, shared]
                                              {
                 auto* window = safe.get();
                 // A result that is no longer the newest goes without a word.
-                if (window == nullptr || owner.expired() || ! window->mixJob.isCurrent (generation))
+                if (window == nullptr || owner.expired() || ! window->playback.mixJob.isCurrent (generation))
                     return;
                 window->installBuiltMix (std::move (*shared), generation); }); });
     }
@@ -111,8 +111,8 @@ void KestrovaWindow::startMixBuild()
         endMixPending();
         return;
     }
-    if (playWish.kind != 0)
-        playWish.generation = mixStartedGeneration;
+    if (playback.playWish.kind != 0)
+        playback.playWish.generation = playback.mixStartedGeneration;
 }
 
 void KestrovaWindow::buildMixNow()
@@ -123,60 +123,60 @@ void KestrovaWindow::buildMixNow()
 
 void KestrovaWindow::installBuiltMix (BuiltMix mix, std::uint64_t generation)
 {
-    const bool playing = player.isPlaying();
+    const bool playing = playback.player.isPlaying();
     const bool fromProposal = mix.fromProposal;
     const double secondsPerBar = mix.secondsPerBar;
     const double offset = mix.offsetSeconds;
     const double buildMs = mix.buildMilliseconds;
     // Two arrangements on the same grid share their timeline: the cursor stays where it is.
-    const bool keep = playing && lastMixValid && fromProposal == lastMixFromProposal
-                      && (! fromProposal || (secondsPerBar == lastMixSecondsPerBar && offset == lastMixOffset));
-    const double before = player.positionSeconds();
+    const bool keep = playing && playback.lastMixValid && fromProposal == playback.lastMixFromProposal
+                      && (! fromProposal || (secondsPerBar == playback.lastMixSecondsPerBar && offset == playback.lastMixOffset));
+    const double before = playback.player.positionSeconds();
 
-    player.install (std::move (mix), keep ? KesPlayer::SwapMode::keepCursor : KesPlayer::SwapMode::restart);
+    playback.player.install (std::move (mix), keep ? KesPlayer::SwapMode::keepCursor : KesPlayer::SwapMode::restart);
 
-    lastSwapMode = keep ? "keepCursor" : "restart";
+    playback.lastSwapMode = keep ? "keepCursor" : "restart";
     juce::String seekText ("none");
     if (! keep)
     {
-        const double position = std::clamp (before, 0.0, std::max (0.0, player.lengthSeconds()));
-        player.seekSeconds (position);
+        const double position = std::clamp (before, 0.0, std::max (0.0, playback.player.lengthSeconds()));
+        playback.player.seekSeconds (position);
         seekText = juce::String (position, 6);
     }
     juce::Logger::writeToLog ("Player | mix swapped | playing " + juce::String (playing ? "yes" : "no") + " | seek " + seekText + " | crossfade "
-                              + juce::String (juce::roundToInt (player.crossfadeMilliseconds())) + " ms | build " + juce::String (buildMs, 2)
+                              + juce::String (juce::roundToInt (playback.player.crossfadeMilliseconds())) + " ms | build " + juce::String (buildMs, 2)
                               + " ms");
 
-    lastMixValid = true;
-    lastMixFromProposal = fromProposal;
-    lastMixSecondsPerBar = secondsPerBar;
-    lastMixOffset = offset;
+    playback.lastMixValid = true;
+    playback.lastMixFromProposal = fromProposal;
+    playback.lastMixSecondsPerBar = secondsPerBar;
+    playback.lastMixOffset = offset;
 
     if (generation == 0)
         return;
-    mixInstalledGeneration = generation;
+    playback.mixInstalledGeneration = generation;
     juce::Logger::writeToLog ("Mix | installed | gen " + juce::String (generation) + " | build " + juce::String (buildMs, 2) + " ms | waited "
-                              + juce::String (nowMilliseconds() - mixBuildStart, 2) + " ms");
-    if (! mixRequested)
+                              + juce::String (nowMilliseconds() - playback.mixBuildStart, 2) + " ms");
+    if (! playback.mixRequested)
         endMixPending();
-    if (playWish.kind != 0 && playWish.generation == generation)
+    if (playback.playWish.kind != 0 && playback.playWish.generation == generation)
         runPlayWish();
 }
 
 void KestrovaWindow::endMixPending()
 {
-    mixPendingShown = false;
-    ++mixPendingToken;
+    playback.mixPendingShown = false;
+    ++playback.mixPendingToken;
     if (mainView != nullptr)
         mainView->arrangeView().transport.setMixUpdating (false);
 }
 
 void KestrovaWindow::stopMixJob()
 {
-    mixJob.cancelAndWait();
+    playback.mixJob.cancelAndWait();
     cancelPendingUpdate();
-    mixRequested = false;
-    playWish = {};
+    playback.mixRequested = false;
+    playback.playWish = {};
 }
 
 void KestrovaWindow::replaceDecoded (KesAudioLoader::Result input)
@@ -198,37 +198,37 @@ KesAudioLoader::Result KestrovaWindow::takeDecoded()
 KestrovaWindow::MixRequestState KestrovaWindow::mixRequestState() const
 {
     MixRequestState state;
-    state.requested = mixRequested;
-    state.pendingShown = mixPendingShown;
-    state.startedGeneration = mixStartedGeneration;
-    state.installedGeneration = mixInstalledGeneration;
-    state.coalesced = mixCoalesced;
-    state.lastSwapMode = lastSwapMode;
-    state.playMode = playMode;
-    state.stopSeconds = rangeEnd;
-    state.wishKind = playWish.kind;
-    state.wishGeneration = playWish.generation;
+    state.requested = playback.mixRequested;
+    state.pendingShown = playback.mixPendingShown;
+    state.startedGeneration = playback.mixStartedGeneration;
+    state.installedGeneration = playback.mixInstalledGeneration;
+    state.coalesced = playback.mixCoalesced;
+    state.lastSwapMode = playback.lastSwapMode;
+    state.playMode = playback.playMode;
+    state.stopSeconds = playback.rangeEnd;
+    state.wishKind = playback.playWish.kind;
+    state.wishGeneration = playback.playWish.generation;
     return state;
 }
 
 void KestrovaWindow::closeAudioOutput()
 {
-    if (audioOpen)
-        deviceManager.removeAudioCallback (&sourcePlayer);
-    deviceManager.closeAudioDevice();
-    audioOpen = false;
+    if (playback.audioOpen)
+        playback.deviceManager.removeAudioCallback (&playback.sourcePlayer);
+    playback.deviceManager.closeAudioDevice();
+    playback.audioOpen = false;
 }
 
 juce::String KestrovaWindow::playThroughNullDevice (double sampleRate, int bufferSize)
 {
-    if (audioOpen)
-        deviceManager.removeAudioCallback (&sourcePlayer);
-    audioOpen = false;
-    addNullDeviceType (deviceManager);
-    const auto error = openNullDevice (deviceManager, sampleRate, bufferSize);
+    if (playback.audioOpen)
+        playback.deviceManager.removeAudioCallback (&playback.sourcePlayer);
+    playback.audioOpen = false;
+    addNullDeviceType (playback.deviceManager);
+    const auto error = openNullDevice (playback.deviceManager, sampleRate, bufferSize);
     if (error.isNotEmpty())
         return error;
-    deviceManager.addAudioCallback (&sourcePlayer);
-    audioOpen = true;
+    playback.deviceManager.addAudioCallback (&playback.sourcePlayer);
+    playback.audioOpen = true;
     return {};
 }

@@ -62,7 +62,7 @@ kestro::gestures::Gestures KestrovaWindow::generatedGesturesFor (const kestro::p
     // The card holding the arrangement gives the dice seed; an arrangement of no card takes the shown card's.
     const auto* shown = shownShelfCard();
     std::int64_t seed = shown != nullptr ? shown->seed : 0;
-    for (const auto& version : versions)
+    for (const auto& version : shelfState.versions)
         if (&version.arrangement == &proposal)
             seed = version.seed;
     return KesGestures::build (decoded.tracks, analysis, proposal, gestureSettings (seed));
@@ -85,7 +85,7 @@ juce::String KestrovaWindow::overrideKeyForRow (int row) const
 void KestrovaWindow::pruneGestureOverrides (const kestro::gestures::Gestures& gestures)
 {
     juce::StringArray dropped;
-    gestureOverrides.prune (gestures, overrideTrackFiles(), &dropped);
+    shelfState.gestureOverrides.prune (gestures, overrideTrackFiles(), &dropped);
     for (const auto& line : dropped)
         juce::Logger::writeToLog (line);
 }
@@ -103,13 +103,13 @@ void KestrovaWindow::refreshShownGestures()
     const auto* proposal = shownProposal();
     if (proposal == nullptr)
     {
-        currentGestures = {};
+        shelfState.currentGestures = {};
         return;
     }
     auto gestures = generatedGesturesFor (*proposal);
     pruneGestureOverrides (gestures);
-    gestureOverrides.apply (gestures, overrideTrackFiles());
-    currentGestures = std::move (gestures);
+    shelfState.gestureOverrides.apply (gestures, overrideTrackFiles());
+    shelfState.currentGestures = std::move (gestures);
 }
 
 void KestrovaWindow::updatePlayerMixWithShownGestures()
@@ -137,8 +137,8 @@ void KestrovaWindow::updatePlayerMixWithShownGestures()
 void KestrovaWindow::gestureOptionChanged()
 {
     // The shelf stays as it is, but the state an undo returns to now has these effects.
-    if (rememberedShelf.has_value())
-        rememberedShelf->state.transitionFx = captureSessionState().transitionFx;
+    if (shelfState.rememberedShelf.has_value())
+        shelfState.rememberedShelf->state.transitionFx = captureSessionState().transitionFx;
     updatePlayerMix(); // which also refreshes the touched bars
 }
 
@@ -218,21 +218,21 @@ void KestrovaWindow::prepareSwellsForPlayback()
         const auto path = sourceOf (row);
         signature << "|" << (path.isEmpty() ? juce::String ("<missing>") : path);
     }
-    for (const auto& s : currentGestures.swells)
+    for (const auto& s : shelfState.currentGestures.swells)
         signature << "|" << juce::String (static_cast<int> (s.track)) << ":" << juce::String (s.dropBar) << ":" << exact (s.sourceAt) << ":"
                   << exact (s.clipLength) << ":" << exact (s.endAt) << ":" << exact (s.length);
 
-    const auto& wanted = currentGestures.swells;
+    const auto& wanted = shelfState.currentGestures.swells;
     if (signature == swellSignature && wanted.size() == swellGestures.swells.size()
         && std::equal (wanted.begin(), wanted.end(), swellGestures.swells.begin(), sameSwell))
         return;
 
     swellSignature = signature;
-    swellGestures = currentGestures;
+    swellGestures = shelfState.currentGestures;
     swellClips = std::make_shared<const std::vector<KesSwellRender::FinishedClip>>();
     KesArrangeView* arrange = mainView != nullptr ? &mainView->arrangeView() : nullptr;
     if (arrange != nullptr)
-        arrange->setReverseSwellResultNote (noSwellNote (currentGestures));
+        arrange->setReverseSwellResultNote (noSwellNote (shelfState.currentGestures));
 
     if (wanted.empty())
     {
@@ -263,7 +263,7 @@ void KestrovaWindow::prepareSwellsForPlayback()
                 if (window->mainView != nullptr)
                 {
                     window->mainView->arrangeView().setReverseSwellPreparing (false);
-                    window->mainView->arrangeView().setReverseSwellResultNote (noSwellNote (window->currentGestures));
+                    window->mainView->arrangeView().setReverseSwellResultNote (noSwellNote (window->shelfState.currentGestures));
                 }
                 window->swellClips = shared;
                 window->refreshShownProposalWaves();
@@ -296,7 +296,7 @@ void KestrovaWindow::updateTouchedBars()
                 return &lists[row][i++];
         return nullptr;
     };
-    for (const auto& s : currentGestures.sweeps)
+    for (const auto& s : shelfState.currentGestures.sweeps)
         for (const auto& lane : s.lanes)
         {
             if (lane.track >= lists.size())
@@ -314,7 +314,7 @@ void KestrovaWindow::updateTouchedBars()
 
     // A roll or swell the user switched off still shows where it was, greyed.
     const auto files = overrideTrackFiles();
-    for (const auto& entry : gestureOverrides.entries())
+    for (const auto& entry : shelfState.gestureOverrides.entries())
     {
         if (entry.on || (entry.kind != "roll" && entry.kind != "swell"))
             continue;
@@ -347,21 +347,21 @@ void KestrovaWindow::toggleGestureOnRow (int row, const juce::String& kind, bool
     const auto track = static_cast<std::size_t> (row);
 
     std::vector<KesGestureOverrides::Entry> matching;
-    for (const auto& entry : gestureOverrides.entries())
+    for (const auto& entry : shelfState.gestureOverrides.entries())
         if (entry.track == key && entry.kind == kind)
             matching.push_back (entry);
     for (const auto& entry : matching)
-        gestureOverrides.toggleTrack (entry.drop, key, kind, on, entry.peak, entry.depth);
+        shelfState.gestureOverrides.toggleTrack (entry.drop, key, kind, on, entry.peak, entry.depth);
 
     const auto toggle = [&] (int drop, double peak, double depth)
     {
-        for (const auto& entry : gestureOverrides.entries())
+        for (const auto& entry : shelfState.gestureOverrides.entries())
             if (entry.drop == drop && entry.track == key && entry.kind == kind)
             {
-                gestureOverrides.toggleTrack (drop, key, kind, on, entry.peak, entry.depth);
+                shelfState.gestureOverrides.toggleTrack (drop, key, kind, on, entry.peak, entry.depth);
                 return;
             }
-        gestureOverrides.toggleTrack (drop, key, kind, on, peak, depth);
+        shelfState.gestureOverrides.toggleTrack (drop, key, kind, on, peak, depth);
     };
     if (kind == "filter")
     {
@@ -395,12 +395,12 @@ void KestrovaWindow::editSweepOnRow (int row, int dropBar, double peak, double d
     juce::String line ("User | sweep peak ");
     if (std::abs (peak - kDefaultSweepPeak) < kDefaultTolerance && std::abs (depth - kDefaultSweepDepth) < kDefaultTolerance)
     {
-        gestureOverrides.erase (dropBar, key, "filter");
+        shelfState.gestureOverrides.erase (dropBar, key, "filter");
         line << "reset | drop bar " << dropBar << " | track " << key;
     }
     else
     {
-        gestureOverrides.toggleTrack (dropBar, key, "filter", true, peak, depth);
+        shelfState.gestureOverrides.toggleTrack (dropBar, key, "filter", true, peak, depth);
         line << "| drop bar " << dropBar << " | track " << key << " | peak " << juce::String (peak, 4) << " depth " << juce::String (depth, 4);
     }
     juce::Logger::writeToLog (line);

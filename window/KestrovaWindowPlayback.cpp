@@ -5,10 +5,10 @@
 
 void KestrovaWindow::applyClick (bool on)
 {
-    userClick = on;
+    playback.userClick = on;
     if (settings != nullptr)
         settings->write ("clickEnabled", on);
-    player.setClick (userClick || previewClick, analysis.bpm, analysis.offset);
+    playback.player.setClick (playback.userClick || playback.previewClick, analysis.bpm, analysis.offset);
     showClickOnScreens();
 }
 
@@ -16,20 +16,20 @@ void KestrovaWindow::showClickOnScreens()
 {
     if (mainView == nullptr)
         return;
-    mainView->assistantView().setClickOn (userClick);
-    mainView->arrangeView().transport.setClickOn (userClick);
+    mainView->assistantView().setClickOn (playback.userClick);
+    mainView->arrangeView().transport.setClickOn (playback.userClick);
 }
 
 void KestrovaWindow::applyPreviewClick (bool on)
 {
-    previewClick = on;
-    player.setClick (userClick || previewClick, analysis.bpm, analysis.offset);
-    juce::Logger::writeToLog ("Playback | preview click | " + juce::String (on ? "on" : "off") + " | user " + (userClick ? "on" : "off"));
+    playback.previewClick = on;
+    playback.player.setClick (playback.userClick || playback.previewClick, analysis.bpm, analysis.offset);
+    juce::Logger::writeToLog ("Playback | preview click | " + juce::String (on ? "on" : "off") + " | user " + (playback.userClick ? "on" : "off"));
 }
 
 bool KestrovaWindow::refusePlaybackWithoutDevice()
 {
-    if (audioOpen)
+    if (playback.audioOpen)
         return false;
     // Without an output the player would never advance: say so where the user asked to listen.
     juce::Logger::writeToLog ("Playback | refused | no audio device");
@@ -41,7 +41,7 @@ bool KestrovaWindow::refusePlaybackWithoutDevice()
 
 void KestrovaWindow::dropPlayWish()
 {
-    playWish = {};
+    playback.playWish = {};
 }
 
 namespace
@@ -65,37 +65,37 @@ enum PlayMode
 
 void KestrovaWindow::startArrangePlayback()
 {
-    rangeEnd = -1.0;
-    playMode = arrangeMode;
-    player.setPlaying (true);
+    playback.rangeEnd = -1.0;
+    playback.playMode = arrangeMode;
+    playback.player.setPlaying (true);
 }
 
 void KestrovaWindow::startPlayAllPlayback()
 {
-    rangeEnd = -1.0;
-    playMode = playAllMode;
-    player.seekSeconds (analysis.offset);
-    player.setPlaying (true);
+    playback.rangeEnd = -1.0;
+    playback.playMode = playAllMode;
+    playback.player.seekSeconds (analysis.offset);
+    playback.player.setPlaying (true);
 }
 
 void KestrovaWindow::startSectionPlayback()
 {
-    if (player.isPlaying() && playMode != sectionMode)
+    if (playback.player.isPlaying() && playback.playMode != sectionMode)
     {
-        player.setPlaying (false);
+        playback.player.setPlaying (false);
         const double bar = mainView != nullptr ? mainView->assistantView().getSectionEditor().getPlayheadBar() : 0.0;
         const double secondsPerBar = analysis.measurement.barSeconds;
         if (bar > 0.0 && secondsPerBar > 0.0)
-            player.seekSeconds ((bar - 1.0) * secondsPerBar + analysis.offset);
+            playback.player.seekSeconds ((bar - 1.0) * secondsPerBar + analysis.offset);
     }
-    rangeEnd = -1.0;
-    playMode = sectionMode;
-    player.setPlaying (true);
+    playback.rangeEnd = -1.0;
+    playback.playMode = sectionMode;
+    playback.player.setPlaying (true);
 }
 
 void KestrovaWindow::startGridPreview()
 {
-    playMode = gridPreviewMode;
+    playback.playMode = gridPreviewMode;
     applyPreviewClick (true);
     const int first = mainView != nullptr ? mainView->assistantView().getGridFirstBar() : gridCheckPicture().firstBar;
     const int visible = mainView != nullptr ? mainView->assistantView().getGridBarsVisible() : 0;
@@ -107,15 +107,15 @@ void KestrovaWindow::playRange (double fromBar, double toBar)
     const double secondsPerBar = analysis.measurement.barSeconds;
     if (! (secondsPerBar > 0.0))
         return;
-    if (player.lengthSeconds() <= 0.0)
+    if (playback.player.lengthSeconds() <= 0.0)
     {
         (void) deferPlayUntilMix (rangeWish, fromBar, toBar);
         return;
     }
     juce::Logger::writeToLog ("Playback | range | bar " + juce::String (fromBar, 2) + " to " + juce::String (toBar, 2));
-    player.seekSeconds ((fromBar - 1.0) * secondsPerBar + analysis.offset);
-    rangeEnd = (toBar - 1.0) * secondsPerBar + analysis.offset;
-    player.setPlaying (true);
+    playback.player.seekSeconds ((fromBar - 1.0) * secondsPerBar + analysis.offset);
+    playback.rangeEnd = (toBar - 1.0) * secondsPerBar + analysis.offset;
+    playback.player.setPlaying (true);
     if (mainView != nullptr)
     {
         mainView->arrangeView().setPlayheadBar (fromBar);
@@ -125,18 +125,18 @@ void KestrovaWindow::playRange (double fromBar, double toBar)
 
 bool KestrovaWindow::deferPlayUntilMix (int kind, double fromBar, double toBar)
 {
-    if (! mixPendingShown || player.lengthSeconds() > 0.0)
+    if (! playback.mixPendingShown || playback.player.lengthSeconds() > 0.0)
         return false;
     // The build it waits for: the one running, unless a newer request has not started yet.
-    const bool started = ! mixRequested && mixStartedGeneration != 0 && mixStartedGeneration != mixInstalledGeneration;
-    playWish = { kind, playMode, fromBar, toBar, started ? mixStartedGeneration : 0 };
+    const bool started = ! playback.mixRequested && playback.mixStartedGeneration != 0 && playback.mixStartedGeneration != playback.mixInstalledGeneration;
+    playback.playWish = { kind, playback.playMode, fromBar, toBar, started ? playback.mixStartedGeneration : 0 };
     juce::Logger::writeToLog ("Playback | wish kept until mix is ready");
     return true;
 }
 
 void KestrovaWindow::runPlayWish()
 {
-    const auto wish = std::exchange (playWish, PlayWish{});
+    const auto wish = std::exchange (playback.playWish, PlayWish{});
     switch (wish.kind)
     {
         case arrangeWish:
@@ -151,8 +151,8 @@ void KestrovaWindow::runPlayWish()
             startSectionPlayback();
             break;
         case rangeWish:
-            playMode = wish.playMode;
-            if (playMode == gridPreviewMode)
+            playback.playMode = wish.playMode;
+            if (playback.playMode == gridPreviewMode)
                 applyPreviewClick (true);
             playRange (wish.fromBar, wish.toBar);
             break;
@@ -166,52 +166,52 @@ void KestrovaWindow::showTrackMeters()
     if (mainView == nullptr)
         return;
     auto& arrange = mainView->arrangeView();
-    if (player.isPlaying())
-        arrange.setTrackMeters (player.trackPeaksAt (player.positionSeconds()));
+    if (playback.player.isPlaying())
+        arrange.setTrackMeters (playback.player.trackPeaksAt (playback.player.positionSeconds()));
     else
         arrange.setTrackMeters ({});
 }
 
 void KestrovaWindow::followPlayer()
 {
-    const bool playing = player.isPlaying();
+    const bool playing = playback.player.isPlaying();
     const double barSeconds = analysis.measurement.barSeconds;
     if (playing && barSeconds > 0.0)
     {
-        const double position = player.positionSeconds();
-        if (rangeEnd >= 0.0 && position >= rangeEnd)
+        const double position = playback.player.positionSeconds();
+        if (playback.rangeEnd >= 0.0 && position >= playback.rangeEnd)
         {
-            player.setPlaying (false);
-            rangeEnd = -1.0;
+            playback.player.setPlaying (false);
+            playback.rangeEnd = -1.0;
         }
         const double bar = (position - analysis.offset) / barSeconds + 1.0;
         if (mainView != nullptr)
         {
             mainView->arrangeView().setPlayheadBar (bar < 1.0 ? 1.0 : std::min (static_cast<double> (songBars + 1), bar));
-            if (playMode == sectionMode)
+            if (playback.playMode == sectionMode)
                 mainView->assistantView().getSectionEditor().setPlayheadBar (bar);
         }
     }
 
     // The player stops by itself at the end of the song or of a range; a re-analysis or a new tempo stops it too.
-    const bool stillPlaying = player.isPlaying();
+    const bool stillPlaying = playback.player.isPlaying();
     if (! stillPlaying)
     {
-        if (mainView != nullptr && mainView->arrangeView().transport.isPlaying() && playWish.kind != arrangeWish)
+        if (mainView != nullptr && mainView->arrangeView().transport.isPlaying() && playback.playWish.kind != arrangeWish)
             mainView->arrangeView().transport.setPlaying (false);
-        if (playWish.kind == noWish)
-            playMode = 0;
+        if (playback.playWish.kind == noWish)
+            playback.playMode = 0;
     }
 
-    const bool gridPlaying = stillPlaying && playMode == gridPreviewMode;
-    if (gridPlaying != previewClick && playWish.kind == noWish)
+    const bool gridPlaying = stillPlaying && playback.playMode == gridPreviewMode;
+    if (gridPlaying != playback.previewClick && playback.playWish.kind == noWish)
         applyPreviewClick (gridPlaying);
     if (mainView == nullptr)
         return;
     auto& assistant = mainView->assistantView();
-    assistant.getSectionEditor().setPlaying (stillPlaying && playMode == sectionMode);
-    const bool gridWaits = playWish.kind == rangeWish && playWish.playMode == gridPreviewMode;
-    assistant.setPreviewPosition (gridPlaying && analysis.bpm > 0.0 ? (player.positionSeconds() - analysis.offset) / (60.0 / analysis.bpm) : -1.0);
+    assistant.getSectionEditor().setPlaying (stillPlaying && playback.playMode == sectionMode);
+    const bool gridWaits = playback.playWish.kind == rangeWish && playback.playWish.playMode == gridPreviewMode;
+    assistant.setPreviewPosition (gridPlaying && analysis.bpm > 0.0 ? (playback.player.positionSeconds() - analysis.offset) / (60.0 / analysis.bpm) : -1.0);
     assistant.setAuditioning (gridPlaying || gridWaits);
-    assistant.setPlayAllPlaying ((stillPlaying && playMode == playAllMode) || playWish.kind == playAllWish);
+    assistant.setPlayAllPlaying ((stillPlaying && playback.playMode == playAllMode) || playback.playWish.kind == playAllWish);
 }

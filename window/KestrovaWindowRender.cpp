@@ -19,15 +19,15 @@ juce::String clockText (double seconds)
 
 void KestrovaWindow::writeRenderedMix (const kestro::proposal::Result& proposal)
 {
-    if (renderPath.isEmpty())
+    if (reportRun.renderPath.isEmpty())
         return;
     if (! proposal.built)
     {
-        juce::Logger::writeToLog ("Render | failed | no proposal | " + renderPath);
+        juce::Logger::writeToLog ("Render | failed | no proposal | " + reportRun.renderPath);
         return;
     }
 
-    const auto target = juce::File::getCurrentWorkingDirectory().getChildFile (renderPath);
+    const auto target = juce::File::getCurrentWorkingDirectory().getChildFile (reportRun.renderPath);
     const auto beside = [&target] (const char* ending)
     { return juce::File (target.getFullPathName() + ending); };
     // Should the program be killed while it writes, the next start removes the part files.
@@ -54,7 +54,7 @@ void KestrovaWindow::writeRenderedMix (const kestro::proposal::Result& proposal)
                       + clockText (at));
     }
     juce::Logger::writeToLog ("Render | ok | tracks " + juce::String (rendered.exportedTracks) + " | missing " + juce::String (rendered.missingTracks.size())
-                              + " | peak " + juce::String (rendered.peak, 3) + " | end bar " + juce::String (proposal.endBar) + " | " + renderPath);
+                              + " | peak " + juce::String (rendered.peak, 3) + " | end bar " + juce::String (proposal.endBar) + " | " + reportRun.renderPath);
     juce::Logger::writeToLog ("Render | sections | " + sections.joinIntoString (", "));
 
     KesExportLayout::Input exportInput;

@@ -76,22 +76,22 @@ juce::DynamicObject::Ptr KestrovaWindow::buildReport (const KesAudioLoader::Resu
     for (const auto& band : loaded.analysisTracks)
         bandNames.add (utf8 (band.name));
     report->setProperty ("analysis_track_names", array (bandNames));
-    report->setProperty ("playback_tracks", player.statistics().mixTracks);
+    report->setProperty ("playback_tracks", playback.player.statistics().mixTracks);
     report->setProperty ("arrange_rows", shownArrangeRowCount());
     report->setProperty ("arrange_tab_enabled", songIsLoaded() && decoded.analysisTracks.empty());
-    report->setProperty ("gesture_pieces", static_cast<int> (currentGestures.pieces.size()));
-    report->setProperty ("gesture_pieces_played", player.statistics().piecesPlayed);
-    report->setProperty ("gesture_sweeps", static_cast<int> (currentGestures.sweeps.size()));
+    report->setProperty ("gesture_pieces", static_cast<int> (shelfState.currentGestures.pieces.size()));
+    report->setProperty ("gesture_pieces_played", playback.player.statistics().piecesPlayed);
+    report->setProperty ("gesture_sweeps", static_cast<int> (shelfState.currentGestures.sweeps.size()));
     report->setProperty ("reverse_swell", reverseSwell);
-    report->setProperty ("reverse_swell_count", static_cast<int> (currentGestures.swells.size()));
+    report->setProperty ("reverse_swell_count", static_cast<int> (shelfState.currentGestures.swells.size()));
     report->setProperty ("reverse_swell_cut_from", cutFromWord (swellCutFrom));
     report->setProperty ("gesture_cut_from", cutFromWord (rollCutFrom));
     juce::Array<juce::var> notes;
-    for (const auto& note : currentGestures.notes)
+    for (const auto& note : shelfState.currentGestures.notes)
         notes.add (utf8 (note));
     report->setProperty ("gesture_notes", array (notes));
 
-    const auto snippetGestures = ! versions.empty() && versions.front().arrangement.built ? gesturesFor (versions.front().arrangement) : currentGestures;
+    const auto snippetGestures = ! shelfState.versions.empty() && shelfState.versions.front().arrangement.built ? gesturesFor (shelfState.versions.front().arrangement) : shelfState.currentGestures;
     juce::Array<juce::var> snippets;
     for (const auto& candidate : snippetGestures.snippetSearch)
     {
@@ -166,9 +166,9 @@ juce::DynamicObject::Ptr KestrovaWindow::buildReport (const KesAudioLoader::Resu
     settingsForReport.variableLengths = true;
     settingsForReport.mayMove = true;
     settingsForReport.announce = false;
-    const bool byHand = reportTemplate.isNotEmpty();
-    const auto templateId = byHand ? reportTemplate : templateIdForMenu (0);
-    const auto tmpl = byHand ? resolveTemplate (reportTemplate) : kestro::proposal::Template{};
+    const bool byHand = reportRun.reportTemplate.isNotEmpty();
+    const auto templateId = byHand ? reportRun.reportTemplate : templateIdForMenu (0);
+    const auto tmpl = byHand ? resolveTemplate (reportRun.reportTemplate) : kestro::proposal::Template{};
     kestro::proposal::Result proposal;
     const auto& buildTracks = loaded.analysisTracks.empty() ? loaded.tracks : loaded.analysisTracks;
     if (usable && ! fullMix)
@@ -221,7 +221,7 @@ juce::DynamicObject::Ptr KestrovaWindow::buildReport (const KesAudioLoader::Resu
     const bool anySweep = ! reportGesturesBuilt.sweeps.empty();
     report->setProperty ("gesture_sweep_kind", anySweep ? sweepKindWord (reportGesturesBuilt.sweeps.front().kind) : juce::String());
     report->setProperty ("gesture_sweep_low_share", anySweep ? juce::var (reportGesturesBuilt.sweeps.front().lowShare) : juce::var());
-    report->setProperty ("gesture_overrides", gestureOverrides.toJson());
+    report->setProperty ("gesture_overrides", shelfState.gestureOverrides.toJson());
 
     if (proposalOut != nullptr)
         *proposalOut = proposal;
@@ -286,29 +286,29 @@ juce::DynamicObject::Ptr KestrovaWindow::buildReport (const KesAudioLoader::Resu
 
 bool KestrovaWindow::startSecondLoadForReport()
 {
-    ++loadsDone;
-    if (secondPiecePath.isEmpty())
+    ++reportRun.loadsDone;
+    if (reportRun.secondPiecePath.isEmpty())
         return false;
 
-    if (! versions.empty())
+    if (! shelfState.versions.empty())
     {
         const auto* shown = shownShelfCard();
         const auto shownSeed = shown != nullptr ? shown->seed : std::int64_t{ 0 };
         int best = -1;
-        for (std::size_t i = 0; i < versions.size(); ++i)
-            if (versions[i].seed > shownSeed && (best < 0 || versions[i].seed > versions[static_cast<std::size_t> (best)].seed))
+        for (std::size_t i = 0; i < shelfState.versions.size(); ++i)
+            if (shelfState.versions[i].seed > shownSeed && (best < 0 || shelfState.versions[i].seed > shelfState.versions[static_cast<std::size_t> (best)].seed))
                 best = static_cast<int> (i);
         if (best >= 0)
             showVersion (best + 1);
     }
 
-    firstSong = songName;
+    reportRun.firstSong = songName;
     const auto* firstShown = shownShelfCard();
-    firstShownSeed = firstShown != nullptr ? firstShown->seed : 0;
-    firstShownDepth = kestro::proposal::breakdownDepthWord (static_cast<kestro::proposal::BreakdownDepth> (firstShown != nullptr ? firstShown->depth : 0));
+    reportRun.firstShownSeed = firstShown != nullptr ? firstShown->seed : 0;
+    reportRun.firstShownDepth = kestro::proposal::breakdownDepthWord (static_cast<kestro::proposal::BreakdownDepth> (firstShown != nullptr ? firstShown->depth : 0));
 
-    const auto path = secondPiecePath;
-    secondPiecePath = {};
+    const auto path = reportRun.secondPiecePath;
+    reportRun.secondPiecePath = {};
     juce::Logger::writeToLog ("Report | second piece | " + path);
     juce::WeakReference<KestrovaWindow> safe (this);
     juce::MessageManager::callAsync ([safe, path]
@@ -320,9 +320,9 @@ bool KestrovaWindow::startSecondLoadForReport()
 
 void KestrovaWindow::applyReportVocabulary()
 {
-    if (reportVocabulary.isEmpty())
+    if (reportRun.reportVocabulary.isEmpty())
         return;
-    const auto key = reportVocabulary.trim().toLowerCase();
+    const auto key = reportRun.reportVocabulary.trim().toLowerCase();
     const auto names = KesCoreBridge::vocabularyNames();
     for (int i = 0; i < names.size(); ++i)
     {
@@ -340,10 +340,10 @@ void KestrovaWindow::applyReportVocabulary()
 
 int KestrovaWindow::applyReportGestures()
 {
-    if (reportGestures.isEmpty())
+    if (reportRun.reportGestures.isEmpty())
         return 0;
     int count = 0;
-    for (auto token : juce::StringArray::fromTokens (reportGestures, ",", ""))
+    for (auto token : juce::StringArray::fromTokens (reportRun.reportGestures, ",", ""))
     {
         token = token.trim().toLowerCase();
         if (token.isEmpty())
@@ -369,7 +369,7 @@ int KestrovaWindow::applyReportGestures()
             juce::Logger::writeToLog ("Report | ignored | --gestures " + token
                                       + " is not one of roll, noroll, swell, noswell, swellvocal, swelldrums, swellharmony, sweep, nosweep, piecesN");
     }
-    juce::Logger::writeToLog ("Report | gestures | " + reportGestures + " | " + juce::String (count) + " applied");
+    juce::Logger::writeToLog ("Report | gestures | " + reportRun.reportGestures + " | " + juce::String (count) + " applied");
     return count;
 }
 
@@ -389,7 +389,7 @@ void KestrovaWindow::writeReportAndQuit (const KesAudioLoader::Result& loaded, c
     appendStateAfterActions (*report, isComplete (result), checks);
 
     const auto text = juce::JSON::toString (juce::var (report.get()), true, kJsonDecimals);
-    const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (reportPath);
+    const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (reportRun.reportPath);
     (void) file.getParentDirectory().createDirectory();
     // Written beside the target and moved over it only when every byte reached the disk, so a full
     // disk or a file-size limit leaves an earlier report whole instead of cut short.

@@ -75,9 +75,9 @@ juce::String KestrovaWindow::touchedMutedFromView() const
 
 bool KestrovaWindow::applyReportGestureOverride()
 {
-    if (gestureOverrideText.isEmpty() || mainView == nullptr)
+    if (reportRun.gestureOverrideText.isEmpty() || mainView == nullptr)
         return false;
-    const auto wanted = KesReportOptions::gestureOverride (gestureOverrideText);
+    const auto wanted = KesReportOptions::gestureOverride (reportRun.gestureOverrideText);
     auto& arrange = mainView->arrangeView();
 
     int row = -1;
@@ -107,7 +107,7 @@ bool KestrovaWindow::applyReportGestureOverride()
                                                : area.onEffectToggled != nullptr && arrange.onEffectToggled != nullptr);
     if (! callable)
     {
-        juce::Logger::writeToLog ("Report | ignored | --gesture-override " + gestureOverrideText + " | no row with this key");
+        juce::Logger::writeToLog ("Report | ignored | --gesture-override " + reportRun.gestureOverrideText + " | no row with this key");
         return false;
     }
     if (wanted.peakGiven)
@@ -115,14 +115,14 @@ bool KestrovaWindow::applyReportGestureOverride()
     else
         area.onEffectToggled (shownAt, wanted.kind, wanted.track, wanted.on);
     juce::Logger::writeToLog ("Report | gesture override | track " + juce::String (row) + " shown in row " + juce::String (shownAt) + " | "
-                              + gestureOverrideText);
+                              + reportRun.gestureOverrideText);
     return true;
 }
 
 juce::var KestrovaWindow::shelfSnapshotForReport() const
 {
     juce::Array<juce::var> cards;
-    for (const auto& card : versions)
+    for (const auto& card : shelfState.versions)
     {
         auto* item = new Object();
         juce::StringArray starts, names;
@@ -150,17 +150,17 @@ juce::var KestrovaWindow::applyReportBoundaryDrag()
 {
     auto* result = new Object();
     const juce::var object (result);
-    result->setProperty ("key", dragBoundary);
+    result->setProperty ("key", reportRun.dragBoundary);
     result->setProperty ("applied", false);
 
-    const auto drag = KesReportOptions::boundaryDrag (dragBoundary);
+    const auto drag = KesReportOptions::boundaryDrag (reportRun.dragBoundary);
     if (! drag)
     {
         result->setProperty ("reason", "unreadable");
-        juce::Logger::writeToLog ("Report | ignored | --drag-boundary " + dragBoundary + " is not <boundary>:<bars>[@<card>], for example 3:+8@4");
+        juce::Logger::writeToLog ("Report | ignored | --drag-boundary " + reportRun.dragBoundary + " is not <boundary>:<bars>[@<card>], for example 3:+8@4");
         return object;
     }
-    if (drag->card < 1 || drag->card > static_cast<int> (versions.size()))
+    if (drag->card < 1 || drag->card > static_cast<int> (shelfState.versions.size()))
     {
         result->setProperty ("reason", "no such card");
         return object;
@@ -239,7 +239,7 @@ void KestrovaWindow::appendBoundaryDragFollowUp (juce::DynamicObject& report)
     // The follow-up the key's ending asks for runs last, once every other step has read the window:
     // the guard and the card save change settings and the shelf.
     auto* dragObject = report.getProperty ("boundary_drag").getDynamicObject();
-    const auto drag = KesReportOptions::boundaryDrag (dragBoundary);
+    const auto drag = KesReportOptions::boundaryDrag (reportRun.dragBoundary);
     if (dragObject == nullptr || ! drag || ! static_cast<bool> (dragObject->getProperty ("applied")))
         return;
     if (drag->ending == KesReportOptions::BoundaryDrag::Ending::guard)
@@ -252,7 +252,7 @@ void KestrovaWindow::recordShownCard (juce::DynamicObject& into, const juce::Str
 {
     into.setProperty (when, shelfSnapshotForReport());
     const auto* card = shownShelfCard();
-    into.setProperty ("selected_" + when, shownVersion);
+    into.setProperty ("selected_" + when, shelfState.shownVersion);
     into.setProperty ("selected_seed_" + when, static_cast<juce::int64> (card != nullptr ? card->seed : 0));
     into.setProperty ("selected_target_" + when, card != nullptr ? card->targetBars : targetBars);
     into.setProperty ("selected_depth_" + when, depthWord (card != nullptr ? card->depth : 0));
@@ -268,7 +268,7 @@ juce::var KestrovaWindow::applyReportTemplateEditorClosed()
         steps.add (juce::var (step));
         return steps;
     }
-    for (const auto& text : juce::StringArray::fromTokens (editorClosed, ",", ""))
+    for (const auto& text : juce::StringArray::fromTokens (reportRun.editorClosed, ",", ""))
     {
         auto* step = new Object();
         steps.add (juce::var (step));
@@ -283,12 +283,12 @@ juce::var KestrovaWindow::applyReportTemplateEditorClosed()
             continue;
         }
         step->setProperty ("marked", editedTemplateIds.size());
-        step->setProperty ("builds_before", shelfBuilds);
-        step->setProperty ("selected_before", shownVersion);
+        step->setProperty ("builds_before", shelfState.shelfBuilds);
+        step->setProperty ("selected_before", shelfState.shownVersion);
         // As the template manager's Close button does.
         mainView->templateWindow().onClosed();
-        step->setProperty ("builds_after", shelfBuilds);
-        step->setProperty ("selected_after", shownVersion);
+        step->setProperty ("builds_after", shelfState.shelfBuilds);
+        step->setProperty ("selected_after", shelfState.shownVersion);
         step->setProperty ("marked_after", editedTemplateIds.size());
         step->setProperty ("notice", mainView->arrangeView().ruler.sectionNoticeText());
     }

@@ -45,9 +45,9 @@ juce::var KestrovaWindow::guardStepRecord (const juce::String& step, bool expect
     record->setProperty ("simulated", simulated);
     record->setProperty ("kept", ! handPlan.lengths.empty());
     record->setProperty ("reason", lastResetReason);
-    record->setProperty ("proposal_hand_plan", shownResult.handPlanUse != kestro::proposal::HandPlanUse::none ? "used" : "none");
+    record->setProperty ("proposal_hand_plan", shelfState.shownResult.handPlanUse != kestro::proposal::HandPlanUse::none ? "used" : "none");
     int using_ = 0, cards = 0;
-    for (const auto& card : versions)
+    for (const auto& card : shelfState.versions)
     {
         if (! ordinary (card))
             continue;
@@ -66,7 +66,7 @@ juce::var KestrovaWindow::guardStepRecord (const juce::String& step, bool expect
 juce::var KestrovaWindow::guardDragRecord (const juce::String& step, int boundary, int bars)
 {
     // The same drag once more, on the first ordinary card, before a change that is to drop the plan.
-    if (const int first = firstOrdinaryCard (versions); first > 0)
+    if (const int first = firstOrdinaryCard (shelfState.versions); first > 0)
         showVersion (first);
     const auto* proposal = shownProposal();
     auto* ruler = mainView != nullptr ? &mainView->arrangeView().ruler : nullptr;
@@ -86,7 +86,7 @@ juce::var KestrovaWindow::applyReportHandPlanGuard (int boundary, int bars)
     const auto settingStep = [&] (const juce::String& name)
     { steps.add (guardStepRecord (name, steps.size() < kBuiltInSettingSteps, false)); };
 
-    chooseBreakdownDepth (KesProposal::breakdownDepthMenuIndex (static_cast<kestro::proposal::BreakdownDepth> (breakdownDepth)) == 0 ? 1 : 0);
+    chooseBreakdownDepth (KesProposal::breakdownDepthMenuIndex (static_cast<kestro::proposal::BreakdownDepth> (shelfState.breakdownDepth)) == 0 ? 1 : 0);
     settingStep ("breakdown depth");
     chooseSectionThinning (sectionThinning == 0 ? 1 : 0);
     settingStep ("section thinning");
@@ -144,9 +144,9 @@ juce::var KestrovaWindow::applyReportHandPlanGuard (int boundary, int bars)
     steps.add (templateStep);
 
     steps.add (guardDragRecord ("reset", boundary, bars));
-    for (int position = static_cast<int> (versions.size()); position >= 2; --position)
+    for (int position = static_cast<int> (shelfState.versions.size()); position >= 2; --position)
     {
-        if (ordinary (versions[static_cast<std::size_t> (position - 1)]))
+        if (ordinary (shelfState.versions[static_cast<std::size_t> (position - 1)]))
         {
             showVersion (position);
             break;
@@ -154,7 +154,7 @@ juce::var KestrovaWindow::applyReportHandPlanGuard (int boundary, int bars)
     }
     auto* ruler = mainView != nullptr ? &mainView->arrangeView().ruler : nullptr;
     const bool buttonBefore = ruler != nullptr && ruler->isResetSectionsShown();
-    const int cardBefore = shownVersion;
+    const int cardBefore = shelfState.shownVersion;
     showVersion (0);
     const bool buttonOnOriginal = ruler != nullptr && ruler->isResetSectionsShown();
     showVersion (cardBefore);
@@ -166,7 +166,7 @@ juce::var KestrovaWindow::applyReportHandPlanGuard (int boundary, int bars)
     reset->setProperty ("button_on_original", buttonOnOriginal);
     reset->setProperty ("button_after", ruler != nullptr && ruler->isResetSectionsShown());
     reset->setProperty ("card_before", cardBefore);
-    reset->setProperty ("card_after", shownVersion);
+    reset->setProperty ("card_after", shelfState.shownVersion);
     steps.add (resetStep);
 
     steps.add (guardDragRecord ("new song", boundary, bars));
@@ -220,22 +220,22 @@ juce::var KestrovaWindow::applyReportSaveCard (int card)
 
     showVersion (0);
     result->setProperty ("state_original", cardSaveState());
-    for (std::size_t i = 0; i < versions.size(); ++i)
+    for (std::size_t i = 0; i < shelfState.versions.size(); ++i)
     {
-        if (versions[i].loopDevelopment)
+        if (shelfState.versions[i].loopDevelopment)
         {
             showVersion (static_cast<int> (i) + 1);
             result->setProperty ("state_loop", cardSaveState());
             break;
         }
     }
-    const int saved = card >= 1 && card <= static_cast<int> (versions.size()) ? card : 1;
+    const int saved = card >= 1 && card <= static_cast<int> (shelfState.versions.size()) ? card : 1;
     showVersion (saved);
     result->setProperty ("state_card", cardSaveState());
 
-    if (saved <= static_cast<int> (versions.size()))
+    if (saved <= static_cast<int> (shelfState.versions.size()))
     {
-        const auto& shown = versions[static_cast<std::size_t> (saved - 1)];
+        const auto& shown = shelfState.versions[static_cast<std::size_t> (saved - 1)];
         const auto tmpl = resolveTemplate (shown.templateId);
         std::vector<std::int32_t> cardLengths, templateLengths;
         for (const auto& section : shown.arrangement.planSections)
@@ -291,10 +291,10 @@ juce::var KestrovaWindow::applyReportSaveCard (int card)
         rebuildTemplateMenu();
         templateChosenByHand = true;
         chooseTemplate (menuIndexForId ("user:" + juce::String (baseRow)));
-        const int first = firstOrdinaryCard (versions);
+        const int first = firstOrdinaryCard (shelfState.versions);
         showVersion (first);
         result->setProperty ("b_base_row", static_cast<juce::int64> (baseRow));
-        result->setProperty ("b_card_template", first >= 1 ? versions[static_cast<std::size_t> (first - 1)].templateId : juce::String());
+        result->setProperty ("b_card_template", first >= 1 ? shelfState.versions[static_cast<std::size_t> (first - 1)].templateId : juce::String());
         const auto b = saveNamed ("Report Card B");
         result->setProperty ("b_stored", b && b->row > 0);
         result->setProperty ("b_stored_energy_measured", b && b->energyMeasured);

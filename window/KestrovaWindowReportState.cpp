@@ -39,27 +39,27 @@ void KestrovaWindow::appendStateAfterActions (juce::DynamicObject& report, bool 
         return depthWord (card != nullptr ? card->depth : 0);
     };
 
-    report.setProperty ("loads_done", loadsDone);
+    report.setProperty ("loads_done", reportRun.loadsDone);
     report.setProperty ("current_shown_seed", static_cast<juce::int64> (shownSeed()));
     report.setProperty ("current_shown_depth", shownDepth());
-    report.setProperty ("current_selected_version", shownVersion);
+    report.setProperty ("current_selected_version", shelfState.shownVersion);
     report.setProperty ("current_plays_proposal", shownProposal() != nullptr);
     report.setProperty ("current_stem_path", stemPathForClipboard());
-    if (firstSong.isNotEmpty())
+    if (reportRun.firstSong.isNotEmpty())
     {
-        report.setProperty ("first_song", firstSong);
-        report.setProperty ("first_shown_seed", static_cast<juce::int64> (firstShownSeed));
-        report.setProperty ("first_shown_depth", firstShownDepth);
+        report.setProperty ("first_song", reportRun.firstSong);
+        report.setProperty ("first_shown_seed", static_cast<juce::int64> (reportRun.firstShownSeed));
+        report.setProperty ("first_shown_depth", reportRun.firstShownDepth);
     }
 
     if (acting)
     {
-        if (reportNoMove)
+        if (reportRun.reportNoMove)
         {
             chooseMayMove (false);
             juce::Logger::writeToLog ("Report | mayMove | false");
         }
-        report.setProperty ("may_move_applied", reportNoMove);
+        report.setProperty ("may_move_applied", reportRun.reportNoMove);
     }
     report.setProperty ("fills_before_drops", fillsBeforeDrops);
     report.setProperty ("breakdowns_thinning",
@@ -67,18 +67,18 @@ void KestrovaWindow::appendStateAfterActions (juce::DynamicObject& report, bool 
 
     if (acting)
     {
-        if (reportRebuild)
+        if (reportRun.reportRebuild)
         {
             chooseRebuild (1);
             juce::Logger::writeToLog ("Report | rebuild | true");
         }
-        report.setProperty ("rebuild_applied", reportRebuild);
-        report.setProperty ("after_rebuild_selected_version", shownVersion);
+        report.setProperty ("rebuild_applied", reportRun.reportRebuild);
+        report.setProperty ("after_rebuild_selected_version", shelfState.shownVersion);
         report.setProperty ("after_rebuild_plays_proposal", shownProposal() != nullptr);
 
-        if (! versions.empty() && shownProposal() == nullptr)
+        if (! shelfState.versions.empty() && shownProposal() == nullptr)
             showVersion (1);
-        report.setProperty ("touched_measured_version", shownVersion);
+        report.setProperty ("touched_measured_version", shelfState.shownVersion);
         report.setProperty ("touched_before", touchedBadgesFromView());
         report.setProperty ("gestures_applied", applyReportGestures());
         report.setProperty ("touched_after", touchedBadgesFromView());
@@ -89,7 +89,7 @@ void KestrovaWindow::appendStateAfterActions (juce::DynamicObject& report, bool 
 
         juce::StringArray sweepLanes;
         const auto used = kestro::usedTrackIndices (decoded.tracks);
-        for (const auto& s : currentGestures.sweeps)
+        for (const auto& s : shelfState.currentGestures.sweeps)
         {
             for (const auto& lane : s.lanes)
             {
@@ -101,11 +101,11 @@ void KestrovaWindow::appendStateAfterActions (juce::DynamicObject& report, bool 
             }
         }
         report.setProperty ("played_sweep_lanes", sweepLanes.joinIntoString (";"));
-        report.setProperty ("gesture_overrides_after", gestureOverrides.toJson());
-        report.setProperty ("gesture_pieces_played_after", player.statistics().piecesPlayed);
+        report.setProperty ("gesture_overrides_after", shelfState.gestureOverrides.toJson());
+        report.setProperty ("gesture_pieces_played_after", playback.player.statistics().piecesPlayed);
         report.setProperty ("gesture_roll_pieces", rollPieces);
         juce::Array<juce::var> levels;
-        for (const auto& level : currentGestures.rollLevels)
+        for (const auto& level : shelfState.currentGestures.rollLevels)
         {
             auto* item = new Object();
             item->setProperty ("drop_bar", level.dropBar);
@@ -123,13 +123,13 @@ void KestrovaWindow::appendStateAfterActions (juce::DynamicObject& report, bool 
         report.setProperty ("template_save", applyReportSaveTemplate());
     if (acting)
     {
-        if (dragBoundary.isNotEmpty())
+        if (reportRun.dragBoundary.isNotEmpty())
             report.setProperty ("boundary_drag", applyReportBoundaryDrag());
-        if (editorClosed.isNotEmpty())
+        if (reportRun.editorClosed.isNotEmpty())
             report.setProperty ("editor_closed", applyReportTemplateEditorClosed());
 
         report.setProperty ("target_bars_initial", probedTarget);
-        report.setProperty ("version_count", static_cast<int> (versions.size()));
+        report.setProperty ("version_count", static_cast<int> (shelfState.versions.size()));
 
         KesExportLayout::Input exportInput;
         exportInput.name = songName.isNotEmpty() ? songName : juce::String ("Arrangement");
@@ -149,52 +149,52 @@ void KestrovaWindow::appendStateAfterActions (juce::DynamicObject& report, bool 
         report.setProperty ("reaper_export_rpp", KesReaperProject::projectText (exportInput));
 
         juce::Array<juce::var> list;
-        for (int index = 0; index <= static_cast<int> (versions.size()); ++index)
+        for (int index = 0; index <= static_cast<int> (shelfState.versions.size()); ++index)
             list.add (versionReport (index));
         report.setProperty ("versions", list);
-        report.setProperty ("version_candidates", static_cast<int> (versionCandidates));
+        report.setProperty ("version_candidates", static_cast<int> (shelfState.versionCandidates));
         report.setProperty ("more_tile_similar_spent", mainView != nullptr && mainView->arrangeView().versionBar.isSimilarSpent());
-        if (dragBoundary.isNotEmpty())
+        if (reportRun.dragBoundary.isNotEmpty())
             appendBoundaryDragFollowUp (report);
     }
 }
 
 void KestrovaWindow::appendOverrideBlock (juce::DynamicObject& report)
 {
-    if (! playWhileOverride || gestureOverrideText.isEmpty())
+    if (! reportRun.playWhileOverride || reportRun.gestureOverrideText.isEmpty())
     {
         report.setProperty ("gesture_override_applied", applyReportGestureOverride());
         return;
     }
     // The override is made while the mix plays, so the report shows whether the swap kept the cursor.
-    player.seekSeconds (std::min (0.5 * player.lengthSeconds(), 0.25));
-    player.setPlaying (true);
-    report.setProperty ("position_before", player.positionSeconds());
+    playback.player.seekSeconds (std::min (0.5 * playback.player.lengthSeconds(), 0.25));
+    playback.player.setPlaying (true);
+    report.setProperty ("position_before", playback.player.positionSeconds());
     report.setProperty ("gesture_override_applied", applyReportGestureOverride());
-    report.setProperty ("position_after_swap", player.positionSeconds());
-    report.setProperty ("swap_mode", lastSwapMode);
-    if (versions.size() < 2)
+    report.setProperty ("position_after_swap", playback.player.positionSeconds());
+    report.setProperty ("swap_mode", playback.lastSwapMode);
+    if (shelfState.versions.size() < 2)
         return;
-    report.setProperty ("version_switch_before", player.positionSeconds());
-    showVersion (shownVersion == 1 ? 2 : 1);
-    report.setProperty ("version_switch_playing", player.isPlaying());
-    report.setProperty ("version_switch_after", player.positionSeconds());
-    report.setProperty ("version_switch_mode", lastSwapMode);
+    report.setProperty ("version_switch_before", playback.player.positionSeconds());
+    showVersion (shelfState.shownVersion == 1 ? 2 : 1);
+    report.setProperty ("version_switch_playing", playback.player.isPlaying());
+    report.setProperty ("version_switch_after", playback.player.positionSeconds());
+    report.setProperty ("version_switch_mode", playback.lastSwapMode);
 }
 
 juce::var KestrovaWindow::versionReport (int index)
 {
     showVersion (index);
     const auto* proposal = shownProposal();
-    const auto* card = index >= 1 ? &versions[static_cast<std::size_t> (index - 1)] : nullptr;
+    const auto* card = index >= 1 ? &shelfState.versions[static_cast<std::size_t> (index - 1)] : nullptr;
     auto* v = new Object();
 
     v->setProperty ("version", index);
     v->setProperty ("label", card != nullptr ? card->label : juce::String ("Original"));
     v->setProperty ("loop_voicing", card != nullptr && card->loopDevelopment);
     v->setProperty ("plays_proposal", proposal != nullptr);
-    v->setProperty ("mix_seconds", player.lengthSeconds());
-    v->setProperty ("mix_build_ms", player.statistics().mixBuildMilliseconds);
+    v->setProperty ("mix_seconds", playback.player.lengthSeconds());
+    v->setProperty ("mix_build_ms", playback.player.statistics().mixBuildMilliseconds);
     v->setProperty ("end_bar", card != nullptr ? card->arrangement.endBar : analysis.measurement.bars);
     appendBreakdownWaveReport (*v, index);
     v->setProperty ("shown_template", templateNameForMenu (templateIndex));

@@ -136,7 +136,7 @@ void KestrovaWindow::fillArrangeScreen (bool keepTarget)
     const auto& rows = arrangeRows();
     const auto paths = sourcePaths();
     KesArrangeView* arrange = mainView != nullptr ? &mainView->arrangeView() : nullptr;
-    const juce::ScopedValueSetter<bool> ownAxis (windowFillsArrange, true);
+    const juce::ScopedValueSetter<bool> ownAxis (loadState.windowFillsArrange, true);
     if (arrange != nullptr)
     {
         arrange->setMixControlsAvailable (stems);
@@ -163,17 +163,17 @@ void KestrovaWindow::fillArrangeScreen (bool keepTarget)
     songBars = KesCoreBridge::wholeBars (analysis.sections.sections);
 
     // A new song starts a new shelf: no undo into the last song, and its first shelf shows "Original".
-    versions.clear();
-    shownVersion = 0;
-    shownOnce = false;
-    shelfHistory.clear();
-    rememberedShelf.reset();
+    shelfState.versions.clear();
+    shelfState.shownVersion = 0;
+    shelfState.shownOnce = false;
+    shelfState.shelfHistory.clear();
+    shelfState.rememberedShelf.reset();
     updateCardSaveState();
 
     if (! keepTarget)
     {
         targetBars = songBars;
-        nextVersionNumber = 1;
+        shelfState.nextVersionNumber = 1;
         if (analysis.loop.recommended)
         {
             const double started = juce::Time::getMillisecondCounterHiRes();
@@ -230,8 +230,8 @@ void KestrovaWindow::fillArrangeScreen (bool keepTarget)
 
 void KestrovaWindow::fillAssistantScreen (bool keepTempoDefault)
 {
-    player.setClick (userClick || previewClick, analysis.bpm, analysis.offset);
-    workOrderText = workOrderOf (shownProposal() != nullptr ? shownProposal() : (versions.empty() ? nullptr : &versions.front().arrangement));
+    playback.player.setClick (playback.userClick || playback.previewClick, analysis.bpm, analysis.offset);
+    workOrderText = workOrderOf (shownProposal() != nullptr ? shownProposal() : (shelfState.versions.empty() ? nullptr : &shelfState.versions.front().arrangement));
     showOnsetsForGridCheck();
     if (mainView == nullptr)
         return;

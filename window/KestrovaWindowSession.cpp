@@ -36,11 +36,11 @@ juce::var KestrovaWindow::sessionRecipeOf (const KesStoredVersion& version)
 KesSessionState KestrovaWindow::captureSessionState() const
 {
     KesSessionState state;
-    state.path = lastLoadPaths.isEmpty() ? juce::String() : juce::File (lastLoadPaths[0]).getParentDirectory().getFullPathName();
+    state.path = loadState.lastLoadPaths.isEmpty() ? juce::String() : juce::File (loadState.lastLoadPaths[0]).getParentDirectory().getFullPathName();
     // Stems rendered from a Loopcloud session remember the session, so a reopen imports it again.
-    state.sourceKind = lcRememberedSession.isNotEmpty() ? "loopcloud" : "stems";
-    state.loopcloudSession = lcRememberedSession;
-    state.soundFolder = lcRememberedFolder;
+    state.sourceKind = services.lcRememberedSession.isNotEmpty() ? "loopcloud" : "stems";
+    state.loopcloudSession = services.lcRememberedSession;
+    state.soundFolder = services.lcRememberedFolder;
     state.vocabulary = customGenreId.isNotEmpty() ? customGenreId : KesCoreBridge::vocabularyKey (vocabulary);
     state.templateId = templateIdForMenu (templateIndex);
     state.templateChosenByHand = templateChosenByHand;
@@ -63,15 +63,15 @@ KesSessionState KestrovaWindow::captureSessionState() const
     state.transitionFx = juce::var (fx);
 
     auto* overrides = new juce::DynamicObject();
-    overrides->setProperty ("active", gestureOverrides.toJson());
+    overrides->setProperty ("active", shelfState.gestureOverrides.toJson());
     juce::Array<juce::var> perCard;
-    for (std::size_t i = 0; i < versions.size(); ++i)
-        perCard.add (static_cast<int> (i) + 1 == shownVersion ? gestureOverrides.toJson() : versions[i].gestureOverrides);
+    for (std::size_t i = 0; i < shelfState.versions.size(); ++i)
+        perCard.add (static_cast<int> (i) + 1 == shelfState.shownVersion ? shelfState.gestureOverrides.toJson() : shelfState.versions[i].gestureOverrides);
     overrides->setProperty ("versions", perCard);
     state.gestureOverrides = juce::var (overrides);
 
     state.fillsBeforeDrops = fillsBeforeDrops;
-    state.selectedIndex = shownVersion;
+    state.selectedIndex = shelfState.shownVersion;
     const auto* shown = shownShelfCard();
     state.selectedRecipe = shown != nullptr ? sessionRecipeOf (*shown) : originalRecipe();
     // The views hold what the user scrolled and chose; a report run without them shows the assistant
@@ -82,7 +82,7 @@ KesSessionState KestrovaWindow::captureSessionState() const
     state.firstBar = static_cast<int> (std::nearbyint (axis.firstBar));
     state.visibleBars = axis.visibleBars;
     state.screen = screen == 1 ? "assistant" : "arrange";
-    state.grid = handGrid;
+    state.grid = loadState.handGrid;
     return state;
 }
 
@@ -94,11 +94,11 @@ void KestrovaWindow::scheduleSessionStateSave()
 
 void KestrovaWindow::saveSessionState()
 {
-    if (isReportMode() || settings == nullptr || database == nullptr || ! database->isOpen() || folderId == 0 || ! isComplete (analysis))
+    if (isReportMode() || settings == nullptr || database == nullptr || ! database->isOpen() || loadState.folderId == 0 || ! isComplete (analysis))
         return;
     const auto state = captureSessionState();
     if (state.path.isNotEmpty())
-        (void) database->setSessionState (folderId, juce::JSON::toString (state.toJson(), true, 15));
+        (void) database->setSessionState (loadState.folderId, juce::JSON::toString (state.toJson(), true, 15));
 }
 
 void KestrovaWindow::applySessionState (const KesSessionState& state)
@@ -110,14 +110,14 @@ void KestrovaWindow::applySessionState (const KesSessionState& state)
     {
         const auto active = object->getProperty ("active");
         if (active.isArray())
-            (void) KesGestureOverrides::fromJson (active, gestureOverrides);
+            (void) KesGestureOverrides::fromJson (active, shelfState.gestureOverrides);
         if (const auto* list = object->getProperty ("versions").getArray())
-            for (int i = 0; i < list->size() && i < static_cast<int> (versions.size()); ++i)
-                versions[static_cast<std::size_t> (i)].gestureOverrides = (*list)[i];
+            for (int i = 0; i < list->size() && i < static_cast<int> (shelfState.versions.size()); ++i)
+                shelfState.versions[static_cast<std::size_t> (i)].gestureOverrides = (*list)[i];
     }
     else if (state.gestureOverrides.isArray())
     {
-        (void) KesGestureOverrides::fromJson (state.gestureOverrides, gestureOverrides);
+        (void) KesGestureOverrides::fromJson (state.gestureOverrides, shelfState.gestureOverrides);
     }
 
     restoring = true;
@@ -171,9 +171,9 @@ void KestrovaWindow::applySessionState (const KesSessionState& state)
 
 bool KestrovaWindow::loadReportSessionIfRequested()
 {
-    if (restoreSessionFile.isEmpty())
+    if (reportRun.restoreSessionFile.isEmpty())
         return true;
-    const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (restoreSessionFile);
+    const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (reportRun.restoreSessionFile);
     KesSessionState state;
     if (file.existsAsFile())
     {
@@ -185,7 +185,7 @@ bool KestrovaWindow::loadReportSessionIfRequested()
             return true;
         }
     }
-    std::cerr << "Kestrova: invalid --restore-session file '" << restoreSessionFile.toStdString() << "'" << std::endl;
+    std::cerr << "Kestrova: invalid --restore-session file '" << reportRun.restoreSessionFile.toStdString() << "'" << std::endl;
     requestQuit (1);
     return false;
 }

@@ -48,10 +48,10 @@ void readSwitch (const juce::String& given, const juce::String& option, bool& va
 
 void KestrovaWindow::setUpReportOptions (const KesStartValues& start)
 {
-    secondPiecePath = start.secondPiece;
-    reportVocabulary = start.vocabulary;
-    reportTemplate = start.templateId;
-    renderPath = start.renderPath;
+    reportRun.secondPiecePath = start.secondPiece;
+    reportRun.reportVocabulary = start.vocabulary;
+    reportRun.reportTemplate = start.templateId;
+    reportRun.renderPath = start.renderPath;
     rebuildFully = false;
 
     if (start.sectionThinning.isNotEmpty())
@@ -85,11 +85,11 @@ void KestrovaWindow::setUpReportOptions (const KesStartValues& start)
     juce::Logger::writeToLog ("Report | breakdowns thinning | "
                               + juce::String (kestro::proposal::breakdownThinningWord (static_cast<kestro::proposal::BreakdownThinning> (breakdownThinning))));
 
-    reportGestures = start.gestures;
-    reportNoMove = start.noMove;
-    reportRebuild = start.rebuild;
-    dragBoundary = start.dragBoundary;
-    editorClosed = start.editorClosed;
+    reportRun.reportGestures = start.gestures;
+    reportRun.reportNoMove = start.noMove;
+    reportRun.reportRebuild = start.rebuild;
+    reportRun.dragBoundary = start.dragBoundary;
+    reportRun.editorClosed = start.editorClosed;
 
     if (start.trackCache.isNotEmpty() && start.trackCache != "off")
     {
@@ -232,30 +232,30 @@ void KestrovaWindow::placeOnDesktop()
 
 void KestrovaWindow::openAudio()
 {
-    sourcePlayer.setSource (&player);
+    playback.sourcePlayer.setSource (&playback.player);
     // A machine without sound, or a test, names the silent device of its own: the manager then holds no
     // other type and never scans the system's sound devices.
     if (juce::SystemStats::getEnvironmentVariable (kAudioDeviceVariable, {}).trim().equalsIgnoreCase ("null"))
-        deviceManager.addAudioDeviceType (makeNullDeviceType());
+        playback.deviceManager.addAudioDeviceType (makeNullDeviceType());
     std::unique_ptr<juce::XmlElement> state;
     if (settings != nullptr)
         state = juce::parseXML (settings->getAudioDeviceState());
-    auto error = deviceManager.initialise (0, 2, state.get(), true, {}, nullptr);
+    auto error = playback.deviceManager.initialise (0, 2, state.get(), true, {}, nullptr);
     // Through a sound server that cannot be reached the system's default device opens with no
     // outputs: nothing would be heard, so it counts as no device.
     if (error.isEmpty() && ! hasOutputChannels())
     {
         error = noOutputsText();
-        deviceManager.closeAudioDevice();
+        playback.deviceManager.closeAudioDevice();
     }
     if (error.isNotEmpty())
         boxes->warning (TRANS ("Audio output unavailable"), error);
     // Registered even without a device: one chosen later in the settings, or one that comes back,
     // plays at once.
-    deviceManager.addAudioCallback (&sourcePlayer);
-    audioOpen = true;
+    playback.deviceManager.addAudioCallback (&playback.sourcePlayer);
+    playback.audioOpen = true;
 
-    if (auto* device = deviceManager.getCurrentAudioDevice(); device != nullptr && error.isEmpty())
+    if (auto* device = playback.deviceManager.getCurrentAudioDevice(); device != nullptr && error.isEmpty())
         juce::Logger::writeToLog ("Audio | " + device->getName() + " | " + juce::String (device->getCurrentSampleRate()) + " Hz | buffer "
                                   + juce::String (device->getCurrentBufferSizeSamples()));
     else
@@ -263,7 +263,7 @@ void KestrovaWindow::openAudio()
 
     if (settings != nullptr)
     {
-        player.setGainDecibels (settings->getPreviewVolumeDecibels());
+        playback.player.setGainDecibels (settings->getPreviewVolumeDecibels());
         if (mainView != nullptr)
             mainView->arrangeView().transport.levelSlider.setValue (settings->getPreviewVolumeDecibels(), juce::dontSendNotification);
         applyClick (settings->getClickEnabled());
@@ -302,7 +302,7 @@ void KestrovaWindow::startFirstLoad (const KesStartValues& start)
         const juce::File dir (folder.folderPath);
         if (! dir.isDirectory())
             continue;
-        reopening = true;
+        loadState.reopening = true;
         beginLoad (KesAppPresentation::normaliseStemInput ({ folder.folderPath }), KesAudioLoader::Mode::stems);
         return;
     }

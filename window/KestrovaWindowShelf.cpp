@@ -92,19 +92,19 @@ juce::String KestrovaWindow::workOrderOf (const kestro::proposal::Result* propos
 
 void KestrovaWindow::showShownPlanOnAssistant()
 {
-    workOrderText = workOrderOf (shownResult.built ? &shownResult : nullptr);
+    workOrderText = workOrderOf (shelfState.shownResult.built ? &shelfState.shownResult : nullptr);
     if (mainView == nullptr)
         return;
-    mainView->assistantView().setTemplatePlan (planStripOf (shownResult));
+    mainView->assistantView().setTemplatePlan (planStripOf (shelfState.shownResult));
     mainView->assistantView().setWorkOrder (workOrderText);
 }
 
 int KestrovaWindow::rememberVersion (const VersionRecipe& recipe, const kestro::proposal::Result& arrangement, int limit)
 {
     const auto id = templateIdForMenu (recipe.templateIndex);
-    for (std::size_t i = 0; i < versions.size(); ++i)
+    for (std::size_t i = 0; i < shelfState.versions.size(); ++i)
     {
-        auto& card = versions[i];
+        auto& card = shelfState.versions[i];
         if (card.templateId == id && card.rebuild == recipe.rebuild && card.targetBars == recipe.targetBars && card.seed == recipe.seed
             && card.depth == recipe.depth)
         {
@@ -114,7 +114,7 @@ int KestrovaWindow::rememberVersion (const VersionRecipe& recipe, const kestro::
     }
 
     KesStoredVersion card;
-    card.label = "Version " + juce::String (nextVersionNumber++);
+    card.label = "Version " + juce::String (shelfState.nextVersionNumber++);
     card.templateName = templateNameForMenu (recipe.templateIndex);
     card.description = card.templateName + ", " + TRANS ("NUM bars").replace ("NUM", juce::String (recipe.targetBars)) + ", "
                        + (recipe.seed != 0 ? TRANS ("dice roll NUM").replace ("NUM", juce::String (static_cast<juce::int64> (recipe.seed)))
@@ -126,10 +126,10 @@ int KestrovaWindow::rememberVersion (const VersionRecipe& recipe, const kestro::
     card.targetBars = recipe.targetBars;
     card.seed = recipe.seed;
     card.depth = recipe.depth;
-    versions.push_back (std::move (card));
-    while (static_cast<int> (versions.size()) > limit && ! versions.empty())
-        versions.erase (versions.begin());
-    return static_cast<int> (versions.size());
+    shelfState.versions.push_back (std::move (card));
+    while (static_cast<int> (shelfState.versions.size()) > limit && ! shelfState.versions.empty())
+        shelfState.versions.erase (shelfState.versions.begin());
+    return static_cast<int> (shelfState.versions.size());
 }
 
 void KestrovaWindow::appendLoopVoicingCard()
@@ -138,18 +138,18 @@ void KestrovaWindow::appendLoopVoicingCard()
     s.variableLengths = true;
     s.seed = 0;
     s.breakdownDepth = kestro::proposal::BreakdownDepth::Carrier;
-    s.targetBars = versions.empty() ? targetBars : versions.front().targetBars;
+    s.targetBars = shelfState.versions.empty() ? targetBars : shelfState.versions.front().targetBars;
     const auto id = templateIdForMenu (templateIndex);
     auto cards = KesLoopVoicing::cards (analysisTracks(), analysis, s, id.toStdString(), templateChosenByHand, vocabulary, resolveTemplate (id),
                                         handPlanLengthsFor (id));
     for (auto& loopCard : cards)
     {
-        const bool known = std::any_of (versions.begin(), versions.end(), [&loopCard] (const KesStoredVersion& v)
+        const bool known = std::any_of (shelfState.versions.begin(), shelfState.versions.end(), [&loopCard] (const KesStoredVersion& v)
                                         { return KesProposal::sameResult (v.arrangement, loopCard.result); });
         if (known)
             continue;
         KesStoredVersion card;
-        card.label = "Version " + juce::String (nextVersionNumber++);
+        card.label = "Version " + juce::String (shelfState.nextVersionNumber++);
         card.description = juce::String::fromUTF8 (loopCard.text.c_str());
         card.templateName = templateNameForMenu (templateIndex);
         setArrangement (card, std::move (loopCard.result));
@@ -157,7 +157,7 @@ void KestrovaWindow::appendLoopVoicingCard()
         card.rebuild = false;
         card.targetBars = loopCard.bars;
         card.loopDevelopment = true;
-        versions.push_back (std::move (card));
+        shelfState.versions.push_back (std::move (card));
     }
 }
 
@@ -182,10 +182,10 @@ void KestrovaWindow::updateVersions()
     // Outside a loop every card is measured against the same density of the song.
     const bool loop = analysis.loop.recommended;
     const auto songDensity = loop ? std::vector<float>() : KesCoreBridge::originalDensity (analysisTracks(), analysis.measurement);
-    for (std::size_t i = 0; i < versions.size(); ++i)
+    for (std::size_t i = 0; i < shelfState.versions.size(); ++i)
     {
-        const auto& card = versions[i];
-        const auto& first = versions.front();
+        const auto& card = shelfState.versions[i];
+        const auto& first = shelfState.versions.front();
         const bool isFirst = i == 0;
         const int length = card.arrangement.endBar;
         const auto resultText = card.loopDevelopment && ! isFirst
@@ -216,23 +216,23 @@ void KestrovaWindow::updateVersions()
     {
         auto& arrange = mainView->arrangeView();
         arrange.setVersions (std::move (cards));
-        arrange.versionBar.setShelfFull (static_cast<int> (versions.size()) >= kMostShelfCards ? kMostShelfCards : 0);
+        arrange.versionBar.setShelfFull (static_cast<int> (shelfState.versions.size()) >= kMostShelfCards ? kMostShelfCards : 0);
     }
     // Showing the card remembers the shelf for the undo as its last step.
-    showVersion (shownVersion);
+    showVersion (shelfState.shownVersion);
 }
 
 void KestrovaWindow::storeShownOverrides()
 {
     if (auto* card = shownShelfCard())
-        card->gestureOverrides = gestureOverrides.toJson();
+        card->gestureOverrides = shelfState.gestureOverrides.toJson();
 }
 
 void KestrovaWindow::reloadShownOverrides()
 {
-    gestureOverrides = {};
+    shelfState.gestureOverrides = {};
     if (const auto* card = shownShelfCard(); card != nullptr && card->gestureOverrides.isArray())
-        (void) KesGestureOverrides::fromJson (card->gestureOverrides, gestureOverrides);
+        (void) KesGestureOverrides::fromJson (card->gestureOverrides, shelfState.gestureOverrides);
 }
 
 void KestrovaWindow::showVersion (int card)
@@ -242,35 +242,35 @@ void KestrovaWindow::showVersion (int card)
     if (! shelfCanBuild())
         return;
 
-    shownVersion = card >= 1 && card <= static_cast<int> (versions.size()) ? card : 0;
+    shelfState.shownVersion = card >= 1 && card <= static_cast<int> (shelfState.versions.size()) ? card : 0;
     reloadShownOverrides();
 
     const auto* proposal = shownProposal();
     if (proposal != nullptr)
     {
         const auto& shown = *shownShelfCard();
-        shownResult = shown.arrangement;
+        shelfState.shownResult = shown.arrangement;
         templateIndex = std::clamp (menuIndexForId (shown.templateId), 0, std::max (0, static_cast<int> (templateMenu.size()) - 1));
         rebuildFully = isReportMode() ? shown.rebuild : true;
-        diceSeed = shown.seed;
-        breakdownDepth = shown.depth;
+        shelfState.diceSeed = shown.seed;
+        shelfState.breakdownDepth = shown.depth;
         templateCurve = templateCurveForArrange (templateIdForMenu (templateIndex), proposal->endBar, proposal);
         showShownPlanOnAssistant();
     }
     if (mainView != nullptr)
     {
         auto& arrange = mainView->arrangeView();
-        arrange.setVersionIndex (shownVersion);
+        arrange.setVersionIndex (shelfState.shownVersion);
         if (proposal != nullptr)
         {
             arrange.setTemplateIndex (templateIndex);
             mainView->assistantView().setTemplateIndex (templateIndex);
-            arrange.setBreakdownDepth (KesProposal::breakdownDepthMenuIndex (static_cast<kestro::proposal::BreakdownDepth> (breakdownDepth)),
+            arrange.setBreakdownDepth (KesProposal::breakdownDepthMenuIndex (static_cast<kestro::proposal::BreakdownDepth> (shelfState.breakdownDepth)),
                                        proposal->summary.breakdownStart > 0);
         }
         else
         {
-            arrange.setBreakdownDepth (KesProposal::breakdownDepthMenuIndex (static_cast<kestro::proposal::BreakdownDepth> (breakdownDepth)), true);
+            arrange.setBreakdownDepth (KesProposal::breakdownDepthMenuIndex (static_cast<kestro::proposal::BreakdownDepth> (shelfState.breakdownDepth)), true);
         }
         arrange.setRebuild (rebuildFully ? 1 : 0);
     }
@@ -284,9 +284,9 @@ void KestrovaWindow::showVersion (int card)
 
 const KesStoredVersion* KestrovaWindow::shownShelfCard() const
 {
-    if (shownVersion < 1 || shownVersion > static_cast<int> (versions.size()))
+    if (shelfState.shownVersion < 1 || shelfState.shownVersion > static_cast<int> (shelfState.versions.size()))
         return nullptr;
-    return &versions[static_cast<std::size_t> (shownVersion - 1)];
+    return &shelfState.versions[static_cast<std::size_t> (shelfState.shownVersion - 1)];
 }
 
 KesStoredVersion* KestrovaWindow::shownShelfCard()
@@ -307,7 +307,7 @@ std::vector<std::vector<KesTrackRow::Touch>> KestrovaWindow::touchedBarsOfShownC
     std::vector<std::vector<KesTrackRow::Touch>> lists (rows);
     const auto at = [&lists] (std::size_t track) -> std::vector<KesTrackRow::Touch>*
     { return track < lists.size() ? &lists[track] : nullptr; };
-    for (const auto& sweepGesture : currentGestures.sweeps)
+    for (const auto& sweepGesture : shelfState.currentGestures.sweeps)
     {
         for (const auto& lane : sweepGesture.lanes)
         {
@@ -323,7 +323,7 @@ std::vector<std::vector<KesTrackRow::Touch>> KestrovaWindow::touchedBarsOfShownC
             }
         }
     }
-    for (const auto& piece : currentGestures.pieces)
+    for (const auto& piece : shelfState.currentGestures.pieces)
     {
         if (auto* list = at (piece.track))
         {
@@ -336,7 +336,7 @@ std::vector<std::vector<KesTrackRow::Touch>> KestrovaWindow::touchedBarsOfShownC
             list->push_back (touch);
         }
     }
-    for (const auto& swell : currentGestures.swells)
+    for (const auto& swell : shelfState.currentGestures.swells)
     {
         if (auto* list = at (swell.track))
         {
@@ -356,7 +356,7 @@ void KestrovaWindow::fillProposalRows (std::vector<KesTrackArea::Track>& area, c
 {
     // The rows come from the proposal's own bridge form; their picture is the proposal rendered as it plays.
     const auto& rows = arrangeRows();
-    KesCoreBridge::applyProposalWaves (area, KesCoreBridge::proposalWaves (rows, proposal, currentGestures, finishedSwellClips(), kWaveColumnsPerBar,
+    KesCoreBridge::applyProposalWaves (area, KesCoreBridge::proposalWaves (rows, proposal, shelfState.currentGestures, finishedSwellClips(), kWaveColumnsPerBar,
                                                                            analysis.measurement.barSeconds, analysis.offset));
     // Change bytes hide a row's effect badges, so the rows carry them only while the difference is shown.
     if (withChanges)
@@ -371,7 +371,7 @@ void KestrovaWindow::refreshShownProposalWaves()
     const auto* proposal = shownProposal();
     if (mainView == nullptr || proposal == nullptr)
         return;
-    const juce::ScopedValueSetter<bool> ownAxis (windowFillsArrange, true);
+    const juce::ScopedValueSetter<bool> ownAxis (loadState.windowFillsArrange, true);
     auto& arrange = mainView->arrangeView();
     const auto& rows = arrangeRows();
     const auto paths = sourcePaths();
@@ -387,7 +387,7 @@ void KestrovaWindow::rebuildArrangeTracks (bool keepView)
 {
     if (mainView == nullptr)
         return;
-    const juce::ScopedValueSetter<bool> ownAxis (windowFillsArrange, true);
+    const juce::ScopedValueSetter<bool> ownAxis (loadState.windowFillsArrange, true);
     auto& arrange = mainView->arrangeView();
     const auto& rows = arrangeRows();
     const auto paths = sourcePaths();
@@ -406,7 +406,7 @@ void KestrovaWindow::rebuildArrangeTracks (bool keepView)
         arrange.setEnergyCurves (songEnergy, templateCurve);
         arrange.setChangeCounts ({}, {}, 0);
         arrange.setMutedTracks (muted);
-        sectionsWentIntoRuler (false, ! versions.empty());
+        sectionsWentIntoRuler (false, ! shelfState.versions.empty());
         return;
     }
 

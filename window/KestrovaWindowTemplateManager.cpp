@@ -171,7 +171,7 @@ void KestrovaWindow::showEditNotSaved (const juce::String& reason)
 void KestrovaWindow::templateManagerClosed()
 {
     juce::StringArray shelfIds;
-    for (const auto& card : versions)
+    for (const auto& card : shelfState.versions)
         shelfIds.add (card.templateId);
     if (! KesTemplateItems::shelfUsesEditedTemplate (editedTemplateIds, shelfIds))
     {
@@ -187,10 +187,10 @@ void KestrovaWindow::templateManagerClosed()
         }
     juce::Logger::writeToLog ("Proposal | shelf rebuilt | template edited | " + cause);
     rememberShownCardForReselect();
-    if (pendingReselect.has_value())
+    if (shelfState.pendingReselect.has_value())
     {
-        pendingReselect->afterTemplateEdit = true;
-        pendingReselect->cause = "template edit";
+        shelfState.pendingReselect->afterTemplateEdit = true;
+        shelfState.pendingReselect->cause = "template edit";
     }
     buildVariations();
     editedTemplateIds.clear();

@@ -34,7 +34,7 @@ KesCardTemplate::CardState KestrovaWindow::cardStateNow() const
     using State = KesCardTemplate::CardState;
     if (! decoded.analysisTracks.empty())
         return State::FullMix;
-    if (versions.empty())
+    if (shelfState.versions.empty())
         return State::NothingLoaded;
     const auto* card = shownShelfCard();
     if (card == nullptr)

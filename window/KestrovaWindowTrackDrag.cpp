@@ -49,12 +49,12 @@ void KestrovaWindow::renderDraggedTrack (int row)
     // One render at a time: a new request ends the one before it.
     trackDragJob.reset();
     const auto snapshot = shownExportSnapshot();
-    const int card = shownVersion;
+    const int card = shelfState.shownVersion;
     juce::WeakReference<KestrovaWindow> safe (this);
     const auto stillShown = [safe, card]() -> KesTrackArea*
     {
         auto* window = safe.get();
-        if (window == nullptr || window->mainView == nullptr || window->shownVersion != card)
+        if (window == nullptr || window->mainView == nullptr || window->shelfState.shownVersion != card)
             return nullptr;
         return &window->mainView->arrangeView().trackArea;
     };

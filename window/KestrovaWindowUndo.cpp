@@ -37,7 +37,7 @@ std::vector<KesVersionSignature::Card> KestrovaWindow::shelfSignature (const std
 
 KestrovaWindow::ShelfSnapshot KestrovaWindow::snapshotNow() const
 {
-    return { captureSessionState(), versions, shownVersion, nextVersionNumber };
+    return { captureSessionState(), shelfState.versions, shelfState.shownVersion, shelfState.nextVersionNumber };
 }
 
 void KestrovaWindow::rememberUpdatedShelf()
@@ -46,21 +46,21 @@ void KestrovaWindow::rememberUpdatedShelf()
         return;
 
     auto now = snapshotNow();
-    if (rememberedShelf.has_value())
+    if (shelfState.rememberedShelf.has_value())
     {
-        const auto before = shelfSignature (rememberedShelf->shelf);
+        const auto before = shelfSignature (shelfState.rememberedShelf->shelf);
         const auto after = shelfSignature (now.shelf);
         const auto changed = KesVersionSignature::changed (before, after);
         const bool shelfChanged = before.size() != after.size() || std::find (changed.begin(), changed.end(), true) != changed.end();
-        const bool optionsChanged = buildingShelf && optionsDiffer (rememberedShelf->state, now.state);
+        const bool optionsChanged = shelfState.buildingShelf && optionsDiffer (shelfState.rememberedShelf->state, now.state);
         if (shelfChanged || optionsChanged)
         {
-            shelfHistory.push (*rememberedShelf);
-            if (shelfChanged && ! deleting)
+            shelfState.shelfHistory.push (*shelfState.rememberedShelf);
+            if (shelfChanged && ! shelfState.deleting)
                 mainView->arrangeView().versionBar.highlightChangedCards (changed);
         }
     }
-    rememberedShelf = std::move (now);
+    shelfState.rememberedShelf = std::move (now);
 }
 
 // The restored options on both screens: the shown card puts its own recipe there only when one is
@@ -102,21 +102,21 @@ void KestrovaWindow::showBuildOptions()
 bool KestrovaWindow::restorePreviousShelf()
 {
     ShelfSnapshot snapshot;
-    if (! shelfHistory.undo (snapshot))
+    if (! shelfState.shelfHistory.undo (snapshot))
         return false;
 
     restoring = true;
     applySessionState (snapshot.state);
     // Applying a state ends its own quiet phase; the shelf bookkeeping stays quiet until the end.
     restoring = true;
-    versions = std::move (snapshot.shelf);
-    shownVersion = snapshot.shownCard;
-    nextVersionNumber = snapshot.nextVersionNumber;
+    shelfState.versions = std::move (snapshot.shelf);
+    shelfState.shownVersion = snapshot.shownCard;
+    shelfState.nextVersionNumber = snapshot.nextVersionNumber;
     reloadShownOverrides();
     updateVersions();
     showRestoredOptions();
 
-    rememberedShelf = snapshotNow();
+    shelfState.rememberedShelf = snapshotNow();
     restoring = false;
     scheduleSessionStateSave();
     return true;

@@ -10,23 +10,23 @@
 
 void KestrovaWindow::useDownloadServer (const juce::String& serverBase, const juce::File& downloadsFolder)
 {
-    serverBaseForTests = serverBase;
-    downloadsFolderForTests = downloadsFolder;
+    services.serverBaseForTests = serverBase;
+    services.downloadsFolderForTests = downloadsFolder;
 }
 
 juce::String KestrovaWindow::downloadServer() const
 {
-    return serverBaseForTests.isNotEmpty() ? serverBaseForTests : KesDownloadServer::base();
+    return services.serverBaseForTests.isNotEmpty() ? services.serverBaseForTests : KesDownloadServer::base();
 }
 
 void KestrovaWindow::startUpdateCheckOnce()
 {
     // A box offering an update must not cover the tour: the check waits until the tour is over.
-    if (updateCheckStarted || isReportMode() || (mainView != nullptr && mainView->tourOverlay().isRunning()))
+    if (services.updateCheckStarted || isReportMode() || (mainView != nullptr && mainView->tourOverlay().isRunning()))
         return;
-    updateCheckStarted = true;
+    services.updateCheckStarted = true;
     juce::WeakReference<KestrovaWindow> self (this);
-    updateCheck = std::make_unique<UpdateCheck> (
+    services.updateCheck = std::make_unique<UpdateCheck> (
         juce::String (KesAppVersion::number()),
         [self] (UpdateCheck::Result result)
         {
@@ -61,12 +61,12 @@ void KestrovaWindow::openUpdateDialog (const juce::String& version, const juce::
 {
     KesUpdateDownloadDialog::Options options;
     options.serverBase = downloadServer();
-    options.downloadsFolder = downloadsFolderForTests;
+    options.downloadsFolder = services.downloadsFolderForTests;
     options.reveal = [this] (const juce::File& file)
     { boxes->reveal (file); };
     options.openPage = [this] (const juce::URL& page)
     { boxes->openUrl (page); };
     // The new dialog replaces (and so stops) an earlier one.
-    downloadDialog.reset();
-    downloadDialog = std::make_unique<KesUpdateDownloadDialog> (version, downloadPage, mainView.get(), std::move (options));
+    services.downloadDialog.reset();
+    services.downloadDialog = std::make_unique<KesUpdateDownloadDialog> (version, downloadPage, mainView.get(), std::move (options));
 }

@@ -114,26 +114,26 @@ void KestrovaWindow::buildVariations()
     if (! shelfCanBuild())
         return;
 
-    const auto reselect = pendingReselect;
-    pendingReselect.reset();
+    const auto reselect = shelfState.pendingReselect;
+    shelfState.pendingReselect.reset();
     const BusyNote busy (mainView.get(), TRANS ("Rebuilding versions"));
 
-    ++shelfBuilds;
+    ++shelfState.shelfBuilds;
     editedTemplateIds.clear(); // every shelf build follows the templates as they are now
     const TemplateCacheScope cache (*this);
     const auto restart = [this]
     {
-        diceSeed = 0;
-        breakdownDepth = 0;
-        nextVersionNumber = 1;
+        shelfState.diceSeed = 0;
+        shelfState.breakdownDepth = 0;
+        shelfState.nextVersionNumber = 1;
         nextDiceSeed = 16;
     };
 
     if (! decoded.analysisTracks.empty())
     {
         restart();
-        versions.clear();
-        shownVersion = 0;
+        shelfState.versions.clear();
+        shelfState.shownVersion = 0;
         updateVersions();
         return;
     }
@@ -146,7 +146,7 @@ void KestrovaWindow::buildVariations()
         return;
     restart();
 
-    buildingShelf = true;
+    shelfState.buildingShelf = true;
     const int indexBefore = templateIndex;
     const auto leadingId = leadingTemplateIdForShelf (templateIndex);
     const int leadingIndex = menuIndexForId (leadingId);
@@ -154,32 +154,32 @@ void KestrovaWindow::buildVariations()
 
     const double started = juce::Time::getMillisecondCounterHiRes();
     auto built = KesProposal::buildVersions (analysisTracks(), analysis, shelfSettings (rebuildFully), leadingId.toStdString(), true, vocabulary,
-                                             resolveTemplate (leadingId), handPlanLengthsFor (leadingId), kShelfCards, &versionCandidates);
+                                             resolveTemplate (leadingId), handPlanLengthsFor (leadingId), kShelfCards, &shelfState.versionCandidates);
     if (mainView != nullptr)
         mainView->arrangeView().versionBar.setSimilarSpent (false);
-    juce::Logger::writeToLog ("Proposal | shelf | " + juce::String (static_cast<juce::int64> (versionCandidates)) + " distinct | rebuild "
+    juce::Logger::writeToLog ("Proposal | shelf | " + juce::String (static_cast<juce::int64> (shelfState.versionCandidates)) + " distinct | rebuild "
                               + (rebuildFully ? "yes" : "no") + " | template " + leadingId + " | "
                               + juce::String (juce::Time::getMillisecondCounterHiRes() - started, 1) + " ms");
 
-    versions.clear();
+    shelfState.versions.clear();
     for (const auto& one : built)
         (void) rememberVersion ({ leadingIndex, rebuildFully, one.version.targetBars, one.version.seed, static_cast<int> (one.version.depth) },
                                 one.result, static_cast<int> (kShelfCards));
 
-    shownVersion = versions.empty() ? 0 : (shownOnce ? 1 : 0);
-    if (versions.empty())
+    shelfState.shownVersion = shelfState.versions.empty() ? 0 : (shelfState.shownOnce ? 1 : 0);
+    if (shelfState.versions.empty())
     {
         templateIndex = indexBefore;
     }
     else
     {
-        shownOnce = true;
-        const auto& first = versions.front();
-        shownResult = first.arrangement;
+        shelfState.shownOnce = true;
+        const auto& first = shelfState.versions.front();
+        shelfState.shownResult = first.arrangement;
         templateIndex = menuIndexForId (first.templateId);
         rebuildFully = isReportMode() ? first.rebuild : true;
-        diceSeed = first.seed;
-        breakdownDepth = first.depth;
+        shelfState.diceSeed = first.seed;
+        shelfState.breakdownDepth = first.depth;
     }
     if (mainView != nullptr)
     {
@@ -195,50 +195,50 @@ void KestrovaWindow::buildVariations()
         if (found < 1)
         {
             juce::Logger::writeToLog ("Proposal | shown card is gone after " + reselect->cause + " | card 1 shown");
-            shownVersion = versions.empty() ? 0 : 1;
+            shelfState.shownVersion = shelfState.versions.empty() ? 0 : 1;
             if (reselect->cause == "boundary drag")
                 noteDraggedCardGone();
         }
         else
         {
             juce::Logger::writeToLog ("Proposal | card reselected after " + reselect->cause + " | " + juce::String (found));
-            shownVersion = found;
+            shelfState.shownVersion = found;
         }
     }
     updateVersions();
-    buildingShelf = false;
+    shelfState.buildingShelf = false;
 }
 
 void KestrovaWindow::rebuildProposal()
 {
-    gestureOverrides = {};
+    shelfState.gestureOverrides = {};
     if (! shelfCanBuild())
         return;
     if (! decoded.analysisTracks.empty())
     {
-        shownResult = {};
+        shelfState.shownResult = {};
         showShownPlanOnAssistant();
         updateVersions();
         return;
     }
 
     auto s = shelfSettings (rebuildFully);
-    s.seed = diceSeed;
-    s.breakdownDepth = static_cast<kestro::proposal::BreakdownDepth> (breakdownDepth);
+    s.seed = shelfState.diceSeed;
+    s.breakdownDepth = static_cast<kestro::proposal::BreakdownDepth> (shelfState.breakdownDepth);
     s.variableLengths = true;
     const auto id = templateIdForMenu (templateIndex);
     dropStaleHandPlan (id);
-    shownResult = KesProposal::build (analysisTracks(), analysis, s, id.toStdString(), templateChosenByHand, vocabulary, resolveTemplate (id),
-                                      handPlanLengthsFor (id));
-    if (shownResult.built)
+    shelfState.shownResult = KesProposal::build (analysisTracks(), analysis, s, id.toStdString(), templateChosenByHand, vocabulary, resolveTemplate (id),
+                                                 handPlanLengthsFor (id));
+    if (shelfState.shownResult.built)
     {
-        juce::Logger::writeToLog ("Proposal | built | template " + juce::String::fromUTF8 (shownResult.note.templateId.c_str()) + " | target "
-                                  + juce::String (targetBars) + " bars | " + juce::String (static_cast<int> (shownResult.planSections.size()))
-                                  + " section(s) | " + juce::String (static_cast<int> (shownResult.clips.size())) + " clip(s) | end bar "
-                                  + juce::String (shownResult.endBar));
-        if (! templateChosenByHand && ! shownResult.note.templateId.empty())
+        juce::Logger::writeToLog ("Proposal | built | template " + juce::String::fromUTF8 (shelfState.shownResult.note.templateId.c_str()) + " | target "
+                                  + juce::String (targetBars) + " bars | " + juce::String (static_cast<int> (shelfState.shownResult.planSections.size()))
+                                  + " section(s) | " + juce::String (static_cast<int> (shelfState.shownResult.clips.size())) + " clip(s) | end bar "
+                                  + juce::String (shelfState.shownResult.endBar));
+        if (! templateChosenByHand && ! shelfState.shownResult.note.templateId.empty())
         {
-            templateIndex = menuIndexForId (juce::String::fromUTF8 (shownResult.note.templateId.c_str()));
+            templateIndex = menuIndexForId (juce::String::fromUTF8 (shelfState.shownResult.note.templateId.c_str()));
             if (mainView != nullptr)
             {
                 mainView->arrangeView().setTemplateIndex (templateIndex);
@@ -246,7 +246,7 @@ void KestrovaWindow::rebuildProposal()
             }
         }
         showShownPlanOnAssistant();
-        shownVersion = rememberVersion (shownRecipe(), shownResult, static_cast<int> (kShelfCards));
+        shelfState.shownVersion = rememberVersion (shownRecipe(), shelfState.shownResult, static_cast<int> (kShelfCards));
     }
     else
     {
@@ -308,7 +308,7 @@ void KestrovaWindow::chooseTarget (int bars)
 
 void KestrovaWindow::chooseBreakdownDepth (int menuIndex)
 {
-    breakdownDepth = static_cast<int> (KesProposal::breakdownDepthForMenu (menuIndex));
+    shelfState.breakdownDepth = static_cast<int> (KesProposal::breakdownDepthForMenu (menuIndex));
     rebuildProposal();
 }
 
@@ -367,7 +367,7 @@ kestro::gestures::Gestures KestrovaWindow::gesturesFor (const kestro::proposal::
     // The card that holds this arrangement keeps its own stored hand edits, unless it is the shown
     // one, which plays the live edits.
     const KesStoredVersion* card = nullptr;
-    for (const auto& version : versions)
+    for (const auto& version : shelfState.versions)
         if (&version.arrangement == &proposal)
             card = &version;
     auto gestures = generatedGesturesFor (proposal);
@@ -375,7 +375,7 @@ kestro::gestures::Gestures KestrovaWindow::gesturesFor (const kestro::proposal::
     KesGestureOverrides stored;
     if (! shown && ! KesGestureOverrides::fromJson (card->gestureOverrides, stored))
         stored = {};
-    (shown ? gestureOverrides : stored).apply (gestures, overrideTrackFiles());
+    (shown ? shelfState.gestureOverrides : stored).apply (gestures, overrideTrackFiles());
     return gestures;
 }
 

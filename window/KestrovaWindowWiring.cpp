@@ -29,7 +29,7 @@ void KestrovaWindow::wireMainView()
 void KestrovaWindow::loadDropped (const juce::StringArray& paths)
 {
     // An import under way, or its folder chooser open, keeps the drop from starting anything.
-    if (lcChooserOpen || loopcloudImportRunning())
+    if (services.lcChooserOpen || loopcloudImportRunning())
         return;
     for (const auto& path : paths)
     {
@@ -75,8 +75,8 @@ void KestrovaWindow::wireLoadAndSections()
     assistant.onPathCorrected = [this]
     {
         logUser ("path corrected");
-        if (! lastLoadPaths.isEmpty())
-            beginLoad (lastLoadPaths, lastLoadMode == KesAudioLoader::Mode::fullMix ? KesAudioLoader::Mode::stems : KesAudioLoader::Mode::fullMix);
+        if (! loadState.lastLoadPaths.isEmpty())
+            beginLoad (loadState.lastLoadPaths, loadState.lastLoadMode == KesAudioLoader::Mode::fullMix ? KesAudioLoader::Mode::stems : KesAudioLoader::Mode::fullMix);
     };
     assistant.onRecentFolderChosen = [this] (int index)
     {
@@ -91,7 +91,7 @@ void KestrovaWindow::wireLoadAndSections()
         // A folder that is gone does nothing when its state is known; without one the load reports it.
         if (valid && ! juce::File (entry.folderPath).isDirectory())
             return;
-        reopening = valid;
+        loadState.reopening = valid;
         beginLoad (KesAppPresentation::normaliseStemInput ({ entry.folderPath }), KesAudioLoader::Mode::stems);
     };
     assistant.onRecentFolderForgotten = [this] (int index)
@@ -138,7 +138,7 @@ void KestrovaWindow::wireLoadAndSections()
         if (analysis.bpm <= 0.0)
             return;
         // Each pick counts from the measured grid, not from the last pick.
-        restartGridPreview = player.isPlaying() && playMode == 1;
+        playback.restartGridPreview = playback.player.isPlaying() && playback.playMode == 1;
         beginReanalysis (true, analysis.bpm, beat * 60.0 / analysis.bpm + gridOffset, beat);
     };
     arrange.onLoadStems = [this]
@@ -189,7 +189,7 @@ void KestrovaWindow::wirePlayback()
         for (std::size_t i = 0; i < flags.size(); ++i)
             if (flags[i])
                 set.add (juce::String (static_cast<int> (i)));
-        if (! windowFillsArrange)
+        if (! loadState.windowFillsArrange)
             logUser ("solo changed | " + (set.isEmpty() ? juce::String ("none") : set.joinIntoString (",")));
         if (! decoded.analysisTracks.empty())
             return;
@@ -206,7 +206,7 @@ void KestrovaWindow::wirePlayback()
             dropPlayWish();
         else if (deferPlayUntilMix (1, 0.0, 0.0))
             return;
-        if (player.lengthSeconds() <= 0.0)
+        if (playback.player.lengthSeconds() <= 0.0)
         {
             mainView->arrangeView().transport.setPlaying (false);
             return;
@@ -216,23 +216,23 @@ void KestrovaWindow::wirePlayback()
             startArrangePlayback();
             return;
         }
-        playMode = 0;
-        player.setPlaying (false);
+        playback.playMode = 0;
+        playback.player.setPlaying (false);
     };
     arrange.onPlayRange = [this] (double from, double to)
     {
         logUser ("play range | " + juce::String (from, 2) + " | " + juce::String (to, 2));
         if (refusePlaybackWithoutDevice())
             return;
-        playMode = 3;
+        playback.playMode = 3;
         playRange (from, to);
     };
     // Stopping any of the assistant's previews forgets a wish and the preview it was.
     const auto stopPreview = [this]
     {
         dropPlayWish();
-        player.setPlaying (false);
-        playMode = 0;
+        playback.player.setPlaying (false);
+        playback.playMode = 0;
     };
     assistant.onListenToggled = [this, stopPreview] (bool on)
     {
@@ -254,7 +254,7 @@ void KestrovaWindow::wirePlayback()
             return;
         if (! on)
             stopPreview();
-        else if (player.lengthSeconds() <= 0.0)
+        else if (playback.player.lengthSeconds() <= 0.0)
             (void) deferPlayUntilMix (2, 0.0, 0.0);
         else
             startPlayAllPlayback();
@@ -266,7 +266,7 @@ void KestrovaWindow::wirePlayback()
             return;
         if (! on)
             stopPreview();
-        else if (player.lengthSeconds() <= 0.0)
+        else if (playback.player.lengthSeconds() <= 0.0)
             (void) deferPlayUntilMix (3, 0.0, 0.0);
         else
             startSectionPlayback();
@@ -275,7 +275,7 @@ void KestrovaWindow::wirePlayback()
     const auto seekToBar = [this] (double bar)
     {
         if (analysis.measurement.barSeconds > 0.0)
-            player.seekSeconds ((bar - 1.0) * analysis.measurement.barSeconds + analysis.offset);
+            playback.player.seekSeconds ((bar - 1.0) * analysis.measurement.barSeconds + analysis.offset);
     };
     assistant.onSectionsSeek = [seekToBar] (double bar)
     {
@@ -291,12 +291,12 @@ void KestrovaWindow::wirePlayback()
     {
         logUser ("to start");
         if (analysis.measurement.barSeconds > 0.0)
-            player.seekSeconds (analysis.offset);
+            playback.player.seekSeconds (analysis.offset);
     };
     arrange.onPreviewLevelChanged = [this] (double dB)
     {
         logUser ("volume changed | " + juce::String (dB, 2));
-        player.setGainDecibels (dB);
+        playback.player.setGainDecibels (dB);
         if (settings != nullptr)
             settings->setPreviewVolumeDecibels (dB);
     };
@@ -313,19 +313,19 @@ void KestrovaWindow::wirePlayback()
     arrange.onVolumeChanging = [this] (int track, float gain)
     {
         logUser ("track audition volume changed | " + juce::String (track) + " | " + juce::String (gain, 5));
-        if (! decoded.analysisTracks.empty() || volumeRemixPending)
+        if (! decoded.analysisTracks.empty() || playback.volumeRemixPending)
             return;
         const auto now = juce::Time::getMillisecondCounter();
-        if (volumeRemixScheduled && now - volumeRemixTime < kVolumeRemixMs)
+        if (playback.volumeRemixScheduled && now - playback.volumeRemixTime < kVolumeRemixMs)
             return;
-        volumeRemixTime = now;
-        volumeRemixScheduled = volumeRemixPending = true;
+        playback.volumeRemixTime = now;
+        playback.volumeRemixScheduled = playback.volumeRemixPending = true;
         juce::WeakReference<KestrovaWindow> safe (this);
         juce::Timer::callAfterDelay (static_cast<int> (kVolumeRemixMs), [safe]
                                      {
             if (auto* window = safe.get())
             {
-                window->volumeRemixPending = false;
+                window->playback.volumeRemixPending = false;
                 window->updatePlayerMix();
             } });
     };

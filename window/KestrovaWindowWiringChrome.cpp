@@ -81,7 +81,7 @@ void KestrovaWindow::wireChromeCallbacks()
 
     // A report run downloads nothing: its tiles stay without a folder to fill.
     if (! isReportMode())
-        examplesFolder = dataPaths.root.getChildFile ("examples");
-    exampleStates.assign (KesExamples::catalogue().size(), 0);
+        services.examplesFolder = dataPaths.root.getChildFile ("examples");
+    services.exampleStates.assign (KesExamples::catalogue().size(), 0);
     refreshExampleTiles();
 }

@@ -97,7 +97,7 @@ void KestrovaWindow::wireLayoutCallbacks()
     // The first bar and zoom are part of the folder's stored state.
     arrange.onAxisChanged = [this]
     {
-        if (windowFillsArrange)
+        if (loadState.windowFillsArrange)
             return;
         logUser ("timeline zoom changed");
         scheduleSessionStateSave();

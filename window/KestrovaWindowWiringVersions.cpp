@@ -130,8 +130,8 @@ void KestrovaWindow::wireVersionCallbacks()
     arrange.onShowNewestVersion = [this]
     {
         logUser ("show newest version");
-        if (! versions.empty())
-            showVersion (static_cast<int> (versions.size()));
+        if (! shelfState.versions.empty())
+            showVersion (static_cast<int> (shelfState.versions.size()));
     };
     arrange.onFindingChosen = [] (int finding)
     { logUser ("finding chosen | " + juce::String (finding)); };
