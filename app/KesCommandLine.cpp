@@ -153,6 +153,9 @@ public:
         return true;
     }
 
+    // One argument, blanks and quotation marks included, is the whole override.
+    juce::String cutGestureOverride() { return cutToken ("--gesture-override"); }
+
     // What is left is one start input; several paths are not split.
     juce::String rest() const
     {
@@ -165,6 +168,38 @@ private:
     juce::StringArray items;
 };
 
+// The joined command line, where the framework gives no argument list: options are found anywhere
+// in the text and their values unquoted.
+class Line
+{
+public:
+    explicit Line (const juce::String& commandLine)
+        : text (KesCommandLine::unquote (commandLine).trim())
+    {
+    }
+
+    int find (const juce::String& name) const { return text.indexOf (name); }
+    juce::String cutRest (const juce::String& name) { return cutRestOfLine (text, name); }
+    juce::String cutToken (const juce::String& name, bool& present) { return ::cutToken (text, name, present); }
+    juce::String cutToken (const juce::String& name) { return ::cutToken (text, name); }
+    bool cutEveryFlag (const juce::String& name) { return ::cutEveryFlag (text, name); }
+    bool cutFirstFlag (const juce::String& name) { return ::cutFirstFlag (text, name); }
+    juce::String cutGestureOverride() { return ::cutGestureOverride (text); }
+
+    // The first unquoting took the opening mark of a quoted first path; when options followed it,
+    // its closing mark is still there. Without this the path of any folder with a blank, followed
+    // by an option, would not exist.
+    juce::String rest() const
+    {
+        if (text.endsWithChar ('"') && text.indexOfChar ('"') == text.length() - 1)
+            return text.dropLastCharacters (1).trimEnd();
+        return text;
+    }
+
+private:
+    juce::String text;
+};
+
 void noteFillsWithoutValue (KesCommandLine::Parsed& parsed, bool present)
 {
     auto& fills = parsed.values.fills;
@@ -174,13 +209,13 @@ void noteFillsWithoutValue (KesCommandLine::Parsed& parsed, bool present)
         fills = {};
     }
 }
-} // namespace
-
-KesCommandLine::Parsed KesCommandLine::parse (const juce::StringArray& arguments)
+// Both forms of the command line are cut in one order: the options that take the rest of the line
+// first, then the tokens and flags; what is left is the start input.
+template <typename Cuts>
+KesCommandLine::Parsed parseWith (Cuts list)
 {
-    Parsed parsed;
+    KesCommandLine::Parsed parsed;
     auto& v = parsed.values;
-    Arguments list (arguments);
 
     // The option standing further right is cut first, so each keeps only its own path.
     if (list.find ("--render") > list.find ("--report"))
@@ -213,12 +248,17 @@ KesCommandLine::Parsed KesCommandLine::parse (const juce::StringArray& arguments
 
     v.breakdownThinning = list.cutToken ("--thin-breakdowns");
     v.restoreSession = list.cutToken ("--restore-session");
-    // One argument, blanks and quotation marks included, is the whole override.
-    v.gestureOverride = list.cutToken ("--gesture-override");
+    v.gestureOverride = list.cutGestureOverride();
     v.playWhileOverride = list.cutFirstFlag ("--play-while-override");
 
     v.startInput = list.rest();
     return parsed;
+}
+} // namespace
+
+KesCommandLine::Parsed KesCommandLine::parse (const juce::StringArray& arguments)
+{
+    return parseWith (Arguments (arguments));
 }
 
 juce::String KesCommandLine::unquote (const juce::String& text)
@@ -233,55 +273,5 @@ juce::String KesCommandLine::unquote (const juce::String& text)
 
 KesCommandLine::Parsed KesCommandLine::parse (const juce::String& commandLine)
 {
-    Parsed parsed;
-    auto& v = parsed.values;
-    auto line = unquote (commandLine).trim();
-
-    // The option standing further right is cut first, so each keeps only its own path.
-    const int reportAt = line.indexOf ("--report");
-    const int renderAt = line.indexOf ("--render");
-    if (renderAt > reportAt)
-    {
-        v.renderPath = cutRestOfLine (line, "--render");
-        v.reportPath = cutRestOfLine (line, "--report");
-    }
-    else
-    {
-        v.reportPath = cutRestOfLine (line, "--report");
-        v.renderPath = cutRestOfLine (line, "--render");
-    }
-
-    v.secondPiece = cutRestOfLine (line, "--then-full-mix");
-
-    v.vocabulary = cutToken (line, "--vocabulary");
-    v.trackCache = cutToken (line, "--track-cache");
-    v.templateId = cutToken (line, "--template");
-    v.variableLengths = cutToken (line, "--variable-lengths");
-
-    bool fillsPresent = false;
-    v.fills = cutToken (line, "--fills", fillsPresent);
-    noteFillsWithoutValue (parsed, fillsPresent);
-
-    v.dragBoundary = cutToken (line, "--drag-boundary");
-    v.editorClosed = cutToken (line, "--editor-closed");
-    v.sectionThinning = cutToken (line, "--sections");
-    v.gestures = cutToken (line, "--gestures");
-
-    v.fullMix = cutEveryFlag (line, "--full-mix");
-    v.noMove = cutEveryFlag (line, "--no-move");
-    v.rebuild = cutEveryFlag (line, "--rebuild");
-
-    v.breakdownThinning = cutToken (line, "--thin-breakdowns");
-    v.restoreSession = cutToken (line, "--restore-session");
-    v.gestureOverride = cutGestureOverride (line);
-    v.playWhileOverride = cutFirstFlag (line, "--play-while-override");
-
-    // The first unquoting took the opening mark of a quoted first path; when options followed it,
-    // its closing mark is still there. Without this the path of any folder with a blank, followed
-    // by an option, would not exist.
-    if (line.endsWithChar ('"') && line.indexOfChar ('"') == line.length() - 1)
-        line = line.dropLastCharacters (1).trimEnd();
-
-    v.startInput = line;
-    return parsed;
+    return parseWith (Line (commandLine));
 }
