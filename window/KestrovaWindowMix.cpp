@@ -213,10 +213,8 @@ KestrovaWindow::MixRequestState KestrovaWindow::mixRequestState() const
 
 void KestrovaWindow::closeAudioOutput()
 {
-    if (playback.audioOpen)
-        playback.deviceManager.removeAudioCallback (&playback.sourcePlayer);
+    // As a start without a device leaves it: the callback registered, no device open.
     playback.deviceManager.closeAudioDevice();
-    playback.audioOpen = false;
 }
 
 juce::String KestrovaWindow::playThroughNullDevice (double sampleRate, int bufferSize)

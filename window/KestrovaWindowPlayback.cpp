@@ -29,7 +29,8 @@ void KestrovaWindow::applyPreviewClick (bool on)
 
 bool KestrovaWindow::refusePlaybackWithoutDevice()
 {
-    if (playback.audioOpen)
+    // The callback stays registered without a device (one may come back), so the device itself decides.
+    if (playback.audioOpen && playback.deviceManager.getCurrentAudioDevice() != nullptr)
         return false;
     // Without an output the player would never advance: say so where the user asked to listen.
     juce::Logger::writeToLog ("Playback | refused | no audio device");
