@@ -5,7 +5,8 @@
 //     run decodes and analyses; the file cache is warm after writing);
 // (3) one tick of the window's 30 Hz timer while that load runs: the test lets a tick fall due and
 //     then runs the due timers at once, which is what the message loop does every 33 ms, beside the
-//     same tick on an idle window, and the tick that applies the finished load;
+//     same tick on an idle window, the ticks that apply the finished load in steps (the versions and
+//     the stored report are built off the message thread between them) and the ten ticks after;
 // (4) the same tick while a built version plays on the null device at its real pace, at 1440 x 900
 //     with the song's 24 tracks: playhead, meters and play states follow the player on every tick.
 //
@@ -34,6 +35,7 @@ constexpr int kTickMs = 34; // just over one period of the 30 Hz timer, so that 
 constexpr int kIdleTicks = 30;
 constexpr int kGiveUpMs = 600000;
 constexpr int kPlayingTicks = 150; // five seconds of playback
+constexpr int kTicksAfterApply = 10;
 constexpr int kViewWidth = 1440;
 constexpr int kViewHeight = 900;
 
@@ -58,11 +60,20 @@ Stats statsOf (std::vector<double> values)
     return { values[values.size() / 2], values[values.size() * 95 / 100], values.back(), values.size() };
 }
 
-// The window's lines are not wanted on the console.
+// The window's lines are not wanted on the console; two of them mark where applying a load starts
+// (the tick that takes the task's result logs "Load | ...") and where it has ended.
 struct QuietLogger : juce::Logger
 {
-    void logMessage (const juce::String&) override {}
+    void logMessage (const juce::String& line) override
+    {
+        if (line.startsWith ("Load | "))
+            taskTaken = true;
+        if (line.startsWith ("Analysis | finished"))
+            finished = true;
+    }
+    bool taskTaken = false, finished = false;
 };
+QuietLogger* quietLogger = nullptr;
 
 // A transparent child over the main view that notes when it is first painted.
 struct PaintProbe : juce::Component
@@ -166,7 +177,7 @@ double oneTick()
 
 void timeLoads (const juce::File& work, const juce::File& song, int runs)
 {
-    std::vector<double> loaded, shown, loadingTicks, applyTicks, idleTicks, playingTicks;
+    std::vector<double> loaded, shown, loadingTicks, applyTicks, afterTicks, idleTicks, playingTicks;
     for (int run = 0; run < runs; ++run)
     {
         KestrovaWindow window (KesStartValues{}, freshDataFolder (work, run));
@@ -186,29 +197,40 @@ void timeLoads (const juce::File& work, const juce::File& song, int runs)
             std::printf ("load: did not start\n");
             return;
         }
-        // Ticks while the task runs, the message loop running between them as it would; the first
-        // tick after the task ended takes the result and fills the screens.
-        double ended = 0.0;
-        while (msSince (start) < kGiveUpMs)
+        // Ticks while the task runs, the message loop running between them as it would; from the
+        // tick that takes the task's result to the one that logs the end, the ticks apply the load
+        // in steps; a few ticks after it show what follows on the filled screens.
+        quietLogger->taskTaken = quietLogger->finished = false;
+        double ended = 0.0, shownAt = 0.0;
+        int after = 0;
+        while (msSince (start) < kGiveUpMs && after < kTicksAfterApply)
         {
             std::this_thread::sleep_for (std::chrono::milliseconds (kTickMs));
-            const bool running = window.isLoading();
-            if (! running && ended == 0.0)
-                ended = msSince (start);
+            const bool applying = quietLogger->taskTaken && ! quietLogger->finished;
+            const bool done = quietLogger->finished && ! window.isLoading();
             const double tick = tickNow();
-            (running ? loadingTicks : applyTicks).push_back (tick);
-            if (! running)
-                break;
+            if (ended == 0.0 && quietLogger->taskTaken)
+                ended = msSince (start) - tick;
+            if (shownAt == 0.0 && main.arrangeView().isLoaded() && ! window.shelf().empty())
+                shownAt = msSince (start);
+            if (done)
+            {
+                afterTicks.push_back (tick);
+                ++after;
+            }
+            else
+            {
+                (applying || quietLogger->taskTaken ? applyTicks : loadingTicks).push_back (tick);
+            }
             juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
         }
         loaded.push_back (ended);
-        if (! pumpUntil ([&main]
-                         { return main.arrangeView().isLoaded(); }))
+        if (shownAt == 0.0)
         {
             std::printf ("load: never shown\n");
             return;
         }
-        shown.push_back (msSince (start));
+        shown.push_back (shownAt);
         std::printf ("  run %d: task %.0f ms, shown %.0f ms, %zu versions\n", run + 1, loaded.back(), shown.back(), window.shelf().size());
 
         // A built version playing at 1440 x 900: the tick that moves playhead, meters and play states.
@@ -242,8 +264,10 @@ void timeLoads (const juce::File& work, const juce::File& song, int runs)
     std::printf ("30 Hz tick while loading median %7.3f ms   95%% %7.3f ms   worst %8.3f ms   (%zu ticks; period 33.3 ms)\n", t.median, t.p95,
                  t.worst, t.count);
     std::printf ("30 Hz tick when idle    median %8.3f ms   95%% %7.3f ms   worst %8.3f ms   (%zu ticks)\n", i.median, i.p95, i.worst, i.count);
-    std::printf ("tick applying the load  median %8.0f ms   worst %8.0f ms\n", a.median, a.worst);
+    const auto f = statsOf (afterTicks);
+    std::printf ("ticks applying the load median %7.1f ms   worst %8.1f ms   (%zu ticks)\n", a.median, a.worst, a.count);
     std::printf ("worst tick loading or applying       %8.1f ms   (budget 50 ms)\n", std::max (t.worst, a.worst));
+    std::printf ("ticks after it          median %8.1f ms   worst %8.1f ms   (%zu ticks)\n", f.median, f.worst, f.count);
     const auto p = statsOf (playingTicks);
     std::printf ("30 Hz tick while playing median %7.3f ms   95%% %7.3f ms   worst %8.3f ms   (%zu ticks, %d x %d; budget 2 ms median)\n", p.median,
                  p.p95, p.worst, p.count, kViewWidth, kViewHeight);
@@ -257,6 +281,7 @@ int main (int argc, char** argv)
     const kestro::test::VirtualDisplay display; // a bare virtual server needs the window manager's atoms
     juce::ScopedJuceInitialiser_GUI gui;
     QuietLogger quiet;
+    quietLogger = &quiet;
     juce::Logger::setCurrentLogger (&quiet);
 
     const auto work = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("kes-window-bench", {}, false);

@@ -23,6 +23,7 @@
 #include "pipeline/KesGestureOverrides.h"
 #include "pipeline/KesMixJob.h"
 #include "pipeline/KesPlayer.h"
+#include "pipeline/KesProposal.h"
 #include "pipeline/KesSwellJob.h"
 #include "pipeline/KesTrackCache.h"
 #include "pipeline/KesTrackDragJob.h"
@@ -58,6 +59,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <future>
 #include <memory>
 #include <optional>
@@ -126,6 +128,8 @@ public:
     using ShelfSnapshot = KesVersionSnapshot<KesSessionState, std::vector<KesStoredVersion>>;
     /** Builds the whole shelf after a load or an option change; nothing unless a song is analysed and stems are loaded. */
     void buildVariations();
+    /** buildVariations with the versions built between ticks; then runs once they are on the shelf. */
+    void buildVariationsThen (std::function<void()> then);
     /** Builds only the shown recipe and refreshes or adds its card. */
     void rebuildProposal();
     /** Gives the version bar its cards and shows the shown card. */
@@ -281,9 +285,37 @@ public:
     [[nodiscard]] static juce::var sessionRecipeOf (const KesStoredVersion& version);
 
     // Report.
+    /** What the report's own builds read of the window, taken on the message thread. */
+    struct ReportRecipe
+    {
+        bool buildProposal = false;
+        kestro::proposal::Settings settings;
+        std::string templateId;
+        bool byHand = false;
+        kestro::Vocabulary vocabulary = kestro::Vocabulary::electronic;
+        kestro::proposal::Template tmpl;
+        std::vector<std::int32_t> handPlan;
+        kestro::gestures::Settings gestureSettings;
+        std::optional<kestro::proposal::Result> firstCard; // the shelf's first built card, whose gestures the report lists
+        kestro::gestures::Settings firstCardSettings;
+    };
+    /** The report's own proposal and gestures and the first card's generated gestures: any thread. */
+    struct ReportWork
+    {
+        kestro::proposal::Result proposal;
+        kestro::gestures::Gestures gestures;
+        std::optional<kestro::proposal::Result> firstCard; // what firstCardGestures were built for
+        kestro::gestures::Gestures firstCardGestures;
+        std::int64_t firstCardSeed = 0;
+    };
+    [[nodiscard]] ReportRecipe reportRecipe (const KesAnalysis::Result& analysis, KesAudioLoader::Mode mode) const;
+    /** The first card's gestures are built from the window's song (tracks, measured), the rest from loaded and analysis. */
+    [[nodiscard]] static ReportWork buildReportWork (const ReportRecipe& recipe, const KesAudioLoader::Result& loaded, const KesAnalysis::Result& analysis,
+                                                     const std::vector<kestro::Track>& tracks, const KesAnalysis::Result& measured);
+    /** work, when given, holds the builds of reportRecipe made beforehand; else they are made here. */
     [[nodiscard]] juce::DynamicObject::Ptr buildReport (const KesAudioLoader::Result& loaded, const KesAnalysis::Result& analysis,
                                                         const juce::String& title, const juce::String& error, KesAudioLoader::Mode mode,
-                                                        kestro::proposal::Result* proposalOut) const;
+                                                        kestro::proposal::Result* proposalOut, const ReportWork* work = nullptr) const;
 
     // Playback and mix requests, read by tests, the report and the exports (KestrovaWindowMix.cpp).
     /** What the mix requests have done so far. */
@@ -429,6 +461,42 @@ private:
     void timerCallback() override;
     void showLoadProgress();
     void applyLoaded (KesAnalysisJob::Result result);
+    /** The rest of applying a complete result once its versions are on the shelf: the assistant,
+        the screen, the stored report (built between ticks) and the log's "Analysis | finished". */
+    void showAppliedSong (bool sessionRestored, int screen, bool reanalysed, bool withGrid, bool restartPreview);
+    void storeAppliedAnalysis (const ReportWork& work);
+    void endAppliedSong (bool restartPreview);
+    /** Work asked for while a load ran: role changes first, a re-analysis after them. */
+    void runWorkAskedDuringLoad();
+    /** Runs work on a thread of its own and then, on a later tick of the timer, then; a finished load
+        is applied in such steps so that no tick stalls. Meanwhile the window counts as loading, so
+        that nothing changes the song the work reads. Without a thread both run here and now. */
+    void runBetweenTicks (const std::function<void()>& work, std::function<void()> then);
+    struct ApplyStep
+    {
+        std::future<void> work;
+        std::function<void()> then;
+    };
+    /** One shelf build in three steps, so that its middle may leave the message thread: what the
+        build reads of the window, the versions built from it alone, and putting them on the shelf. */
+    struct ShelfBuild
+    {
+        std::optional<Reselect> reselect;
+        int indexBefore = 0;
+        juce::String leadingId;
+        int leadingIndex = -1;
+        kestro::proposal::Settings settings;
+        kestro::proposal::Template tmpl;
+        std::vector<std::int32_t> handPlan;
+        kestro::Vocabulary vocabulary = kestro::Vocabulary::electronic;
+        double started = 0.0;
+        std::vector<KesProposal::BuiltVersion> built;
+        std::size_t candidates = 0;
+    };
+    /** Nothing when there is nothing to build (a full mix's shelf is already shown then). */
+    [[nodiscard]] std::optional<ShelfBuild> prepareShelfBuild();
+    static void runShelfBuild (ShelfBuild& build, const std::vector<kestro::Track>& tracks, const KesAnalysis::Result& song);
+    void finishShelfBuild (ShelfBuild& build);
     /** A load or import no longer runs: its cancel button and the busy veil go. */
     void endLoadBusy();
     /** The assistant's progress card once a load or analysis has ended: no running work, these texts. */
@@ -462,6 +530,10 @@ private:
 
     // Screens (KestrovaWindowScreens.cpp): the place the screens take over.
     void fillArrangeScreen (bool keepTarget);
+    /** fillArrangeScreen with the versions built between ticks; then runs once the screen is filled. */
+    void fillArrangeScreenThen (bool keepTarget, std::function<void()> then);
+    void fillArrangeRows (bool keepTarget);
+    void fillArrangeFindings();
     void fillAssistantScreen (bool keepTempoDefault);
     void setScreen (int screen);
     [[nodiscard]] const std::vector<kestro::Track>& arrangeRows() const;
@@ -644,6 +716,8 @@ private:
 
     // Gestures of the shown version and reverse-swell preparation (KestrovaWindowMixGestures.cpp).
     [[nodiscard]] kestro::gestures::Gestures generatedGesturesFor (const kestro::proposal::Result& proposal) const;
+    /** Generated gestures of proposal with the hand edits gesturesFor gives them. */
+    [[nodiscard]] kestro::gestures::Gestures withHandEdits (const kestro::proposal::Result& proposal, kestro::gestures::Gestures gestures) const;
     /** The source path (else the name) of every used track, in order: what overrides are keyed by. */
     [[nodiscard]] juce::StringArray overrideTrackFiles() const;
     /** The override key of one used-track row; empty outside the rows. */
@@ -802,7 +876,8 @@ private:
         double loadStart = 0.0;
         std::shared_ptr<std::atomic<std::uint64_t>> progressWord = std::make_shared<std::atomic<std::uint64_t>> (0);
         juce::String lastProgressTitle;
-        std::int64_t folderId = 0;
+        std::int64_t folderId = 0; // the folder of the running or last load
+        std::int64_t shownFolderId = 0; // the folder whose analysed song the screens show; 0 for none
         bool reopening = false;
         std::optional<PendingReanalysis> pendingReanalysis;
         // The grid the running re-analysis measures on, the one the shown analysis was measured on when
@@ -872,6 +947,8 @@ private:
     {
         bool shownOnce = false; // a load clears it: the first shelf after a load shows "Original"
         bool buildingShelf = false;
+        bool buildingBetweenTicks = false; // the versions of a finished load are being built off the message thread
+        bool rebuildAsked = false; // a shelf build was asked for meanwhile
         kestro::proposal::Result shownResult; // the proposal a shelf build or a roll is about to remember
         std::int64_t diceSeed = 0; // recipe of the shown card
         int breakdownDepth = 0;
@@ -1005,6 +1082,7 @@ private:
     ServicesState services;
 
     // Jobs, last so that they go first: destroying a future waits for its task.
+    std::optional<ApplyStep> applyStep;
     std::unique_ptr<KesTrackDragJob> trackDragJob;
     std::future<KesLcRender::Result> lcFuture;
     KesAudioLoader::CancelFlag loadCancel;

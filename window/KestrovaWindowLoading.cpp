@@ -41,7 +41,9 @@ juce::String gigabytes (std::uint64_t bytes)
 
 bool KestrovaWindow::isLoading() const
 {
-    return loadFuture.valid() && loadFuture.wait_for (std::chrono::seconds (0)) != std::future_status::ready;
+    // A load counts until its result is applied: while it waits for the tick that takes it and while
+    // it is applied in steps between ticks, whose work reads the song.
+    return loadFuture.valid() || applyStep.has_value();
 }
 
 void KestrovaWindow::beginLoad (const juce::StringArray& paths, KesAudioLoader::Mode mode)
@@ -151,6 +153,12 @@ void KestrovaWindow::beginLoad (const juce::StringArray& paths, KesAudioLoader::
     const juce::File first (readable[0]);
     loadState.loadingName = mode == KesAudioLoader::Mode::fullMix ? first.getFileNameWithoutExtension() : first.getParentDirectory().getFileName();
 
+    // A save still pending belongs to the song shown now: it goes to that song's folder first.
+    if (saveCountdown > 0)
+    {
+        saveCountdown = 0;
+        saveSessionState();
+    }
     loadState.folderId = 0;
     storedSessionFound = false;
     if (database != nullptr && mode == KesAudioLoader::Mode::stems)
@@ -296,29 +304,57 @@ void KestrovaWindow::timerCallback()
         cacheEntryBytes = outcome.cacheBytes;
         arrivingWaves = std::move (finished.waves);
         applyLoaded (std::move (outcome.job));
-
-        // Work asked for while the job ran: role changes first, a re-analysis after them.
-        if (! decoded.analysisTracks.empty())
-        {
-            loadState.pendingRoleChanges.clear();
-        }
-        else if (! loadState.pendingRoleChanges.empty())
-        {
-            for (const auto& [row, role] : loadState.pendingRoleChanges)
-                setRoleOfUsedTrack (row, role);
-            loadState.pendingRoleChanges.clear();
-            beginReanalysis (false, 0.0, 0.0, -1);
-        }
-        else if (loadState.pendingReanalysis.has_value())
-        {
-            const auto request = *loadState.pendingReanalysis;
-            loadState.pendingReanalysis.reset();
-            beginReanalysis (request.useGrid, request.bpm, request.offset, request.beat);
-        }
+        if (! applyStep.has_value())
+            runWorkAskedDuringLoad();
+    }
+    else if (applyStep.has_value() && applyStep->work.wait_for (std::chrono::seconds (0)) == std::future_status::ready)
+    {
+        auto step = std::move (*applyStep);
+        applyStep.reset();
+        step.work.get(); // what the work threw is thrown here, as when it ran on this thread
+        step.then();
+        if (! applyStep.has_value())
+            runWorkAskedDuringLoad();
     }
 
     followPlayer();
     showLoadProgress();
+}
+
+void KestrovaWindow::runWorkAskedDuringLoad()
+{
+    if (! decoded.analysisTracks.empty())
+    {
+        loadState.pendingRoleChanges.clear();
+    }
+    else if (! loadState.pendingRoleChanges.empty())
+    {
+        for (const auto& [row, role] : loadState.pendingRoleChanges)
+            setRoleOfUsedTrack (row, role);
+        loadState.pendingRoleChanges.clear();
+        beginReanalysis (false, 0.0, 0.0, -1);
+    }
+    else if (loadState.pendingReanalysis.has_value())
+    {
+        const auto request = *loadState.pendingReanalysis;
+        loadState.pendingReanalysis.reset();
+        beginReanalysis (request.useGrid, request.bpm, request.offset, request.beat);
+    }
+}
+
+void KestrovaWindow::runBetweenTicks (const std::function<void()>& work, std::function<void()> then)
+{
+    try
+    {
+        applyStep = ApplyStep{ std::async (std::launch::async, work), std::move (then) };
+    }
+    catch (const std::system_error&)
+    {
+        // No thread to be had: one long tick instead of none.
+        applyStep.reset();
+        work();
+        then();
+    }
 }
 
 void KestrovaWindow::beginReanalysis (bool useGrid, double bpm, double offsetSeconds, int beat)
@@ -465,6 +501,8 @@ void KestrovaWindow::applyLoaded (KesAnalysisJob::Result result)
         if (! result.loaded.tracks.empty())
         {
             replaceDecoded (std::move (result.loaded));
+            if (! result.reanalysed)
+                loadState.shownFolderId = 0; // a new folder's tracks beside the last song's analysis
             updatePlayerMix();
         }
         showLoadEnded ({}, {});
@@ -491,6 +529,8 @@ void KestrovaWindow::applyLoaded (KesAnalysisJob::Result result)
     if (! complete)
     {
         replaceDecoded (std::move (result.loaded));
+        if (! result.reanalysed)
+            loadState.shownFolderId = 0; // a new folder's tracks beside the last song's analysis
         updatePlayerMix();
         showLoadEnded ({}, {});
         setTitle (titleAtRest());
@@ -525,6 +565,7 @@ void KestrovaWindow::applyLoaded (KesAnalysisJob::Result result)
     replaceDecoded (std::move (result.loaded));
     analysis = std::move (result.analysis);
     songName = result.name;
+    loadState.shownFolderId = loadState.folderId;
     if (mainView != nullptr)
         mainView->headerBar().setSongTitle (songName);
     // Bar one picks count from this grid: the measured one, or the hand-set grid less its picked beats
@@ -580,8 +621,13 @@ void KestrovaWindow::applyLoaded (KesAnalysisJob::Result result)
 
     if (! reanalysed)
         forgetLastSong();
-    fillArrangeScreen (sessionRestored || reanalysed);
+    // The versions and the stored report are built between ticks: the screens fill in steps.
+    fillArrangeScreenThen (sessionRestored || reanalysed, [this, sessionRestored, screen, reanalysed, withGrid = result.withGrid, restartPreview]
+                           { showAppliedSong (sessionRestored, screen, reanalysed, withGrid, restartPreview); });
+}
 
+void KestrovaWindow::showAppliedSong (bool sessionRestored, int screen, bool reanalysed, bool withGrid, bool restartPreview)
+{
     if (sessionRestored)
     {
         showRestoredOptions();
@@ -605,7 +651,7 @@ void KestrovaWindow::applyLoaded (KesAnalysisJob::Result result)
         scheduleSessionStateSave();
     }
 
-    fillAssistantScreen (result.withGrid);
+    fillAssistantScreen (withGrid);
     showLoadEnded ({}, songName + ", " + juce::String (static_cast<int> (analysisTracks().size())) + " tracks");
     setTitle (titleWith (songName));
     if (! reanalysed)
@@ -617,16 +663,34 @@ void KestrovaWindow::applyLoaded (KesAnalysisJob::Result result)
 
     if (database != nullptr && loadState.folderId != 0 && isComplete (analysis))
     {
-        const auto used = static_cast<int> (kestro::usedTrackIndices (decoded.tracks).size());
-        (void) database->updateFolderFacts (loadState.folderId, used, analysis.measurement.bars, analysis.bpm);
-        const auto report = buildReport (decoded, analysis, songName, {}, loadState.lastLoadMode, nullptr);
-        (void) database->storeAnalysis (loadState.folderId, analysis.bpm, analysis.measurement.bars, analysis.offset,
-                                        static_cast<int> (analysis.sections.sections.size()), static_cast<int> (analysis.diagnosis.items.size()),
-                                        juce::JSON::toString (juce::var (report.get()), true, 15));
-        if (KesSessionStateRules::maySaveAfterLoad (true, isComplete (analysis), false))
-            saveSessionState();
+        // The report's own proposal and gestures are built off the message thread.
+        auto work = std::make_shared<ReportWork>();
+        runBetweenTicks ([work, recipe = reportRecipe (analysis, loadState.lastLoadMode), &song = decoded, &measured = analysis]
+                         { *work = buildReportWork (recipe, song, measured, song.tracks, measured); },
+                         [this, work, restartPreview]
+                         {
+                             storeAppliedAnalysis (*work);
+                             endAppliedSong (restartPreview);
+                         });
+        return;
     }
+    endAppliedSong (restartPreview);
+}
 
+void KestrovaWindow::storeAppliedAnalysis (const ReportWork& work)
+{
+    const auto used = static_cast<int> (kestro::usedTrackIndices (decoded.tracks).size());
+    (void) database->updateFolderFacts (loadState.folderId, used, analysis.measurement.bars, analysis.bpm);
+    const auto report = buildReport (decoded, analysis, songName, {}, loadState.lastLoadMode, nullptr, &work);
+    (void) database->storeAnalysis (loadState.folderId, analysis.bpm, analysis.measurement.bars, analysis.offset,
+                                    static_cast<int> (analysis.sections.sections.size()), static_cast<int> (analysis.diagnosis.items.size()),
+                                    juce::JSON::toString (juce::var (report.get()), true, 15));
+    if (KesSessionStateRules::maySaveAfterLoad (true, isComplete (analysis), false))
+        saveSessionState();
+}
+
+void KestrovaWindow::endAppliedSong (bool restartPreview)
+{
     if (database != nullptr && cacheFingerprint.isNotEmpty() && cacheEntryBytes > 0)
     {
         KesDatabaseLedger ledger (*database);

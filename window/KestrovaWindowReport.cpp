@@ -48,10 +48,70 @@ juce::String sweepKindWord (kestro::gestures::SweepKind kind)
 
 } // namespace
 
+KestrovaWindow::ReportRecipe KestrovaWindow::reportRecipe (const KesAnalysis::Result& result, KesAudioLoader::Mode mode) const
+{
+    // The report's own proposal, built with report settings of its own.
+    ReportRecipe recipe;
+    recipe.buildProposal = isComplete (result) && mode != KesAudioLoader::Mode::fullMix;
+    recipe.settings = shelfSettings (false);
+    recipe.settings.targetBars = result.measurement.bars;
+    recipe.settings.variableLengths = true;
+    recipe.settings.mayMove = true;
+    recipe.settings.announce = false;
+    recipe.byHand = reportRun.reportTemplate.isNotEmpty();
+    const auto templateId = recipe.byHand ? reportRun.reportTemplate : templateIdForMenu (0);
+    recipe.templateId = templateId.toStdString();
+    recipe.tmpl = recipe.byHand ? resolveTemplate (reportRun.reportTemplate) : kestro::proposal::Template{};
+    recipe.vocabulary = vocabulary;
+    if (recipe.buildProposal)
+        recipe.handPlan = handPlanLengthsFor (templateId);
+
+    auto& g = recipe.gestureSettings;
+    g.roll = false;
+    g.sweep = true;
+    g.reverseSwell = false;
+    g.rollCutFrom = kestro::gestures::CutFrom::VoiceOrHarmony;
+    g.swellCutFrom = kestro::gestures::CutFrom::Vocal;
+    g.strength = 1;
+    g.seed = 0;
+    g.maxSweepBars = 8;
+    g.rollPieces = 12;
+
+    // The first built card's gestures, which the report lists the snippet search of.
+    if (! shelfState.versions.empty() && shelfState.versions.front().arrangement.built)
+    {
+        const auto& first = shelfState.versions.front();
+        recipe.firstCard = first.arrangement;
+        recipe.firstCardSettings = gestureSettings (first.seed);
+    }
+    return recipe;
+}
+
+KestrovaWindow::ReportWork KestrovaWindow::buildReportWork (const ReportRecipe& recipe, const KesAudioLoader::Result& loaded,
+                                                            const KesAnalysis::Result& result, const std::vector<kestro::Track>& tracks,
+                                                            const KesAnalysis::Result& measured)
+{
+    ReportWork work;
+    const auto& buildTracks = loaded.analysisTracks.empty() ? loaded.tracks : loaded.analysisTracks;
+    if (recipe.buildProposal)
+        work.proposal = KesProposal::build (buildTracks, result, recipe.settings, recipe.templateId, recipe.byHand, recipe.vocabulary, recipe.tmpl,
+                                            recipe.handPlan);
+    work.gestures = KesGestures::build (loaded.tracks, result, work.proposal, recipe.gestureSettings);
+    if (recipe.firstCard.has_value())
+    {
+        work.firstCard = recipe.firstCard;
+        work.firstCardSeed = recipe.firstCardSettings.seed;
+        work.firstCardGestures = KesGestures::build (tracks, measured, *recipe.firstCard, recipe.firstCardSettings);
+    }
+    return work;
+}
+
 juce::DynamicObject::Ptr KestrovaWindow::buildReport (const KesAudioLoader::Result& loaded, const KesAnalysis::Result& result,
                                                       const juce::String& title, const juce::String& error, KesAudioLoader::Mode mode,
-                                                      kestro::proposal::Result* proposalOut) const
+                                                      kestro::proposal::Result* proposalOut, const ReportWork* work) const
 {
+    const auto made = work != nullptr ? ReportWork{} : buildReportWork (reportRecipe (result, mode), loaded, result, decoded.tracks, analysis);
+    const auto& built = work != nullptr ? *work : made;
     juce::DynamicObject::Ptr report (new Object());
     const bool usable = isComplete (result);
     const auto used = kestro::usedTrackIndices (loaded.tracks);
@@ -91,7 +151,14 @@ juce::DynamicObject::Ptr KestrovaWindow::buildReport (const KesAudioLoader::Resu
         notes.add (utf8 (note));
     report->setProperty ("gesture_notes", array (notes));
 
-    const auto snippetGestures = ! shelfState.versions.empty() && shelfState.versions.front().arrangement.built ? gesturesFor (shelfState.versions.front().arrangement) : shelfState.currentGestures;
+    // The first card's gestures as built beforehand, unless that card has changed since.
+    auto snippetGestures = shelfState.currentGestures;
+    if (! shelfState.versions.empty() && shelfState.versions.front().arrangement.built)
+    {
+        const auto& first = shelfState.versions.front();
+        const bool same = built.firstCard.has_value() && built.firstCardSeed == first.seed && KesProposal::sameResult (*built.firstCard, first.arrangement);
+        snippetGestures = same ? withHandEdits (first.arrangement, built.firstCardGestures) : gesturesFor (first.arrangement);
+    }
     juce::Array<juce::var> snippets;
     for (const auto& candidate : snippetGestures.snippetSearch)
     {
@@ -160,32 +227,8 @@ juce::DynamicObject::Ptr KestrovaWindow::buildReport (const KesAudioLoader::Resu
     }
     report->setProperty ("finding_list", array (findings));
 
-    // The report's own proposal, built with report settings of its own.
-    auto settingsForReport = shelfSettings (false);
-    settingsForReport.targetBars = result.measurement.bars;
-    settingsForReport.variableLengths = true;
-    settingsForReport.mayMove = true;
-    settingsForReport.announce = false;
-    const bool byHand = reportRun.reportTemplate.isNotEmpty();
-    const auto templateId = byHand ? reportRun.reportTemplate : templateIdForMenu (0);
-    const auto tmpl = byHand ? resolveTemplate (reportRun.reportTemplate) : kestro::proposal::Template{};
-    kestro::proposal::Result proposal;
-    const auto& buildTracks = loaded.analysisTracks.empty() ? loaded.tracks : loaded.analysisTracks;
-    if (usable && ! fullMix)
-        proposal = KesProposal::build (buildTracks, result, settingsForReport, templateId.toStdString(), byHand, vocabulary, tmpl,
-                                       handPlanLengthsFor (templateId));
-
-    kestro::gestures::Settings reportGestureSettings;
-    reportGestureSettings.roll = false;
-    reportGestureSettings.sweep = true;
-    reportGestureSettings.reverseSwell = false;
-    reportGestureSettings.rollCutFrom = kestro::gestures::CutFrom::VoiceOrHarmony;
-    reportGestureSettings.swellCutFrom = kestro::gestures::CutFrom::Vocal;
-    reportGestureSettings.strength = 1;
-    reportGestureSettings.seed = 0;
-    reportGestureSettings.maxSweepBars = 8;
-    reportGestureSettings.rollPieces = 12;
-    const auto reportGesturesBuilt = KesGestures::build (loaded.tracks, result, proposal, reportGestureSettings);
+    const auto& proposal = built.proposal;
+    const auto& reportGesturesBuilt = built.gestures;
 
     juce::Array<juce::var> sweepList, sweepLanes;
     for (const auto& s : reportGesturesBuilt.sweeps)

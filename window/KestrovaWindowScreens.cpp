@@ -132,11 +132,31 @@ juce::String KestrovaWindow::auditionGainKey (const kestro::Track& track) const
 
 void KestrovaWindow::fillArrangeScreen (bool keepTarget)
 {
+    const juce::ScopedValueSetter<bool> ownAxis (loadState.windowFillsArrange, true);
+    fillArrangeRows (keepTarget);
+    buildVariations();
+    fillArrangeFindings();
+}
+
+void KestrovaWindow::fillArrangeScreenThen (bool keepTarget, std::function<void()> then)
+{
+    const juce::ScopedValueSetter<bool> ownAxis (loadState.windowFillsArrange, true);
+    fillArrangeRows (keepTarget);
+    buildVariationsThen ([this, then = std::move (then)]
+                         {
+                             {
+                                 const juce::ScopedValueSetter<bool> own (loadState.windowFillsArrange, true);
+                                 fillArrangeFindings();
+                             }
+                             then(); });
+}
+
+void KestrovaWindow::fillArrangeRows (bool keepTarget)
+{
     const bool stems = decoded.analysisTracks.empty();
     const auto& rows = arrangeRows();
     const auto paths = sourcePaths();
     KesArrangeView* arrange = mainView != nullptr ? &mainView->arrangeView() : nullptr;
-    const juce::ScopedValueSetter<bool> ownAxis (loadState.windowFillsArrange, true);
     if (arrange != nullptr)
     {
         arrange->setMixControlsAvailable (stems);
@@ -203,11 +223,13 @@ void KestrovaWindow::fillArrangeScreen (bool keepTarget)
         arrange->setTargetBars (targetBars);
         mainView->assistantView().setTargetBars (targetBars, analysis.measurement.bars);
     }
+}
 
-    buildVariations();
-
-    if (arrange != nullptr)
+void KestrovaWindow::fillArrangeFindings()
+{
+    if (mainView != nullptr)
     {
+        auto& arrange = mainView->arrangeView();
         auto findings = KesCoreBridge::toFindings (analysis.diagnosis, songBars);
         int selected = -1;
         for (std::size_t i = 0; i < findings.size(); ++i)
@@ -218,11 +240,11 @@ void KestrovaWindow::fillArrangeScreen (bool keepTarget)
                 break;
             }
         }
-        arrange->setEnergyCurves (songEnergy, {});
-        arrange->setFindings (std::move (findings));
-        arrange->selectFinding (selected);
-        arrange->setEmptyMessage ({});
-        arrange->setLoaded (! decoded.tracks.empty());
+        arrange.setEnergyCurves (songEnergy, {});
+        arrange.setFindings (std::move (findings));
+        arrange.selectFinding (selected);
+        arrange.setEmptyMessage ({});
+        arrange.setLoaded (! decoded.tracks.empty());
         mainView->headerBar().setSongTitle (songName);
     }
     juce::Logger::writeToLog ("Screens | arrange filled | " + juce::String (shownArrangeRowCount()) + " row(s) | " + juce::String (songBars) + " bars");

@@ -96,6 +96,9 @@ void KestrovaWindow::saveSessionState()
 {
     if (isReportMode() || settings == nullptr || database == nullptr || ! database->isOpen() || loadState.folderId == 0 || ! isComplete (analysis))
         return;
+    // Only the state of the folder the screens show, and never a load's half-applied one.
+    if (applyStep.has_value() || loadState.folderId != loadState.shownFolderId)
+        return;
     const auto state = captureSessionState();
     if (state.path.isNotEmpty())
         (void) database->setSessionState (loadState.folderId, juce::JSON::toString (state.toJson(), true, 15));

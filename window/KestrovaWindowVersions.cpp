@@ -52,7 +52,8 @@ struct BusyNote
 
 bool KestrovaWindow::shelfCanBuild() const
 {
-    return analysis.measurement.valid != 0 && ! analysis.sections.sections.empty() && ! decoded.tracks.empty();
+    // While the shelf is built between ticks nothing else builds on it.
+    return ! shelfState.buildingBetweenTicks && analysis.measurement.valid != 0 && ! analysis.sections.sections.empty() && ! decoded.tracks.empty();
 }
 
 kestro::proposal::Settings KestrovaWindow::shelfSettings (bool rebuild) const
@@ -111,16 +112,78 @@ kestro::proposal::Result KestrovaWindow::buildOneVersion (const juce::String& te
 
 void KestrovaWindow::buildVariations()
 {
+    // A build asked for while the shelf is being built between ticks runs once that build has ended.
+    if (shelfState.buildingBetweenTicks)
+    {
+        shelfState.rebuildAsked = true;
+        return;
+    }
     if (! shelfCanBuild())
         return;
 
-    const auto reselect = shelfState.pendingReselect;
-    shelfState.pendingReselect.reset();
     const BusyNote busy (mainView.get(), TRANS ("Rebuilding versions"));
+    const TemplateCacheScope cache (*this);
+    auto build = prepareShelfBuild();
+    if (! build.has_value())
+        return;
+    runShelfBuild (*build, analysisTracks(), analysis);
+    finishShelfBuild (*build);
+}
+
+void KestrovaWindow::buildVariationsThen (std::function<void()> then)
+{
+    if (! shelfCanBuild())
+    {
+        then();
+        return;
+    }
+    // The busy note stays up while the versions are built between ticks.
+    if (mainView != nullptr)
+        mainView->showBusy (TRANS ("Rebuilding versions"));
+    const auto hideBusy = [this]
+    {
+        if (mainView != nullptr)
+            mainView->hideBusy();
+    };
+    std::optional<ShelfBuild> build;
+    {
+        const TemplateCacheScope cache (*this);
+        build = prepareShelfBuild();
+    }
+    if (! build.has_value())
+    {
+        hideBusy();
+        then();
+        return;
+    }
+    auto shared = std::make_shared<ShelfBuild> (std::move (*build));
+    shelfState.buildingBetweenTicks = true;
+    runBetweenTicks ([shared, &tracks = analysisTracks(), &song = analysis]
+                     { runShelfBuild (*shared, tracks, song); },
+                     [this, shared, hideBusy, windowFills = loadState.windowFillsArrange, then = std::move (then)]
+                     {
+                         shelfState.buildingBetweenTicks = false;
+                         {
+                             // The window still fills the screen it began to fill: its axis changes are not the user's.
+                             const juce::ScopedValueSetter<bool> own (loadState.windowFillsArrange, windowFills);
+                             const TemplateCacheScope cache (*this);
+                             finishShelfBuild (*shared);
+                         }
+                         hideBusy();
+                         if (std::exchange (shelfState.rebuildAsked, false))
+                             buildVariations();
+                         then();
+                     });
+}
+
+std::optional<KestrovaWindow::ShelfBuild> KestrovaWindow::prepareShelfBuild()
+{
+    ShelfBuild build;
+    build.reselect = shelfState.pendingReselect;
+    shelfState.pendingReselect.reset();
 
     ++shelfState.shelfBuilds;
     editedTemplateIds.clear(); // every shelf build follows the templates as they are now
-    const TemplateCacheScope cache (*this);
     const auto restart = [this]
     {
         shelfState.diceSeed = 0;
@@ -135,7 +198,7 @@ void KestrovaWindow::buildVariations()
         shelfState.versions.clear();
         shelfState.shownVersion = 0;
         updateVersions();
-        return;
+        return std::nullopt;
     }
 
     // A template that cannot fill a fixed length builds nothing; the kept shelf keeps its numbers
@@ -143,33 +206,47 @@ void KestrovaWindow::buildVariations()
     // their own lengths, so the last length asked for does not stop them.
     const auto currentTemplate = resolveTemplate (templateIdForMenu (templateIndex));
     if (! variableLengths && KesCoreBridge::templatePlan (currentTemplate, targetBars).sections.empty())
-        return;
+        return std::nullopt;
     restart();
 
     shelfState.buildingShelf = true;
-    const int indexBefore = templateIndex;
-    const auto leadingId = leadingTemplateIdForShelf (templateIndex);
-    const int leadingIndex = menuIndexForId (leadingId);
-    dropStaleHandPlan (leadingId);
+    build.indexBefore = templateIndex;
+    build.leadingId = leadingTemplateIdForShelf (templateIndex);
+    build.leadingIndex = menuIndexForId (build.leadingId);
+    dropStaleHandPlan (build.leadingId);
 
-    const double started = juce::Time::getMillisecondCounterHiRes();
-    auto built = KesProposal::buildVersions (analysisTracks(), analysis, shelfSettings (rebuildFully), leadingId.toStdString(), true, vocabulary,
-                                             resolveTemplate (leadingId), handPlanLengthsFor (leadingId), kShelfCards, &shelfState.versionCandidates);
+    build.settings = shelfSettings (rebuildFully);
+    build.tmpl = resolveTemplate (build.leadingId);
+    build.handPlan = handPlanLengthsFor (build.leadingId);
+    build.vocabulary = vocabulary;
+    build.started = juce::Time::getMillisecondCounterHiRes();
+    return build;
+}
+
+void KestrovaWindow::runShelfBuild (ShelfBuild& build, const std::vector<kestro::Track>& tracks, const KesAnalysis::Result& song)
+{
+    build.built = KesProposal::buildVersions (tracks, song, build.settings, build.leadingId.toStdString(), true, build.vocabulary, build.tmpl,
+                                              build.handPlan, kShelfCards, &build.candidates);
+}
+
+void KestrovaWindow::finishShelfBuild (ShelfBuild& build)
+{
+    shelfState.versionCandidates = build.candidates;
     if (mainView != nullptr)
         mainView->arrangeView().versionBar.setSimilarSpent (false);
     juce::Logger::writeToLog ("Proposal | shelf | " + juce::String (static_cast<juce::int64> (shelfState.versionCandidates)) + " distinct | rebuild "
-                              + (rebuildFully ? "yes" : "no") + " | template " + leadingId + " | "
-                              + juce::String (juce::Time::getMillisecondCounterHiRes() - started, 1) + " ms");
+                              + (rebuildFully ? "yes" : "no") + " | template " + build.leadingId + " | "
+                              + juce::String (juce::Time::getMillisecondCounterHiRes() - build.started, 1) + " ms");
 
     shelfState.versions.clear();
-    for (const auto& one : built)
-        (void) rememberVersion ({ leadingIndex, rebuildFully, one.version.targetBars, one.version.seed, static_cast<int> (one.version.depth) },
+    for (const auto& one : build.built)
+        (void) rememberVersion ({ build.leadingIndex, rebuildFully, one.version.targetBars, one.version.seed, static_cast<int> (one.version.depth) },
                                 one.result, static_cast<int> (kShelfCards));
 
     shelfState.shownVersion = shelfState.versions.empty() ? 0 : (shelfState.shownOnce ? 1 : 0);
     if (shelfState.versions.empty())
     {
-        templateIndex = indexBefore;
+        templateIndex = build.indexBefore;
     }
     else
     {
@@ -189,8 +266,9 @@ void KestrovaWindow::buildVariations()
     showShownPlanOnAssistant();
     appendLoopVoicingCard();
 
-    if (reselect.has_value())
+    if (build.reselect.has_value())
     {
+        const auto& reselect = build.reselect;
         const int found = findReselectedCard (*reselect);
         if (found < 1)
         {
@@ -366,11 +444,15 @@ kestro::gestures::Gestures KestrovaWindow::gesturesFor (const kestro::proposal::
 {
     // The card that holds this arrangement keeps its own stored hand edits, unless it is the shown
     // one, which plays the live edits.
+    return withHandEdits (proposal, generatedGesturesFor (proposal));
+}
+
+kestro::gestures::Gestures KestrovaWindow::withHandEdits (const kestro::proposal::Result& proposal, kestro::gestures::Gestures gestures) const
+{
     const KesStoredVersion* card = nullptr;
     for (const auto& version : shelfState.versions)
         if (&version.arrangement == &proposal)
             card = &version;
-    auto gestures = generatedGesturesFor (proposal);
     const bool shown = card == nullptr || &proposal == shownProposal();
     KesGestureOverrides stored;
     if (! shown && ! KesGestureOverrides::fromJson (card->gestureOverrides, stored))

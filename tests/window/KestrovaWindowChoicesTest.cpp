@@ -371,4 +371,32 @@ TEST_F (ChoiceWindow, ASecondSongStartsCleanAndTheFirstGetsItsOwnChoicesBackAfte
     EXPECT_EQ (side().snippetRoll.getToggleState(), storedFx ("roll"));
     EXPECT_EQ (side().announce.getToggleState(), storedFx ("announce"));
 }
+
+// The session state the library holds for a folder; the default state when it holds none.
+KesSessionState storedState (const juce::File& data, const juce::File& songFolder)
+{
+    KesSessionState state;
+    KesDatabase library;
+    if (! library.open (KesDatabase::libraryFile (data)))
+        return state;
+    for (const auto& folder : library.recentFolders (10))
+        if (juce::File (folder.folderPath) == songFolder)
+            (void) KesSessionState::fromJson (juce::JSON::parse (library.getSessionState (folder.id)), state);
+    return state;
+}
+
+TEST_F (ChoiceWindow, AChoiceMadeJustBeforeTheNextSongIsDroppedIsStoredForItsOwnSong)
+{
+    // The option's save is still waiting for its debounce when song B is dropped.
+    arrange().onVariableLengthsChanged (true);
+    ASSERT_TRUE (kestro::test::writeSongStems (folder.file ("songB"), kBars, kStems));
+    main().filesDropped ({ folder.file ("songB").getFullPathName() }, 5, 5);
+    ASSERT_TRUE (pumpUntil ([this]
+                            { return ! window->isLoading() && window->getTitle() == KestrovaWindow::titleWith ("songB"); },
+                            kLoadMs));
+    pumpMessages (kSaveWaitMs);
+
+    EXPECT_TRUE (storedState (folder.file ("data"), folder.file ("song")).variableLengths) << "song A keeps its choice";
+    EXPECT_EQ (storedState (folder.file ("data"), folder.file ("songB")).path, folder.file ("songB").getFullPathName());
+}
 } // namespace
