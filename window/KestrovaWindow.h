@@ -470,7 +470,8 @@ private:
     void runWorkAskedDuringLoad();
     /** Runs work on a thread of its own and then, on a later tick of the timer, then; a finished load
         is applied in such steps so that no tick stalls. Meanwhile the window counts as loading, so
-        that nothing changes the song the work reads. Without a thread both run here and now. */
+        that nothing changes the song the work reads. Without a thread both run here and now; an
+        empty work lets then run on the next tick. */
     void runBetweenTicks (const std::function<void()>& work, std::function<void()> then);
     struct ApplyStep
     {

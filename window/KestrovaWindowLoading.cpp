@@ -344,6 +344,14 @@ void KestrovaWindow::runWorkAskedDuringLoad()
 
 void KestrovaWindow::runBetweenTicks (const std::function<void()>& work, std::function<void()> then)
 {
+    if (! work)
+    {
+        // Nothing to wait for: then runs on the next tick.
+        std::promise<void> done;
+        done.set_value();
+        applyStep = ApplyStep{ done.get_future(), std::move (then) };
+        return;
+    }
     try
     {
         applyStep = ApplyStep{ std::async (std::launch::async, work), std::move (then) };
@@ -621,9 +629,11 @@ void KestrovaWindow::applyLoaded (KesAnalysisJob::Result result)
 
     if (! reanalysed)
         forgetLastSong();
-    // The versions and the stored report are built between ticks: the screens fill in steps.
+    // The versions and the stored report are built between ticks, and the assistant is filled on a
+    // tick of its own: the screens fill in steps.
     fillArrangeScreenThen (sessionRestored || reanalysed, [this, sessionRestored, screen, reanalysed, withGrid = result.withGrid, restartPreview]
-                           { showAppliedSong (sessionRestored, screen, reanalysed, withGrid, restartPreview); });
+                           { runBetweenTicks ({}, [this, sessionRestored, screen, reanalysed, withGrid, restartPreview]
+                                              { showAppliedSong (sessionRestored, screen, reanalysed, withGrid, restartPreview); }); });
 }
 
 void KestrovaWindow::showAppliedSong (bool sessionRestored, int screen, bool reanalysed, bool withGrid, bool restartPreview)
