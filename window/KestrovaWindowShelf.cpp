@@ -415,8 +415,9 @@ void KestrovaWindow::rebuildArrangeTracks (bool keepView)
     fillProposalRows (area, *proposal, diff.diff, arrange.isDifferenceShown());
 
     std::vector<KesSectionRuler::Section> sections;
+    // Plan sections hold keys: the ruler (and the transport's section under the playhead) shows their words.
     for (const auto& section : proposal->planSections)
-        sections.push_back ({ KesSectionWords::display (section.name), section.from, section.to + 1 });
+        sections.push_back ({ KesSectionWords::display (kestro::vocabularyWordForKey (section.name.c_str(), vocabulary)), section.from, section.to + 1 });
     if (! keepView)
     {
         auto axis = arrange.getAxis();

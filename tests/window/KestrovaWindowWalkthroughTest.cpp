@@ -6,6 +6,7 @@
 #include "tests/window/PlayingWindow.h"
 #include "tests/window/WindowPress.h"
 
+#include "core/Vocabulary.h"
 #include "storage/KesSettings.h"
 
 namespace
@@ -118,6 +119,13 @@ protected:
                                 kShowMs));
         EXPECT_GT (arrange.getPlayheadBar() - startBar, (kPlaySeconds - 0.6 - std::max (0.0, offset)) / secondsPerBar);
         EXPECT_FALSE (arrange.transport.timeText() == "0:00.0");
+        // The transport names the section under the playhead by its word, as the version's plan strip does.
+        juce::String word;
+        for (const auto& section : window->shelf().front().arrangement.planSections)
+            if (section.from <= static_cast<int> (arrange.getPlayheadBar()) && static_cast<int> (arrange.getPlayheadBar()) <= section.to)
+                word = kestro::vocabularyWordForKey (section.name.c_str(), kestro::Vocabulary::electronic);
+        ASSERT_TRUE (word.isNotEmpty());
+        EXPECT_TRUE (arrange.transport.barText().endsWith (juce::String::fromUTF8 (" · ") + word)) << arrange.transport.barText() << " against " << word;
 
         // Switch versions while playing: it keeps playing and the playhead keeps moving.
         arrange.onVersionChosen (2);
