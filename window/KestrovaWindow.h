@@ -646,9 +646,9 @@ private:
     int rememberVersion (const VersionRecipe& recipe, const kestro::proposal::Result& arrangement, int limit);
     void appendLoopVoicingCard();
     void rebuildArrangeTracks (bool keepView);
-    /** The shown card's levels, waves (with the finished reverse swells), touches and, when asked, change bytes on the rows. */
-    void fillProposalRows (std::vector<KesTrackArea::Track>& area, const kestro::proposal::Result& proposal, const KesDiff::Result& diff,
-                           bool withChanges) const;
+    /** The shown card's rows: levels, waves (with the finished reverse swells), touches and, when asked, change bytes. */
+    [[nodiscard]] std::vector<KesTrackArea::Track> proposalRows (const kestro::proposal::Result& proposal, const KesDiff::Result& diff,
+                                                                 bool withChanges) const;
     /** Redraws the shown card's track pictures, as when its reverse swells have finished rendering. */
     void refreshShownProposalWaves();
     // Track drag-out (KestrovaWindowTrackDrag.cpp).

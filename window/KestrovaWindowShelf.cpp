@@ -351,11 +351,12 @@ std::vector<std::vector<KesTrackRow::Touch>> KestrovaWindow::touchedBarsOfShownC
     return lists;
 }
 
-void KestrovaWindow::fillProposalRows (std::vector<KesTrackArea::Track>& area, const kestro::proposal::Result& proposal, const KesDiff::Result& diff,
-                                       bool withChanges) const
+std::vector<KesTrackArea::Track> KestrovaWindow::proposalRows (const kestro::proposal::Result& proposal, const KesDiff::Result& diff, bool withChanges) const
 {
     // The rows come from the proposal's own bridge form; their picture is the proposal rendered as it plays.
     const auto& rows = arrangeRows();
+    const auto paths = sourcePaths();
+    auto area = KesCoreBridge::toAreaTracks (rows, proposal, &analysis.measurement, nullptr, &paths);
     KesCoreBridge::applyProposalWaves (area, KesCoreBridge::proposalWaves (rows, proposal, shelfState.currentGestures, finishedSwellClips(), kWaveColumnsPerBar,
                                                                            analysis.measurement.barSeconds, analysis.offset));
     // Change bytes hide a row's effect badges, so the rows carry them only while the difference is shown.
@@ -364,6 +365,7 @@ void KestrovaWindow::fillProposalRows (std::vector<KesTrackArea::Track>& area, c
     const auto touches = touchedBarsOfShownCard();
     for (std::size_t a = 0; a < area.size() && a < touches.size(); ++a)
         area[a].touches = touches[a];
+    return area;
 }
 
 void KestrovaWindow::refreshShownProposalWaves()
@@ -373,13 +375,9 @@ void KestrovaWindow::refreshShownProposalWaves()
         return;
     const juce::ScopedValueSetter<bool> ownAxis (loadState.windowFillsArrange, true);
     auto& arrange = mainView->arrangeView();
-    const auto& rows = arrangeRows();
-    const auto paths = sourcePaths();
-    auto area = KesCoreBridge::toAreaTracks (rows, *proposal, &analysis.measurement, nullptr, &paths);
-    const auto diff = KesDifferenceRows::calculate (rows, analysis.measurement, proposal);
-    fillProposalRows (area, *proposal, diff.diff, arrange.isDifferenceShown());
+    const auto diff = KesDifferenceRows::calculate (arrangeRows(), analysis.measurement, proposal);
     armTrackRender (true);
-    arrange.setTracks (std::move (area));
+    arrange.setTracks (proposalRows (*proposal, diff.diff, arrange.isDifferenceShown()));
     arrange.setMutedTracks (muted);
 }
 
@@ -390,13 +388,13 @@ void KestrovaWindow::rebuildArrangeTracks (bool keepView)
     const juce::ScopedValueSetter<bool> ownAxis (loadState.windowFillsArrange, true);
     auto& arrange = mainView->arrangeView();
     const auto& rows = arrangeRows();
-    const auto paths = sourcePaths();
     const auto* proposal = shownProposal();
-    auto area = KesCoreBridge::toAreaTracks (rows, analysis.sections.features, &analysis.measurement, proposal == nullptr ? &songWaves : nullptr, &paths);
 
     armTrackRender (proposal != nullptr);
     if (proposal == nullptr)
     {
+        const auto paths = sourcePaths();
+        auto area = KesCoreBridge::toAreaTracks (rows, analysis.sections.features, &analysis.measurement, &songWaves, &paths);
         if (! keepView)
             KesCoreBridge::applySections (arrange, analysis.sections.sections);
         else
@@ -410,9 +408,8 @@ void KestrovaWindow::rebuildArrangeTracks (bool keepView)
         return;
     }
 
-    area = KesCoreBridge::toAreaTracks (rows, *proposal, &analysis.measurement, nullptr, &paths);
     const auto diff = KesDifferenceRows::calculate (rows, analysis.measurement, proposal);
-    fillProposalRows (area, *proposal, diff.diff, arrange.isDifferenceShown());
+    auto area = proposalRows (*proposal, diff.diff, arrange.isDifferenceShown());
 
     std::vector<KesSectionRuler::Section> sections;
     // Plan sections hold keys: the ruler (and the transport's section under the playhead) shows their words.
