@@ -5,11 +5,28 @@
 
 #include <juce_core/juce_core.h>
 
+#include <algorithm>
 #include <functional>
 #include <mutex>
 
 namespace kestro::test
 {
+/** The lines from index from on that start with prefix, in order. */
+inline juce::StringArray linesStartingWith (const juce::StringArray& lines, int from, const juce::String& prefix)
+{
+    juce::StringArray found;
+    for (int i = std::max (0, from); i < lines.size(); ++i)
+        if (lines[i].startsWith (prefix))
+            found.add (lines[i]);
+    return found;
+}
+
+/** How many of the lines start with prefix. */
+inline int countStarting (const juce::StringArray& lines, const juce::String& prefix)
+{
+    return linesStartingWith (lines, 0, prefix).size();
+}
+
 class CapturingLogger : public juce::Logger
 {
 public:
@@ -20,6 +37,12 @@ public:
     {
         const std::scoped_lock lock (mutex);
         return captured;
+    }
+
+    /** The captured lines from index from on that start with prefix. */
+    [[nodiscard]] juce::StringArray linesStartingWith (int from, const juce::String& prefix) const
+    {
+        return kestro::test::linesStartingWith (lines(), from, prefix);
     }
 
     /** Called with every line after it is captured, on the thread that wrote it; set it before the lines of

@@ -59,7 +59,6 @@ TextProbe::~TextProbe()
 std::vector<ProbedText> TextProbe::render (juce::Component& component, float scale)
 {
     texts.clear();
-    currentScale = scale;
     juce::Image image (juce::Image::ARGB, std::max (1, juce::roundToInt (static_cast<float> (component.getWidth()) * scale)),
                        std::max (1, juce::roundToInt (static_cast<float> (component.getHeight()) * scale)), true);
     {

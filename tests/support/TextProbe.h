@@ -39,6 +39,5 @@ private:
 
     KesTextFit::Observer* previous = nullptr;
     std::vector<ProbedText> texts;
-    float currentScale = 1.0f;
 };
 } // namespace kestro::test

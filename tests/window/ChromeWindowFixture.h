@@ -56,15 +56,6 @@ inline RowPlace findRow (const KesSettingsWindow& overlay, const juce::String& k
     return {};
 }
 
-inline juce::StringArray linesAfter (const juce::StringArray& all, int from, const juce::String& start)
-{
-    juce::StringArray found;
-    for (int i = from; i < all.size(); ++i)
-        if (all[i].startsWith (start))
-            found.add (all[i]);
-    return found;
-}
-
 class ChromeWindow : public testing::Test
 {
 protected:

@@ -4,6 +4,8 @@
 #include "tests/support/DisplayWatch.h"
 #include "tests/support/SongStems.h"
 
+#include <optional>
+
 namespace kestro::test
 {
 juce::File dataFolderIn (const juce::File& home)
@@ -80,14 +82,16 @@ KestrovaRun runOnce (const juce::StringArray& arguments, const juce::File& home,
                         "KESTRO_AUDIO_DEVICE=null" });
     if (display == Display::virtualServer || display == Display::windowManager)
         command.removeRange (command.indexOf ("-u"), 2); // the server's script sets DISPLAY for the child
-    DisplayWatch watch;
+    // Only a watched run listens for display connections.
+    std::optional<DisplayWatch> watch;
     if (display == Display::watched)
     {
-        if (! watch.isListening())
+        watch.emplace();
+        if (! watch->isListening())
             return {};
         const int unset = command.indexOf ("-u");
         command.removeRange (unset, 2);
-        command.insert (unset, "DISPLAY=" + juce::String (watch.displayName()));
+        command.insert (unset, "DISPLAY=" + juce::String (watch->displayName()));
     }
     command.addArray (environment);
     if (addExecutable)
@@ -109,7 +113,7 @@ KestrovaRun runOnce (const juce::StringArray& arguments, const juce::File& home,
     if (display == Display::watched)
     {
         juce::Thread::sleep (kLastKnockMs); // a knock just before the end is still being counted
-        run.displayConnections = watch.connections();
+        run.displayConnections = watch->connections();
     }
     for (const auto& file : home.findChildFiles (juce::File::findFiles, false, "ld-record*"))
         run.loadedLibraries << file.loadFileAsString();

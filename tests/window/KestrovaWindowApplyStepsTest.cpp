@@ -10,35 +10,20 @@
 #include "tests/support/GuiEvents.h"
 #include "tests/support/TempFolder.h"
 #include "tests/window/KestrovaProcess.h"
+#include "tests/window/StoredSong.h"
 
 #include <gtest/gtest.h>
+
+#include <utility>
 
 namespace
 {
 constexpr int kStems = 4;
 constexpr int kBars = 64;
-constexpr int kStepMs = 2;
 constexpr int kGiveUpMs = 60000;
+using kestro::test::countStarting;
 
-int countStarting (const juce::StringArray& lines, const juce::String& start)
-{
-    int n = 0;
-    for (const auto& line : lines)
-        n += line.startsWith (start) ? 1 : 0;
-    return n;
-}
-
-// The report the library holds for the folder; empty when it holds none.
-juce::String storedReport (const juce::File& data, const juce::File& song)
-{
-    KesDatabase library;
-    if (! library.open (KesDatabase::libraryFile (data)))
-        return {};
-    for (const auto& folder : library.recentFolders (10))
-        if (juce::File (folder.folderPath) == song)
-            return library.loadAnalysisJson (folder.id);
-    return {};
-}
+using kestro::test::storedReport;
 
 class ApplyInSteps : public testing::Test
 {
@@ -55,24 +40,30 @@ protected:
     [[nodiscard]] juce::File song() const { return folder.file ("song"); }
     [[nodiscard]] KesArrangeView& arrange() const { return window->getMainView()->arrangeView(); }
 
-    /** Drops the song and runs the message loop in short steps until the load's result is taken,
-        then calls between (once) after each step until the shelf is built. */
+    /** Drops the song and runs the message loop until the load is applied. The tick that takes the
+        load's result logs "Load | song | ..."; a call posted then runs right after that tick, before
+        the next one: there it calls between, for the first result only. Every line also goes to alsoOnLine when set. */
     void loadWatchingBetweenTicks (const std::function<void()>& between)
     {
+        log.setOnLine ([this, between] (const juce::String& line)
+                       {
+                           if (line.startsWith ("Load | song | ") && ! std::exchange (posted, true))
+                               juce::MessageManager::callAsync ([this, between]
+                                                                {
+                                                                    ++stepsBetween;
+                                                                    between(); });
+                           if (alsoOnLine)
+                               alsoOnLine (line); });
         window->getMainView()->onFilesDropped ({ song().getFullPathName() });
         ASSERT_TRUE (window->isLoading());
-        const auto loadLogged = [this]
-        { return countStarting (log.lines(), "Load | song | ") > 0; };
-        ASSERT_TRUE (kestro::test::pumpUntil (loadLogged, kGiveUpMs));
-        if (countStarting (log.lines(), "Proposal | shelf | ") == 0)
-        {
-            ++stepsBetween;
-            between();
-        }
         ASSERT_TRUE (kestro::test::pumpUntil ([this]
-                                              { return ! window->isLoading() && arrange().isLoaded(); },
+                                              { return stepsBetween > 0 && ! window->isLoading() && arrange().isLoaded(); },
                                               kGiveUpMs));
+        log.setOnLine ({});
     }
+
+    std::function<void (const juce::String&)> alsoOnLine;
+    bool posted = false; // only the first load's result is watched
 
     kestro::test::TempFolder folder;
     kestro::test::CapturingLogger log;
@@ -85,26 +76,26 @@ TEST_F (ApplyInSteps, TheRowsComeFirstTheVersionsAndTheStoredReportAfterAndTheLo
 {
     // At "Analysis | finished" the library already holds the report.
     juce::String storedAtFinish;
-    log.setOnLine ([this, &storedAtFinish] (const juce::String& line)
-                   {
-                       if (line.startsWith ("Analysis | finished"))
-                           storedAtFinish = storedReport (data(), song()); });
+    alsoOnLine = [this, &storedAtFinish] (const juce::String& line)
+    {
+        if (line.startsWith ("Analysis | finished"))
+            storedAtFinish = storedReport (data(), song());
+    };
 
     loadWatchingBetweenTicks ([this]
                               {
                                   EXPECT_TRUE (window->isLoading()) << "the song is not applied yet";
                                   EXPECT_EQ (arrange().getDisplayOrder().size(), static_cast<std::size_t> (kStems)) << "the rows are shown";
-                                  EXPECT_TRUE (window->shelf().empty());
+                                  EXPECT_EQ (arrange().versionCard (1), nullptr) << "no version yet";
                                   EXPECT_TRUE (window->getMainView()->busyOverlay().isVisible());
                                   EXPECT_EQ (window->getMainView()->busyOverlay().getMessage(), "Rebuilding versions");
                                   EXPECT_TRUE (storedReport (data(), song()).isEmpty());
                                   EXPECT_EQ (countStarting (log.lines(), "Analysis | finished"), 0);
                                   // A second folder dropped meanwhile is ignored, as while the task runs.
                                   window->getMainView()->onFilesDropped ({ song().getFullPathName() }); });
-    log.setOnLine ({});
-    EXPECT_EQ (stepsBetween, 1) << "the result is applied over more than one tick";
+    alsoOnLine = {};
+    EXPECT_EQ (stepsBetween, 1);
 
-    EXPECT_FALSE (window->shelf().empty());
     EXPECT_NE (arrange().versionCard (1), nullptr);
     EXPECT_FALSE (window->getMainView()->busyOverlay().isVisible());
     EXPECT_EQ (countStarting (log.lines(), "Load | "), 1) << log.lines().joinIntoString ("\n");
@@ -147,5 +138,5 @@ TEST_F (ApplyInSteps, WhatIsAskedWhileTheVersionsAreBuiltRunsOnceTheLoadIsApplie
     EXPECT_EQ (countStarting (lines, "Proposal | shelf | "), 3) << lines.joinIntoString ("\n");
     EXPECT_EQ (countStarting (lines, "Analysis | finished"), 2);
     EXPECT_EQ (window->getMainView()->assistantView().getRoleList().getTracks()[0].role, KestrovaLookAndFeel::Role::FX);
-    EXPECT_FALSE (window->shelf().empty());
+    EXPECT_NE (arrange().versionCard (1), nullptr);
 }

@@ -4,6 +4,7 @@
 // timeline and the difference switch, and a second song that inherits nothing from the first while
 // the first, reopened in a new window, gets its own choices back.
 #include "tests/window/LoadedWindow.h"
+#include "tests/window/StoredSong.h"
 
 #include "tests/support/AudioFiles.h"
 #include "tests/support/SongFixtures.h"
@@ -37,13 +38,8 @@ protected:
         return pumpUntil (
             [this, from]
             {
-                if (window->isLoading())
-                    return false;
-                const auto all = log.lines();
-                for (int i = from; i < all.size(); ++i)
-                    if (all[i].startsWith ("Analysis | finished") || all[i].startsWith ("Analysis | incomplete"))
-                        return true;
-                return false;
+                return ! window->isLoading()
+                       && ! (log.linesStartingWith (from, "Analysis | finished").isEmpty() && log.linesStartingWith (from, "Analysis | incomplete").isEmpty());
             },
             kLoadMs);
     }
@@ -286,20 +282,11 @@ TEST_F (ChoiceWindow, TheUsersZoomIsLoggedAndStoredButTheWindowsOwnAxisIsNot)
     arrange().setAxis (axis);
     EXPECT_EQ (userLinesFrom (before).joinIntoString ("\n"), "User | timeline zoom changed");
     pumpMessages (kSaveWaitMs);
-    KesDatabase library;
-    ASSERT_TRUE (library.open (KesDatabase::libraryFile (folder.file ("data"))));
-    bool found = false;
-    for (const auto& entry : library.recentFolders (10))
-    {
-        KesSessionState state;
-        if (KesSessionState::fromJson (juce::JSON::parse (entry.sessionState), state) && state.path == folder.file ("song").getFullPathName())
-        {
-            found = true;
-            EXPECT_EQ (state.visibleBars, 16);
-            EXPECT_EQ (state.firstBar, 5);
-        }
-    }
-    EXPECT_TRUE (found);
+    const auto state = kestro::test::storedSessionState (folder.file ("data"), folder.file ("song"));
+    ASSERT_TRUE (state.has_value());
+    EXPECT_EQ (state->path, folder.file ("song").getFullPathName());
+    EXPECT_EQ (state->visibleBars, 16);
+    EXPECT_EQ (state->firstBar, 5);
 }
 
 // Song A gets a corrected bar one, audition volumes, a solo, a custom track order and a hand-drawn
@@ -372,19 +359,6 @@ TEST_F (ChoiceWindow, ASecondSongStartsCleanAndTheFirstGetsItsOwnChoicesBackAfte
     EXPECT_EQ (side().announce.getToggleState(), storedFx ("announce"));
 }
 
-// The session state the library holds for a folder; the default state when it holds none.
-KesSessionState storedState (const juce::File& data, const juce::File& songFolder)
-{
-    KesSessionState state;
-    KesDatabase library;
-    if (! library.open (KesDatabase::libraryFile (data)))
-        return state;
-    for (const auto& folder : library.recentFolders (10))
-        if (juce::File (folder.folderPath) == songFolder)
-            (void) KesSessionState::fromJson (juce::JSON::parse (library.getSessionState (folder.id)), state);
-    return state;
-}
-
 TEST_F (ChoiceWindow, AChoiceMadeJustBeforeTheNextSongIsDroppedIsStoredForItsOwnSong)
 {
     // The option's save is still waiting for its debounce when song B is dropped.
@@ -396,7 +370,10 @@ TEST_F (ChoiceWindow, AChoiceMadeJustBeforeTheNextSongIsDroppedIsStoredForItsOwn
                             kLoadMs));
     pumpMessages (kSaveWaitMs);
 
-    EXPECT_TRUE (storedState (folder.file ("data"), folder.file ("song")).variableLengths) << "song A keeps its choice";
-    EXPECT_EQ (storedState (folder.file ("data"), folder.file ("songB")).path, folder.file ("songB").getFullPathName());
+    const auto songA = kestro::test::storedSessionState (folder.file ("data"), folder.file ("song"));
+    const auto songB = kestro::test::storedSessionState (folder.file ("data"), folder.file ("songB"));
+    ASSERT_TRUE (songA.has_value() && songB.has_value());
+    EXPECT_TRUE (songA->variableLengths) << "song A keeps its choice";
+    EXPECT_EQ (songB->path, folder.file ("songB").getFullPathName());
 }
 } // namespace

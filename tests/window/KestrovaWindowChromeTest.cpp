@@ -10,7 +10,7 @@ namespace
 {
 using kestro::test::ChromeWindow;
 using kestro::test::findRow;
-using kestro::test::linesAfter;
+using kestro::test::linesStartingWith;
 using kestro::test::pumpMessages;
 using kestro::test::pumpUntil;
 } // namespace
@@ -54,7 +54,7 @@ TEST_F (ChromeWindow, ResetToDefaultsPutsThePreferencesBackAndTheRowsShowIt)
     const int before = log.lines().size();
     overlay().getResetButton().onClick();
     pumpMessages (100);
-    EXPECT_EQ (linesAfter (log.lines(), before, "User | ").joinIntoString ("\n"), "User | settings reset to defaults");
+    EXPECT_EQ (linesStartingWith (log.lines(), before, "User | ").joinIntoString ("\n"), "User | settings reset to defaults");
 
     EXPECT_TRUE (settings().getTooltipsEnabled());
     EXPECT_TRUE (settings().getReopenLastSession());
@@ -116,7 +116,7 @@ TEST_F (ChromeWindow, SwitchesSliderAndListsWriteTheirSettingAfterTheirUserLine)
         "User | setting changed | Cache limit | switch off | choice 3",
         "User | setting changed | Preview volume | switch off | choice 0",
     };
-    EXPECT_EQ (linesAfter (log.lines(), before, "User | ").joinIntoString ("\n"), expected.joinIntoString ("\n"));
+    EXPECT_EQ (linesStartingWith (log.lines(), before, "User | ").joinIntoString ("\n"), expected.joinIntoString ("\n"));
 
     // The cache limit rebuilds the overlay one message later, on the page that was shown.
     const int page = findRow (overlay(), "Cache limit").page;
@@ -156,7 +156,7 @@ TEST_F (ChromeWindow, SupportRowsRevealMailCopyAndOpen)
                             1500));
 
     change ("Clear caches now");
-    EXPECT_EQ (linesAfter (log.lines(), before, "Cache | cleared | ").size(), 1);
+    EXPECT_EQ (linesStartingWith (log.lines(), before, "Cache | cleared | ").size(), 1);
 
     change ("About Kestrova");
     EXPECT_TRUE (main().aboutWindow().isOpen());
@@ -173,7 +173,7 @@ TEST_F (ChromeWindow, SupportRowsRevealMailCopyAndOpen)
         "User | setting changed | About Kestrova | switch off | choice 0",
         "User | setting changed | Show tour again | switch off | choice 0",
     };
-    EXPECT_EQ (linesAfter (log.lines(), before, "User | ").joinIntoString ("\n"), expected.joinIntoString ("\n"));
+    EXPECT_EQ (linesStartingWith (log.lines(), before, "User | ").joinIntoString ("\n"), expected.joinIntoString ("\n"));
 }
 
 TEST_F (ChromeWindow, TheCopiedLabelTimerTouchesNothingOnceTheWindowIsGone)
@@ -196,7 +196,7 @@ TEST_F (ChromeWindow, TheLoopcloudFolderRowStoresTheChosenFolderAndShowsItWithou
     const auto row = findRow (overlay(), "Loopcloud folder");
     EXPECT_EQ (overlay().getRow (row.page, row.group, row.row).description, loops.getFullPathName()) << "the overlay is filled anew";
     EXPECT_FALSE (window->isLoading());
-    EXPECT_TRUE (linesAfter (log.lines(), before, "Loopcloud | ").isEmpty());
+    EXPECT_TRUE (linesStartingWith (log.lines(), before, "Loopcloud | ").isEmpty());
 
     // A cancelled chooser keeps the stored folder.
     boxes->folderToChoose = juce::File();
@@ -264,7 +264,7 @@ TEST_F (ChromeWindow, AScaleChoiceAppliesFitsAndIsRemembered)
         "User | setting changed | Interface scale | switch off | choice 4",
         "User | scale chosen | 1.25",
     };
-    EXPECT_EQ (linesAfter (log.lines(), before, "User | ").joinIntoString ("\n"), expected.joinIntoString ("\n"));
+    EXPECT_EQ (linesStartingWith (log.lines(), before, "User | ").joinIntoString ("\n"), expected.joinIntoString ("\n"));
 }
 
 TEST_F (ChromeWindow, SizeAndScaleComeBackOnASecondStart)
@@ -353,7 +353,7 @@ TEST_F (ChromeWindow, AboutAndHelpOpenAndCloseWithTheirUserLines)
         "User | settings opened",
         "User | settings closed",
     };
-    EXPECT_EQ (linesAfter (log.lines(), before, "User | ").joinIntoString ("\n"), expected.joinIntoString ("\n"));
+    EXPECT_EQ (linesStartingWith (log.lines(), before, "User | ").joinIntoString ("\n"), expected.joinIntoString ("\n"));
 }
 
 TEST_F (ChromeWindow, AReopenedLoopcloudSessionIsImportedAgainWhileItsFilesRemain)
@@ -432,6 +432,6 @@ TEST_F (ChromeWindow, AReopenedLoopcloudSessionIsImportedAgainWhileItsFilesRemai
     main().assistantView().onRecentFolderChosen (0);
     EXPECT_FALSE (window->isLoading());
     EXPECT_TRUE (pumpUntil ([&]
-                            { return ! linesAfter (log.lines(), before, "Box | No Loopcloud sounds found | ").isEmpty(); },
+                            { return ! linesStartingWith (log.lines(), before, "Box | No Loopcloud sounds found | ").isEmpty(); },
                             10000));
 }

@@ -164,13 +164,10 @@ TEST_F (PlayingWindow, ThePlayheadTimeAndMetersFollowThePlayer)
     const double bar0 = view.getPlayheadBar();
     pumpMessages (1500);
     // The line is set on the timer's ticks: it follows the player's position within a few of them.
-    const double offset = window->analysisResult().offset;
-    const auto barOfPlayer = [&]
-    { return std::max (1.0, (window->getPlayer().positionSeconds() - offset) / secondsPerBar + 1.0); };
     EXPECT_TRUE (pumpUntil ([&]
-                            { return std::abs (view.getPlayheadBar() - barOfPlayer()) < 0.1; },
+                            { return std::abs (view.getPlayheadBar() - kestro::test::playedBar (*window)) < 0.1; },
                             kShowMs))
-        << "the playhead moves by the played time: " << view.getPlayheadBar() << " against " << barOfPlayer();
+        << "the playhead moves by the played time: " << view.getPlayheadBar() << " against " << kestro::test::playedBar (*window);
     EXPECT_GT (view.getPlayheadBar() - bar0, 1.0 / secondsPerBar) << "about the 1.5 s played";
     EXPECT_NE (view.transport.timeText(), startTime);
     EXPECT_FALSE (view.transport.barText().startsWith ("bar 1.0"));
@@ -214,13 +211,7 @@ TEST_F (PlayingWindow, WhenThePlayerStopsByItselfOnePressPlaysAgain)
     // The re-analysis a new tempo starts is applied after the player stopped: wait for it, or the
     // presses below land before it and its apply stops the player again.
     const auto analysedSince = [&] (int from)
-    {
-        const auto lines = log.lines();
-        for (int i = from; i < lines.size(); ++i)
-            if (lines[i].startsWith ("Analysis | finished"))
-                return true;
-        return false;
-    };
+    { return ! linesSince (from, "Analysis | finished").isEmpty(); };
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);

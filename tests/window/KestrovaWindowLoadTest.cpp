@@ -93,13 +93,7 @@ void pumpUntilIdle (const KestrovaWindow& window)
     }
 }
 
-int countLinesStarting (const juce::StringArray& lines, const juce::String& start)
-{
-    int n = 0;
-    for (const auto& line : lines)
-        n += line.startsWith (start) ? 1 : 0;
-    return n;
-}
+using kestro::test::countStarting;
 
 struct LoadingWindow
 {
@@ -127,7 +121,7 @@ TEST (KestrovaWindowLoad, OnlyTheLastReanalysisAskedForDuringALoadRuns)
     ASSERT_TRUE (pumpUntilQuit (*w.window));
     pumpUntilIdle (*w.window);
 
-    EXPECT_EQ (countLinesStarting (w.log.lines(), "Load | song | "), 2) << w.log.lines().joinIntoString ("\n");
+    EXPECT_EQ (countStarting (w.log.lines(), "Load | song | "), 2) << w.log.lines().joinIntoString ("\n");
     EXPECT_DOUBLE_EQ (w.window->analysisResult().bpm, 130.0);
 }
 
@@ -141,7 +135,7 @@ TEST (KestrovaWindowLoad, RoleChangesDuringALoadRunBeforeAPendingReanalysis)
     pumpUntilIdle (*w.window);
 
     // The role change runs a plain re-analysis; the grid request waits for the next result.
-    EXPECT_EQ (countLinesStarting (w.log.lines(), "Load | song | "), 3) << w.log.lines().joinIntoString ("\n");
+    EXPECT_EQ (countStarting (w.log.lines(), "Load | song | "), 3) << w.log.lines().joinIntoString ("\n");
     EXPECT_DOUBLE_EQ (w.window->analysisResult().bpm, 130.0);
 }
 

@@ -77,14 +77,15 @@ class SoundServerWindow : public kestro::test::PlayingWindow
 protected:
     void SetUp() override
     {
+        // Kept first: TearDown puts it back also after a skip or a failed start.
+        const char* oldHome = std::getenv ("HOME");
+        savedHome = oldHome != nullptr ? oldHome : "";
         if (! PrivateSoundServer::isInstalled())
             GTEST_SKIP() << "PulseAudio is not installed (scripts/setup.sh installs it)";
         if (startsServer())
         {
             ASSERT_EQ (server.start(), "");
         }
-        const char* oldHome = std::getenv ("HOME");
-        savedHome = oldHome != nullptr ? oldHome : "";
         ::setenv ("HOME", server.home().getFullPathName().toRawUTF8(), 1);
         ::unsetenv ("KESTRO_AUDIO_DEVICE");
         LoadedWindow::SetUp();

@@ -5,6 +5,7 @@
 #include "window/KestrovaWindow.h"
 
 #include "tests/window/LoadedWindow.h"
+#include "tests/window/WindowPress.h"
 
 #include <gtest/gtest.h>
 
@@ -48,21 +49,7 @@ struct TemplateBoxes : KesWindowBoxes
     }
 };
 
-// A mouse-down and a mouse-up of the main mouse source at the button's centre.
-void pressButton (juce::Button& button)
-{
-    ASSERT_TRUE (button.isVisible() && button.isEnabled()) << button.getName();
-    auto source = juce::Desktop::getInstance().getMainMouseSource();
-    const auto centre = button.getLocalBounds().getCentre().toFloat();
-    const auto now = juce::Time::getCurrentTime();
-    const juce::MouseEvent down (source, centre, juce::ModifierKeys::leftButtonModifier, juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f,
-                                 0.0f, &button, &button, now, centre, now, 1, false);
-    juce::Component& component = button;
-    component.mouseDown (down);
-    const juce::MouseEvent up (source, centre, {}, juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, &button, &button, now, centre,
-                               now, 1, false);
-    component.mouseUp (up);
-}
+constexpr auto& pressButton = kestro::test::pressOnWindow;
 
 juce::String joinedLengths (const std::vector<kestro::proposal::TemplateSection>& sections)
 {
@@ -89,13 +76,7 @@ std::vector<KesTemplateRows::Section> rowsOf (const kestro::proposal::Template& 
     return rows;
 }
 
-int countStarting (const juce::StringArray& lines, const juce::String& start)
-{
-    int n = 0;
-    for (const auto& line : lines)
-        n += line.startsWith (start) ? 1 : 0;
-    return n;
-}
+using kestro::test::countStarting;
 
 class TemplateWindow : public LoadedWindow
 {

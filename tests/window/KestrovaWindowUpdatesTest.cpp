@@ -12,7 +12,7 @@
 namespace
 {
 using kestro::test::ChromeWindow;
-using kestro::test::linesAfter;
+using kestro::test::linesStartingWith;
 using kestro::test::LocalHttpServer;
 using kestro::test::pumpMessages;
 using kestro::test::pumpUntil;
@@ -81,7 +81,7 @@ TEST_F (UpdateWindow, ANewerVersionIsOfferedOnceAndADeclinedOneIsNotOfferedAgain
                             kCheckTimeoutMs));
     EXPECT_EQ (boxes->questions.joinIntoString ("\n"), "Update available | Kestrova 9.9 is available. Download it now? | Download | Not now");
     EXPECT_EQ (settings().getDismissedUpdateVersion(), "9.9");
-    EXPECT_EQ (linesAfter (log.lines(), before, "User | ").joinIntoString ("\n"), "User | update answered | not now");
+    EXPECT_EQ (linesStartingWith (log.lines(), before, "User | ").joinIntoString ("\n"), "User | update answered | not now");
     pumpMessages (200);
     EXPECT_EQ (server->versionRequests.load(), 1) << "one check in the window's life";
 
@@ -146,7 +146,7 @@ TEST_F (UpdateWindow, NoBoxForTheSameVersionOrAFailedCheck)
                                 kCheckTimeoutMs));
         pumpMessages (300);
         EXPECT_TRUE (boxes->questions.isEmpty());
-        EXPECT_EQ (linesAfter (log.lines(), before, "Start | update check failed").size(), c.failedLine ? 1 : 0);
+        EXPECT_EQ (linesStartingWith (log.lines(), before, "Start | update check failed").size(), c.failedLine ? 1 : 0);
         window.reset();
     }
 }
@@ -172,7 +172,7 @@ TEST_F (UpdateWindow, DownloadOpensTheInstallerDialogWhichRevealsTheFinishedFile
     EXPECT_EQ (boxes->revealed.joinIntoString (","), file.getFullPathName());
     EXPECT_EQ (file.getSize(), static_cast<juce::int64> (installer.size()));
     EXPECT_FALSE (window->updateDialog()->isActive());
-    EXPECT_TRUE (linesAfter (log.lines(), 0, "User | ").contains ("User | update answered | download"));
+    EXPECT_TRUE (linesStartingWith (log.lines(), 0, "User | ").contains ("User | update answered | download"));
     EXPECT_TRUE (settings().getDismissedUpdateVersion().isEmpty());
 }
 
@@ -307,7 +307,7 @@ TEST_F (UpdateWindow, ExampleTilesDownloadShowProgressAndLoadTheFinishedSong)
     EXPECT_TRUE (pumpUntil ([this]
                             { return ! window->isLoading(); },
                             kLoadTimeoutMs));
-    const auto user = linesAfter (log.lines(), before, "User | ");
+    const auto user = linesStartingWith (log.lines(), before, "User | ");
     EXPECT_EQ (user.joinIntoString ("\n"), "User | example chosen | 2\nUser | example chosen | 0\nUser | example chosen | 2");
 }
 

@@ -112,10 +112,8 @@ protected:
                                 kShowMs));
         const double startBar = arrange.getPlayheadBar();
         pumpMessages (kPlaySeconds * 1000);
-        const auto barOfPlayer = [&]
-        { return std::max (1.0, (window->getPlayer().positionSeconds() - offset) / secondsPerBar + 1.0); };
         EXPECT_TRUE (pumpUntil ([&]
-                                { return std::abs (arrange.getPlayheadBar() - barOfPlayer()) < 0.1; },
+                                { return std::abs (arrange.getPlayheadBar() - kestro::test::playedBar (*window)) < 0.1; },
                                 kShowMs));
         EXPECT_GT (arrange.getPlayheadBar() - startBar, (kPlaySeconds - 0.6 - std::max (0.0, offset)) / secondsPerBar);
         EXPECT_FALSE (arrange.transport.timeText() == "0:00.0");

@@ -45,15 +45,7 @@ protected:
     [[nodiscard]] virtual bool writeSong (const juce::File& songFolder) const { return writeSongStems (songFolder, songBars(), songStems()); }
 
     /** The lines that start with "User | " from line `from` on, in log order. */
-    [[nodiscard]] juce::StringArray userLinesFrom (int from) const
-    {
-        juce::StringArray user;
-        const auto all = log.lines();
-        for (int i = from; i < all.size(); ++i)
-            if (all[i].startsWith ("User | "))
-                user.add (all[i]);
-        return user;
-    }
+    [[nodiscard]] juce::StringArray userLinesFrom (int from) const { return log.linesStartingWith (from, "User | "); }
 
     TempFolder folder;
     CapturingLogger log;

@@ -20,6 +20,13 @@ inline bool settled (const KestrovaWindow& window)
     return ! state.requested && ! state.pendingShown && state.startedGeneration == state.installedGeneration;
 }
 
+/** The bar the player is at (1-based, never before bar 1), on the analysed grid. */
+inline double playedBar (const KestrovaWindow& window)
+{
+    const auto& analysis = window.analysisResult();
+    return std::max (1.0, (window.getPlayer().positionSeconds() - analysis.offset) / analysis.measurement.barSeconds + 1.0);
+}
+
 class PlayingWindow : public LoadedWindow
 {
 protected:
@@ -44,15 +51,7 @@ protected:
     }
 
     /** The lines logged since line index from that start with prefix. */
-    juce::StringArray linesSince (int from, const juce::String& prefix) const
-    {
-        juce::StringArray found;
-        const auto all = log.lines();
-        for (int i = from; i < all.size(); ++i)
-            if (all[i].startsWith (prefix))
-                found.add (all[i]);
-        return found;
-    }
+    juce::StringArray linesSince (int from, const juce::String& prefix) const { return log.linesStartingWith (from, prefix); }
 
     [[nodiscard]] double secondsOfBar (double bar) const
     {

@@ -1,6 +1,7 @@
 // Report mode end to end: the real program run headless on a synthetic stem folder, its one-line
 // JSON report (keys in order, their types and values), the render, a second piece, the ways a run
 // fails, and that no run reaches for the X display.
+#include "tests/support/PrivateSoundServer.h"
 #include "tests/window/KestrovaProcess.h"
 
 #include "core/Templates.h"
@@ -1167,12 +1168,9 @@ TEST (ReportModeRuns, ThroughThePulsePluginWithNoServerTheRunStillEndsPromptlyAn
     // whose sound server is not running; the silent device's run beside it is the measure.
     TempFolder folder;
     ASSERT_TRUE (kestro::test::writeSongStems (folder.file ("song"), kBars, kStems));
-    const auto pulseHome = folder.file ("pulse home");
-    ASSERT_TRUE (pulseHome.createDirectory());
-    const auto absent = "unix:" + folder.file ("no server/native").getFullPathName();
-    ASSERT_TRUE (pulseHome.getChildFile (".asoundrc").replaceWithText ("pcm.!default { type pulse server \"" + absent + "\" }\n"
-                                                                                                                        "ctl.!default { type pulse server \""
-                                                                       + absent + "\" }\n"));
+    // A private server never started: its home points the plugin at a socket nobody listens on.
+    const kestro::test::PrivateSoundServer absent;
+    const auto pulseHome = absent.home();
     struct Case
     {
         const char* name;

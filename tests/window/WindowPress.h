@@ -1,4 +1,4 @@
-// A button press as the user makes it on the live window, for the playback and walkthrough tests:
+// A button press as the user makes it on the live window, for the window's GUI tests:
 // the pointer moved to the button, then a mouse-down and a mouse-up of the main mouse source at its
 // centre (a button counts a release as a click only with the pointer over it). Message thread.
 #pragma once
@@ -18,8 +18,6 @@ inline void pressOnWindow (juce::Button& button)
     const auto centre = button.getLocalBounds().getCentre().toFloat();
     source.setScreenPosition (button.localPointToGlobal (centre));
     pumpMessages (20);
-    // A box left open at start (the host's audio output may be missing) would block every press.
-    juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
     const auto now = juce::Time::getCurrentTime();
     const juce::MouseEvent down (source, centre, juce::ModifierKeys::leftButtonModifier, juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f,
                                  0.0f, &button, &button, now, centre, now, 1, false);
