@@ -304,7 +304,8 @@ void KestrovaWindow::timerCallback()
         cacheEntryBytes = outcome.cacheBytes;
         arrivingWaves = std::move (finished.waves);
         applyLoaded (std::move (outcome.job));
-        if (! applyStep.has_value())
+        // Work asked for meanwhile waits while a step or a further pass of this load still runs.
+        if (! isLoading())
             runWorkAskedDuringLoad();
     }
     else if (applyStep.has_value() && applyStep->work.wait_for (std::chrono::seconds (0)) == std::future_status::ready)
@@ -313,7 +314,7 @@ void KestrovaWindow::timerCallback()
         applyStep.reset();
         step.work.get(); // what the work threw is thrown here, as when it ran on this thread
         step.then();
-        if (! applyStep.has_value())
+        if (! isLoading())
             runWorkAskedDuringLoad();
     }
 
@@ -520,12 +521,14 @@ void KestrovaWindow::applyLoaded (KesAnalysisJob::Result result)
         return;
     }
 
-    if (! result.loaded.skipped.isEmpty())
+    // A re-analysis keeps the load's list of skipped files: the box was shown with the load.
+    if (! result.loaded.skipped.isEmpty() && ! result.reanalysed)
         boxes->warning (TRANS ("Some audio files were skipped"),
                         TRANS ("Some audio files could not be loaded: FILES").replace ("FILES", result.loaded.skipped.joinIntoString ("\n")));
 
-    // A stored grid that no longer measures is dropped: the folder opens on its measured grid.
-    if (! complete && onStoredGrid && ! result.loaded.tracks.empty())
+    // A stored grid that no longer measures is dropped: the folder opens on its measured grid (once:
+    // when that does not measure either, the load ends incomplete).
+    if (! complete && onStoredGrid && storedSession.grid.has_value() && ! result.loaded.tracks.empty())
     {
         replaceDecoded (std::move (result.loaded));
         storedSession.grid.reset();
@@ -573,7 +576,6 @@ void KestrovaWindow::applyLoaded (KesAnalysisJob::Result result)
     replaceDecoded (std::move (result.loaded));
     analysis = std::move (result.analysis);
     songName = result.name;
-    loadState.shownFolderId = loadState.folderId;
     if (mainView != nullptr)
         mainView->headerBar().setSongTitle (songName);
     // Bar one picks count from this grid: the measured one, or the hand-set grid less its picked beats
@@ -612,11 +614,13 @@ void KestrovaWindow::applyLoaded (KesAnalysisJob::Result result)
     if (! result.reanalysed && storedSessionFound && storedSession.grid.has_value() && ! isReportMode())
     {
         const auto grid = *storedSession.grid;
+        loadState.shownFolderId = 0; // no state of it is shown before the second pass
         loadState.reopenOnStoredGrid = true;
         beginReanalysis (true, grid.bpm, grid.offsetSeconds, grid.downbeat);
         return;
     }
 
+    loadState.shownFolderId = loadState.folderId;
     // The song's own cut-from first, so that a restored session's choice wins.
     preselectGestureCutFrom();
     const bool sessionRestored = storedSessionFound;

@@ -359,6 +359,35 @@ TEST_F (ChoiceWindow, ASecondSongStartsCleanAndTheFirstGetsItsOwnChoicesBackAfte
     EXPECT_EQ (side().announce.getToggleState(), storedFx ("announce"));
 }
 
+TEST_F (ChoiceWindow, AReopenClosedBeforeItsStoredGridIsMeasuredAgainKeepsThatGrid)
+{
+    const int from = log.lines().size();
+    assistant().onDownbeatChosen (1);
+    ASSERT_TRUE (waitForAnalysis (from));
+    pumpMessages (kSaveWaitMs);
+    const auto stored = kestro::test::storedSessionState (folder.file ("data"), folder.file ("song"));
+    ASSERT_TRUE (stored.has_value() && stored->grid.has_value());
+
+    // A restart on the same folder: the first pass measures it, a second one measures it again on the
+    // stored grid. The window is closed between the two, and its closing save must not drop the grid.
+    window.reset();
+    const int reopened = log.lines().size();
+    KesStartValues start;
+    start.startInput = folder.file ("song").getFullPathName();
+    window = std::make_unique<KestrovaWindow> (start, KesPaths{ folder.file ("data") });
+    ASSERT_TRUE (pumpUntil ([this, reopened]
+                            { return ! log.linesStartingWith (reopened, "Load | song | ").isEmpty(); },
+                            kLoadMs));
+    ASSERT_TRUE (window->isLoading()) << "the second pass runs";
+    window.reset();
+
+    const auto after = kestro::test::storedSessionState (folder.file ("data"), folder.file ("song"));
+    ASSERT_TRUE (after.has_value());
+    ASSERT_TRUE (after->grid.has_value());
+    EXPECT_EQ (after->grid->downbeat, stored->grid->downbeat);
+    EXPECT_DOUBLE_EQ (after->grid->offsetSeconds, stored->grid->offsetSeconds);
+}
+
 TEST_F (ChoiceWindow, AChoiceMadeJustBeforeTheNextSongIsDroppedIsStoredForItsOwnSong)
 {
     // The option's save is still waiting for its debounce when song B is dropped.

@@ -628,6 +628,29 @@ TEST (KestrovaWindowShell, InputThatCannotBeLoadedSaysWhyAndTheNextFolderLoads)
     EXPECT_TRUE (loadsAndShows (window, folder.file ("song")));
 }
 
+TEST (KestrovaWindowShell, TheSkippedFilesAreToldOnceAndNotAgainByAReanalysis)
+{
+    kestro::test::TempFolder folder;
+    ASSERT_TRUE (kestro::test::writeSongStems (folder.file ("song"), kBars, kStems));
+    ASSERT_TRUE (folder.file ("song/Broken.wav").replaceWithText ("not audio at all"));
+    KestrovaWindow window (KesStartValues{}, KesPaths{ folder.file ("data") });
+    auto recording = std::make_unique<RecordingBoxes>();
+    auto& boxes = *recording;
+    window.setBoxes (std::move (recording));
+
+    ASSERT_TRUE (loadsAndShows (window, folder.file ("song")));
+    EXPECT_EQ (boxes.warnings, juce::StringArray ("Some audio files were skipped"));
+
+    const double bpm = window.analysisResult().bpm;
+    window.beginReanalysis (true, bpm, window.analysisResult().offset, -1);
+    ASSERT_TRUE (window.isLoading());
+    ASSERT_TRUE (kestro::test::pumpUntil ([&window]
+                                          { return ! window.isLoading(); },
+                                          kLoadTimeoutMs));
+    EXPECT_DOUBLE_EQ (window.analysisResult().bpm, bpm);
+    EXPECT_EQ (boxes.warnings, juce::StringArray ("Some audio files were skipped")) << "told once, with the load";
+}
+
 TEST (KestrovaWindowShell, ADamagedLibraryLeavesTheWindowLoadingFolders)
 {
     kestro::test::TempFolder folder;
