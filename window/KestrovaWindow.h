@@ -310,12 +310,12 @@ public:
     };
     [[nodiscard]] ReportRecipe reportRecipe (const KesAnalysis::Result& analysis, KesAudioLoader::Mode mode) const;
     /** The first card's gestures are built from the window's song (tracks, measured), the rest from loaded and analysis. */
-    [[nodiscard]] static ReportWork buildReportWork (const ReportRecipe& recipe, const KesAudioLoader::Result& loaded, const KesAnalysis::Result& analysis,
+    [[nodiscard]] static ReportWork buildReportWork (ReportRecipe recipe, const KesAudioLoader::Result& loaded, const KesAnalysis::Result& analysis,
                                                      const std::vector<kestro::Track>& tracks, const KesAnalysis::Result& measured);
-    /** work, when given, holds the builds of reportRecipe made beforehand; else they are made here. */
+    /** work holds the builds of reportRecipe: made beforehand between ticks, or just before the call. */
     [[nodiscard]] juce::DynamicObject::Ptr buildReport (const KesAudioLoader::Result& loaded, const KesAnalysis::Result& analysis,
                                                         const juce::String& title, const juce::String& error, KesAudioLoader::Mode mode,
-                                                        kestro::proposal::Result* proposalOut, const ReportWork* work = nullptr) const;
+                                                        kestro::proposal::Result* proposalOut, const ReportWork& work) const;
 
     // Playback and mix requests, read by tests, the report and the exports (KestrovaWindowMix.cpp).
     /** What the mix requests have done so far. */
@@ -460,7 +460,8 @@ private:
     // Loading (KestrovaWindowLoading.cpp).
     void timerCallback() override;
     void showLoadProgress();
-    void applyLoaded (KesAnalysisJob::Result result);
+    /** waves: the display waves the job made of the result's tracks. */
+    void applyLoaded (KesAnalysisJob::Result result, std::vector<KesCoreBridge::DisplayWave> waves);
     /** The rest of applying a complete result once its versions are on the shelf: the assistant,
         the screen, the stored report (built between ticks) and the log's "Analysis | finished". */
     void showAppliedSong (bool sessionRestored, int screen, bool reanalysed, bool withGrid, bool restartPreview);
@@ -486,6 +487,7 @@ private:
         int indexBefore = 0;
         juce::String leadingId;
         int leadingIndex = -1;
+        bool rebuild = true; // the cards are labelled with what they were built with
         kestro::proposal::Settings settings;
         kestro::proposal::Template tmpl;
         std::vector<std::int32_t> handPlan;
@@ -1045,7 +1047,6 @@ private:
     juce::String workOrderText;
     // The decoded tracks' display waves at kWaveColumnsPerBar, one per used track: the Original's rows.
     std::vector<KesCoreBridge::DisplayWave> songWaves;
-    std::vector<KesCoreBridge::DisplayWave> arrivingWaves; // of the result being applied
     std::unique_ptr<KestrovaLookAndFeel> lookAndFeel;
     juce::LookAndFeel* previousLook = nullptr; // the default before ours, given back at the end
     std::unique_ptr<KesMainView> mainView;

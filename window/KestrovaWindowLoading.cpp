@@ -302,8 +302,7 @@ void KestrovaWindow::timerCallback()
         cacheFingerprint = outcome.fingerprint;
         cacheBytesWritten = outcome.bytesWritten;
         cacheEntryBytes = outcome.cacheBytes;
-        arrivingWaves = std::move (finished.waves);
-        applyLoaded (std::move (outcome.job));
+        applyLoaded (std::move (outcome.job), std::move (finished.waves));
         // Work asked for meanwhile waits while a step or a further pass of this load still runs.
         if (! isLoading())
             runWorkAskedDuringLoad();
@@ -466,7 +465,7 @@ void KestrovaWindow::endLoadBusy()
     }
 }
 
-void KestrovaWindow::applyLoaded (KesAnalysisJob::Result result)
+void KestrovaWindow::applyLoaded (KesAnalysisJob::Result result, std::vector<KesCoreBridge::DisplayWave> waves)
 {
     // Files left out before the load are named with those the loader could not decode.
     for (int i = loadState.skippedBeforeLoad.size(); --i >= 0;)
@@ -592,7 +591,7 @@ void KestrovaWindow::applyLoaded (KesAnalysisJob::Result result)
     const auto usedCount = decoded.analysisTracks.empty() ? kestro::usedTrackIndices (decoded.tracks).size() : std::size_t{ 0 };
     muted.assign (usedCount, false);
     soloed.assign (usedCount, false);
-    songWaves = std::move (arrivingWaves);
+    songWaves = std::move (waves);
 
     if (isReportMode() && reportRun.reportTemplate.isNotEmpty())
     {
@@ -695,7 +694,7 @@ void KestrovaWindow::storeAppliedAnalysis (const ReportWork& work)
 {
     const auto used = static_cast<int> (kestro::usedTrackIndices (decoded.tracks).size());
     (void) database->updateFolderFacts (loadState.folderId, used, analysis.measurement.bars, analysis.bpm);
-    const auto report = buildReport (decoded, analysis, songName, {}, loadState.lastLoadMode, nullptr, &work);
+    const auto report = buildReport (decoded, analysis, songName, {}, loadState.lastLoadMode, nullptr, work);
     (void) database->storeAnalysis (loadState.folderId, analysis.bpm, analysis.measurement.bars, analysis.offset,
                                     static_cast<int> (analysis.sections.sections.size()), static_cast<int> (analysis.diagnosis.items.size()),
                                     juce::JSON::toString (juce::var (report.get()), true, 15));

@@ -87,7 +87,7 @@ KestrovaWindow::ReportRecipe KestrovaWindow::reportRecipe (const KesAnalysis::Re
     return recipe;
 }
 
-KestrovaWindow::ReportWork KestrovaWindow::buildReportWork (const ReportRecipe& recipe, const KesAudioLoader::Result& loaded,
+KestrovaWindow::ReportWork KestrovaWindow::buildReportWork (ReportRecipe recipe, const KesAudioLoader::Result& loaded,
                                                             const KesAnalysis::Result& result, const std::vector<kestro::Track>& tracks,
                                                             const KesAnalysis::Result& measured)
 {
@@ -99,19 +99,17 @@ KestrovaWindow::ReportWork KestrovaWindow::buildReportWork (const ReportRecipe& 
     work.gestures = KesGestures::build (loaded.tracks, result, work.proposal, recipe.gestureSettings);
     if (recipe.firstCard.has_value())
     {
-        work.firstCard = recipe.firstCard;
+        work.firstCard = std::move (recipe.firstCard);
         work.firstCardSeed = recipe.firstCardSettings.seed;
-        work.firstCardGestures = KesGestures::build (tracks, measured, *recipe.firstCard, recipe.firstCardSettings);
+        work.firstCardGestures = KesGestures::build (tracks, measured, *work.firstCard, recipe.firstCardSettings);
     }
     return work;
 }
 
 juce::DynamicObject::Ptr KestrovaWindow::buildReport (const KesAudioLoader::Result& loaded, const KesAnalysis::Result& result,
                                                       const juce::String& title, const juce::String& error, KesAudioLoader::Mode mode,
-                                                      kestro::proposal::Result* proposalOut, const ReportWork* work) const
+                                                      kestro::proposal::Result* proposalOut, const ReportWork& built) const
 {
-    const auto made = work != nullptr ? ReportWork{} : buildReportWork (reportRecipe (result, mode), loaded, result, decoded.tracks, analysis);
-    const auto& built = work != nullptr ? *work : made;
     juce::DynamicObject::Ptr report (new Object());
     const bool usable = isComplete (result);
     const auto used = kestro::usedTrackIndices (loaded.tracks);
@@ -422,7 +420,8 @@ void KestrovaWindow::writeReportAndQuit (const KesAudioLoader::Result& loaded, c
     if (quitRequested)
         return;
     kestro::proposal::Result proposal;
-    auto report = buildReport (loaded, result, title, error, mode, &proposal);
+    auto report = buildReport (loaded, result, title, error, mode, &proposal,
+                               buildReportWork (reportRecipe (result, mode), loaded, result, decoded.tracks, analysis));
     if (checks)
     {
         appendLengthEditCheck (*report);

@@ -215,7 +215,8 @@ std::optional<KestrovaWindow::ShelfBuild> KestrovaWindow::prepareShelfBuild()
     build.leadingIndex = menuIndexForId (build.leadingId);
     dropStaleHandPlan (build.leadingId);
 
-    build.settings = shelfSettings (rebuildFully);
+    build.rebuild = rebuildFully;
+    build.settings = shelfSettings (build.rebuild);
     build.tmpl = resolveTemplate (build.leadingId);
     build.handPlan = handPlanLengthsFor (build.leadingId);
     build.vocabulary = vocabulary;
@@ -235,12 +236,12 @@ void KestrovaWindow::finishShelfBuild (ShelfBuild& build)
     if (mainView != nullptr)
         mainView->arrangeView().versionBar.setSimilarSpent (false);
     juce::Logger::writeToLog ("Proposal | shelf | " + juce::String (static_cast<juce::int64> (shelfState.versionCandidates)) + " distinct | rebuild "
-                              + (rebuildFully ? "yes" : "no") + " | template " + build.leadingId + " | "
+                              + (build.rebuild ? "yes" : "no") + " | template " + build.leadingId + " | "
                               + juce::String (juce::Time::getMillisecondCounterHiRes() - build.started, 1) + " ms");
 
     shelfState.versions.clear();
     for (const auto& one : build.built)
-        (void) rememberVersion ({ build.leadingIndex, rebuildFully, one.version.targetBars, one.version.seed, static_cast<int> (one.version.depth) },
+        (void) rememberVersion ({ build.leadingIndex, build.rebuild, one.version.targetBars, one.version.seed, static_cast<int> (one.version.depth) },
                                 one.result, static_cast<int> (kShelfCards));
 
     shelfState.shownVersion = shelfState.versions.empty() ? 0 : (shelfState.shownOnce ? 1 : 0);
