@@ -18,6 +18,7 @@
 #include "window/KestrovaWindow.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <thread>
@@ -66,12 +67,13 @@ struct QuietLogger : juce::Logger
 {
     void logMessage (const juce::String& line) override
     {
-        if (line.startsWith ("Load | "))
+        // The loader's own "Load | ..." lines come from its thread; the song's line is the window's.
+        if (line.startsWith ("Load | Bench Song | "))
             taskTaken = true;
         if (line.startsWith ("Analysis | finished"))
             finished = true;
     }
-    bool taskTaken = false, finished = false;
+    std::atomic<bool> taskTaken{ false }, finished{ false };
 };
 QuietLogger* quietLogger = nullptr;
 
@@ -206,7 +208,6 @@ void timeLoads (const juce::File& work, const juce::File& song, int runs)
         while (msSince (start) < kGiveUpMs && after < kTicksAfterApply)
         {
             std::this_thread::sleep_for (std::chrono::milliseconds (kTickMs));
-            const bool applying = quietLogger->taskTaken && ! quietLogger->finished;
             const bool done = quietLogger->finished && ! window.isLoading();
             const double tick = tickNow();
             if (ended == 0.0 && quietLogger->taskTaken)
@@ -220,7 +221,7 @@ void timeLoads (const juce::File& work, const juce::File& song, int runs)
             }
             else
             {
-                (applying || quietLogger->taskTaken ? applyTicks : loadingTicks).push_back (tick);
+                (quietLogger->taskTaken ? applyTicks : loadingTicks).push_back (tick);
             }
             juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
         }
@@ -242,13 +243,21 @@ void timeLoads (const juce::File& work, const juce::File& song, int runs)
             main.setScreen (0);
             auto& arrange = main.arrangeView();
             arrange.onVersionChosen (1);
-            pumpUntil ([&window]
-                       {
-                           const auto state = window.mixRequestState();
-                           return ! state.requested && ! state.pendingShown && state.startedGeneration == state.installedGeneration; });
+            if (! pumpUntil ([&window]
+                             {
+                                 const auto state = window.mixRequestState();
+                                 return ! state.requested && ! state.pendingShown && state.startedGeneration == state.installedGeneration; }))
+            {
+                std::printf ("playing: the version's mix never arrived\n");
+                return;
+            }
             arrange.onPlayToggled (true);
-            pumpUntil ([&window]
-                       { return window.getPlayer().positionSeconds() > 0.1; });
+            if (! pumpUntil ([&window]
+                             { return window.getPlayer().positionSeconds() > 0.1; }))
+            {
+                std::printf ("playing: never started\n");
+                return;
+            }
             for (int i = 0; i < kPlayingTicks; ++i)
             {
                 playingTicks.push_back (oneTick());
