@@ -65,21 +65,6 @@ struct Lane
 // lanes top down
 constexpr Lane kLanes[]{ { 5, 0xffe878b4 }, { 4, 0xffa06ce8 }, { 6, 0xff7f8ca3 }, { 2, 0xff16887f }, { 1, 0xff1fb9aa }, { 3, 0xff4a9eff }, { 0, 0xff3ee3ce } };
 
-// Visits every bar of the view with its pixel columns x0 < x1 in a well of this width (clamped to it);
-// a bar narrower than a pixel is passed over.
-template <typename Axis, typename XOf, typename Visit>
-void forEachShownBar (const Axis& axis, int width, const XOf& xOf, const Visit& visit)
-{
-    const auto end = static_cast<int> (std::ceil (axis.firstBar + axis.visibleBars));
-    for (auto b = static_cast<int> (std::floor (axis.firstBar)); b < end; ++b)
-    {
-        const int x0 = juce::jlimit (0, width, static_cast<int> (std::lround (xOf (b, width))));
-        const int x1 = juce::jlimit (0, width, static_cast<int> (std::lround (xOf (b + 1, width))));
-        if (x1 > x0)
-            visit (b, x0, x1);
-    }
-}
-
 juce::String collapseTip (bool collapsed)
 {
     return collapsed ? juce::translate ("Expand the measurement strip") : juce::translate ("Collapse the measurement strip");
@@ -197,6 +182,19 @@ float KesEnergyStrip::xOf (double bar, int width) const
     return static_cast<float> (width * (bar - axis.firstBar) / axis.visibleBars);
 }
 
+template <typename Visit>
+void KesEnergyStrip::forEachShownBar (int width, const Visit& visit) const
+{
+    const auto end = static_cast<int> (std::ceil (axis.firstBar + axis.visibleBars));
+    for (auto b = static_cast<int> (std::floor (axis.firstBar)); b < end; ++b)
+    {
+        const int x0 = juce::jlimit (0, width, static_cast<int> (std::lround (xOf (b, width))));
+        const int x1 = juce::jlimit (0, width, static_cast<int> (std::lround (xOf (b + 1, width))));
+        if (x1 > x0)
+            visit (b, x0, x1);
+    }
+}
+
 juce::Path KesEnergyStrip::buildCurve (const std::vector<float>& values, juce::Rectangle<int> area, bool closed) const
 {
     juce::Path path;
@@ -250,9 +248,7 @@ void KesEnergyStrip::paintTexture (juce::Graphics& g, juce::Rectangle<int> well)
     const float base = well.getY() + 0.95f * well.getHeight();
     juce::Path line, fill;
     bool started = false;
-    const auto columnOf = [this] (double bar, int width)
-    { return xOf (bar, width); };
-    forEachShownBar (axis, w, columnOf, [&] (int b, int x0, int x1)
+    forEachShownBar (w, [&] (int b, int x0, int x1)
                      {
         const float y = yForValue (roleCountAt (b) / 7.0f, well);
         const auto fx0 = static_cast<float> (well.getX() + x0), fx1 = static_cast<float> (well.getX() + x1);
@@ -282,9 +278,7 @@ void KesEnergyStrip::paintRoles (juce::Graphics& g, juce::Rectangle<int> well) c
         return;
     const int w = well.getWidth();
     const float laneHeight = well.getHeight() / 7.0f;
-    const auto columnOf = [this] (double bar, int width)
-    { return xOf (bar, width); };
-    forEachShownBar (axis, w, columnOf, [&] (int b, int x0, int x1)
+    forEachShownBar (w, [&] (int b, int x0, int x1)
                      {
         const int mask = maskAt (b);
         for (int lane = 0; lane < 7; ++lane)

@@ -74,6 +74,10 @@ public:
 
 private:
     [[nodiscard]] float xOf (double bar, int width) const;
+    /** Visits every bar of the view with its pixel columns x0 < x1 in a well of this width (clamped to it);
+        a bar narrower than a pixel is passed over. */
+    template <typename Visit>
+    void forEachShownBar (int width, const Visit& visit) const;
     void paintHead (juce::Graphics& g) const;
     void paintWell (juce::Graphics& g) const;
     void paintTexture (juce::Graphics& g, juce::Rectangle<int> well) const;

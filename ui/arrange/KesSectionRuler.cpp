@@ -37,6 +37,23 @@ int severity (int level)
 {
     return level == 0 ? 2 : (level == 1 ? 1 : 0);
 }
+
+// A section's name as its box shows it: in upper case, 3 px in from either side, in boxLabelFont.
+struct BoxLabel
+{
+    juce::String text;
+    juce::Rectangle<int> area;
+};
+
+juce::Font boxLabelFont()
+{
+    return kesFont (10.0f, 1);
+}
+
+BoxLabel boxLabel (const juce::String& name, juce::Rectangle<int> box)
+{
+    return { kesUpper (name), { box.getX() + 3, box.getY(), std::max (box.getWidth() - 6, 0), box.getHeight() } };
+}
 } // namespace
 
 std::vector<int> KesSectionRuler::startsOf (const std::vector<Section>& sections)
@@ -351,7 +368,9 @@ void KesSectionRuler::updateFindingDotTooltip (juce::Point<int> p)
     for (const auto& s : sections)
     {
         const auto box = boxArea (s);
-        if (box.contains (p) && KesTextFit::overflows (kesFont (10.0f, 1), kesUpper (s.label), static_cast<float> (std::max (box.getWidth() - 6, 0))))
+        if (! box.contains (p))
+            continue;
+        if (const auto label = boxLabel (s.label, box); KesTextFit::overflows (boxLabelFont(), label.text, static_cast<float> (label.area.getWidth())))
         {
             setTooltipIfChanged (s.label + "\n" + idleTip());
             return;
@@ -504,7 +523,7 @@ void KesSectionRuler::updateHoverTooltip (juce::Point<int> p)
 
 void KesSectionRuler::paintBoxes (juce::Graphics& g) const
 {
-    const auto font = kesFont (10.0f, 1);
+    const auto font = boxLabelFont();
     for (const auto& s : shownSections())
     {
         const auto box = boxArea (s);
@@ -522,7 +541,8 @@ void KesSectionRuler::paintBoxes (juce::Graphics& g) const
         g.drawRoundedRectangle (r.getX() + 0.5f, r.getY() + 0.5f, std::max (0.0f, r.getWidth() - 1.0f), std::max (0.0f, r.getHeight() - 1.0f), 3.0f, 1.0f);
         g.setColour (juce::Colour (label));
         g.setFont (font);
-        kesDrawText (g, kesUpper (s.label), box.getX() + 3, box.getY(), std::max (box.getWidth() - 6, 0), box.getHeight(), juce::Justification::centred);
+        const auto shown = boxLabel (s.label, box);
+        kesDrawText (g, shown.text, shown.area, juce::Justification::centred);
     }
 }
 
@@ -532,6 +552,7 @@ void KesSectionRuler::paintRuler (juce::Graphics& g) const
     const int cw = f.contentWidth();
     const auto content = f.contentArea();
     g.setFont (kesFont (9.0f, 0));
+    const auto font = g.getCurrentFont();
     for (const int bar : tickBars)
     {
         const int x = f.xOf (bar);
@@ -540,15 +561,17 @@ void KesSectionRuler::paintRuler (juce::Graphics& g) const
         g.setColour (kTick);
         g.fillRect (headWidth + x, kBoxBandHeight, 1, std::max (0, content.getBottom() - kBoxBandHeight));
         // A tick too near the content's right end keeps its line but not a label it would cut.
-        const auto font = g.getCurrentFont();
         const int labelRoom = cw - (x + 4);
         g.setColour (kBarNumber);
-        if (font.getStringWidthFloat (juce::String (bar)) <= static_cast<float> (labelRoom))
-            kesDrawText (g, juce::String (bar), headWidth + x + 4, kBoxBandHeight, 46, 12, juce::Justification::centredLeft, false);
-        if (axis.secondsPerBar > 0.0 && font.getStringWidthFloat (axis.timeLabelForBar (bar)) <= static_cast<float> (labelRoom))
+        if (const juce::String number (bar); font.getStringWidthFloat (number) <= static_cast<float> (labelRoom))
+            kesDrawText (g, number, headWidth + x + 4, kBoxBandHeight, 46, 12, juce::Justification::centredLeft, false);
+        if (axis.secondsPerBar > 0.0)
         {
-            g.setColour (kTime);
-            kesDrawText (g, axis.timeLabelForBar (bar), headWidth + x + 4, kBoxBandHeight + 12, 46, 12, juce::Justification::centredLeft, false);
+            if (const auto time = axis.timeLabelForBar (bar); font.getStringWidthFloat (time) <= static_cast<float> (labelRoom))
+            {
+                g.setColour (kTime);
+                kesDrawText (g, time, headWidth + x + 4, kBoxBandHeight + 12, 46, 12, juce::Justification::centredLeft, false);
+            }
         }
     }
 }

@@ -345,13 +345,10 @@ void KesTrackRow::paint (juce::Graphics& g)
         kesDrawFittedText (g, note, { lane.getX() + 8, 3, std::max (lane.getWidth() - 8, 0), lane.getHeight() }, juce::Justification::centredLeft, 1);
     }
 
-    // Laying out the name is skipped where only a meter or the playhead is repainted.
-    if (const auto area = nameArea(); g.clipRegionIntersects (area))
-    {
-        g.setColour (kName);
-        g.setFont (kesFont (12.0f, 0));
-        kesDrawFittedText (g, name, area, juce::Justification::centredLeft, 1);
-    }
+    // The fitted drawing skips laying out the name where only a meter or the playhead is repainted.
+    g.setColour (kName);
+    g.setFont (kesFont (12.0f, 0));
+    kesDrawFittedText (g, name, nameArea(), juce::Justification::centredLeft, 1);
 
     if (dragStatus == -2)
     {

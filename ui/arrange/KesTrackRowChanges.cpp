@@ -4,6 +4,7 @@
 #include "ui/foundation/KesFont.h"
 #include "ui/foundation/KesTextFit.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -81,7 +82,8 @@ void KesTrackRow::paintChanges (juce::Graphics& g, juce::Rectangle<int> lane) co
             continue;
         const int x0 = juce::jlimit (lane.getX(), lane.getRight(), pixel (firstBar));
         const int x1 = juce::jlimit (lane.getX(), lane.getRight(), pixel (lastBar + 1));
-        if (x1 <= x0)
+        // Everything a run draws stays in its bars, the "new" tab reaching 13 px down however low the lane.
+        if (x1 <= x0 || ! g.clipRegionIntersects ({ x0, top, x1 - x0, std::max (h, 13) }))
             continue;
         if (value == kOnlyMeasured)
         {

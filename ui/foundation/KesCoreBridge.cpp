@@ -1,4 +1,5 @@
 #include "ui/foundation/KesCoreBridge.h"
+#include "ui/foundation/KesCoreBridgeRows.h"
 
 #include "storage/KesSectionWords.h"
 #include "ui/foundation/KesFindingNumbers.h"
@@ -10,13 +11,13 @@
 namespace
 {
 // Indexed by display role.
-constexpr std::array<const char*, 7> kRoleWords { "kick", "drums", "perc", "bass", "harm", "vocal", "fx" };
+constexpr std::array<const char*, 7> kRoleWords{ "kick", "drums", "perc", "bass", "harm", "vocal", "fx" };
 
 const char* const kReturnPathNote =
     "Return path. What plays here is counted as the tail of the other tracks, not as playing of its own.";
 
 // Findings whose remedy the newest version shows.
-constexpr std::array<const char*, 4> kShowNewestTitles {
+constexpr std::array<const char*, 4> kShowNewestTitles{
     "No long kick pause measured",
     "The ending barely thins out",
     "Tracks run for a long time without a pause",
@@ -126,32 +127,14 @@ std::vector<KesTrackArea::Track> KesCoreBridge::toAreaTracks (const std::vector<
     for (std::size_t a = 0; a < used.size(); ++a)
     {
         const auto& track = *used[a];
-        KesTrackArea::Track row;
-        row.name = juce::String::fromUTF8 (track.name.c_str());
-        row.role = toRole (track.role);
+        auto row = kesBridgeRows::headerRow (track, a, indices, sourcePaths, kReturnPathNote);
 
-        if (sourcePaths != nullptr && a < indices.size() && indices[a] < static_cast<std::size_t> (sourcePaths->size()))
-            row.sourceFile = (*sourcePaths)[static_cast<int> (indices[a])];
-
-        if (track.returnPath)
-            row.note = kReturnPathNote;
-
-        if (waves != nullptr && a < waves->size() && (*waves)[a].isPresent())
+        const auto source = kesBridgeRows::envelopeSourceFor (a, indices, measurement, waves);
+        if (source.cells != nullptr)
         {
-            const auto& wave = (*waves)[a];
-            row.envelope = wave.cells;
-            row.envelopeColumns = wave.columnsPerBar;
-            row.envelopePeak = wave.peak;
-        }
-        else if (measurement != nullptr && a < indices.size() && indices[a] < measurement->measurements.size())
-        {
-            const auto& m = measurement->measurements[indices[a]];
-            if (m.pointsPerBar != 0 && m.peakPoint > 0.0)
-            {
-                row.envelope = m.envelope;
-                row.envelopeColumns = m.pointsPerBar;
-                row.envelopePeak = static_cast<float> (m.peakPoint);
-            }
+            row.envelope = *source.cells;
+            row.envelopeColumns = source.columnsPerBar;
+            row.envelopePeak = source.peak;
         }
 
         row.barLevels.reserve (features.size());
@@ -196,7 +179,8 @@ std::vector<KesArrangeView::Finding> KesCoreBridge::toFindings (const kestro::di
             finding.endBar = bars + 1;
         }
 
-        finding.level = item.level == "good" ? 2 : item.level == "bad" ? 0 : 1;
+        finding.level = item.level == "good" ? 2 : item.level == "bad" ? 0
+                                                                       : 1;
         findings.push_back (std::move (finding));
     }
     return findings;

@@ -2,6 +2,7 @@
 // laid out as the lane plays it (each bar from its source bar at the lane's gain, tails fading out).
 
 #include "ui/foundation/KesCoreBridge.h"
+#include "ui/foundation/KesCoreBridgeRows.h"
 
 #include "core/Fills.h"
 
@@ -10,16 +11,6 @@
 namespace
 {
 const char* const kProposalReturnPathNote = "Return path. The proposal keeps it as the tail of the other tracks.";
-
-// Where a row's picture comes from: a display wave or a measured envelope, with whole bars of cells.
-struct EnvelopeSource
-{
-    const std::vector<float>* cells = nullptr;
-    int columnsPerBar = 0;
-    float peak = 0.0f;
-
-    [[nodiscard]] std::size_t bars() const { return columnsPerBar > 0 && cells != nullptr ? cells->size() / static_cast<std::size_t> (columnsPerBar) : 0; }
-};
 } // namespace
 
 std::vector<KesTrackArea::Track> KesCoreBridge::toAreaTracks (const std::vector<kestro::Track>& tracks,
@@ -38,27 +29,13 @@ std::vector<KesTrackArea::Track> KesCoreBridge::toAreaTracks (const std::vector<
     {
         const auto& track = *used[i];
         const auto& lane = proposal.lanes[i];
-        KesTrackArea::Track row;
-        row.name = juce::String::fromUTF8 (track.name.c_str());
-        row.role = toRole (track.role);
-        if (sourcePaths != nullptr && i < indices.size() && indices[i] < static_cast<std::size_t> (sourcePaths->size()))
-            row.sourceFile = (*sourcePaths)[static_cast<int> (indices[i])];
-        if (track.returnPath)
-            row.note = kProposalReturnPathNote;
+        auto row = kesBridgeRows::headerRow (track, i, indices, sourcePaths, kProposalReturnPathNote);
 
         row.barLevels.reserve (lane.gains.size());
         for (const auto gain : lane.gains)
             row.barLevels.push_back (std::clamp (gain, 0.0f, 1.0f));
 
-        EnvelopeSource source;
-        if (waves != nullptr && i < waves->size() && (*waves)[i].isPresent())
-            source = { &(*waves)[i].cells, (*waves)[i].columnsPerBar, (*waves)[i].peak };
-        else if (measurement != nullptr && i < indices.size() && indices[i] < measurement->measurements.size())
-        {
-            const auto& m = measurement->measurements[indices[i]];
-            if (m.pointsPerBar != 0 && m.peakPoint > 0.0)
-                source = { &m.envelope, static_cast<int> (m.pointsPerBar), static_cast<float> (m.peakPoint) };
-        }
+        const auto source = kesBridgeRows::envelopeSourceFor (i, indices, measurement, waves);
 
         if (source.columnsPerBar > 0 && source.cells != nullptr)
         {

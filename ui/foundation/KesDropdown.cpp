@@ -135,10 +135,15 @@ void KesDropdown::enablementChanged()
     repaint();
 }
 
-juce::Rectangle<int> KesDropdown::textArea() const
+juce::Rectangle<int> KesDropdown::contentArea() const
 {
     const auto b = getLocalBounds();
-    auto content = juce::Rectangle<int> (b.getX() + kContentLeft, b.getY(), std::max (b.getWidth() - kContentSpare, 0), b.getHeight());
+    return { b.getX() + kContentLeft, b.getY(), std::max (b.getWidth() - kContentSpare, 0), b.getHeight() };
+}
+
+juce::Rectangle<int> KesDropdown::textArea() const
+{
+    auto content = contentArea();
     if (showSizeGlyph)
     {
         content.removeFromLeft (std::min (content.getWidth(), kGlyphWidth));
@@ -175,7 +180,7 @@ void KesDropdown::paint (juce::Graphics& g)
     {
         g.setColour (muted);
         g.setFont (juce::Font (juce::Font::getDefaultSansSerifFontName(), kGlyphHeight, juce::Font::bold));
-        auto content = juce::Rectangle<int> (b.getX() + kContentLeft, b.getY(), std::max (b.getWidth() - kContentSpare, 0), b.getHeight());
+        auto content = contentArea();
         kesDrawText (g, "aA", content.removeFromLeft (std::min (content.getWidth(), kGlyphWidth)), juce::Justification::centredLeft, false);
     }
     g.setColour (text);

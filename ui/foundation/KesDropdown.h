@@ -46,6 +46,8 @@ public:
     juce::String getTooltip() override;
 
 private:
+    /** Where the glyph and the text go: the box less its left inset and its right spare room. */
+    [[nodiscard]] juce::Rectangle<int> contentArea() const;
     [[nodiscard]] juce::Rectangle<int> textArea() const;
     void select (int index, bool notify);
 

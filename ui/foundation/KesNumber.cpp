@@ -86,14 +86,10 @@ void KesNumber::draw (juce::Graphics& g, const juce::Font& font, const juce::Str
 
 juce::String KesNumber::shortenedTo (const juce::Font& font, const juce::String& text, float width)
 {
-    if (measure (font, text) <= width)
-        return text;
-    for (int keep = text.length() - 1; keep > 0; --keep)
-    {
-        const auto candidate = text.substring (0, keep).trimEnd() + "...";
-        if (measure (font, candidate) <= width)
-            return candidate;
-    }
+    const auto shortened = KesTextFit::shortenedTo (font, text, width, measure);
+    if (shortened.isNotEmpty() || text.isEmpty())
+        return shortened;
+    // Where no character fits beside the ellipsis, the ellipsis alone still says something was there.
     return measure (font, "...") <= width ? juce::String ("...") : juce::String();
 }
 

@@ -60,9 +60,14 @@ bool KesTextFit::overflows (const juce::Font& font, const juce::String& text, fl
     return font.getStringWidthFloat (text) > width;
 }
 
-juce::String KesTextFit::shortenedTo (const juce::Font& font, const juce::String& text, float width)
+float KesTextFit::stringWidth (const juce::Font& font, const juce::String& text)
 {
-    if (! overflows (font, text, width))
+    return font.getStringWidthFloat (text);
+}
+
+juce::String KesTextFit::shortenedTo (const juce::Font& font, const juce::String& text, float width, Measure measure)
+{
+    if (! (measure (font, text) > width))
         return text;
     // The longest start of the text that fits with the ellipsis after it (widths grow with length);
     // none when not even one character does, so a box too small shows nothing rather than a stray letter.
@@ -72,7 +77,7 @@ juce::String KesTextFit::shortenedTo (const juce::Font& font, const juce::String
     while (lo < hi)
     {
         const int mid = (lo + hi + 1) / 2;
-        if (overflows (font, candidate (mid), width))
+        if (measure (font, candidate (mid)) > width)
             hi = mid - 1;
         else
             lo = mid;

@@ -33,9 +33,14 @@ struct KesTextFit
     /** Passes a text drawn by another helper (equal-width digits) on to the observer, when one is installed. */
     static void reportDrawn (juce::Graphics& g, const Drawn& drawn);
 
+    /** How wide a text is on one line in the font, in px; widths must grow with the text's length. */
+    using Measure = float (*) (const juce::Font& font, const juce::String& text);
+    /** The font's own width of the text on one line. */
+    [[nodiscard]] static float stringWidth (const juce::Font& font, const juce::String& text);
+
     /** The text as drawn on one line into width px in the font: itself when it fits, else shortened
-        with an ellipsis; empty for a width of 0 or less. */
-    [[nodiscard]] static juce::String shortenedTo (const juce::Font& font, const juce::String& text, float width);
+        with an ellipsis; empty for a width of 0 or less. Widths are taken by the given measure. */
+    [[nodiscard]] static juce::String shortenedTo (const juce::Font& font, const juce::String& text, float width, Measure measure = stringWidth);
     /** True when the text is wider than width px on one line in the font. */
     [[nodiscard]] static bool overflows (const juce::Font& font, const juce::String& text, float width);
 };

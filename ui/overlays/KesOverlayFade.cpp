@@ -3,7 +3,7 @@
 namespace
 {
 constexpr int kTickMs = 16;
-constexpr float kLinearStep = 0.08888889f; // 16/180
+constexpr float kLinearStep = static_cast<float> (kTickMs / KesOverlayFade::kLinearFadeMs);
 } // namespace
 
 KesOverlayFade::KesOverlayFade (juce::Component& overlayToFade, bool takesFocus, Curve curve)

@@ -1,8 +1,10 @@
 #include "ui/overlays/KesPanelOverlay.h"
 
+#include "ui/foundation/KestrovaLookAndFeel.h"
+
 namespace
 {
-constexpr juce::uint32 kVeil = 0xff090a0c, kPanelFill = 0xff17191c, kPanelLine = 0xff454b56;
+constexpr juce::uint32 kVeil = 0xff090a0c;
 constexpr float kVeilAlpha = 0.66f;
 constexpr float kCorner = 11.0f;
 constexpr double kWidthShare = 0.96, kHeightShare = 0.94;
@@ -41,10 +43,10 @@ void KesPanelOverlay::paint (juce::Graphics& g)
 {
     g.fillAll (juce::Colour (kVeil).withAlpha (kVeilAlpha));
     const auto p = panel.toFloat();
-    g.setColour (juce::Colour (kPanelFill));
+    g.setColour (juce::Colour (kesPalette::windowBackground));
     g.fillRoundedRectangle (p, kCorner);
     paintPanel (g, panel);
-    g.setColour (juce::Colour (kPanelLine));
+    g.setColour (juce::Colour (kesPalette::hoverLine));
     g.drawRoundedRectangle (p.reduced (0.5f), kCorner, 1.0f);
 }
 

@@ -1,4 +1,4 @@
-// The common frame of the settings, about and help overlays: a dimmed veil over the whole view, a
+// The common frame of the settings, about, help and save-template overlays: a dimmed veil over the whole view, a
 // centred rounded panel, a fade in and out (KesOverlayFade), Escape and a click outside asking to
 // close. Message thread only; subclasses lay out and paint the panel's content, and may size the panel otherwise.
 #pragma once
@@ -15,14 +15,14 @@ public:
     /** Escape or a click outside the panel; the owner answers with setOpen (false, true). */
     std::function<void()> onCloseRequested;
 
-    /** The fade's length in milliseconds. */
+    /** The eased fade's length in milliseconds (the linear one takes KesOverlayFade::kLinearFadeMs). */
     static constexpr double kFadeMs = KesOverlayFade::kFadeMs;
 
     /** takesFocus: opening brings the overlay to the front with the keyboard focus. */
     KesPanelOverlay (int maxPanelWidth, int maxPanelHeight, bool takesFocus = false, KesOverlayFade::Curve curve = KesOverlayFade::Curve::eased);
     ~KesPanelOverlay() override;
 
-    /** Opens or closes; animated, the veil fades over kFadeMs and a closed overlay hides at the end. */
+    /** Opens or closes; animated, the veil fades along the overlay's curve and a closed overlay hides at the end. */
     void setOpen (bool open, bool animated);
     [[nodiscard]] bool isOpen() const noexcept { return fade.isOpen(); }
     [[nodiscard]] float getAlphaNow() const noexcept { return fade.getAlpha(); }

@@ -15,7 +15,6 @@ KesSaveTemplateOverlay::KesSaveTemplateOverlay()
     : KesPanelOverlay (kPanelWidth, kPanelHeight, true, KesOverlayFade::Curve::linear)
 {
     setName ("saveTemplateOverlay");
-    setWantsKeyboardFocus (true);
     name.setMultiLine (false);
     name.setReturnKeyStartsNewLine (false);
     name.setFont (kesFont (13.0f, juce::Font::plain));
@@ -195,10 +194,10 @@ void KesSaveTemplateOverlay::paintPanel (juce::Graphics& g, juce::Rectangle<int>
     kesDrawFittedText (g, source, sourceArea, juce::Justification::topLeft, 3);
 }
 
-// The press outside the panelArea closes at once (the frame's own rule waits for the release, and has no owner here).
+// The press outside the panel closes at once (the frame's own rule waits for the release, and has no owner here).
 void KesSaveTemplateOverlay::mouseDown (const juce::MouseEvent& e)
 {
-    if (! panelBounds().contains (e.getPosition()))
+    if (! getPanelBounds().contains (e.getPosition()))
         dismiss();
 }
 

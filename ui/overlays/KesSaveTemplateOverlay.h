@@ -52,7 +52,6 @@ public:
     [[nodiscard]] KesButton& closeButton() noexcept { return done; }
     [[nodiscard]] juce::TextEditor& nameField() noexcept { return name; }
     [[nodiscard]] KesDropdown& genreField() noexcept { return genre; }
-    [[nodiscard]] juce::Rectangle<int> panelBounds() const { return getPanelBounds(); }
 
     void mouseDown (const juce::MouseEvent&) override;
     bool keyPressed (const juce::KeyPress&) override;
@@ -68,7 +67,7 @@ private:
     juce::String source, result;
     juce::StringArray genreKeys;
     bool resultShown = false, resultOk = false;
-    // The panel's body and, in the form, the places of its labels and the source line (laid out by resized).
+    // The panel's body and, in the form, the places of its labels and the source line (laid out by layoutPanel).
     juce::Rectangle<int> bodyArea, nameLabelArea, genreLabelArea, sourceArea;
 
     juce::TextEditor name;
