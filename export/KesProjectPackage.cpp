@@ -64,10 +64,10 @@ Report writeProject (KesProjectPackage::Format format, const KesTransitionPrint:
     }
 
     // A Live set records each file's size and date, so its transition files must be in their final
-    // folder before the set is written.
+    // folder before the set is written; the earlier folder stays aside until the set is in place.
     const bool recordsFiles = format == KesProjectPackage::Format::ableton;
     juce::String error;
-    if (recordsFiles && ! KesTransitionPrint::commit (print, error))
+    if (recordsFiles && ! KesTransitionPrint::publish (print, error))
     {
         KesTransitionPrint::discard (print);
         return failed (report, error);
@@ -88,9 +88,13 @@ Report writeProject (KesProjectPackage::Format format, const KesTransitionPrint:
     addWarnings (report, written.warnings);
     if (! written.ok)
     {
+        if (recordsFiles && ! KesTransitionPrint::restore (print))
+            report.message += "\nCould not restore the earlier transition folder " + report.fxFolder.getFullPathName();
         KesTransitionPrint::discard (print);
         return report;
     }
+    if (recordsFiles)
+        KesTransitionPrint::finish (print);
     if (! recordsFiles && ! KesTransitionPrint::commit (print, error))
     {
         KesTransitionPrint::discard (print);
