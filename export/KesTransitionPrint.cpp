@@ -2,6 +2,7 @@
 
 #include "export/KesExportSplit.h"
 #include "export/KesTransitionWindows.h"
+#include "pipeline/KesWavFinish.h"
 #include "storage/KesChildFile.h"
 #include "storage/KesUniqueNames.h"
 
@@ -82,13 +83,13 @@ bool writeWindow (const juce::AudioBuffer<float>& buffer, std::int64_t start, st
     std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (stream.get(), rate, 2, 32, {}, 0));
     if (writer == nullptr)
         return false;
-    stream.release(); // the writer owns it now
+    auto* const output = stream.release(); // the writer owns it now
     const int channels = std::min (2, buffer.getNumChannels());
     const float* pointers[2] = { buffer.getReadPointer (0, static_cast<int> (start)),
                                  buffer.getReadPointer (channels > 1 ? 1 : 0, static_cast<int> (start)) };
     const bool written = writer->writeFromFloatArrays (pointers, 2, static_cast<int> (end - start));
-    writer.reset();
-    return written;
+    const bool finished = KesWavFinish::finish (writer, *output);
+    return written && finished;
 }
 } // namespace
 
