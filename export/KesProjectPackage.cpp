@@ -192,15 +192,8 @@ Report KesProjectPackage::write (Format format, const KesTransitionPrint::Input&
                                  const KesTransitionPrint::CancelFlag& cancel, const KesTransitionPrint::Progress& progress,
                                  const KesTransitionPrint::Renderer& renderer)
 {
-    juce::StringArray stems;
-    if (input.sources != nullptr)
-        for (const auto& source : *input.sources)
-            stems.add (source.path);
-    if (KesWriteTarget::isOneOf (target, stems))
-        return failed ({}, "Could not write " + target.getFullPathName() + "\nIt is one of the stems being exported; choose another name.");
-    juce::String reason;
-    if (! KesWriteTarget::makeFolder (target, reason))
-        return failed ({}, "Could not write " + target.getFullPathName() + "\n" + reason);
+    if (const auto refusal = KesWriteTarget::refusal (target, input.sources, "exported"); refusal.isNotEmpty())
+        return failed ({}, refusal);
 
     auto report = format == Format::logic ? writeLogic (input, target, cancel, progress, renderer)
                                           : writeProject (format, input, target, cancel, progress, renderer);

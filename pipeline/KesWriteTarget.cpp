@@ -89,6 +89,26 @@ juce::String whyNotWritten (const juce::File& target, juce::int64 bytes)
     return {};
 }
 
+juce::String refusalReason (const juce::File& target, const std::vector<KesAudioLoader::Source>* sources, const juce::String& word)
+{
+    juce::StringArray inputs;
+    if (sources != nullptr)
+        for (const auto& source : *sources)
+            inputs.add (source.path);
+    if (isOneOf (target, inputs))
+        return "It is one of the stems being " + word + "; choose another name.";
+    juce::String reason;
+    if (! makeFolder (target, reason))
+        return reason;
+    return {};
+}
+
+juce::String refusal (const juce::File& target, const std::vector<KesAudioLoader::Source>* sources, const juce::String& word)
+{
+    const auto reason = refusalReason (target, sources, word);
+    return reason.isEmpty() ? juce::String() : "Could not write " + target.getFullPathName() + "\n" + reason;
+}
+
 juce::String explained (const juce::String& message, const juce::File& target, juce::int64 bytes)
 {
     const auto why = whyNotWritten (target, bytes);
