@@ -201,7 +201,7 @@ Report KesProjectPackage::write (Format format, const KesTransitionPrint::Input&
     if (! report.ok && report.message.startsWith ("Could not"))
     {
         const bool inFx = report.fxFolder != juce::File() && report.message.contains (report.fxFolder.getFullPathName());
-        report.message = KesWriteTarget::explained (report.message, inFx ? report.fxFolder.getChildFile ("file") : target, 0);
+        report.message = inFx ? KesWriteTarget::explainedIn (report.message, report.fxFolder, 0) : KesWriteTarget::explained (report.message, target, 0);
     }
     return report;
 }

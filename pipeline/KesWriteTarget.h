@@ -30,4 +30,10 @@ namespace KesWriteTarget
 
 /** message, then on a line of its own why writing bytes bytes to target failed, when that shows. */
 [[nodiscard]] juce::String explained (const juce::String& message, const juce::File& target, juce::int64 bytes);
+
+/** whyNotWritten for a file of bytes bytes (0 when unknown) in folder, whichever file it was. */
+[[nodiscard]] juce::String whyNotWrittenIn (const juce::File& folder, juce::int64 bytes);
+
+/** explained for a file written in folder. */
+[[nodiscard]] juce::String explainedIn (const juce::String& message, const juce::File& folder, juce::int64 bytes);
 } // namespace KesWriteTarget
