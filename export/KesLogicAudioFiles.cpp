@@ -1,6 +1,7 @@
 #include "export/KesLogicAudioFiles.h"
 
 #include "pipeline/KesRateConverter.h"
+#include "pipeline/KesWavFinish.h"
 #include "readers/KesAudioReader.h"
 #include "storage/KesChildFile.h"
 
@@ -60,10 +61,10 @@ bool convert (const KesLogicAudioFiles::Info& source, const juce::File& target, 
     std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (stream.get(), rate, reader->numChannels, kFloatBits, {}, 0));
     if (writer == nullptr)
         return false;
-    stream.release(); // the writer owns it now
+    auto* const output = stream.release(); // the writer owns it now
     const bool done = std::abs (reader->sampleRate - rate) < kRateTolerance ? repack (*reader, *writer, cancel) : resample (*reader, *writer, rate, cancel);
-    writer.reset();
-    return done;
+    const bool finished = KesWavFinish::finish (writer, *output);
+    return done && finished;
 }
 } // namespace
 

@@ -64,10 +64,10 @@ Report writeProject (KesProjectPackage::Format format, const KesTransitionPrint:
     }
 
     // A Live set records each file's size and date, so its transition files must be in their final
-    // folder before the set is written.
+    // folder before the set is written; the earlier folder stays aside until the set is in place.
     const bool recordsFiles = format == KesProjectPackage::Format::ableton;
     juce::String error;
-    if (recordsFiles && ! KesTransitionPrint::commit (print, error))
+    if (recordsFiles && ! KesTransitionPrint::publish (print, error))
     {
         KesTransitionPrint::discard (print);
         return failed (report, error);
@@ -88,9 +88,13 @@ Report writeProject (KesProjectPackage::Format format, const KesTransitionPrint:
     addWarnings (report, written.warnings);
     if (! written.ok)
     {
+        if (recordsFiles && ! KesTransitionPrint::restore (print))
+            report.message += "\nCould not restore the earlier transition folder " + report.fxFolder.getFullPathName();
         KesTransitionPrint::discard (print);
         return report;
     }
+    if (recordsFiles)
+        KesTransitionPrint::finish (print);
     if (! recordsFiles && ! KesTransitionPrint::commit (print, error))
     {
         KesTransitionPrint::discard (print);
@@ -188,15 +192,8 @@ Report KesProjectPackage::write (Format format, const KesTransitionPrint::Input&
                                  const KesTransitionPrint::CancelFlag& cancel, const KesTransitionPrint::Progress& progress,
                                  const KesTransitionPrint::Renderer& renderer)
 {
-    juce::StringArray stems;
-    if (input.sources != nullptr)
-        for (const auto& source : *input.sources)
-            stems.add (source.path);
-    if (KesWriteTarget::isOneOf (target, stems))
-        return failed ({}, "Could not write " + target.getFullPathName() + "\nIt is one of the stems being exported; choose another name.");
-    juce::String reason;
-    if (! KesWriteTarget::makeFolder (target, reason))
-        return failed ({}, "Could not write " + target.getFullPathName() + "\n" + reason);
+    if (const auto refusal = KesWriteTarget::refusal (target, input.sources, "exported"); refusal.isNotEmpty())
+        return failed ({}, refusal);
 
     auto report = format == Format::logic ? writeLogic (input, target, cancel, progress, renderer)
                                           : writeProject (format, input, target, cancel, progress, renderer);
@@ -204,7 +201,7 @@ Report KesProjectPackage::write (Format format, const KesTransitionPrint::Input&
     if (! report.ok && report.message.startsWith ("Could not"))
     {
         const bool inFx = report.fxFolder != juce::File() && report.message.contains (report.fxFolder.getFullPathName());
-        report.message = KesWriteTarget::explained (report.message, inFx ? report.fxFolder.getChildFile ("file") : target, 0);
+        report.message = inFx ? KesWriteTarget::explainedIn (report.message, report.fxFolder, 0) : KesWriteTarget::explained (report.message, target, 0);
     }
     return report;
 }

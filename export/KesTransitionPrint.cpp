@@ -2,6 +2,7 @@
 
 #include "export/KesExportSplit.h"
 #include "export/KesTransitionWindows.h"
+#include "pipeline/KesWavFinish.h"
 #include "storage/KesChildFile.h"
 #include "storage/KesUniqueNames.h"
 
@@ -82,13 +83,13 @@ bool writeWindow (const juce::AudioBuffer<float>& buffer, std::int64_t start, st
     std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (stream.get(), rate, 2, 32, {}, 0));
     if (writer == nullptr)
         return false;
-    stream.release(); // the writer owns it now
+    auto* const output = stream.release(); // the writer owns it now
     const int channels = std::min (2, buffer.getNumChannels());
     const float* pointers[2] = { buffer.getReadPointer (0, static_cast<int> (start)),
                                  buffer.getReadPointer (channels > 1 ? 1 : 0, static_cast<int> (start)) };
     const bool written = writer->writeFromFloatArrays (pointers, 2, static_cast<int> (end - start));
-    writer.reset();
-    return written;
+    const bool finished = KesWavFinish::finish (writer, *output);
+    return written && finished;
 }
 } // namespace
 
@@ -266,7 +267,7 @@ KesTransitionPrint::Result KesTransitionPrint::print (const Input& input, const 
     return result;
 }
 
-bool KesTransitionPrint::commit (const Result& result, juce::String& error)
+bool KesTransitionPrint::publish (const Result& result, juce::String& error)
 {
     if (! result.ok)
     {
@@ -281,28 +282,49 @@ bool KesTransitionPrint::commit (const Result& result, juce::String& error)
     }
     const auto old = sibling (result.folder, " (old)");
     old.deleteRecursively();
-    if (result.count == 0)
-    {
-        result.folder.deleteRecursively();
-        result.stagingFolder.deleteRecursively();
-        return true;
-    }
     const bool existed = result.folder.exists();
     if (existed && ! result.folder.moveFileTo (old))
     {
         error = "Could not move old transition folder " + result.folder.getFullPathName();
         return false;
     }
-    if (result.stagingFolder.moveFileTo (result.folder))
+    if (result.count == 0)
     {
-        old.deleteRecursively();
+        result.stagingFolder.deleteRecursively();
         return true;
     }
+    if (result.stagingFolder.moveFileTo (result.folder))
+        return true;
     if (existed && ! old.moveFileTo (result.folder))
         error = "Could not publish transitions or restore " + old.getFullPathName();
     else
         error = "Could not publish transitions from " + result.stagingFolder.getFullPathName();
     return false;
+}
+
+void KesTransitionPrint::finish (const Result& result)
+{
+    if (result.folder != juce::File())
+        sibling (result.folder, " (old)").deleteRecursively();
+}
+
+bool KesTransitionPrint::restore (const Result& result)
+{
+    if (result.folder == juce::File())
+        return true;
+    const auto old = sibling (result.folder, " (old)");
+    // Without an earlier folder there was none before the publish either.
+    if (! result.folder.deleteRecursively())
+        return false;
+    return ! old.exists() || old.moveFileTo (result.folder);
+}
+
+bool KesTransitionPrint::commit (const Result& result, juce::String& error)
+{
+    if (! publish (result, error))
+        return false;
+    finish (result);
+    return true;
 }
 
 void KesTransitionPrint::discard (const Result& result)

@@ -58,7 +58,17 @@ struct KesTransitionPrint
     [[nodiscard]] static Result print (const Input& input, const juce::File& folder, const CancelFlag& cancel, const Progress& progress,
                                        const Renderer& renderer);
 
-    /** Publishes the staging folder at result.folder; false with error set when it cannot. */
+    /** Publishes the staging folder at result.folder and keeps an earlier folder aside as its " (old)" sibling;
+        false with error set when it cannot (the earlier folder is then back in place). Follow with finish or restore. */
+    [[nodiscard]] static bool publish (const Result& result, juce::String& error);
+
+    /** After publish: removes the earlier folder kept aside. */
+    static void finish (const Result& result);
+
+    /** After publish: removes the published folder and puts the earlier one back; false when it cannot. */
+    [[nodiscard]] static bool restore (const Result& result);
+
+    /** publish, then finish. */
     [[nodiscard]] static bool commit (const Result& result, juce::String& error);
 
     static void discard (const Result& result);

@@ -211,16 +211,7 @@ KesAudioRender::Report renderFullMixWithCancel (const KesAudioRender::Input& inp
 
 juce::String KesAudioRender::targetRefusal (const Input& input, const juce::File& target)
 {
-    juce::StringArray inputs;
-    if (input.sources != nullptr)
-        for (const auto& source : *input.sources)
-            inputs.add (source.path);
-    if (KesWriteTarget::isOneOf (target, inputs))
-        return "Could not write " + target.getFullPathName() + "\nIt is one of the stems being rendered; choose another name.";
-    juce::String reason;
-    if (! KesWriteTarget::makeFolder (target, reason))
-        return "Could not write " + target.getFullPathName() + "\n" + reason;
-    return {};
+    return KesWriteTarget::refusal (target, input.sources, "rendered");
 }
 
 KesAudioRender::Report KesAudioRender::renderFullMix (const Input& input, juce::AudioBuffer<float>& output, double& outputRate)

@@ -4,6 +4,7 @@
 #include "core/Rolls.h"
 #include "pipeline/KesGestureRender.h"
 #include "pipeline/KesTrackFileStore.h"
+#include "pipeline/KesWavFinish.h"
 #include "readers/KesAudioFormats.h"
 #include "readers/KesAudioReader.h"
 
@@ -346,15 +347,7 @@ bool KesAudioRender::writeWav (const juce::AudioBuffer<float>& buffer, double ra
         if (progress)
             progress (kRenderedProgress + static_cast<int> (done * kWriteShare / total), kProgressTotal, {});
     }
-    // The last buffered bytes and the header go out here; a full disk shows only now, and the
-    // writer's own closing would not tell.
-    if (! writer->flush())
-        return false;
-    output->flush();
-    if (! output->getStatus().wasOk())
-        return false;
-    writer.reset(); // finishes the header in place
-    return true;
+    return KesWavFinish::finish (writer, *output);
 }
 
 bool KesAudioRender::writeTrackWav (const Input& input, int track, const juce::File& target)

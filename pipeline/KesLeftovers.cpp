@@ -3,7 +3,6 @@
 #include "pipeline/KesTrackFileStore.h"
 #include "storage/KesUtf8.h"
 
-#include <cerrno>
 #include <fcntl.h>
 #include <functional>
 #include <sys/file.h>

@@ -3,6 +3,7 @@
 #include "services/ArrangementStretcher.h"
 
 #include "pipeline/KesTrackFileStore.h"
+#include "pipeline/KesWavFinish.h"
 #include "readers/KesAudioFormats.h"
 #include "readers/KesAudioReader.h"
 #include "storage/KesChildFile.h"
@@ -190,10 +191,10 @@ bool writeWav (const juce::File& file, const juce::AudioBuffer<float>& buffer)
     std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (stream.get(), kOutputRate, kChannels, kBitsPerSample, {}, 0));
     if (writer == nullptr)
         return false;
-    (void) stream.release(); // the writer owns the stream now
+    auto* const output = stream.release(); // the writer owns the stream now
     const bool ok = writer->writeFromAudioSampleBuffer (buffer, 0, buffer.getNumSamples());
-    writer.reset();
-    return ok && file.getSize() > 0;
+    const bool finished = KesWavFinish::finish (writer, *output);
+    return ok && finished && file.getSize() > 0;
 }
 
 juce::String manifestText (const KesLcSession::Data& session, int bars, int trackCount, const juce::StringArray& notes)

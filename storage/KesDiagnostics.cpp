@@ -18,6 +18,10 @@ constexpr int kCrashReportHours = 48;
 const char* const kNoDatabaseText = "Datenbank: NICHT OFFEN\nGrund: die Anwendung hat keine geoeffnet\n";
 
 // Entry names are bare file names: no folder part, nothing that climbs out of the staging folder.
+bool isEntryName (const juce::String& name)
+{
+    return KesChildFile::isPlainName (name) && ! name.containsAnyOf ("\\:");
+}
 
 juce::String withCrLf (const juce::String& text)
 {
@@ -115,7 +119,7 @@ juce::File freeZipFile (const juce::File& destination, juce::Time time)
 
 bool lege (const juce::File& staging, const juce::File& source, const juce::String& name, juce::StringArray& contents)
 {
-    if (! KesChildFile::isPlainName (name) || name.containsAnyOf ("\\:") || ! source.existsAsFile() || ! source.copyFileTo (KesChildFile::inside (staging, name)))
+    if (! isEntryName (name) || ! source.existsAsFile() || ! source.copyFileTo (KesChildFile::inside (staging, name)))
         return false;
     contents.add (name);
     return true;
@@ -123,7 +127,7 @@ bool lege (const juce::File& staging, const juce::File& source, const juce::Stri
 
 bool schreibe (const juce::File& staging, const juce::String& name, const juce::String& text, juce::StringArray& contents)
 {
-    if (! KesChildFile::isPlainName (name) || name.containsAnyOf ("\\:") || ! KesChildFile::inside (staging, name).replaceWithText (withCrLf (text), false, false, nullptr))
+    if (! isEntryName (name) || ! KesChildFile::inside (staging, name).replaceWithText (withCrLf (text), false, false, nullptr))
         return false;
     contents.add (name);
     return true;

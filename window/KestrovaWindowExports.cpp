@@ -113,8 +113,7 @@ void KestrovaWindow::writeExport (int id)
                            {
                                if (self == nullptr || chosen == juce::File())
                                    return;
-                               juce::String reason;
-                               if (! KesWriteTarget::makeFolder (chosen, reason))
+                               if (const auto reason = KesWriteTarget::refusalReason (chosen, nullptr, {}); reason.isNotEmpty())
                                {
                                    self->boxes->warning (TRANS ("Could not write the file"), chosen.getFullPathName() + "\n" + reason);
                                    return;

@@ -367,13 +367,11 @@ TEST (KesAbletonSet, HostileFolderNamesResolveToTheirFiles)
     const auto report = KesAbletonSet::write (layout, target);
     ASSERT_TRUE (report.ok) << report.message;
 
-    // Unpacked by gzip and read by xmllint; each reference is resolved from the set's folder.
-    juce::ChildProcess gzip;
-    ASSERT_TRUE (gzip.start (juce::StringArray{ "gzip", "-dc", target.getFullPathName() }));
+    // Unpacked and read by xmllint; each reference is resolved from the set's folder.
+    const auto text = gunzip (target);
+    ASSERT_TRUE (text.isNotEmpty());
     const auto xml = root.file ("set.xml");
-    ASSERT_TRUE (xml.replaceWithText (gzip.readAllProcessOutput()));
-    ASSERT_TRUE (gzip.waitForProcessToFinish (30000));
-    EXPECT_EQ (gzip.getExitCode(), 0u);
+    ASSERT_TRUE (xml.replaceWithText (text));
     const auto read = [&xml] (const juce::String& path)
     { return kestro::test::xpathString (xml, path); };
     juce::StringArray resolved;

@@ -275,3 +275,33 @@ TEST (KesProjectPackage, EveryFormatMakesAMissingFolderAndExplainsOneItCannotMak
         EXPECT_EQ (stem.getSize(), bytes);
     }
 }
+
+TEST (KesProjectPackage, ALiveSetThatCannotBeWrittenLeavesTheEarlierTransitionFolderAsItWas)
+{
+    Song song;
+    const auto target = song.projects.getChildFile ("Song.als");
+    const auto first = song.write (Format::ableton, target);
+    ASSERT_TRUE (first.ok) << first.message;
+    ASSERT_GE (first.transitionFiles, 1);
+    const auto before = snapshot (first.fxFolder);
+    ASSERT_FALSE (before.isEmpty());
+
+    // The transition files move to other bars, and a folder in the set's place stops the set once they are published.
+    for (const int dropBar : { 7, 0 })
+    {
+        SCOPED_TRACE (dropBar);
+        if (dropBar == 0)
+            song.gestures.swells.clear(); // a print of no file at all
+        else
+            song.gestures.swells.front().dropBar = dropBar;
+        ASSERT_TRUE (target.deleteFile());
+        ASSERT_TRUE (target.getChildFile ("in the way").create().wasOk());
+        const auto report = song.write (Format::ableton, target);
+        EXPECT_FALSE (report.ok);
+        EXPECT_TRUE (report.message.startsWith ("Could not replace " + target.getFullPathName())) << report.message;
+        EXPECT_EQ (snapshot (first.fxFolder), before);
+        EXPECT_FALSE (anyWritingFolder (song.root.folder()));
+        ASSERT_TRUE (target.deleteRecursively());
+        ASSERT_TRUE (target.replaceWithText ("x"));
+    }
+}

@@ -2,6 +2,8 @@
 
 #include "core/Fills.h"
 
+#include "tests/support/FileSizeLimit.h"
+
 #include <gtest/gtest.h>
 
 namespace
@@ -313,4 +315,21 @@ TEST (KesTransitionPrint, ALongTrackNameKeepsTheBarRangeInEveryFileName)
     EXPECT_TRUE (result.stagingFolder.getChildFile (part + " - bars 11-12.wav").existsAsFile());
     EXPECT_TRUE (result.stagingFolder.getChildFile (part + " - bars 14-15.wav").existsAsFile());
     KesTransitionPrint::discard (result);
+}
+
+TEST (KesTransitionPrint, AFileCutOffWhenItsLastBytesGoOutFailsThePrint)
+{
+    Fixture f;
+    f.gestures.swells = { swellBefore (33) };
+    // Two bars at this rate fit in the stream's buffer, so the limit is only met when the file is closed.
+    auto result = [&f]
+    {
+        const kestro::test::FileSizeLimit limit (1000);
+        EXPECT_TRUE (limit.ok);
+        return KesTransitionPrint::print (f.input(), f.folder(), nullptr, {}, f.renderer);
+    }();
+    EXPECT_FALSE (result.ok);
+    EXPECT_TRUE (result.message.startsWith ("Could not write ")) << result.message;
+    EXPECT_FALSE (result.stagingFolder.exists());
+    EXPECT_FALSE (f.folder().exists());
 }

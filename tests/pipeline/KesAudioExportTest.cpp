@@ -3,20 +3,19 @@
 #include "pipeline/KesRateConverter.h"
 
 #include "tests/support/AudioFiles.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <cmath>
-#include <csignal>
 #include <cstring>
 #include <utility>
 #include <vector>
 
 #include <sched.h>
 #include <sys/mount.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 namespace
@@ -460,30 +459,6 @@ namespace
 using Export = KesAudioRender::Report (*) (const KesAudioRender::Input&, const juce::File&, const KesAudioRender::CancelFlag&,
                                            const KesAudioRender::Progress&);
 
-// Lowers the size this process may give a file for as long as it lives; a write past it then fails
-// instead of ending the process.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit (rlim_t bytes)
-    {
-        ::getrlimit (RLIMIT_FSIZE, &saved);
-        oldHandler = std::signal (SIGXFSZ, SIG_IGN);
-        struct rlimit lowered = saved;
-        lowered.rlim_cur = bytes;
-        ok = ::setrlimit (RLIMIT_FSIZE, &lowered) == 0;
-    }
-    ~FileSizeLimit()
-    {
-        ::setrlimit (RLIMIT_FSIZE, &saved);
-        std::signal (SIGXFSZ, oldHandler);
-    }
-    bool ok = false;
-
-private:
-    struct rlimit saved = {};
-    void (*oldHandler) (int) = nullptr;
-};
 } // namespace
 
 TEST (AudioExport, ATargetInAFolderNotThereYetIsWrittenAndOneThatCannotBeIsExplained)
@@ -560,7 +535,7 @@ TEST (AudioExport, AFileSizeLimitFailsTheWriteKeepsTheEarlierFileAndSaysWhy)
     {
         KesAudioRender::Report report;
         {
-            const FileSizeLimit limit (100 * 1024); // a 2.5 s mix needs about 660 KB
+            const kestro::test::FileSizeLimit limit (100 * 1024); // a 2.5 s mix needs about 660 KB
             ASSERT_TRUE (limit.ok);
             report = run (song.input(), target, flag(), {});
         }

@@ -1,14 +1,12 @@
 #include "storage/KesSettings.h"
 
 #include "tests/support/CapturingLogger.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/ScopedLocale.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-
-#include <csignal>
 #include <functional>
 #include <limits>
 
@@ -410,16 +408,12 @@ TEST_F (SettingsTest, AFailedRewriteLeavesTheOldFileAsItWas)
     store (R"({"uiScaleFactor": 2})");
 
     // A file-size limit below the new text makes the temporary file's write fail (for root too).
-    rlimit previous{};
-    ASSERT_EQ (getrlimit (RLIMIT_FSIZE, &previous), 0);
-    const auto oldHandler = std::signal (SIGXFSZ, SIG_IGN);
-    rlimit tight = previous;
-    tight.rlim_cur = 24;
-    ASSERT_EQ (setrlimit (RLIMIT_FSIZE, &tight), 0);
-    settings.write ("uiScaleFactor", 1.25);
-    EXPECT_EQ (settings.fillInMissingKeys(), 19);
-    ASSERT_EQ (setrlimit (RLIMIT_FSIZE, &previous), 0);
-    std::signal (SIGXFSZ, oldHandler);
+    {
+        const kestro::test::FileSizeLimit tight (24);
+        ASSERT_TRUE (tight.ok);
+        settings.write ("uiScaleFactor", 1.25);
+        EXPECT_EQ (settings.fillInMissingKeys(), 19);
+    }
 
     EXPECT_EQ (file().loadFileAsString(), R"({"uiScaleFactor": 2})");
     EXPECT_EQ (folderNames(), juce::StringArray ("settings.json"));
