@@ -1,5 +1,7 @@
 #include "app/KesCommandLine.h"
 
+#include <tuple>
+
 namespace
 {
 bool isQuote (juce::juce_wchar c)
@@ -217,6 +219,9 @@ KesCommandLine::Parsed parseWith (Cuts list)
     KesCommandLine::Parsed parsed;
     auto& v = parsed.values;
 
+    const bool reportGiven = list.find ("--report") >= 0;
+    const bool renderGiven = list.find ("--render") >= 0;
+    const bool secondGiven = list.find ("--then-full-mix") >= 0;
     // The option standing further right is cut first, so each keeps only its own path.
     if (list.find ("--render") > list.find ("--report"))
     {
@@ -229,6 +234,10 @@ KesCommandLine::Parsed parseWith (Cuts list)
         v.renderPath = list.cutRest ("--render");
     }
     v.secondPiece = list.cutRest ("--then-full-mix");
+    for (const auto& [given, value, name] : { std::tuple{ reportGiven, v.reportPath, "--report" }, std::tuple{ renderGiven, v.renderPath, "--render" },
+                                              std::tuple{ secondGiven, v.secondPiece, "--then-full-mix" } })
+        if (given && value.trim().isEmpty() && parsed.usageError.isEmpty())
+            parsed.usageError = juce::String (name) + " needs a path after it.";
 
     v.vocabulary = list.cutToken ("--vocabulary");
     v.trackCache = list.cutToken ("--track-cache");
@@ -274,4 +283,48 @@ juce::String KesCommandLine::unquote (const juce::String& text)
 KesCommandLine::Parsed KesCommandLine::parse (const juce::String& commandLine)
 {
     return parseWith (Line (commandLine));
+}
+
+juce::String KesCommandLine::usageLine()
+{
+    return "Usage: kestrova [FOLDER | AUDIO FILE | SESSION.lcsession] [--report REPORT.json [--render MIX.wav] [--full-mix] [--then-full-mix PATH]];"
+           " a folder named like an option or \"~\" is given as ./--report, ./~ (a path relative to the working folder).";
+}
+
+juce::String KesCommandLine::absolutePath (const juce::String& path, const juce::File& folder)
+{
+    if (path.isEmpty() || path.startsWithChar ('/'))
+        return path;
+    // Joined by hand: the framework would take a leading "~" for the home folder.
+    return juce::File (folder.getFullPathName() + "/" + path).getFullPathName();
+}
+
+void KesCommandLine::makePathsAbsolute (KesStartValues& values, const juce::File& folder)
+{
+    for (auto* path : { &values.startInput, &values.reportPath, &values.renderPath, &values.secondPiece, &values.restoreSession })
+        *path = absolutePath (*path, folder);
+}
+
+juce::String KesCommandLine::refuseNotUtf8 (Parsed& parsed, const juce::StringArray& notUtf8)
+{
+    if (notUtf8.isEmpty())
+        return {};
+    const auto holdsOne = [&notUtf8] (const juce::String& value)
+    {
+        for (const auto& argument : notUtf8)
+            if (argument.isNotEmpty() && value.contains (argument))
+                return true;
+        return false;
+    };
+    auto& v = parsed.values;
+    for (const auto* value : { &v.reportPath, &v.renderPath, &v.secondPiece, &v.vocabulary, &v.templateId, &v.sectionThinning, &v.gestures,
+                               &v.trackCache, &v.variableLengths, &v.fills, &v.dragBoundary, &v.editorClosed, &v.breakdownThinning,
+                               &v.restoreSession, &v.gestureOverride })
+        if (holdsOne (*value))
+            return "the argument \"" + *value + "\" is not valid UTF-8; rename what it names and start again.";
+    if (holdsOne (v.startInput))
+        v.startInputRefusal = "The path " + v.startInput
+                              + " is not valid UTF-8 (as names from old Latin-1 archives often are), so it names no folder the program can read."
+                                " Rename the folder (or the folder it is in) and load it again.";
+    return {};
 }

@@ -1,6 +1,7 @@
 #include "app/KestrovaApplication.h"
 
 #include "app/KesCommandLine.h"
+#include "app/KesStartArguments.h"
 #include "storage/KesLocalisation.h"
 #include "storage/KesPaths.h"
 #include "storage/KesSettings.h"
@@ -41,14 +42,26 @@ void KestrovaApplication::initialise (const juce::String& commandLine)
     // A file-size limit then makes a write fail, which every writer reports, instead of ending the program.
     (void) std::signal (SIGXFSZ, SIG_IGN);
 
-    // The list keeps each path whole, whatever blanks, quotation marks or option words it holds.
-    const auto arguments = getCommandLineParameterArray();
+    // The list keeps each path whole, whatever blanks, quotation marks or option words it holds; main
+    // decoded it from the system's bytes. The joined line is the framework's, where main gave no list.
+    const auto& started = KesStartArguments::kept();
+    const auto arguments = started.arguments;
     auto parsed = arguments.isEmpty() && commandLine.isNotEmpty() ? KesCommandLine::parse (commandLine) : KesCommandLine::parse (arguments);
     for (const auto& line : parsed.logLines)
         juce::Logger::writeToLog (line);
-    // A folder or file named relative to where the program was started, as shells pass it.
-    if (auto& input = parsed.values.startInput; input.isNotEmpty() && ! juce::File::isAbsolutePath (input))
-        input = juce::File::getCurrentWorkingDirectory().getChildFile (input).getFullPathName();
+    const auto notText = KesCommandLine::refuseNotUtf8 (parsed, started.notUtf8);
+    if (parsed.usageError.isNotEmpty() || notText.isNotEmpty())
+    {
+        const auto why = parsed.usageError.isNotEmpty() ? parsed.usageError : notText;
+        std::cerr << "Kestrova: " << why.toStdString() << "\n"
+                  << KesCommandLine::usageLine().toStdString() << std::endl;
+        juce::Logger::writeToLog ("Start | refused | " + why);
+        setApplicationReturnValue (1);
+        quit();
+        return;
+    }
+    // Paths named relative to where the program was started, as shells pass them.
+    KesCommandLine::makePathsAbsolute (parsed.values, juce::File::getCurrentWorkingDirectory());
 
     if (parsed.values.reportPath.isEmpty() && ! displayAvailable())
     {

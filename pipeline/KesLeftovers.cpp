@@ -60,10 +60,29 @@ int removeLeftoversOf (const juce::String& line)
                             { return KesTrackFileStore::isPartFileNameOf (name, target.getFileName()); });
     if (line.startsWith (kTemporaryLine))
         return removeNamed (target.getParentDirectory(), [&target] (const juce::String& name)
-                            { return isTemporaryNameOf (name, target); });
+                            { return isTemporaryNameOf (name, target); })
+               + removeStagingOf (target);
     return 0;
 }
 } // namespace
+
+int removeStagingOf (const juce::File& target)
+{
+    // Only a folder of exactly this name, never through a link: the writer made it beside its target.
+    const auto staging = target.getSiblingFile (target.getFileName() + " (writing)");
+    if (target.getFileName().isEmpty() || ! staging.isDirectory() || staging.isSymbolicLink())
+        return 0;
+    int files = 0;
+    for (const auto& entry : juce::RangedDirectoryIterator (staging, true, "*", juce::File::findFiles, juce::File::FollowSymlinks::no))
+    {
+        juce::ignoreUnused (entry);
+        ++files;
+    }
+    if (! staging.deleteRecursively (false) || staging.exists())
+        return 0;
+    juce::Logger::writeToLog ("Start | removed an unfinished folder | " + staging.getFullPathName() + " | " + juce::String (files) + " files");
+    return files + 1;
+}
 
 Watch::Watch (const juce::File& dataFolder, const juce::Array<juce::File>& targets, const juce::Array<juce::File>& files)
 {

@@ -29,6 +29,10 @@ private:
 /** True for the name of a temporary file the framework makes beside `target` ("<stem>_temp<hex><extension>"). */
 [[nodiscard]] bool isTemporaryNameOf (const juce::String& fileName, const juce::File& target);
 
+/** Removes the folder a write killed half-way staged its files in beside target ("<name> (writing)"),
+    when it is a folder and no link; logs it; the files and folder removed, 0 when there was none. */
+int removeStagingOf (const juce::File& target);
+
 /** Removes the leftovers of every record in the data folder whose writer is gone and the record;
     logs one line per removed file; the number of files removed. */
 int sweep (const juce::File& dataFolder);

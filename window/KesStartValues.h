@@ -1,5 +1,5 @@
-// The twenty start values the command line gives the main window, in the window's parameter
-// order. A plain value, filled by the application's command-line parser on the message thread.
+// The start values the command line gives the main window, in the window's parameter order, and
+// why the start input cannot be loaded when the command line already shows it. A plain value, filled by the application's command-line parser on the message thread.
 #pragma once
 
 #include <juce_core/juce_core.h>
@@ -26,6 +26,7 @@ struct KesStartValues
     juce::String restoreSession; // --restore-session
     juce::String gestureOverride; // --gesture-override
     bool playWhileOverride = false; // --play-while-override
+    juce::String startInputRefusal; // non-empty: the start input is not loaded, and this says why
 
     bool operator== (const KesStartValues&) const = default;
 };

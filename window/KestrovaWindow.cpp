@@ -28,6 +28,8 @@ KestrovaWindow::KestrovaWindow (const KesStartValues& start, const KesPaths& pat
 
     if (isReportMode())
     {
+        reportRun.reportWatch = std::make_unique<KesLeftovers::Watch> (
+            dataPaths.root, juce::Array<juce::File>{ juce::File::getCurrentWorkingDirectory().getChildFile (reportRun.reportPath) }, juce::Array<juce::File>{});
         boxes = std::make_unique<KesLoggedBoxes>();
         setUpReportOptions (start);
     }

@@ -21,6 +21,7 @@
 #include "pipeline/KesCachedLoad.h"
 #include "pipeline/KesDiff.h"
 #include "pipeline/KesGestureOverrides.h"
+#include "pipeline/KesLeftovers.h"
 #include "pipeline/KesMixJob.h"
 #include "pipeline/KesPlayer.h"
 #include "pipeline/KesProposal.h"
@@ -748,6 +749,8 @@ private:
     [[nodiscard]] bool startSecondLoadForReport();
     void writeReportAndQuit (const KesAudioLoader::Result& loaded, const KesAnalysis::Result& result, const juce::String& title,
                              const juce::String& error, bool checks, KesAudioLoader::Mode mode);
+    // Logs and prints why the report path may not be written and ends the run with status 1.
+    void refuseReportPath (const juce::String& reason);
     void appendStateAfterActions (juce::DynamicObject& report, bool usable, bool checks);
     [[nodiscard]] juce::var versionReport (int index);
     /** The version's wave_vs_audio, wave_measure_order and announcement_target_bars keys. */
@@ -979,6 +982,9 @@ private:
         juce::String reportPath, renderPath, secondPiecePath, reportVocabulary, reportTemplate;
         juce::String reportGestures, dragBoundary, editorClosed, restoreSessionFile, gestureOverrideText;
         bool reportNoMove = false, reportRebuild = false, playWhileOverride = false;
+        juce::StringArray readPaths; // every file a load or import of this run was asked to read
+        // Held for the whole run: should it be killed while it writes its report, the next start removes the temporary file.
+        std::unique_ptr<KesLeftovers::Watch> reportWatch;
         int loadsDone = 0;
         juce::String firstSong;
         std::int64_t firstShownSeed = 0;

@@ -58,6 +58,8 @@ void KestrovaWindow::beginLoad (const juce::StringArray& paths, KesAudioLoader::
         services.lcRememberedFolder.clear();
     }
     services.loadFromLoopcloud = false;
+    if (isReportMode())
+        reportRun.readPaths.addArray (paths);
 
     // A report run that cannot start its load still ends in a report.
     const auto refuse = [this] (const juce::String& title, const juce::String& text)

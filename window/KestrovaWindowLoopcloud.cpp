@@ -3,6 +3,7 @@
 #include "window/KestrovaWindow.h"
 
 #include "services/KesLcImport.h"
+#include "storage/KesJson.h"
 #include "ui/foundation/KesAppPresentation.h"
 
 #include <chrono>
@@ -56,6 +57,8 @@ bool KestrovaWindow::loopcloudImportRunning() const
 void KestrovaWindow::openLoopcloudSession (const juce::File& sessionFile)
 {
     juce::Logger::writeToLog ("Load | Loopcloud session | " + sessionFile.getFullPathName());
+    if (isReportMode())
+        reportRun.readPaths.add (sessionFile.getFullPathName());
     const juce::File remembered (settings != nullptr ? settings->getLoopcloudFolder() : juce::String());
     if (settings != nullptr && settings->getLoopcloudFolder().isNotEmpty() && remembered.isDirectory())
     {
@@ -174,7 +177,9 @@ void KestrovaWindow::loadLoopcloudRender (const juce::File& folder)
 bool KestrovaWindow::reopenLoopcloudSession (const juce::String& storedState)
 {
     KesSessionState state;
-    if (storedState.isEmpty() || ! KesSessionState::fromJson (juce::JSON::parse (storedState), state) || state.sourceKind != "loopcloud")
+    juce::var parsed;
+    if (storedState.isEmpty() || KesJson::parse (storedState, kMaxOutsideJsonNesting, parsed).failed() || ! KesSessionState::fromJson (parsed, state)
+        || state.sourceKind != "loopcloud")
         return false;
     const juce::File session (state.loopcloudSession), folder (state.soundFolder);
     if (state.loopcloudSession.isEmpty() || state.soundFolder.isEmpty() || ! session.existsAsFile() || ! folder.isDirectory())

@@ -110,9 +110,14 @@ public:
 
     void run (Progress& shown) override
     {
-        // Should the program be killed while it writes, the next start removes the part files.
-        const KesLeftovers::Watch watch (dataFolder, { target }, {});
-        report = KesProjectPackage::write (static_cast<KesProjectPackage::Format> (format), transitionInput (*snapshot, projectName), target, cancel,
+        // Should the program be killed while it writes, the next start removes the part files and
+        // the folders the package and its transition files are staged in.
+        const auto input = transitionInput (*snapshot, projectName);
+        juce::Array<juce::File> targets{ target };
+        if (const auto fx = KesProjectPackage::fxFolder (static_cast<KesProjectPackage::Format> (format), input, target); fx != juce::File())
+            targets.add (fx);
+        const KesLeftovers::Watch watch (dataFolder, targets, {});
+        report = KesProjectPackage::write (static_cast<KesProjectPackage::Format> (format), input, target, cancel,
                                            [this, &shown] (int done, int total, const juce::String& text)
                                            {
                                                if (shown.stopRequested())

@@ -88,6 +88,11 @@ void KestrovaWindow::writeRenderedMix (const kestro::proposal::Result& proposal)
     for (const auto& package : { Package{ Format::ableton, ".fx.als", "ableton" }, Package{ Format::reaper, ".fx.rpp", "reaper" },
                                  Package{ Format::dawProject, ".fx.dawproject", "dawproject" }, Package{ Format::logic, ".fx.logicx", "logic" } })
     {
+        // The package's staging folder and its transition files' are removed by the next start after a kill.
+        juce::Array<juce::File> staged{ beside (package.ending) };
+        if (const auto fx = KesProjectPackage::fxFolder (package.format, packageInput, beside (package.ending)); fx != juce::File())
+            staged.add (fx);
+        const KesLeftovers::Watch packageWatch (dataPaths.root, staged, {});
         const auto written = KesProjectPackage::write (package.format, packageInput, beside (package.ending), nullptr, {});
         // The package's folder: the transition files' folder where they have one, else the package itself (Logic).
         const auto folder = written.fxFolder != juce::File() ? written.fxFolder : beside (package.ending);

@@ -10,8 +10,11 @@
 #include "pipeline/KesGestures.h"
 #include "pipeline/KesProposal.h"
 #include "pipeline/KesProposalInput.h"
+#include "pipeline/KesWriteTarget.h"
 #include "ui/foundation/KesAppPresentation.h"
 #include "ui/foundation/KesCoreBridge.h"
+
+#include <iostream>
 
 namespace
 {
@@ -430,8 +433,21 @@ void KestrovaWindow::writeReportAndQuit (const KesAudioLoader::Result& loaded, c
     }
     appendStateAfterActions (*report, isComplete (result), checks);
 
-    const auto text = juce::JSON::toString (juce::var (report.get()), true, kJsonDecimals);
     const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (reportRun.reportPath);
+    // The report never lands on a file the run reads, however the path names it (a link, a hard
+    // link, "..").
+    juce::StringArray inputs = reportRun.readPaths;
+    for (const auto& source : loaded.sources)
+        inputs.add (source.path);
+    for (const auto& source : decoded.sources)
+        inputs.add (source.path);
+    if (KesWriteTarget::isOneOf (file, inputs))
+    {
+        refuseReportPath (file.getFullPathName() + " is one of the files being read; choose another name for the report.");
+        return;
+    }
+
+    const auto text = juce::JSON::toString (juce::var (report.get()), true, kJsonDecimals);
     (void) file.getParentDirectory().createDirectory();
     // Written beside the target and moved over it only when every byte reached the disk, so a full
     // disk or a file-size limit leaves an earlier report whole instead of cut short.
@@ -447,4 +463,11 @@ void KestrovaWindow::writeReportAndQuit (const KesAudioLoader::Result& loaded, c
         juce::Logger::writeToLog ("Report | failed | could not write " + file.getFullPathName());
         requestQuit (1);
     }
+}
+
+void KestrovaWindow::refuseReportPath (const juce::String& reason)
+{
+    std::cerr << "Kestrova: no report written: " << reason.toStdString() << std::endl;
+    juce::Logger::writeToLog ("Report | refused | " + reason);
+    requestQuit (1);
 }

@@ -1,12 +1,13 @@
 // Construction steps of the main window: report options, storage, the demo arrangement, the
 // desktop, the audio device and the first load.
-#include "window/KestrovaWindow.h"
 #include "window/KesUtf8Title.h"
+#include "window/KestrovaWindow.h"
 
 #include "export/KesMidiTemplateExport.h"
 #include "pipeline/KesAudioRender.h"
 #include "pipeline/KesNullAudioDevice.h"
 #include "pipeline/KesProposal.h"
+#include "pipeline/KesWriteTarget.h"
 #include "storage/KesDatabaseLedger.h"
 #include "ui/foundation/KesAppPresentation.h"
 #include "ui/foundation/KesCoreBridge.h"
@@ -53,6 +54,24 @@ void KestrovaWindow::setUpReportOptions (const KesStartValues& start)
     reportRun.reportTemplate = start.templateId;
     reportRun.renderPath = start.renderPath;
     rebuildFully = false;
+
+    // The render writes its mix and the project files beside it; none of them may be the report.
+    if (start.renderPath.isNotEmpty())
+    {
+        const auto cwd = juce::File::getCurrentWorkingDirectory();
+        const auto report = cwd.getChildFile (start.reportPath);
+        const auto render = cwd.getChildFile (start.renderPath).getFullPathName();
+        juce::StringArray written{ render };
+        for (const auto* ending : { ".als", ".rpp", ".fx.als", ".fx.rpp", ".fx.dawproject", ".fx.logicx" })
+            written.add (render + ending);
+        if (KesWriteTarget::isOneOf (report, written))
+        {
+            const auto reason = report.getFullPathName() + " is also the render's target or one of the files written beside it; choose two different names.";
+            std::cerr << "Kestrova: no report written: " << reason.toStdString() << std::endl;
+            juce::Logger::writeToLog ("Report | refused | " + reason);
+            startFailed = true;
+        }
+    }
 
     if (start.sectionThinning.isNotEmpty())
     {
@@ -272,6 +291,14 @@ void KestrovaWindow::openAudio()
 
 void KestrovaWindow::startFirstLoad (const KesStartValues& start)
 {
+    if (start.startInputRefusal.isNotEmpty())
+    {
+        juce::Logger::writeToLog ("Load | refused | " + start.startInputRefusal);
+        boxes->warning (TRANS ("Could not load stems"), start.startInputRefusal);
+        if (isReportMode())
+            writeReportAndQuit ({}, {}, {}, start.startInputRefusal, false, KesAudioLoader::Mode::stems);
+        return;
+    }
     if (start.startInput.isNotEmpty())
     {
         const juce::File input (start.startInput);

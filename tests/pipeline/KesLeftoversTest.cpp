@@ -102,3 +102,39 @@ TEST (KesLeftovers, TemporaryNamesAreTheFrameworksBesideTheTarget)
         EXPECT_EQ (KesLeftovers::isTemporaryNameOf (c.name, target), c.temporary) << c.name;
 }
 } // namespace
+
+TEST (KesLeftovers, AStartRemovesTheStagingFoldersOfAKilledPackageExportOnly)
+{
+    TempFolder temp;
+    kestro::test::CapturingLogger log;
+    const auto data = temp.file ("data");
+    const auto out = temp.file ("out");
+    const auto package = out.getChildFile ("Song.fx.logicx");
+    const auto fx = temp.file ("stems/Kestrova FX/Song.rpp");
+    // What the package and its transition files had staged when the kill came, a link named like a
+    // staging folder, and a user's folders beside them.
+    for (const auto& file : { package.getSiblingFile ("Song.fx.logicx (writing)").getChildFile ("FX/Kick.wav"),
+                              fx.getSiblingFile ("Song.rpp (writing)").getChildFile ("Kick.wav"), out.getChildFile ("Other (writing)/keep.txt"),
+                              out.getChildFile ("Song.fx.logicx (old)/keep.txt"), temp.file ("elsewhere/keep.txt") })
+        ASSERT_TRUE (file.getParentDirectory().createDirectory() && file.replaceWithText ("x"));
+    const auto linked = out.getChildFile ("Linked.rpp (writing)");
+    ASSERT_TRUE (temp.file ("elsewhere").createSymbolicLink (linked, false));
+
+    const pid_t child = ::fork();
+    if (child == 0)
+    {
+        const KesLeftovers::Watch watch (data, { package, fx, out.getChildFile ("Linked.rpp") }, {});
+        ::_exit (0);
+    }
+    int status = 0;
+    ASSERT_EQ (::waitpid (child, &status, 0), child);
+
+    EXPECT_EQ (KesLeftovers::sweep (data), 2 + 2) << "each staging folder and the file in it";
+    EXPECT_FALSE (package.getSiblingFile ("Song.fx.logicx (writing)").exists());
+    EXPECT_FALSE (fx.getSiblingFile ("Song.rpp (writing)").exists());
+    EXPECT_TRUE (out.getChildFile ("Other (writing)/keep.txt").existsAsFile());
+    EXPECT_TRUE (out.getChildFile ("Song.fx.logicx (old)/keep.txt").existsAsFile()) << "the earlier export set aside stays";
+    EXPECT_TRUE (temp.file ("elsewhere/keep.txt").existsAsFile()) << "a link is not followed";
+    EXPECT_TRUE (log.lines().contains ("Start | removed an unfinished folder | " + fx.getFullPathName() + " (writing) | 1 files"));
+    EXPECT_EQ (KesLeftovers::removeStagingOf (juce::File()), 0);
+}
