@@ -2,6 +2,7 @@
 
 #include "services/KesDownloadServer.h"
 #include "services/VersionCompare.h"
+#include "storage/KesJson.h"
 
 namespace
 {
@@ -37,8 +38,10 @@ void UpdateCheck::cancel()
 
 UpdateCheck::Result UpdateCheck::readAnswer (const juce::String& text, const juce::String& current)
 {
-    const auto json = juce::JSON::parse (text);
-    if (! json.isObject() || ! json["version"].isString() || ! json["download"].isString())
+    // The answer comes from the network: read with the nesting limit and number checks of every outside JSON.
+    constexpr int kMaxAnswerNesting = 8;
+    juce::var json;
+    if (KesJson::parse (text, kMaxAnswerNesting, json).failed() || ! json.isObject() || ! json["version"].isString() || ! json["download"].isString())
         return {};
     const auto version = json["version"].toString().trim();
     const auto download = json["download"].toString().trim();

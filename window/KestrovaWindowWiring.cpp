@@ -2,6 +2,7 @@
 // so that the log tells what the user did before whatever the action goes on to do.
 #include "window/KestrovaWindow.h"
 
+#include "storage/KesJson.h"
 #include "ui/foundation/KesAppPresentation.h"
 #include "window/KesUserLog.h"
 
@@ -87,7 +88,8 @@ void KestrovaWindow::wireLoadAndSections()
         if (reopenLoopcloudSession (entry.sessionState))
             return;
         KesSessionState state;
-        const bool valid = KesSessionState::fromJson (juce::JSON::parse (entry.sessionState), state);
+        juce::var parsed;
+        const bool valid = KesJson::parse (entry.sessionState, kMaxOutsideJsonNesting, parsed).wasOk() && KesSessionState::fromJson (parsed, state);
         // A folder that is gone does nothing when its state is known; without one the load reports it.
         if (valid && ! juce::File (entry.folderPath).isDirectory())
             return;

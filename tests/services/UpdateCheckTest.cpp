@@ -66,6 +66,10 @@ TEST (UpdateCheck, ReadsTheVersionDocument)
         EXPECT_EQ (r.version, juce::String (c.version));
         EXPECT_EQ (r.download.isEmpty(), c.status == 0);
     }
+    // An answer nested far deeper than the document ever is, or with a number beyond 64 bits, is no answer and no crash.
+    const auto deep = juce::String::repeatedString ("[", 50000) + juce::String::repeatedString ("]", 50000);
+    EXPECT_EQ (UpdateCheck::readAnswer (R"({"version":"2.1","download":"https://example.com","x":)" + deep + "}", "1.0").status, 0);
+    EXPECT_EQ (UpdateCheck::readAnswer (R"({"version":"2.1","download":"https://example.com","x":99999999999999999999999999})", "1.0").status, 2);
 }
 
 TEST (UpdateCheck, FetchesFromTheServerAndRefusesOversizedOrCutAnswers)

@@ -688,6 +688,50 @@ TEST_F (LoadedWindow, TheAssistantsTemplateAndLengthChoicesLogFirstAndAreKept)
     EXPECT_EQ (state.targetBars, 48);
 }
 
+TEST (KestrovaWindowLayout, ARecentFolderWithADamagedStoredStateLoadsAsAFolderWithoutOne)
+{
+    kestro::test::TempFolder folder;
+    kestro::test::CapturingLogger log;
+    ASSERT_TRUE (kestro::test::writeSongStems (folder.file ("song"), kBars, kStems));
+    // A damaged or crafted library: states nested 50,000 deep (the framework's parser recurses once a
+    // level) or with a number beyond 64 bits, stored for the folder.
+    const auto deep = juce::String::repeatedString ("{\"a\":", 50000) + "1" + juce::String::repeatedString ("}", 50000);
+    for (const auto& stored : { deep, juce::String::repeatedString ("[", 50000), juce::String (R"({"path": "x", "targetBars": 999999999999999999999999999999})") })
+    {
+        SCOPED_TRACE (stored.substring (0, 24));
+        {
+            KesDatabase library;
+            ASSERT_TRUE (library.open (KesDatabase::libraryFile (folder.file ("data"))));
+            const auto id = library.rememberFolder (folder.file ("song"));
+            ASSERT_NE (id, 0);
+            ASSERT_TRUE (library.setSessionState (id, stored));
+        }
+        KesSettings (folder.file ("data")).setReopenLastSession (false);
+
+        KestrovaWindow window (KesStartValues{}, KesPaths{ folder.file ("data") });
+        window.setBoxes (std::make_unique<RecordingBoxes>());
+        auto& recent = window.getMainView()->assistantView().getRecentFolders();
+        ASSERT_TRUE (recent.isShowing());
+        const auto row = recent.rowBounds (0);
+        ASSERT_FALSE (row.isEmpty());
+        // The row clicked as the user clicks it: the pointer goes down and up on it.
+        auto source = juce::Desktop::getInstance().getMainMouseSource();
+        const auto at = row.getCentre().withX (row.getX() + 40).toFloat();
+        source.setScreenPosition (recent.localPointToGlobal (at));
+        const auto now = juce::Time::getCurrentTime();
+        recent.mouseDown (juce::MouseEvent (source, at, juce::ModifierKeys::leftButtonModifier, juce::MouseInputSource::defaultPressure, 0.0f, 0.0f,
+                                            0.0f, 0.0f, &recent, &recent, now, at, now, 1, false));
+        recent.mouseUp (juce::MouseEvent (source, at, {}, juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, &recent, &recent, now, at,
+                                          now, 1, false));
+        EXPECT_TRUE (log.lines().contains ("User | recent folder chosen | 0")) << log.lines().joinIntoString ("\n");
+        EXPECT_TRUE (kestro::test::pumpUntil ([&window]
+                                              { return ! window.isLoading() && window.getMainView()->arrangeView().isLoaded(); },
+                                              kLoadTimeoutMs))
+            << "the folder loads as one without a stored state";
+        EXPECT_EQ (window.getMainView()->arrangeView().getDisplayOrder().size(), static_cast<std::size_t> (kStems));
+    }
+}
+
 TEST (KestrovaWindowLayout, ARecentFolderFromALoopcloudSessionIsImportedAgain)
 {
     kestro::test::TempFolder folder;
