@@ -257,7 +257,7 @@ kestro::Track KesAudioLoader::loadOne (const juce::File& file, unsigned index, j
         logLine ("cut short", file.getFileName() + " ends inside its sample data; loaded the samples it holds");
     if (decoded.silencedSamples > 0)
         logLine ("silenced", file.getFileName() + " holds " + juce::String (decoded.silencedSamples)
-                                 + " samples that are not numbers or are infinite; read them as silence");
+                                 + " samples that are not numbers, are infinite or lie beyond any sane level; read them as silence");
     source.path = file.getFullPathName();
     source.sampleRate = decoded.sampleRate;
     source.channels = static_cast<int> (decoded.channels.size());

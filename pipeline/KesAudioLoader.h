@@ -59,7 +59,7 @@ public:
         double sampleRate = 0.0;
         double peak = 0.0;
         bool cutShort = false; // the file ends inside its sample data: the channels hold what it holds
-        std::int64_t silencedSamples = 0; // samples that were not finite, read as 0
+        std::int64_t silencedSamples = 0; // samples that were not finite or beyond any sane level, read as 0
     };
 
     /** Decodes one file as the track at 1-based index and fills source; throws std::runtime_error naming the failure; cancel may be null. */

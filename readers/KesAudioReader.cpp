@@ -5,8 +5,15 @@
 
 namespace
 {
-// Passes every read on to the format's reader and turns the non-finite samples of a floating-point
-// format into zeros: one such sample would otherwise be a full-scale click in every mix.
+// The loudest sample kept: 2^16, about 96 dB over full scale. A float file may hold overs (a mix bus
+// run hot, +24 dB or so) and even integer-scaled samples (up to 32768, as some converters write);
+// nothing a recording or a mix holds comes near 2^16, while damaged data or bytes of another kind
+// read as floats land far beyond it (1e30 and up), where the analysis's squares and sums overflow.
+constexpr float kSaneLimit = 65536.0f;
+
+// Passes every read on to the format's reader and turns the samples of a floating-point format that
+// are not finite or lie beyond any sane level into zeros: one such sample would otherwise be a
+// full-scale click in every mix and move the sections the analysis finds.
 class FiniteSamplesReader final : public juce::AudioFormatReader
 {
 public:
@@ -36,7 +43,7 @@ public:
                 continue;
             auto* samples = reinterpret_cast<float*> (destChannels[c]) + startOffsetInDestBuffer;
             for (int i = 0; i < numSamples; ++i)
-                if (! std::isfinite (samples[i]))
+                if (! (std::abs (samples[i]) <= kSaneLimit)) // NaN compares false too
                 {
                     samples[i] = 0.0f;
                     ++found;

@@ -486,20 +486,26 @@ TEST (KesAudioLoader, NonFiniteFloatSamplesAreReadAsSilenceAndLogged)
         { "long file, read in pieces", 50.0 },
     };
     constexpr double kRate = 44100.0;
-    const float bad[] = { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity() };
+    // Not numbers, infinite, and finite but far beyond any sane level; an integer-scaled over stays.
+    const float bad[] = { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+                          1e30f, -1e30f, std::numeric_limits<float>::max(), 65537.0f };
+    constexpr std::size_t kBad = std::size (bad);
+    constexpr float kLoudButSane = 32768.0f;
     TempFolder temp;
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
         const auto clean = sineAt (440.0, kRate, c.seconds);
-        const std::size_t spots[] = { 10, clean.size() / 2, clean.size() - 3 };
+        const std::size_t spots[] = { 10, 1000, clean.size() / 3, clean.size() / 2, clean.size() / 2 + 7, clean.size() - 300, clean.size() - 3 };
+        static_assert (std::size (spots) == kBad);
         auto dirty = clean;
         auto zeroed = clean;
-        for (std::size_t k = 0; k < 3; ++k)
+        for (std::size_t k = 0; k < kBad; ++k)
         {
             dirty[spots[k]] = bad[k];
             zeroed[spots[k]] = 0.0f;
         }
+        dirty[20] = zeroed[20] = kLoudButSane;
         const auto dirtyFile = temp.file (juce::String (c.seconds) + " Pad dirty.wav");
         const auto zeroedFile = temp.file (juce::String (c.seconds) + " Pad zeroed.wav");
         ASSERT_TRUE (kestro::test::writeAudioFile (dirtyFile, { dirty, dirty }, { AudioFileKind::wav, kRate, 32 }));
@@ -518,7 +524,8 @@ TEST (KesAudioLoader, NonFiniteFloatSamplesAreReadAsSilenceAndLogged)
         const auto silenced = std::count_if (lines.begin(), lines.end(), [] (const juce::String& line)
                                              { return line.startsWith ("Load | silenced | "); });
         EXPECT_EQ (silenced, 1) << lines.joinIntoString ("\n");
-        EXPECT_TRUE (lines.contains ("Load | silenced | " + dirtyFile.getFileName() + " holds 6 samples that are not numbers or are infinite; read them as silence"))
+        EXPECT_TRUE (lines.contains ("Load | silenced | " + dirtyFile.getFileName() + " holds " + juce::String (2 * kBad)
+                                     + " samples that are not numbers, are infinite or lie beyond any sane level; read them as silence"))
             << lines.joinIntoString ("\n");
 
         // Every other reading of the file (the renders) gets the silence too.
@@ -529,9 +536,12 @@ TEST (KesAudioLoader, NonFiniteFloatSamplesAreReadAsSilenceAndLogged)
         juce::AudioBuffer<float> buffer (2, static_cast<int> (reader->lengthInSamples));
         ASSERT_TRUE (reader->read (&buffer, 0, buffer.getNumSamples(), 0, true, true));
         for (int ch = 0; ch < 2; ++ch)
-            for (std::size_t k = 0; k < 3; ++k)
+        {
+            for (std::size_t k = 0; k < kBad; ++k)
                 EXPECT_EQ (buffer.getSample (ch, static_cast<int> (spots[k])), 0.0f);
-        EXPECT_EQ (KesAudioReader::silencedSamples (*reader), 6);
+            EXPECT_EQ (buffer.getSample (ch, 20), kLoudButSane);
+        }
+        EXPECT_EQ (KesAudioReader::silencedSamples (*reader), static_cast<std::int64_t> (2 * kBad));
     }
 }
 
