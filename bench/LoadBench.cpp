@@ -2,7 +2,8 @@
 // its finished mix into a temporary folder, then, from a warm file cache and in a fresh process
 // (so that the peak resident memory is the load's own), times the whole load and analysis of the
 // stems and of the mix beside sox decoding and resampling the same files to 22050 Hz mono (four
-// files at a time, as the loader's four workers), five runs of each in turn. It also prints each
+// files at a time, as the loader's four workers), five runs of each in turn, and the track cache's
+// print of the same files (a hash of every byte) beside the load. It also prints each
 // analysis step, the resampler's multiply-adds per second beside the processor's peak, and the
 // slowest return after a cancel set at several points of the load.
 //
@@ -12,6 +13,7 @@
 #include "pipeline/KesAnalysis.h"
 #include "pipeline/KesAnalysisJob.h"
 #include "pipeline/KesAudioLoader.h"
+#include "pipeline/KesTrackCache.h"
 #include "readers/KesAudioFormats.h"
 #include "tests/support/AudioFiles.h"
 #include "tests/support/SongStems.h"
@@ -179,6 +181,26 @@ bool compareWithSox (const char* what, const juce::StringArray& files, KesAudioL
     std::printf ("    load and analysis     %8.3f s median   (%s)\n", median (ours), list (ours).toRawUTF8());
     std::printf ("    sox decode+resample   %8.3f s median   (%s)\n", median (sox), list (sox).toRawUTF8());
     std::printf ("    ratio                 %8.2f\n", median (ours) / median (sox));
+
+    // The track cache's print reads every byte of the files before the load looks them up (from the
+    // warm file cache here, as the load itself reads them).
+    std::vector<double> print;
+    for (int run = 0; run < kRuns; ++run)
+    {
+        const auto start = Clock::now();
+        if (KesTrackCache::abdruck (files).isEmpty())
+        {
+            std::printf ("  %s: the cache print failed\n", what);
+            return false;
+        }
+        print.push_back (secondsSince (start));
+    }
+    juce::int64 bytes = 0;
+    for (const auto& path : files)
+        bytes += juce::File (path).getSize();
+    std::printf ("    cache print           %8.3f s median   (%s), %.0f MB at %.1f GB/s, %.1f %% of the load\n", median (print),
+                 list (print).toRawUTF8(), static_cast<double> (bytes) / 1e6, static_cast<double> (bytes) / 1e9 / median (print),
+                 100.0 * median (print) / median (ours));
     return true;
 }
 

@@ -1,14 +1,18 @@
 #include "pipeline/KesTrackCache.h"
 
 #include "pipeline/KesAudioFolderFiles.h"
+#include "pipeline/KesContentHash.h"
 #include "storage/KesJson.h"
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <limits>
 #include <system_error>
+#include <thread>
+#include <vector>
 
 namespace KesTrackCache
 {
@@ -122,33 +126,25 @@ juce::String headerLine (const juce::String& datei, const KesAudioLoader::Source
            + ", \"samples\": " + juce::String (static_cast<juce::int64> (track.samples.size())) + " }";
 }
 
-// FNV-1a over the first, middle and last block of the file's bytes: cheap on a folder of long
-// stems, yet two takes of the same length and time differ in it. Empty when the file cannot be read.
-std::optional<std::uint64_t> blockHash (const juce::File& file)
+// The content hashes of the files, several at a time as the loader decodes them; nothing for a file
+// that cannot be read whole.
+std::vector<std::optional<std::uint64_t>> contentHashes (const juce::StringArray& files)
 {
-    constexpr std::uint64_t kFnvOffsetBasis = 14695981039346656037ull;
-    constexpr std::uint64_t kFnvPrime = 1099511628211ull;
-    constexpr juce::int64 kBlockBytes = 4096;
-    constexpr int kBlocks = 3;
-
-    juce::FileInputStream in (file);
-    if (! in.openedOk())
-        return std::nullopt;
-    const auto size = in.getTotalLength();
-    std::uint64_t hash = kFnvOffsetBasis;
-    std::array<std::uint8_t, static_cast<size_t> (kBlockBytes)> buffer{};
-    const std::array<juce::int64, kBlocks> starts{ 0, std::max<juce::int64> (0, size / 2 - kBlockBytes / 2), std::max<juce::int64> (0, size - kBlockBytes) };
-    for (const auto start : starts)
+    constexpr int kAtOnce = 4;
+    std::vector<std::optional<std::uint64_t>> hashes (static_cast<std::size_t> (files.size()));
+    std::atomic<int> next{ 0 };
+    const auto work = [&]
     {
-        if (! in.setPosition (start))
-            return std::nullopt;
-        const auto want = static_cast<int> (std::min (kBlockBytes, size - start));
-        if (want > 0 && in.read (buffer.data(), want) != want)
-            return std::nullopt;
-        for (int i = 0; i < want; ++i)
-            hash = (hash ^ buffer[static_cast<size_t> (i)]) * kFnvPrime;
-    }
-    return hash;
+        for (int i = next++; i < files.size(); i = next++)
+            hashes[static_cast<std::size_t> (i)] = KesContentHash::ofFile (juce::File (files[i]));
+    };
+    std::vector<std::thread> helpers;
+    for (int t = 1; t < std::min (kAtOnce, files.size()); ++t)
+        helpers.emplace_back (work);
+    work();
+    for (auto& helper : helpers)
+        helper.join();
+    return hashes;
 }
 
 bool removeFolder (const juce::File& dir)
@@ -177,9 +173,10 @@ juce::String abdruck (const juce::StringArray& files)
 {
     if (files.isEmpty())
         return {};
-    // Names, sizes and times alone are shared by two folders of copied stems; the full path and a
-    // few blocks of the data tell them apart. "v3" keeps prints of the older names-only rule apart.
-    juce::String text = "v3\n" + juce::String (files.size()) + "\n";
+    // Names, sizes and times alone are shared by two folders of copied stems, and a copy keeps its
+    // times (cp -p, rsync -t, unzip): the full path and a hash of every byte tell them apart. "v4"
+    // keeps prints of the older rules (names only, then three sampled blocks) apart: their entries
+    // are misses, left to the budget's sweep.
     for (const auto& path : files)
     {
         if (! juce::File::isAbsolutePath (path))
@@ -188,11 +185,17 @@ juce::String abdruck (const juce::StringArray& files)
         // No data is read from a FIFO or device: it would block, and the loader skips it anyway.
         if (! file.existsAsFile() || KesAudioFolderFiles::whyUnreadable (file).isNotEmpty())
             return {};
-        const auto blocks = blockHash (file);
-        if (! blocks)
+    }
+    const auto hashes = contentHashes (files);
+    juce::String text = "v4\n" + juce::String (files.size()) + "\n";
+    for (int i = 0; i < files.size(); ++i)
+    {
+        const auto& hash = hashes[static_cast<std::size_t> (i)];
+        if (! hash)
             return {};
+        const juce::File file (files[i]);
         text << file.getFullPathName() << "\t" << file.getSize() << "\t" << file.getLastModificationTime().toMilliseconds() << "\t"
-             << juce::String::toHexString (static_cast<juce::int64> (*blocks)) << "\n";
+             << juce::String::toHexString (static_cast<juce::int64> (*hash)) << "\n";
     }
     return juce::String::toHexString (text.hashCode64());
 }

@@ -43,7 +43,7 @@ struct Report
 /** Access to the data folder's track cache with the 8 GiB budget; sweeps once and logs what it removed; does not create the folder; ledger may be null. */
 [[nodiscard]] Access starte (const KesPaths& paths, Ledger* ledger);
 
-/** Fingerprint of the files (full paths) from their paths, sizes, modification times and a hash of a few data blocks; empty when the list is empty or any file is missing or unreadable. */
+/** Fingerprint of the files (full paths) from their paths, sizes, modification times and a hash of all their bytes (read several files at a time); empty when the list is empty or any file is missing or unreadable. */
 [[nodiscard]] juce::String abdruck (const juce::StringArray& files);
 
 /** Name of the 1-based track's sample file: "01.f32" … "99.f32", "100.f32". */

@@ -25,7 +25,10 @@ bool sameBits (const std::vector<T>& a, const std::vector<T>& b)
     return a.size() == b.size() && (a.empty() || std::memcmp (a.data(), b.data(), a.size() * sizeof (T)) == 0);
 }
 
-bool sameBits (double a, double b) { return std::memcmp (&a, &b, sizeof a) == 0; }
+bool sameBits (double a, double b)
+{
+    return std::memcmp (&a, &b, sizeof a) == 0;
+}
 
 void expectSameTracks (const std::vector<kestro::Track>& a, const std::vector<kestro::Track>& b)
 {
@@ -184,12 +187,44 @@ TEST (KesCachedLoad, ChangedModificationTimeMissesAndWritesASecondEntry)
     expectSameLoad (first.job, second.job);
 }
 
+TEST (KesCachedLoad, ARebounceCopiedWithItsTimesThatDiffersInTheMiddleIsAnalysedAgain)
+{
+    Fixture f;
+    const auto files = f.writeStems (2);
+    const auto first = f.load (files);
+    ASSERT_GT (first.bytesWritten, 0);
+
+    // The second stem bounced again with a change a quarter of the way in (away from its ends and
+    // its middle), then copied over the old one keeping size and time, as cp -p, rsync -t or unzip do.
+    const juce::File stem (files[1]);
+    const auto time = stem.getLastModificationTime();
+    juce::MemoryBlock bytes;
+    ASSERT_TRUE (stem.loadFileAsData (bytes));
+    const auto size = bytes.getSize();
+    auto* data = static_cast<char*> (bytes.getData());
+    for (std::size_t k = size / 4; k < size / 4 + 2000; ++k)
+        data[k] = static_cast<char> (data[k] ^ 0x55);
+    ASSERT_TRUE (stem.replaceWithData (bytes.getData(), bytes.getSize()));
+    ASSERT_TRUE (stem.setLastModificationTime (time));
+    ASSERT_EQ (stem.getSize(), static_cast<juce::int64> (size));
+    ASSERT_EQ (stem.getLastModificationTime(), time);
+
+    const auto second = f.load (files);
+    EXPECT_FALSE (second.fromCache) << "the old analysis is not taken for the new take";
+    EXPECT_NE (second.fingerprint, first.fingerprint);
+    EXPECT_FALSE (sameBits (second.job.loaded.tracks[1].samples, first.job.loaded.tracks[1].samples));
+    EXPECT_TRUE (f.load (files).fromCache) << "and the new take is then served from its own entry";
+}
+
 TEST (KesCachedLoad, DamagedEntryFallsBackToDecodingAndIsNotRewritten)
 {
     const std::vector<std::pair<const char*, std::function<void (const juce::File&)>>> damages{
-        { "short sample file", [] (const juce::File& e) { e.getChildFile ("02.f32").replaceWithData ("abcd", 4); } },
-        { "missing sample file", [] (const juce::File& e) { e.getChildFile ("01.f32").deleteFile(); } },
-        { "broken header", [] (const juce::File& e) { e.getChildFile ("kopf.json").replaceWithText ("{ \"fassung\": 2,"); } },
+        { "short sample file", [] (const juce::File& e)
+          { e.getChildFile ("02.f32").replaceWithData ("abcd", 4); } },
+        { "missing sample file", [] (const juce::File& e)
+          { e.getChildFile ("01.f32").deleteFile(); } },
+        { "broken header", [] (const juce::File& e)
+          { e.getChildFile ("kopf.json").replaceWithText ("{ \"fassung\": 2,"); } },
     };
     for (const auto& [what, damage] : damages)
     {

@@ -143,7 +143,7 @@ protected:
     }
 };
 
-TEST_F (TrackCacheTest, FingerprintHashesPathsSizesTimesAndDataBlocks)
+TEST_F (TrackCacheTest, FingerprintHashesPathsSizesTimesAndAllTheData)
 {
     const auto a = temp.file ("a.wav");
     ASSERT_TRUE (a.replaceWithText ("0123456789"));
@@ -180,6 +180,12 @@ TEST_F (TrackCacheTest, FingerprintHashesPathsSizesTimesAndDataBlocks)
     ASSERT_TRUE (big.replaceWithData (data.getData(), data.getSize()));
     ASSERT_TRUE (setModifiedAtZero (big));
     EXPECT_NE (cache::abdruck ({ big.getFullPathName() }), bigPrint);
+    // And every other byte: one a quarter of the way in.
+    const auto middlePrint = cache::abdruck ({ big.getFullPathName() });
+    static_cast<char*> (data.getData())[50000] = 1;
+    ASSERT_TRUE (big.replaceWithData (data.getData(), data.getSize()));
+    ASSERT_TRUE (setModifiedAtZero (big));
+    EXPECT_NE (cache::abdruck ({ big.getFullPathName() }), middlePrint);
 
     // Touched: a new print.
     ASSERT_TRUE (copy.setLastModificationTime (juce::Time (1000)));
