@@ -2,10 +2,10 @@
 
 #include "storage/KesAppVersion.h"
 
-namespace
-{
-constexpr int kStreamBufferBytes = 16384;
-} // namespace
+#include <cerrno>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 KesLog::KesLog (KesPaths pathsToUse)
     : paths (std::move (pathsToUse))
@@ -45,10 +45,13 @@ void KesLog::logMessage (const juce::String& message)
             headerWritten = false;
         }
 
+        // The header and the line go in one write, so another run's lines never come between them.
+        const auto now = juce::Time::getCurrentTime();
+        const auto line = stampedLine (now, message);
         if (! headerWritten)
-            headerWritten = writeText (headerLine (juce::Time::getCurrentTime()));
-
-        (void) writeText (stampedLine (juce::Time::getCurrentTime(), message));
+            headerWritten = writeText (headerLine (now) + line);
+        else
+            (void) writeText (line);
     }
     catch (...)
     {
@@ -59,20 +62,22 @@ void KesLog::logMessage (const juce::String& message)
 bool KesLog::writeText (const juce::String& text)
 {
     const auto file = logFile();
-
-    if (! file.existsAsFile() && file.create().failed())
+    (void) file.getParentDirectory().createDirectory();
+    // One write on a file opened for appending: the system puts it whole at the end, so two runs on
+    // one data folder never cut each other's lines.
+    const int fd = ::open (file.getFullPathName().toRawUTF8(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0)
         return false;
-
-    juce::FileOutputStream stream (file, kStreamBufferBytes);
-
-    if (! stream.openedOk())
-        return false;
-
-    // Opening already positions at the end; say so rather than rely on it.
-    if (! stream.setPosition (file.getSize()))
-        return false;
-
-    stream.writeText (text, false, false, nullptr);
-    stream.flush();
-    return ! stream.getStatus().failed();
+    const auto utf8 = text.toStdString();
+    std::size_t done = 0;
+    while (done < utf8.size())
+    {
+        const auto written = ::write (fd, utf8.data() + done, utf8.size() - done);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            break;
+        done += static_cast<std::size_t> (written);
+    }
+    return ::close (fd) == 0 && done == utf8.size();
 }

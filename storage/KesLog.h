@@ -1,5 +1,6 @@
 // The application log: "logs/kestrova.log" below the data folder, installed as the framework's
-// current logger for the whole run. Any thread may log; a lock makes each message one unit.
+// current logger for the whole run. Any thread may log; a lock makes each message one unit, and each
+// message is one append, so that runs sharing the data folder never cut into each other's lines.
 // Logging never throws and never reports a failure to the caller.
 #pragma once
 

@@ -9,6 +9,9 @@
 #include <thread>
 #include <vector>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace
 {
 const std::regex kStamp{ R"(\d\d:\d\d:\d\d\.\d\d\d )" };
@@ -183,6 +186,54 @@ TEST_F (KesLogTest, ThreadsLoggingAtOnceWriteWholeLines)
         seen.insert (message.upToLastOccurrenceOf (" | ", false, false));
     }
     EXPECT_EQ (seen.size(), (size_t) (kThreads * kPerThread));
+}
+
+TEST_F (KesLogTest, TwoRunsOnOneDataFolderWriteWholeLines)
+{
+    constexpr int kRuns = 2;
+    constexpr int kPerRun = 400;
+    // Longer than a pipe's atomic write; all of it well under the size that starts the log afresh.
+    const juce::String payload = juce::String::repeatedString ("0123456789abcdef", 320);
+    std::vector<pid_t> children;
+    for (int run = 0; run < kRuns; ++run)
+    {
+        const pid_t child = ::fork();
+        if (child == 0)
+        {
+            KesLog log (paths);
+            for (int i = 0; i < kPerRun; ++i)
+                log.logMessage ("R" + juce::String (run) + " | " + juce::String (i) + " | " + payload);
+            ::_exit (0);
+        }
+        ASSERT_GT (child, 0);
+        children.push_back (child);
+    }
+    for (const auto child : children)
+    {
+        int status = 0;
+        ASSERT_EQ (::waitpid (child, &status, 0), child);
+        ASSERT_TRUE (WIFEXITED (status) && WEXITSTATUS (status) == 0);
+    }
+
+    std::set<juce::String> seen;
+    int headers = 0;
+    for (const auto& line : lines())
+    {
+        if (line.isEmpty())
+            continue;
+        if (line.startsWith ("Kestrova "))
+        {
+            expectHeader (line);
+            ++headers;
+            continue;
+        }
+        const auto message = line.substring (13);
+        ASSERT_TRUE (message.endsWith (" | " + payload)) << line.substring (0, 80);
+        expectStamped (line, message);
+        seen.insert (message.upToLastOccurrenceOf (" | ", false, false));
+    }
+    EXPECT_EQ (headers, kRuns);
+    EXPECT_EQ (seen.size(), static_cast<std::size_t> (kRuns * kPerRun));
 }
 
 TEST_F (KesLogTest, DeletedLogsFolderIsCreatedAgainWithoutRepeatingTheHeader)
