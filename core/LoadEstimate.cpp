@@ -14,9 +14,13 @@ using Wide = long double;
 
 // The decoded track as the system keeps it: mono, 22050 Hz, 4 bytes a sample.
 constexpr Wide kKeptBytesPerSecond = 22050.0L * 4.0L;
-// While decoding: 176400 bytes a second and 12 bytes a source sample, per channel.
+// While decoding: 176400 bytes a second and 4 bytes a source sample, per channel: each channel is
+// decoded whole as floats, and the rest (twice the kept track) covers the resampler's and the
+// analysis's arrays. On 12 stereo 44.1 kHz stems of 4 and 10 minutes the load's measured peak was
+// 0.61 and 1.41 GB (0.65 and 1.56 with the finished mix loaded after them); this gives 0.93 and
+// 2.33 GB, safely above (12 bytes a source sample gave 1.61 and 4.02 GB, near three times the need).
 constexpr std::int32_t kWorkingBytesPerChannelSecond = 176400;
-constexpr double kWorkingBytesPerSourceSample = 12.0;
+constexpr double kWorkingBytesPerSourceSample = 4.0;
 constexpr std::int32_t kMaxChannels = 256;
 // The loader decodes at most this many files at the same time.
 constexpr std::size_t kParallelDecodes = 4;

@@ -106,10 +106,16 @@ void KestrovaWindow::beginLoad (const juce::StringArray& paths, KesAudioLoader::
         if (! estimate.ok || kestro::load::exceedsMemoryLimit (estimate.bytes, physical, kMemoryPercent))
         {
             const auto need = estimate.ok ? estimate.bytes : kRefusedEstimateBytes;
-            juce::Logger::writeToLog ("Load | memory limit | " + gigabytes (need) + " GB | " + gigabytes (physical) + " GB physical");
+            const auto limit = static_cast<std::uint64_t> (static_cast<long double> (physical) * kMemoryPercent / 100);
+            juce::Logger::writeToLog ("Load | memory limit | " + gigabytes (need) + " GB | " + gigabytes (physical) + " GB physical | "
+                                      + gigabytes (limit) + " GB allowed (" + juce::String (kMemoryPercent) + " %)");
+            // The message names the limit and why it is below the computer's memory, not only both sizes.
             refuse (TRANS ("Not enough memory for these stems"),
-                    TRANS ("These stems need about NEEDGB GB of memory; this computer has HAVEGB GB. Loading was not started.")
+                    TRANS ("Loading these stems needs about NEEDGB GB of memory. A load may use at most PERCENT % of this computer's memory, LIMITGB of its "
+                           "HAVEGB GB, so that the system and other programs keep enough. Loading was not started.")
                         .replace ("NEEDGB", gigabytes (need))
+                        .replace ("PERCENT", juce::String (kMemoryPercent))
+                        .replace ("LIMITGB", gigabytes (limit))
                         .replace ("HAVEGB", gigabytes (physical)));
             return;
         }

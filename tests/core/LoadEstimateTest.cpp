@@ -13,7 +13,7 @@ using kestro::load::decodedLoadBytes;
 using kestro::load::exceedsMemoryLimit;
 
 constexpr std::uint64_t kStereo180Kept = 180ull * 22050 * 4;
-constexpr std::uint64_t kStereo180Working = 180ull * (2 * 176400 + 2 * 44100 * 12);
+constexpr std::uint64_t kStereo180Working = 180ull * (2 * 176400 + 2 * 44100 * 4);
 
 TEST (LoadEstimate, OneStereoFileKeepsMonoAndWorksPerChannel)
 {
@@ -35,33 +35,33 @@ TEST (LoadEstimate, FractionalBytesRoundUp)
     const double seconds = 1.0 / 3.0;
     const auto one = decodedLoadBytes (seconds, 22050.0, 1);
     ASSERT_TRUE (one.ok);
-    const long double exact = static_cast<long double> (seconds) * 88200.0L + static_cast<long double> (seconds) * (176400.0L + 22050.0L * 12.0L);
+    const long double exact = static_cast<long double> (seconds) * 88200.0L + static_cast<long double> (seconds) * (176400.0L + 22050.0L * 4.0L);
     EXPECT_EQ (one.bytes, static_cast<std::uint64_t> (std::ceil (exact)));
 }
 
 TEST (LoadEstimate, AllKeptBytesButOnlyTheFourLargestWorkingSizes)
 {
-    // Six mono files at 22050 Hz of 10..60 s: working = seconds * (176400 + 264600).
+    // Six mono files at 22050 Hz of 10..60 s: working = seconds * (176400 + 88200).
     std::vector<double> seconds{ 10, 60, 20, 50, 30, 40 };
     std::vector<double> rates (6, 22050.0);
     std::vector<std::int32_t> channels (6, 1);
     const auto estimate = decodedLoadBytes (seconds.data(), rates.data(), channels.data(), 6);
     ASSERT_TRUE (estimate.ok);
     const std::uint64_t kept = (10 + 60 + 20 + 50 + 30 + 40) * 88200ull;
-    const std::uint64_t working = (60 + 50 + 40 + 30) * 441000ull;
+    const std::uint64_t working = (60 + 50 + 40 + 30) * 264600ull;
     EXPECT_EQ (estimate.bytes, kept + working);
 
     // The working sizes are ranked on their own: a short file with many channels at a high rate
     // outweighs longer mono files, and the longest file (at a low rate) drops out of the four.
-    seconds = { 60, 10, 50, 40, 30, 20 };
+    seconds = { 60, 10, 50, 48, 30, 20 };
     rates = { 8000.0, 192000.0, 22050.0, 22050.0, 22050.0, 44100.0 };
     channels = { 1, 256, 1, 1, 1, 2 };
     const auto mixed = decodedLoadBytes (seconds.data(), rates.data(), channels.data(), 6);
     ASSERT_TRUE (mixed.ok);
-    const std::uint64_t mixedKept = (60 + 10 + 50 + 40 + 30 + 20) * 88200ull;
-    const std::uint64_t wide = 10ull * (256 * 176400ull + 256 * 192000ull * 12);
-    const std::uint64_t stereo = 20ull * (2 * 176400ull + 2 * 44100ull * 12);
-    EXPECT_EQ (mixed.bytes, mixedKept + wide + stereo + (50 + 40) * 441000ull);
+    const std::uint64_t mixedKept = (60 + 10 + 50 + 48 + 30 + 20) * 88200ull;
+    const std::uint64_t wide = 10ull * (256 * 176400ull + 256 * 192000ull * 4);
+    const std::uint64_t stereo = 20ull * (2 * 176400ull + 2 * 44100ull * 4);
+    EXPECT_EQ (mixed.bytes, mixedKept + wide + stereo + (50 + 48) * 264600ull);
 }
 
 TEST (LoadEstimate, AnyBadFileMakesTheWholeListNotOk)
@@ -113,7 +113,7 @@ TEST (LoadEstimate, SizesBeyond32BitsAreExactAndSumsBeyond64BitsAreNotOk)
     // Ten hours of 8-channel 192 kHz audio: far above 4 GiB, still exact in 64 bits.
     const auto big = decodedLoadBytes (36000.0, 192000.0, 8);
     ASSERT_TRUE (big.ok);
-    EXPECT_EQ (big.bytes, 36000ull * 88200 + 36000ull * (8 * 176400ull + 8 * 192000ull * 12));
+    EXPECT_EQ (big.bytes, 36000ull * 88200 + 36000ull * (8 * 176400ull + 8 * 192000ull * 4));
     EXPECT_GT (big.bytes, std::uint64_t{ 1 } << 32);
 
     // Each file fits in 64 bits, but their sum does not.

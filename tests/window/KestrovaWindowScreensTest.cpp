@@ -576,9 +576,13 @@ TEST (KestrovaWindowShell, AFolderAboveTheMemoryLimitIsRefusedAndTheWindowGoesOn
     const auto gb = [] (std::uint64_t bytes)
     { return juce::String (static_cast<double> (bytes) / 1073741824.0, 2); };
     EXPECT_EQ (boxes.warnings, juce::StringArray ("Not enough memory for these stems"));
-    EXPECT_EQ (boxes.warningTexts[0], "These stems need about " + gb (need) + " GB of memory; this computer has " + gb (atLimit - 1)
-                                          + " GB. Loading was not started.");
-    EXPECT_TRUE (log.lines().contains ("Load | memory limit | " + gb (need) + " GB | " + gb (atLimit - 1) + " GB physical"));
+    // The limit is named with its reason, so that a need below the computer's memory reads as no contradiction.
+    const auto allowed = static_cast<std::uint64_t> (static_cast<long double> (atLimit - 1) * 60 / 100);
+    EXPECT_EQ (boxes.warningTexts[0], "Loading these stems needs about " + gb (need) + " GB of memory. A load may use at most 60 % of this computer's memory, "
+                                          + gb (allowed) + " of its " + gb (atLimit - 1)
+                                          + " GB, so that the system and other programs keep enough. Loading was not started.");
+    EXPECT_TRUE (log.lines().contains ("Load | memory limit | " + gb (need) + " GB | " + gb (atLimit - 1) + " GB physical | " + gb (allowed)
+                                       + " GB allowed (60 %)"));
     EXPECT_FALSE (window.getMainView()->arrangeView().isLoaded()) << "the demo stays";
 
     // Exactly at the limit it loads.
