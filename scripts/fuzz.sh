@@ -15,7 +15,7 @@ export CCACHE_NOHASHDIR=1
 # readers and the database decode and write files; the MP3 start reader only looks at bytes).
 declare -A shortRuns=([wav]=20000 [aiff]=2000 [flac]=15000 [mp3]=8000 [ogg]=20000
     [settings]=5000 [database]=3000 [session_state]=40000 [gesture_overrides]=40000
-    [mp3_start]=200000 [kopf]=6000 [lcsession]=6000
+    [mp3_start]=200000 [kopf]=6000 [lcsession]=6000 [start_arguments]=200000
     [logic]=50000)
 # Where each target's regression fixtures live (the files that once broke it).
 declare -A fixtures=([wav]=tests/pipeline/fixtures/wav [aiff]=tests/pipeline/fixtures/aiff
@@ -23,13 +23,13 @@ declare -A fixtures=([wav]=tests/pipeline/fixtures/wav [aiff]=tests/pipeline/fix
     [settings]=tests/storage/fixtures/settings [database]=tests/storage/fixtures/database
     [session_state]=tests/storage/fixtures/session_state [gesture_overrides]=tests/pipeline/fixtures/gesture_overrides
     [mp3_start]=tests/pipeline/fixtures/mp3 [kopf]=tests/pipeline/fixtures/kopf
-    [lcsession]=tests/services/fixtures/lcsession
+    [lcsession]=tests/services/fixtures/lcsession [start_arguments]=tests/app/fixtures/start_arguments
     [logic]=tests/export/fixtures/logic)
 # A library file needs a few pages to be one; every other input stays small.
 declare -A maxLength=([database]=32768)
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
-    targets=(wav aiff flac mp3 ogg settings database session_state gesture_overrides mp3_start kopf lcsession logic)
+    targets=(wav aiff flac mp3 ogg settings database session_state gesture_overrides mp3_start kopf lcsession logic start_arguments)
 fi
 
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKES_FUZZ=ON
