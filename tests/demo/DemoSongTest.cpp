@@ -239,8 +239,17 @@ TEST (DemoSong, AnalysisFindsTheTempoTheBarsAndTheSections)
     SCOPED_TRACE ("found " + found);
     EXPECT_EQ (kestro::test::formMismatches (sections, song.form), std::vector<std::string>());
     EXPECT_EQ (sections.back().to, song.bars);
-    const auto firstBuildup = std::find_if (sections.begin(), sections.end(), [&] (const auto& s)
-                                            { return s.from == song.form[1].firstBar; });
-    ASSERT_NE (firstBuildup, sections.end());
-    EXPECT_EQ (firstBuildup->name, "Buildup");
+    // Every part of the form is found where it starts and named for what it is, the build-up after the breakdown too.
+    std::vector<std::string> names;
+    std::vector<int> starts;
+    for (const auto& s : sections)
+    {
+        names.push_back (s.name);
+        starts.push_back (s.from);
+    }
+    EXPECT_EQ (names, (std::vector<std::string>{ "Intro", "Buildup", "Drop", "Breakdown", "Buildup", "Drop", "Outro" }));
+    std::vector<int> formStarts;
+    for (const auto& part : song.form)
+        formStarts.push_back (part.firstBar);
+    EXPECT_EQ (starts, formStarts);
 }
