@@ -114,6 +114,11 @@ TEST (MeasuredAccess, PrefersTheSustainedLevelAndReadsZeroOutside)
     EXPECT_EQ (outside.flux, 0.0);
     EXPECT_EQ (measuredAccess (m, 1).brightness, 0.25);
     EXPECT_EQ (measuredAccess (m, -1).level, 0.0);
+
+    // A measured song's own level comes first, and alone: outside it a bar is silent.
+    m.ownLevel = { 0.7f };
+    EXPECT_EQ (measuredAccess (m, 0).level, static_cast<double> (0.7f));
+    EXPECT_EQ (measuredAccess (m, 1).level, 0.0);
 }
 
 // A kick track of 120-bpm bars (44100 samples each), bar b played at rms[b], measured as a song is.
