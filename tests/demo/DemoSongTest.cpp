@@ -2,6 +2,7 @@
 #include "demo/DemoSongWriter.h"
 
 #include "core/Roles.h"
+#include "core/Track.h"
 #include "pipeline/KesAnalysisJob.h"
 #include "tests/support/AudioFiles.h"
 #include "tests/support/FormCheck.h"
@@ -252,4 +253,23 @@ TEST (DemoSong, AnalysisFindsTheTempoTheBarsAndTheSections)
     for (const auto& part : song.form)
         formStarts.push_back (part.firstBar);
     EXPECT_EQ (starts, formStarts);
+
+    // A stem that plays through a part reads as playing in every bar of it, its softer bars too; the effects
+    // (a riser swelling from silence, an impact at the drop) come and go within a part.
+    const auto& features = result.analysis.sections.features;
+    const auto used = kestro::usedTrackIndices (result.loaded.tracks);
+    ASSERT_EQ (features.front().levels.size(), used.size());
+    for (std::size_t s = 0; s < used.size(); ++s)
+    {
+        const auto& track = result.loaded.tracks[used[s]];
+        if (track.role == "fx")
+            continue;
+        for (const auto& part : song.form)
+        {
+            int active = 0;
+            for (int bar = part.firstBar; bar <= part.lastBar; ++bar)
+                active += features[static_cast<std::size_t> (bar - 1)].levels[s] > 0.08 ? 1 : 0;
+            EXPECT_TRUE (active == 0 || active == part.lastBar - part.firstBar + 1) << track.name << " in the " << part.kind << " from bar " << part.firstBar << ": " << active;
+        }
+    }
 }
