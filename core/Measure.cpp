@@ -191,6 +191,12 @@ void measureSong (TrackMeasurement& m, const Track& track, std::size_t songBars)
             m.onsetDensity = (onsetTotal / active) / m.levelHigh;
     }
 
+    m.ownLevel.assign (songBars, 0.0f);
+    if (! track.returnPath && m.levelHigh > 0.0)
+        for (std::size_t i = 0; i < songBars && i < n; ++i)
+            if (const double rms = static_cast<double> (m.barRms[i]); rms >= kAudibleRms)
+                m.ownLevel[i] = static_cast<float> (jsMin (1.0, rms / m.levelHigh));
+
     m.sustainedLevel.assign (songBars, 0.0f);
     m.fallingLevel.assign (songBars, 0.0f);
     const auto relative = sortedAscending (std::vector<double> (m.onsetRelative.begin(), m.onsetRelative.end()));

@@ -43,6 +43,10 @@ struct TrackMeasurement
     std::vector<float> level; // normalised level of audible bars, else 0
     std::vector<float> sustainedLevel;
     std::vector<float> fallingLevel;
+    // The bar's own loudness beside the track's loud level: RMS / levelHigh, at most 1, for audible bars of a track
+    // that is no return path; 0 elsewhere. Unlike the normalised level it keeps a bar played at the track's ordinary
+    // level audible wherever the track is louder somewhere else.
+    std::vector<float> ownLevel;
     int activeBars = 0; // bars with a level class other than 0
     int longestRun = 0; // longest run of consecutive active bars
     double barsPerEntry = 0.0; // active bars / runs of active bars

@@ -4,6 +4,7 @@
 #include "core/Numbers.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstdlib>
@@ -48,6 +49,8 @@ constexpr double kStrengthEpsilon = 1e-9;
 // Without a partition start nearby, two votes and this much wider novelty keep a candidate.
 constexpr int kKeepVotes = 2;
 constexpr double kKeepNovelty = 0.38;
+// Section starts lie on a grid of this many bars.
+constexpr int kGridBars = 4;
 // Kept boundaries lie more than this many bars apart.
 constexpr int kMergeBars = 4;
 
@@ -157,12 +160,32 @@ double curveAt (std::span<const float> curve, int bar)
     return std::max (0.0, largest);
 }
 
+int gridPhase (std::span<const Feature> features, std::span<const float> novelty2, std::span<const float> novelty4, std::span<const float> novelty8)
+{
+    // A song whose sections start off the usual four-bar grid (a ten-bar intro) shows it in where its peaks fall.
+    std::array<double, kGridBars> weight{};
+    for (const auto curve : { novelty2, novelty4, novelty8 })
+        for (const auto& peak : localPeaks (curve, features))
+            weight[static_cast<std::size_t> ((peak.bar - 1) % kGridBars)] += peak.value;
+    int phase = 0;
+    for (int r = 1; r < kGridBars; ++r)
+        if (weight[static_cast<std::size_t> (r)] > weight[static_cast<std::size_t> (phase)])
+            phase = r;
+    return phase;
+}
+
+int phaseGrid (int bar, int phase)
+{
+    return proposal::grid4 (bar - phase) + phase;
+}
+
 std::vector<Candidate> noveltyCandidates (std::span<const Feature> features, std::span<const float> novelty2, std::span<const float> novelty4, std::span<const float> novelty8)
 {
+    const int phase = gridPhase (features, novelty2, novelty4, novelty8);
     std::map<int, std::vector<Peak>> groups;
     for (const auto curve : { novelty2, novelty4, novelty8 })
         for (const auto& peak : localPeaks (curve, features))
-            groups[proposal::grid4 (peak.bar)].push_back (peak);
+            groups[phaseGrid (peak.bar, phase)].push_back (peak);
 
     std::vector<Candidate> candidates;
     candidates.reserve (groups.size());
@@ -283,10 +306,11 @@ std::vector<Boundary> buildBoundaries (std::span<const Feature> features, std::s
         strengths.push_back (max3 (c.novelty2, c.novelty4, c.novelty8));
     std::stable_sort (strengths.begin(), strengths.end(), jsDescending);
 
+    const int phase = gridPhase (features, novelty2, novelty4, novelty8);
     std::vector<Candidate> pool (candidates.begin(), candidates.end());
     for (const int start : partitionStarts)
     {
-        const int grid = proposal::grid4 (start);
+        const int grid = phaseGrid (start, phase);
         const bool known = std::any_of (pool.begin(), pool.end(), [grid] (const Candidate& c) { return c.bar == grid; });
         if (known)
             continue;

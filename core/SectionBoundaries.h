@@ -74,7 +74,14 @@ struct Boundary
 /** Largest curve value within two entries of bar (never below index 2), at least 0; 0 for an empty range. */
 [[nodiscard]] double curveAt (std::span<const float> curve, int bar);
 
-/** One candidate per grid bar that a peak of any of the three curves snaps to, in ascending bar order. */
+/** The song's own grid phase (0..3): the residue of (peak bar - 1) mod 4 whose novelty peaks, over all three curves,
+    add up to the most; 0 unless another residue carries strictly more. */
+[[nodiscard]] int gridPhase (std::span<const Feature> features, std::span<const float> novelty2, std::span<const float> novelty4, std::span<const float> novelty8);
+
+/** The nearest bar of the form 4k + 1 + phase to bar (ties go up), never below 1 + phase. */
+[[nodiscard]] int phaseGrid (int bar, int phase);
+
+/** One candidate per grid bar (on the song's grid phase) that a peak of any of the three curves snaps to, in ascending bar order. */
 [[nodiscard]] std::vector<Candidate> noveltyCandidates (std::span<const Feature> features, std::span<const float> novelty2, std::span<const float> novelty4, std::span<const float> novelty8);
 
 /** Prefix sums of values and squares of every vector dimension. */

@@ -133,7 +133,11 @@ AccessValues measuredAccess (const measure::TrackMeasurement& measurement, int i
     if (index < 0)
         return values;
     const auto i = static_cast<std::size_t> (index);
-    if (! measurement.sustainedLevel.empty() && i < measurement.sustainedLevel.size())
+    // A measured song reads every bar at its own level; a measurement without one (built by hand) reads its
+    // sustained, then its normalised level.
+    if (! measurement.ownLevel.empty())
+        values.level = at (measurement.ownLevel, i);
+    else if (! measurement.sustainedLevel.empty() && i < measurement.sustainedLevel.size())
         values.level = measurement.sustainedLevel[i];
     else
         values.level = at (measurement.level, i);

@@ -82,7 +82,8 @@ struct Feature
 /** One loudness weight (0..1) per measurement, in order; all 1 when no track sounds or all sound alike. */
 [[nodiscard]] std::vector<TrackWeight> weightedTracks (std::span<const measure::TrackMeasurement* const> measurements);
 
-/** A measured bar (0-based index) of one track; values outside the measurement's lists read as 0. */
+/** A measured bar (0-based index) of one track, its level the bar's own level beside the track's loud level (the
+    sustained, then the normalised level for a measurement without one); values outside the measurement's lists read as 0. */
 [[nodiscard]] AccessValues measuredAccess (const measure::TrackMeasurement& measurement, int index);
 
 /** A bar (0-based index) of a proposal lane with per-bar gains and 1-based source bars; all 0 where the gain is not above 0. */

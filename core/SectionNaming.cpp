@@ -88,6 +88,65 @@ double electronicFit (std::string_view key, const Cues& c)
     return 0.0;
 }
 
+// Names the sound of a section plainly contradicts, read from the fit definitions: a quiet section without kick is
+// no drop; a loud section with the kick is no breakdown, cooldown, intro or outro. Bit k stands for entry k.
+std::uint16_t electronicVetoes (std::span<const VocabularyEntry> entries, const Cues& c)
+{
+    constexpr double kNoKick = 0.2, kQuiet = 0.5, kLoud = 0.9, kWithKick = 0.5;
+    const bool quietWithoutKick = c.kick < kNoKick && c.energy < kQuiet;
+    const bool loudWithKick = c.energy >= kLoud && c.kick >= kWithKick;
+    std::uint16_t vetoed = 0;
+    for (std::size_t k = 0; k < entries.size(); ++k)
+    {
+        const std::string_view key = entries[k].key;
+        const bool quietName = key == "breakdown" || key == "cooldown" || key == "intro" || key == "outro";
+        if ((key == "drop" && quietWithoutKick) || (quietName && loudWithKick))
+            vetoed = static_cast<std::uint16_t> (vetoed | (1u << k));
+    }
+    return vetoed;
+}
+
+// The index of the entry with key, or -1.
+int entryIndex (std::span<const VocabularyEntry> entries, std::string_view key)
+{
+    for (std::size_t k = 0; k < entries.size(); ++k)
+        if (key == entries[k].key)
+            return static_cast<int> (k);
+    return -1;
+}
+
+// A build-up the corpus cannot see: its place, frequency and transitions all favour a breakdown, so it is named after
+// the search from its sound. A section without kick, of at most 16 bars, whose brightness rises plainly (a tenth of
+// the song's brightness range or more) and at least half as much as the song's strongest rise, right before a drop,
+// is a build-up; the song's first section stays what it is. The search's own sequence names it differently, so its
+// confidence is 0.
+void nameBuildupsBeforeDrops (std::vector<NamedSection>& sections, std::span<const VocabularyEntry> entries)
+{
+    constexpr int kLongestBuildup = 16;
+    constexpr double kNoKick = 0.2; // normalised kick level
+    constexpr double kPlainRise = 0.1;
+    constexpr double kShareOfStrongest = 0.5;
+    const int buildup = entryIndex (entries, "buildup");
+    const int drop = entryIndex (entries, "drop");
+    if (buildup < 0 || drop < 0)
+        return;
+    const std::string buildupWord = entries[static_cast<std::size_t> (buildup)].word;
+    const std::string dropWord = entries[static_cast<std::size_t> (drop)].word;
+    double strongest = -kInfinity;
+    for (const auto& s : sections)
+        strongest = jsMax (strongest, s.brightnessRise);
+    for (std::size_t j = 1; j + 1 < sections.size(); ++j)
+    {
+        auto& s = sections[j];
+        const bool rises = s.brightnessRise >= kPlainRise && s.brightnessRise >= kShareOfStrongest * strongest;
+        if (s.name == buildupWord || sections[j + 1].name != dropWord || s.to - s.from + 1 > kLongestBuildup || s.shape[2] >= kNoKick || ! rises)
+            continue;
+        s.name = buildupWord;
+        s.confidence = 0.0;
+        s.alternativeScore = s.score;
+    }
+}
+
 double songFit (std::string_view key, const Cues& c)
 {
     if (key == "intro")
@@ -250,7 +309,8 @@ NameSequence bestNameSequence (std::span<const SectionDraft> drafts, int exclude
     for (int k = 0; k < names; ++k)
         frequency[static_cast<std::size_t> (k)] = frequencyScore (entries[static_cast<std::size_t> (k)].key, vocabulary);
     const auto keyOf = [&entries] (int k) { return std::string_view (entries[static_cast<std::size_t> (k)].key); };
-    const auto barred = [&entries, excluded, excludedWord] (int i, int k) { return i == excluded && excludedWord == entries[static_cast<std::size_t> (k)].word; };
+    const auto barred = [&entries, &drafts, excluded, excludedWord] (int i, int k)
+    { return (i == excluded && excludedWord == entries[static_cast<std::size_t> (k)].word) || ((drafts[static_cast<std::size_t> (i)].vetoed >> k) & 1u) != 0; };
     const auto local = [&] (int k, int i)
     {
         const double place = i >= 1 ? static_cast<double> (i) / (count - 1) : 0.0;
@@ -387,11 +447,19 @@ std::vector<NamedSection> nameSections (std::span<const Feature> features, std::
         c.place = count > 1 ? static_cast<double> (j) / static_cast<double> (count - 1) : 0.0;
         for (std::size_t k = 0; k < entries.size(); ++k)
             s.fits[k] = electronic ? electronicFit (entries[k].key, c) : songFit (entries[k].key, c);
+        s.vetoed = electronic ? electronicVetoes (entries, c) : 0;
         s.shape = { c.energy, c.low, c.kick, c.kickFlux, c.rise, c.melody };
     }
 
-    const std::vector<SectionDraft> drafts (sections.begin(), sections.end());
-    const auto chosen = bestNameSequence (drafts, -1, {}, vocabulary);
+    std::vector<SectionDraft> drafts (sections.begin(), sections.end());
+    auto chosen = bestNameSequence (drafts, -1, {}, vocabulary);
+    if (chosen.path.empty())
+    {
+        // The vetoes never leave a song unnamed: where no sequence fits with them, the corpus alone decides.
+        for (std::size_t j = 0; j < count; ++j)
+            drafts[j].vetoed = sections[j].vetoed = 0;
+        chosen = bestNameSequence (drafts, -1, {}, vocabulary);
+    }
     if (chosen.path.empty())
         return sections;
 
@@ -414,6 +482,9 @@ std::vector<NamedSection> nameSections (std::span<const Feature> features, std::
         }
         s.score = first;
     }
+
+    if (electronic)
+        nameBuildupsBeforeDrops (sections, entries);
 
     std::vector<double> distances;
     for (std::size_t j = 1; j < count; ++j)

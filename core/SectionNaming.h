@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
@@ -58,6 +59,7 @@ struct SectionDraft
     double vocal = 0.0;
     double fx = 0.0;
     std::array<double, kMaxNames> fits {}; // in vocabulary order; the first name-count entries count
+    std::uint16_t vetoed = 0; // bit k set: the section's sound rules out name k, whatever the corpus says
 };
 
 /** A named section: the draft, its shape, the chosen word and how sure the choice is. */

@@ -1,6 +1,9 @@
 #include "demo/ReportSummary.h"
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace kestro::demo
 {
@@ -109,6 +112,66 @@ juce::String planText (const juce::var& version)
     return parts.joinIntoString (", ");
 }
 
+// The tracks a version plays in each bar, from its stripe ("3,3,7,…"); empty when the report has none.
+std::vector<int> stripeOf (const juce::var& version)
+{
+    std::vector<int> counts;
+    for (const auto& token : juce::StringArray::fromTokens (version.getProperty ("stripe", {}).toString(), ",", {}))
+        if (token.trim().isNotEmpty())
+            counts.push_back (token.trim().getIntValue());
+    return counts;
+}
+
+juce::String countsText (const std::vector<int>& counts, int first, int last)
+{
+    juce::StringArray parts;
+    for (int bar = first; bar <= last; ++bar)
+        parts.add (bar <= static_cast<int> (counts.size()) ? juce::String (counts[static_cast<std::size_t> (bar - 1)]) : "-");
+    return parts.joinIntoString (" ");
+}
+
+// What sets a built version apart: its order as its card says it ("Techno" for the first, "differs at bars 53-68" for
+// the others), and the bars where it plays another number of tracks than the first built version, with both counts.
+void addDifference (juce::String& out, const juce::var& version, const juce::var* reference)
+{
+    constexpr int kShownPlaces = 3;
+    if (const auto order = version.getProperty ("card_order", {}); order.isString() && order.toString().isNotEmpty())
+        out << "          order " << order.toString() << (reference == nullptr ? ", the version the others are compared with" : "") << "\n";
+    if (reference == nullptr)
+        return;
+    const auto mine = stripeOf (version);
+    const auto theirs = stripeOf (*reference);
+    if (mine.empty() && theirs.empty())
+        return;
+    const int length = static_cast<int> (std::max (mine.size(), theirs.size()));
+    const auto at = [] (const std::vector<int>& counts, int bar)
+    { return bar <= static_cast<int> (counts.size()) ? counts[static_cast<std::size_t> (bar - 1)] : -1; };
+    std::vector<std::pair<int, int>> places;
+    for (int bar = 1; bar <= length; ++bar)
+    {
+        if (at (mine, bar) == at (theirs, bar))
+            continue;
+        if (! places.empty() && places.back().second == bar - 1)
+            places.back().second = bar;
+        else
+            places.emplace_back (bar, bar);
+    }
+    const auto label = text (*reference, "label");
+    if (places.empty())
+    {
+        out << "          tracks per bar as in " << label << "\n";
+        return;
+    }
+    for (int i = 0; i < std::min (kShownPlaces, static_cast<int> (places.size())); ++i)
+    {
+        const auto [first, last] = places[static_cast<std::size_t> (i)];
+        out << "          tracks in " << (last > first ? "bars " : "bar ") << first << (last > first ? "-" + juce::String (last) : juce::String()) << ": " << countsText (mine, first, last)
+            << " (" << label << ": " << countsText (theirs, first, last) << ")\n";
+    }
+    if (static_cast<int> (places.size()) > kShownPlaces)
+        out << "          and " << static_cast<int> (places.size()) - kShownPlaces << " more places\n";
+}
+
 void addVersions (juce::String& out, const juce::var& report)
 {
     const auto* versions = list (report, "versions");
@@ -118,6 +181,7 @@ void addVersions (juce::String& out, const juce::var& report)
         return;
     }
     out << "  Versions  " << versions->size() << " (the Original and " << juce::jmax (0, versions->size() - 1) << " built)\n";
+    const juce::var* reference = nullptr; // the first built version, which the others are compared with
     for (const auto& v : *versions)
     {
         const auto endBar = v.getProperty ("end_bar", {});
@@ -133,6 +197,12 @@ void addVersions (juce::String& out, const juce::var& report)
         out << "\n";
         if (const auto plan = planText (v); plan.isNotEmpty())
             out << "          " << plan << "\n";
+        if (static_cast<bool> (v.getProperty ("plays_proposal", false)))
+        {
+            addDifference (out, v, reference);
+            if (reference == nullptr)
+                reference = &v;
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 // The short human-readable summary of a report-mode run: tempo and grid, bars, the sections with
-// their names and bars, the findings' titles, the versions built, and the paths of the report,
-// the mixed render and the project files written beside it. Any thread; results are values.
+// their names and bars, the findings' titles, the versions built with what sets each apart, and the
+// paths of the report, the mixed render and the project files written beside it. Any thread;
+// results are values.
 #pragma once
 
 #include <juce_core/juce_core.h>

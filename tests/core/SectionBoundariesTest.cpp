@@ -1,5 +1,7 @@
 #include "core/SectionBoundaries.h"
 
+#include "core/Grid4.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -107,7 +109,7 @@ TEST (NoveltyCandidates, PeaksSnappingToOneGridBarGiveOneCandidate)
     std::vector<float> n2 (21, 0.0f), n4 (21, 0.0f), n8 (21, 0.0f);
     n2[8] = 1.0f;
     n4[10] = 1.0f;
-    n8[16] = 0.6f;
+    n8[17] = 1.0f; // as strong as either off-grid peak: the usual grid stays
     const auto candidates = noveltyCandidates (features, n2, n4, n8);
     ASSERT_EQ (candidates.size(), 2u);
     EXPECT_EQ (candidates[0].bar, 9);
@@ -117,13 +119,50 @@ TEST (NoveltyCandidates, PeaksSnappingToOneGridBarGiveOneCandidate)
     EXPECT_EQ (candidates[0].novelty4, 1.0);
     EXPECT_EQ (candidates[0].novelty8, 0.0);
     EXPECT_EQ (candidates[1].bar, 17);
-    EXPECT_EQ (candidates[1].peakBar, 16);
-    EXPECT_EQ (candidates[1].novelty8, static_cast<double> (0.6f));
+    EXPECT_EQ (candidates[1].peakBar, 17);
+    EXPECT_EQ (candidates[1].novelty8, 1.0);
 
     // The stronger peak names the candidate.
     n4[10] = 1.0f;
     n2[8] = 0.5f;
     EXPECT_EQ (noveltyCandidates (features, n2, n4, n8)[0].peakBar, 10);
+}
+
+TEST (NoveltyCandidates, PeaksOffTheUsualGridSetTheSongsOwnGrid)
+{
+    const auto features = quietStart();
+    std::vector<float> n2 (21, 0.0f), n4 (21, 0.0f), n8 (21, 0.0f);
+    n2[8] = 1.0f;
+    n4[10] = 1.0f;
+    n8[16] = 0.6f;
+    // Bars 8 and 16 carry 1.6, bar 10 only 1: the song's sections start on bars 4k + 4.
+    EXPECT_EQ (gridPhase (features, n2, n4, n8), 3);
+    const auto candidates = noveltyCandidates (features, n2, n4, n8);
+    ASSERT_EQ (candidates.size(), 3u);
+    EXPECT_EQ (candidates[0].bar, 8);
+    EXPECT_EQ (candidates[0].offset, 0);
+    EXPECT_EQ (candidates[1].bar, 12);
+    EXPECT_EQ (candidates[1].peakBar, 10);
+    EXPECT_EQ (candidates[1].offset, 2);
+    EXPECT_EQ (candidates[2].bar, 16);
+
+    // Residues only a tie ahead of the usual grid leave it in place; nothing at all does too.
+    n8[16] = 0.0f;
+    n8[17] = 1.0f;
+    EXPECT_EQ (gridPhase (features, n2, n4, n8), 0);
+    const std::vector<float> none (21, 0.0f);
+    EXPECT_EQ (gridPhase (features, none, none, none), 0);
+}
+
+TEST (PhaseGrid, SnapsToTheNearestBarOfThePhaseWithTiesGoingUp)
+{
+    for (int bar = -2; bar <= 30; ++bar)
+        EXPECT_EQ (phaseGrid (bar, 0), kestro::proposal::grid4 (bar)) << bar;
+    EXPECT_EQ (phaseGrid (11, 2), 11);
+    EXPECT_EQ (phaseGrid (12, 2), 11);
+    EXPECT_EQ (phaseGrid (13, 2), 15); // halfway: up
+    EXPECT_EQ (phaseGrid (19, 2), 19);
+    EXPECT_EQ (phaseGrid (2, 2), 3); // never below 1 + phase
 }
 
 TEST (SegmentCost, IsTheMeanSquaredDeviationSumOverDimensions)

@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <span>
 #include <vector>
 
 namespace
@@ -112,6 +114,82 @@ TEST (MeasuredAccess, PrefersTheSustainedLevelAndReadsZeroOutside)
     EXPECT_EQ (outside.flux, 0.0);
     EXPECT_EQ (measuredAccess (m, 1).brightness, 0.25);
     EXPECT_EQ (measuredAccess (m, -1).level, 0.0);
+
+    // A measured song's own level comes first, and alone: outside it a bar is silent.
+    m.ownLevel = { 0.7f };
+    EXPECT_EQ (measuredAccess (m, 0).level, static_cast<double> (0.7f));
+    EXPECT_EQ (measuredAccess (m, 1).level, 0.0);
+}
+
+// A kick track of 120-bpm bars (44100 samples each), bar b played at rms[b], measured as a song is.
+measure::Result measuredKick (const std::vector<double>& rms, const char* fileName = "Kick.wav")
+{
+    constexpr std::size_t kBar = 44100;
+    std::vector<float> hit (kBar, 0.0f);
+    for (std::size_t beat = 0; beat < 4; ++beat)
+        for (std::size_t i = 0; i < 3000; ++i)
+        {
+            const double t = static_cast<double> (i) / 22050.0;
+            hit[beat * kBar / 4 + i] = static_cast<float> (std::sin (2.0 * 3.141592653589793 * 60.0 * t) * std::exp (-t * 30.0));
+        }
+    double sum = 0.0;
+    for (const float v : hit)
+        sum += static_cast<double> (v) * v;
+    const double hitRms = std::sqrt (sum / kBar);
+    std::vector<float> samples;
+    for (const double target : rms)
+        for (const float v : hit)
+            samples.push_back (static_cast<float> (v * target / hitRms));
+    float peak = 0.0f;
+    for (const float v : samples)
+        peak = std::max (peak, std::abs (v));
+    return measure::measureTracks ({ buildTrack (fileName, 1, samples, peak) }, 120.0, 0.0);
+}
+
+std::vector<Feature> featuresOf (const measure::Result& result)
+{
+    static Track track;
+    track.role = "kick";
+    const FeatureSource source{ &track, &result.measurements[0] };
+    return buildFeatures (result.bars, std::span (&source, 1), measuredTrackAccess());
+}
+
+TEST (MeasuredAccess, ABarAtTheTracksOrdinaryLevelReadsAsLoudAsItIs)
+{
+    {
+        SCOPED_TRACE ("a kick at 0.10 RMS for 12 bars, then 4 dB louder for 4");
+        std::vector<double> rms (12, 0.10);
+        rms.insert (rms.end(), 4, 0.158);
+        const auto result = measuredKick (rms);
+        ASSERT_EQ (result.bars, 16);
+        const auto features = featuresOf (result);
+        for (int b = 0; b < 12; ++b)
+        {
+            EXPECT_EQ (features[static_cast<std::size_t> (b)].active, 1) << b;
+            EXPECT_GT (features[static_cast<std::size_t> (b)].levels[0], 0.08) << b;
+            EXPECT_NEAR (features[static_cast<std::size_t> (b)].levels[0], 0.10 / 0.158, 0.01) << b;
+        }
+        for (int b = 12; b < 16; ++b)
+            EXPECT_NEAR (features[static_cast<std::size_t> (b)].levels[0], 1.0, 1e-6) << b;
+    }
+    {
+        SCOPED_TRACE ("a player's touch: every bar of the phrase a little softer or harder");
+        std::vector<double> rms;
+        for (int phrase = 0; phrase < 4; ++phrase)
+            rms.insert (rms.end(), { 0.2, 0.18, 0.19, 0.17 });
+        const auto features = featuresOf (measuredKick (rms));
+        for (const auto& f : features)
+        {
+            EXPECT_EQ (f.active, 1) << f.bar;
+            EXPECT_GT (f.levels[0], 0.8) << f.bar;
+        }
+    }
+    {
+        SCOPED_TRACE ("a return path stays out of the sections, as its falling level keeps it");
+        const auto features = featuresOf (measuredKick (std::vector<double> (12, 0.1), "Reverb Return.wav"));
+        for (const auto& f : features)
+            EXPECT_EQ (f.levels[0], 0.0) << f.bar;
+    }
 }
 
 TEST (ProposalAccess, GainScalesEverythingButBrightness)

@@ -249,6 +249,60 @@ TEST (NameSections, NamesAnElectronicFormWithConfidences)
     EXPECT_EQ (named[0].shape[0], 0.0); // the quietest
 }
 
+TEST (NameSections, TheSoundOverrulesThePriorsWhereItPlainlyContradictsThem)
+{
+    const BarValues intro{ .level = 0.2, .low = 0.4, .kick = 1.0, .kickFlux = 0.8, .brightness = 0.4 };
+    const BarValues drop{ .level = 0.8, .low = 1.0, .kick = 1.0, .kickFlux = 1.0, .brightness = 0.5, .harm = 0.5, .bass = 1.0 };
+    const BarValues louder{ .level = 1.0, .low = 1.0, .kick = 1.0, .kickFlux = 1.0, .brightness = 0.5, .harm = 0.5, .bass = 1.0 };
+    const BarValues breakdown{ .level = 0.15, .low = 0.0, .kick = 0.0, .kickFlux = 0.0, .brightness = 0.4, .harm = 0.8 };
+    const BarValues buildup{ .level = 0.2, .low = 0.1, .kick = 0.0, .kickFlux = 0.0, .brightness = 0.3, .harm = 0.3 };
+    const BarValues outro{ .level = 0.2, .low = 0.4, .kick = 1.0, .kickFlux = 0.8, .brightness = 0.4 };
+    struct Case
+    {
+        const char* what;
+        int buildupBars;
+        double rise; // brightness over the build-up from its first bar to its last
+        bool buildup; // named a build-up
+    };
+    const Case cases[]{
+        { "a riser right before the second drop", 8, 0.6, true },
+        { "the same section without a rise", 8, 0.0, false },
+        { "a rise over 24 bars", 24, 0.6, false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const std::vector<std::pair<int, BarValues>> parts{ { 16, intro }, { 32, drop }, { 16, breakdown }, { c.buildupBars, buildup }, { 32, louder }, { 16, outro } };
+        auto features = songOf (parts);
+        const int first = 16 + 32 + 16;
+        for (int i = 0; i < c.buildupBars; ++i)
+            features[static_cast<std::size_t> (first + i)].normBrightness += c.rise * i / (c.buildupBars - 1);
+        const auto named = nameSections (features, startsOf (parts), Vocabulary::electronic);
+        const auto names = namesOf (named);
+        EXPECT_EQ (names[3] == "Buildup", c.buildup) << names[3];
+        EXPECT_EQ (names[4], "Drop"); // not a cooldown for being the louder drop
+        EXPECT_EQ (names[5], "Outro");
+        // A loud section with the kick is never a quiet name, a quiet one without kick never a drop.
+        const auto bit = [] (const char* key)
+        {
+            const auto& order = nameOrder();
+            for (std::size_t k = 0; k < order.size(); ++k)
+                if (std::string (order[k].key) == key)
+                    return 1u << k;
+            return 0u;
+        };
+        EXPECT_EQ (named[4].vetoed, bit ("intro") | bit ("breakdown") | bit ("cooldown") | bit ("outro"));
+        EXPECT_EQ (named[2].vetoed, bit ("drop"));
+        EXPECT_EQ (named[0].vetoed, 0u);
+        // Named from its sound against the search, the build-up keeps no confidence.
+        if (c.buildup)
+        {
+            EXPECT_EQ (named[3].confidence, 0.0);
+            EXPECT_EQ (named[3].alternativeScore, named[3].score);
+        }
+    }
+}
+
 TEST (NameSections, SongVocabulariesUseTheirOwnWords)
 {
     const BarValues verse { .level = 0.5, .low = 0.3, .kick = 0.5, .kickFlux = 0.5, .brightness = 0.5, .harm = 0.4, .vocal = 0.5 };

@@ -41,6 +41,24 @@ TEST (DemoRun, ReportModeOnTheDemoSongGivesASummaryOfWhatItFound)
     EXPECT_TRUE (lines[versions + 2].contains ("seed ")) << lines[versions + 2];
     EXPECT_TRUE (lines[versions + 3].startsWith ("          intro 1, ")) << lines[versions + 3];
 
+    // The demo's true form, and built versions that read differently: each says what sets it apart.
+    juce::StringArray names;
+    for (const auto& s : *read.report.getProperty ("section_list", {}).getArray())
+        names.add (s.getProperty ("name", {}).toString());
+    EXPECT_EQ (names.joinIntoString (", "), "Intro, Buildup, Drop, Breakdown, Buildup, Drop, Outro");
+    // The lines under each built version (its plan and what sets it apart); its seed alone does not count.
+    juce::StringArray versionTexts;
+    for (int i = versions + 2; i < lines.size() && ! lines[i].startsWith ("  Files"); ++i)
+    {
+        if (! lines[i].startsWith ("          "))
+            versionTexts.add ({});
+        else
+            versionTexts.set (versionTexts.size() - 1, versionTexts[versionTexts.size() - 1] + lines[i] + "\n");
+    }
+    ASSERT_GE (versionTexts.size(), 2) << versionTexts.joinIntoString ("\n");
+    for (int i = 1; i < versionTexts.size(); ++i)
+        EXPECT_NE (versionTexts[i], versionTexts[i - 1]) << i;
+
     // The render and the REAPER project are written, and named as written.
     EXPECT_TRUE (lines.contains ("    mix           " + files.render.getFullPathName()));
     EXPECT_TRUE (lines.contains ("    reaper        " + files.render.getFullPathName() + ".rpp"));

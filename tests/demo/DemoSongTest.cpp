@@ -2,6 +2,7 @@
 #include "demo/DemoSongWriter.h"
 
 #include "core/Roles.h"
+#include "core/Track.h"
 #include "pipeline/KesAnalysisJob.h"
 #include "tests/support/AudioFiles.h"
 #include "tests/support/FormCheck.h"
@@ -239,8 +240,36 @@ TEST (DemoSong, AnalysisFindsTheTempoTheBarsAndTheSections)
     SCOPED_TRACE ("found " + found);
     EXPECT_EQ (kestro::test::formMismatches (sections, song.form), std::vector<std::string>());
     EXPECT_EQ (sections.back().to, song.bars);
-    const auto firstBuildup = std::find_if (sections.begin(), sections.end(), [&] (const auto& s)
-                                            { return s.from == song.form[1].firstBar; });
-    ASSERT_NE (firstBuildup, sections.end());
-    EXPECT_EQ (firstBuildup->name, "Buildup");
+    // Every part of the form is found where it starts and named for what it is, the build-up after the breakdown too.
+    std::vector<std::string> names;
+    std::vector<int> starts;
+    for (const auto& s : sections)
+    {
+        names.push_back (s.name);
+        starts.push_back (s.from);
+    }
+    EXPECT_EQ (names, (std::vector<std::string>{ "Intro", "Buildup", "Drop", "Breakdown", "Buildup", "Drop", "Outro" }));
+    std::vector<int> formStarts;
+    for (const auto& part : song.form)
+        formStarts.push_back (part.firstBar);
+    EXPECT_EQ (starts, formStarts);
+
+    // A stem that plays through a part reads as playing in every bar of it, its softer bars too; the effects
+    // (a riser swelling from silence, an impact at the drop) come and go within a part.
+    const auto& features = result.analysis.sections.features;
+    const auto used = kestro::usedTrackIndices (result.loaded.tracks);
+    ASSERT_EQ (features.front().levels.size(), used.size());
+    for (std::size_t s = 0; s < used.size(); ++s)
+    {
+        const auto& track = result.loaded.tracks[used[s]];
+        if (track.role == "fx")
+            continue;
+        for (const auto& part : song.form)
+        {
+            int active = 0;
+            for (int bar = part.firstBar; bar <= part.lastBar; ++bar)
+                active += features[static_cast<std::size_t> (bar - 1)].levels[s] > 0.08 ? 1 : 0;
+            EXPECT_TRUE (active == 0 || active == part.lastBar - part.firstBar + 1) << track.name << " in the " << part.kind << " from bar " << part.firstBar << ": " << active;
+        }
+    }
 }

@@ -50,8 +50,8 @@ juce::var fixtureReport()
         { "finding_list", array ({ object ({ { "area", "drop" }, { "level", "warn" }, { "title", "The first drop comes late" }, { "bar", 25 }, { "bar_before_title", true } }),
                                    object ({ { "area", "form" }, { "level", "good" }, { "title", "Clear contrast" } }) }) },
         { "versions", array ({ object ({ { "version", 0 }, { "label", "Original" }, { "end_bar", 96 }, { "stored_template", "" }, { "card_plan", array ({}) } }),
-                               object ({ { "version", 1 }, { "label", "Club Edit" }, { "plays_proposal", true }, { "end_bar", 80 }, { "ruler_starts", "1,17,65" }, { "shown_seed", 7 }, { "stored_template", "Festival" }, { "card_plan", array ({ "intro", "drop", "outro" }) } }),
-                               object ({ { "version", 2 }, { "label", "Short" }, { "plays_proposal", true }, { "end_bar", 64 }, { "ruler_starts", "1,17" }, { "shown_seed", 3 }, { "stored_template", "" }, { "card_plan", array ({ "intro", "drop", "outro" }) } }) }) },
+                               object ({ { "version", 1 }, { "label", "Club Edit" }, { "plays_proposal", true }, { "end_bar", 80 }, { "ruler_starts", "1,17,65" }, { "shown_seed", 7 }, { "stored_template", "Festival" }, { "card_plan", array ({ "intro", "drop", "outro" }) }, { "card_order", "Festival" }, { "stripe", "3,3,5,5,5" } }),
+                               object ({ { "version", 2 }, { "label", "Short" }, { "plays_proposal", true }, { "end_bar", 64 }, { "ruler_starts", "1,17" }, { "shown_seed", 3 }, { "stored_template", "" }, { "card_plan", array ({ "intro", "drop", "outro" }) }, { "card_order", "differs at bars 3-4" }, { "stripe", "3,3,4,6,5" } }) }) },
     });
 }
 
@@ -82,8 +82,11 @@ TEST (ReportSummary, OkReportGivesTempoBarsSectionsFindingsVersionsAndFiles)
                                   "     0  Original      96 bars   3:06\n"
                                   "     1  Club Edit     80 bars   2:35  template Festival, seed 7\n"
                                   "          intro 1, drop 17, outro 65\n"
+                                  "          order Festival, the version the others are compared with\n"
                                   "     2  Short         64 bars   2:04  seed 3\n"
                                   "          intro, drop, outro\n"
+                                  "          order differs at bars 3-4\n"
+                                  "          tracks in bars 3-4: 4 6 (Club Edit: 5 5)\n"
                                   "  Files\n"
                                   "    report        "
                                   + path (files.report) + "\n"
@@ -92,6 +95,42 @@ TEST (ReportSummary, OkReportGivesTempoBarsSectionsFindingsVersionsAndFiles)
                                   + "    ableton       " + path (files.render) + ".als  (not written)\n"
                                   + "    dawproject fx " + path (files.render) + ".fx.dawproject\n";
     EXPECT_EQ (kestro::demo::summariseReport (fixtureReport(), files), expected);
+}
+
+// The lines under the second of two built versions whose cards and stripes are given.
+juce::StringArray differenceLines (const juce::String& firstStripe, const juce::String& secondStripe, const juce::String& secondOrder)
+{
+    auto report = fixtureReport();
+    auto* versions = report.getProperty ("versions", {}).getArray();
+    (*versions)[1].getDynamicObject()->setProperty ("stripe", firstStripe);
+    (*versions)[2].getDynamicObject()->setProperty ("stripe", secondStripe);
+    (*versions)[2].getDynamicObject()->setProperty ("card_order", secondOrder);
+    auto lines = juce::StringArray::fromLines (kestro::demo::summariseReport (report, {}));
+    const int from = lines.indexOf ("          intro, drop, outro") + 1;
+    const int to = lines.indexOf ("  Files");
+    juce::StringArray out;
+    for (int i = from; i < to; ++i)
+        out.add (lines[i]);
+    return out;
+}
+
+TEST (ReportSummary, EveryBuiltVersionSaysWhatSetsItApart)
+{
+    {
+        SCOPED_TRACE ("the same tracks in every bar");
+        EXPECT_EQ (differenceLines ("2,2,3", "2,2,3", "same bars as Club Edit").joinIntoString ("|"),
+                   "          order same bars as Club Edit|          tracks per bar as in Club Edit");
+    }
+    {
+        SCOPED_TRACE ("many places, one longer than the other");
+        EXPECT_EQ (differenceLines ("1,1,1,1,1,1,1,1", "2,1,2,1,2,1,2,1,4", "differs at 5 places from bar 1").joinIntoString ("|"),
+                   "          order differs at 5 places from bar 1|          tracks in bar 1: 2 (Club Edit: 1)|          tracks in bar 3: 2 (Club Edit: 1)"
+                   "|          tracks in bar 5: 2 (Club Edit: 1)|          and 2 more places");
+    }
+    {
+        SCOPED_TRACE ("no stripes in the report");
+        EXPECT_EQ (differenceLines ("", "", "differs at bar 2").joinIntoString ("|"), "          order differs at bar 2");
+    }
 }
 
 TEST (ReportSummary, FailedRunGivesItsErrorAndTheFilesOnly)
