@@ -1,7 +1,7 @@
 // Construction steps of the main window: report options, storage, the demo arrangement, the
 // desktop, the audio device and the first load.
-#include "window/KestrovaWindow.h"
 #include "window/KesUtf8Title.h"
+#include "window/KestrovaWindow.h"
 
 #include "export/KesMidiTemplateExport.h"
 #include "pipeline/KesAudioRender.h"
@@ -240,26 +240,44 @@ void KestrovaWindow::openAudio()
     std::unique_ptr<juce::XmlElement> state;
     if (settings != nullptr)
         state = juce::parseXML (settings->getAudioDeviceState());
+    if (state != nullptr)
+        resolveStoredDevice (*state);
     auto error = playback.deviceManager.initialise (0, 2, state.get(), true, {}, nullptr);
+    if (state == nullptr || state->getStringAttribute ("outputDeviceId").isEmpty())
+        readSoundRoad();
     // Through a sound server that cannot be reached the system's default device opens with no
     // outputs: nothing would be heard, so it counts as no device.
     if (error.isEmpty() && ! hasOutputChannels())
     {
-        error = noOutputsText();
+        error = "no output channels";
         playback.deviceManager.closeAudioDevice();
     }
-    if (error.isNotEmpty())
-        boxes->warning (TRANS ("Audio output unavailable"), error);
     // Registered even without a device: one chosen later in the settings, or one that comes back,
     // plays at once.
     playback.deviceManager.addAudioCallback (&playback.sourcePlayer);
     playback.audioOpen = true;
 
     if (auto* device = playback.deviceManager.getCurrentAudioDevice(); device != nullptr && error.isEmpty())
-        juce::Logger::writeToLog ("Audio | " + device->getName() + " | " + juce::String (device->getCurrentSampleRate()) + " Hz | buffer "
+    {
+        rememberPlayingDevice();
+        juce::Logger::writeToLog ("Audio | " + playback.wantedDeviceId + " | " + juce::String (device->getCurrentSampleRate()) + " Hz | buffer "
                                   + juce::String (device->getCurrentBufferSizeSamples()));
+    }
     else
+    {
         juce::Logger::writeToLog ("Audio | no device | " + (error.isNotEmpty() ? error : juce::String ("no reason given")));
+        // The device asked for (the stored one, else the default) is tried again every second, as a lost one.
+        const auto stored = state != nullptr ? state->getStringAttribute ("audioOutputDeviceName") : juce::String();
+        const auto devices = outputDevices();
+        for (const auto& listed : devices)
+            if (listed.openName == stored)
+                playback.wantedDeviceId = listed.id;
+        if (playback.wantedDeviceId.isEmpty() && ! devices.empty())
+            playback.wantedDeviceId = devices.front().id;
+        playback.audioWatch.lost = playback.wantedDeviceId.isNotEmpty();
+        playback.nextAudioRetryMs = juce::Time::getMillisecondCounterHiRes() + 1000.0;
+        boxes->warning (TRANS ("Audio output unavailable"), noSoundText (playback.wantedDeviceId));
+    }
 
     if (settings != nullptr)
     {
