@@ -128,6 +128,8 @@ protected:
         ::setenv ("XDG_RUNTIME_DIR", server.runtime().getFullPathName().toRawUTF8(), 1);
         ::unsetenv ("PIPEWIRE_RUNTIME_DIR");
         ::unsetenv ("KESTRO_AUDIO_DEVICE");
+        if (const auto stored = storedDeviceState(); stored.isNotEmpty())
+            KesSettings (folder.file ("data")).setAudioDeviceState (stored);
         LoadedWindow::SetUp();
     }
 
@@ -141,6 +143,8 @@ protected:
     }
 
     [[nodiscard]] virtual bool startsServer() const { return true; }
+    /** The device state the settings hold before the window starts; empty: none. */
+    [[nodiscard]] virtual juce::String storedDeviceState() const { return {}; }
 
     [[nodiscard]] bool logged (const juce::String& text) const { return log.lines().joinIntoString ("\n").contains (text); }
     [[nodiscard]] juce::String logText() const { return log.lines().joinIntoString ("\n"); }
@@ -370,3 +374,41 @@ TEST_P (UnreachableServerWindow, NoServerGivesOneBoxInAUsersWordsAndPlaybackStar
 }
 
 INSTANTIATE_TEST_SUITE_P (Servers, UnreachableServerWindow, testing::Values (Kind::pulseAudio, Kind::pipeWire), serverName);
+
+namespace
+{
+// Settings of an earlier version name the device by the list's old text only.
+class OldStoredNameWindow : public SoundServerWindow
+{
+protected:
+    [[nodiscard]] juce::String storedDeviceState() const override
+    {
+        return R"xml(<DEVICESETUP deviceType="ALSA" audioOutputDeviceName="PulseAudio Sound Server" audioInputDeviceName=""/>)xml";
+    }
+};
+
+// The stable id decides where the stored text is out of date (another device came or went).
+class StoredIdWindow : public SoundServerWindow
+{
+protected:
+    [[nodiscard]] juce::String storedDeviceState() const override
+    {
+        return R"xml(<DEVICESETUP deviceType="ALSA" audioOutputDeviceName="PulseAudio Sound Server (2)" audioInputDeviceName="" outputDeviceId="pulse"/>)xml";
+    }
+};
+} // namespace
+
+TEST_P (OldStoredNameWindow, ADeviceStoredUnderItsOldTextOpensAndPlays)
+{
+    EXPECT_TRUE (logged ("Audio | pulse | ")) << logText();
+    EXPECT_GE (recordPlaying (10).size(), 10u);
+}
+
+TEST_P (StoredIdWindow, ADeviceStoredByItsIdOpensWhateverItsTextIsNow)
+{
+    EXPECT_TRUE (logged ("Audio | pulse | ")) << logText();
+    EXPECT_GE (recordPlaying (10).size(), 10u);
+}
+
+INSTANTIATE_TEST_SUITE_P (Servers, OldStoredNameWindow, testing::Values (Kind::pulseAudio), serverName);
+INSTANTIATE_TEST_SUITE_P (Servers, StoredIdWindow, testing::Values (Kind::pulseAudio), serverName);
