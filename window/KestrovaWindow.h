@@ -345,6 +345,8 @@ public:
     [[nodiscard]] const KesAnalysis::Result& analysisResult() const noexcept { return analysis; }
     [[nodiscard]] const std::vector<KesStoredVersion>& shelf() const noexcept { return shelfState.versions; }
     [[nodiscard]] int shownCard() const noexcept { return shelfState.shownVersion; }
+    /** The audio device's callbacks so far: the sound reaches the device while this grows. */
+    [[nodiscard]] std::uint64_t audioCallbackCount() const noexcept { return playback.sourcePlayer.callbackCount(); }
     [[nodiscard]] bool isReportMode() const noexcept { return reportRun.reportPath.isNotEmpty(); }
     [[nodiscard]] bool hasDatabase() const noexcept { return database != nullptr; }
     [[nodiscard]] bool quitWasRequested() const noexcept { return quitRequested; }

@@ -260,7 +260,7 @@ void KestrovaWindow::openAudio()
     if (auto* device = playback.deviceManager.getCurrentAudioDevice(); device != nullptr && error.isEmpty())
     {
         rememberPlayingDevice();
-        juce::Logger::writeToLog ("Audio | " + playback.wantedDeviceId + " | " + juce::String (device->getCurrentSampleRate()) + " Hz | buffer "
+        juce::Logger::writeToLog ("Audio | " + device->getName() + " | " + juce::String (device->getCurrentSampleRate()) + " Hz | buffer "
                                   + juce::String (device->getCurrentBufferSizeSamples()));
     }
     else

@@ -131,6 +131,20 @@ protected:
         if (const auto stored = storedDeviceState(); stored.isNotEmpty())
             KesSettings (folder.file ("data")).setAudioDeviceState (stored);
         LoadedWindow::SetUp();
+        // The device plays once its callbacks flow: a busy machine may take a while to start the stream.
+        if (! HasFatalFailure() && startsServer())
+        {
+            ASSERT_TRUE (deviceCallsBack()) << logText();
+        }
+    }
+
+    /** Waits until the device calls back (a few times, so its stream runs). */
+    [[nodiscard]] bool deviceCallsBack()
+    {
+        const auto from = window->audioCallbackCount();
+        return pumpUntil ([&]
+                          { return window->audioCallbackCount() > from + 4; },
+                          kDeviceMs);
     }
 
     void TearDown() override
@@ -180,6 +194,18 @@ protected:
 
     void openSettings() { window->getMainView()->headerBar().onSettingsClicked(); }
 
+    /** The entry the settings' output list shows chosen; empty without the row. */
+    juce::String chosenDevice()
+    {
+        openSettings();
+        const auto& overlay = window->getMainView()->settingsWindow();
+        const auto place = findRow (overlay, "Output device");
+        if (place.page < 0)
+            return {};
+        const auto row = overlay.getRow (place.page, place.group, place.row);
+        return row.choices[row.chosen];
+    }
+
     /** The settings' output list, as shown. */
     juce::StringArray shownDevices()
     {
@@ -201,7 +227,8 @@ std::string serverName (const testing::TestParamInfo<Kind>& info)
 
 TEST_P (SoundServerWindow, TheSinkHearsTheVersionAtItsLevelAndASwitchWithoutAGap)
 {
-    ASSERT_TRUE (logged ("Audio | default | ")) << logText();
+    ASSERT_FALSE (logged ("Audio | no device")) << logText();
+    ASSERT_EQ (chosenDevice(), "Default output (" + PrivateSoundServer::nameOf (GetParam()) + ")");
     ASSERT_GE (window->shelf().size(), 3u);
     arrange().onVersionChosen (1);
     settle();
@@ -235,7 +262,7 @@ TEST_P (SoundServerWindow, AServerAwayForHalfAMinuteStopsTheTransportAndPlaysAga
     ASSERT_TRUE (server.startRecording());
     arrange().onSeekToBar (9.0);
     pressOnWindow (play);
-    ASSERT_TRUE (arrange().transport.isPlaying());
+    ASSERT_TRUE (arrange().transport.isPlaying()) << logText();
     ASSERT_GE (hearAtLeast (10).size(), 10u) << "nothing heard before the server went away";
     (void) server.stopRecording();
     server.kill();
@@ -400,13 +427,13 @@ protected:
 
 TEST_P (OldStoredNameWindow, ADeviceStoredUnderItsOldTextOpensAndPlays)
 {
-    EXPECT_TRUE (logged ("Audio | pulse | ")) << logText();
+    EXPECT_EQ (chosenDevice(), "PulseAudio sound server") << logText();
     EXPECT_GE (recordPlaying (10).size(), 10u);
 }
 
 TEST_P (StoredIdWindow, ADeviceStoredByItsIdOpensWhateverItsTextIsNow)
 {
-    EXPECT_TRUE (logged ("Audio | pulse | ")) << logText();
+    EXPECT_EQ (chosenDevice(), "PulseAudio sound server") << logText();
     EXPECT_GE (recordPlaying (10).size(), 10u);
 }
 
