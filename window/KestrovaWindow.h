@@ -461,6 +461,8 @@ private:
     [[nodiscard]] KesOutputDevice currentDevice() const;
     /** A stored device state that names its device by id gets the manager's current name for it. */
     void resolveStoredDevice (juce::XmlElement& state);
+    /** No device plays at the start: the box in a user's words, and the device asked for (storedName, else the default) tried every second. */
+    void startWithoutDevice (const juce::String& storedName);
     /** The open device and its setup become what a lost device is opened as again. */
     void rememberPlayingDevice();
     /** A closed ALSA device type is replaced by a fresh one that reads ALSA's configuration again. */

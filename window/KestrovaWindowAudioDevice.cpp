@@ -84,6 +84,20 @@ void KestrovaWindow::resolveStoredDevice (juce::XmlElement& state)
     }
 }
 
+void KestrovaWindow::startWithoutDevice (const juce::String& storedName)
+{
+    // The device asked for (the stored one, else the default) is tried again every second, as a lost one.
+    const auto devices = outputDevices();
+    for (const auto& device : devices)
+        if (device.openName == storedName)
+            playback.wantedDeviceId = device.id;
+    if (playback.wantedDeviceId.isEmpty() && ! devices.empty())
+        playback.wantedDeviceId = devices.front().id;
+    playback.audioWatch.lost = playback.wantedDeviceId.isNotEmpty();
+    playback.nextAudioRetryMs = juce::Time::getMillisecondCounterHiRes() + kAudioRetryMs;
+    boxes->warning (TRANS ("Audio output unavailable"), noSoundText (playback.wantedDeviceId));
+}
+
 void KestrovaWindow::rememberPlayingDevice()
 {
     if (playback.deviceManager.getCurrentAudioDevice() == nullptr)

@@ -266,17 +266,7 @@ void KestrovaWindow::openAudio()
     else
     {
         juce::Logger::writeToLog ("Audio | no device | " + (error.isNotEmpty() ? error : juce::String ("no reason given")));
-        // The device asked for (the stored one, else the default) is tried again every second, as a lost one.
-        const auto stored = state != nullptr ? state->getStringAttribute ("audioOutputDeviceName") : juce::String();
-        const auto devices = outputDevices();
-        for (const auto& listed : devices)
-            if (listed.openName == stored)
-                playback.wantedDeviceId = listed.id;
-        if (playback.wantedDeviceId.isEmpty() && ! devices.empty())
-            playback.wantedDeviceId = devices.front().id;
-        playback.audioWatch.lost = playback.wantedDeviceId.isNotEmpty();
-        playback.nextAudioRetryMs = juce::Time::getMillisecondCounterHiRes() + 1000.0;
-        boxes->warning (TRANS ("Audio output unavailable"), noSoundText (playback.wantedDeviceId));
+        startWithoutDevice (state != nullptr ? state->getStringAttribute ("audioOutputDeviceName") : juce::String());
     }
 
     if (settings != nullptr)
