@@ -26,6 +26,9 @@ export KES_SHOT_HOME="$home" KES_SHOT_OUT="$out" KES_SHOT_INPUT="$input" KES_SHO
 export KES_SHOT_WAIT="${KES_SHOT_WAIT:-120}"
 
 # Inside the virtual server: start, wait for the filled arrange screen, let it paint, take the picture.
+# The program plays through its own silent device: the machine's sound (a server that is not running,
+# no sound card) would put its box over the screen asked for and take the tab's click.
+export KESTRO_AUDIO_DEVICE=null
 xvfb-run -a -s "-screen 0 1600x1000x24" bash -c '
     set -u
     log="$KES_SHOT_HOME/Library/Application Support/Kestrova/logs/kestrova.log"

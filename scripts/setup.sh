@@ -19,7 +19,21 @@ packages=(
     libxml2-utils imagemagick xdotool
     locales
     pulseaudio pulseaudio-utils libasound2-plugins openbox
+    pipewire pipewire-pulse wireplumber dbus-daemon
 )
+
+# PipeWire's packages enable their user services for every user (pipewire, pipewire-pulse, their
+# sockets and wireplumber, linked under /etc/systemd/user), and pipewire-pulse's socket conflicts with
+# PulseAudio's: on a machine that ran PulseAudio, installing them would change the sound server its
+# users get at login. The tests start their own private PipeWire, so what this script installs is
+# disabled again; a machine that already had PipeWire keeps its set-up.
+pipewire_units=(pipewire.socket pipewire.service pipewire-pulse.socket pipewire-pulse.service wireplumber.service)
+had_pipewire=yes
+for p in pipewire pipewire-pulse wireplumber; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+        had_pipewire=no
+    fi
+done
 
 missing=()
 for p in "${packages[@]}"; do
@@ -39,6 +53,10 @@ if [ ${#missing[@]} -ne 0 ]; then
     export DEBIAN_FRONTEND=noninteractive
     $SUDO apt-get update -qq
     $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+    if [ "$had_pipewire" = no ] && command -v systemctl >/dev/null; then
+        echo "setup: leaving PipeWire's user services off at login (${pipewire_units[*]})"
+        $SUDO systemctl --global disable "${pipewire_units[@]}" >/dev/null 2>&1 || true
+    fi
 fi
 
 # The writer tests run a second time under a decimal-comma locale, and the interface-language tests

@@ -48,6 +48,7 @@
 #include "ui/foundation/KestrovaLookAndFeel.h"
 #include "ui/overlays/KesTemplateRows.h"
 #include "window/KesAudioWatch.h"
+#include "window/KesOutputDevices.h"
 #include "window/KesStartValues.h"
 #include "window/KesStoredVersion.h"
 #include "window/KesVersionHistory.h"
@@ -345,6 +346,8 @@ public:
     [[nodiscard]] const KesAnalysis::Result& analysisResult() const noexcept { return analysis; }
     [[nodiscard]] const std::vector<KesStoredVersion>& shelf() const noexcept { return shelfState.versions; }
     [[nodiscard]] int shownCard() const noexcept { return shelfState.shownVersion; }
+    /** The audio device's callbacks so far: the sound reaches the device while this grows. */
+    [[nodiscard]] std::uint64_t audioCallbackCount() const noexcept { return playback.sourcePlayer.callbackCount(); }
     [[nodiscard]] bool isReportMode() const noexcept { return reportRun.reportPath.isNotEmpty(); }
     [[nodiscard]] bool hasDatabase() const noexcept { return database != nullptr; }
     [[nodiscard]] bool quitWasRequested() const noexcept { return quitRequested; }
@@ -449,8 +452,29 @@ private:
     // The audio device's health (KestrovaWindowAudioDevice.cpp).
     /** The open device plays on at least one output channel. */
     [[nodiscard]] bool hasOutputChannels();
-    [[nodiscard]] juce::String noOutputsText();
-    /** Timer: notices a device that stopped, tells the user once, and opens it again every few seconds until it plays. */
+    /** The box's text where the device of this id gives no sound: why, in a user's words, and what to do. */
+    [[nodiscard]] juce::String noSoundText (const juce::String& id) const;
+    /** Reads ALSA's devices as the device type's scan found them. */
+    void readSoundRoad();
+    /** The output devices as the settings list them. */
+    [[nodiscard]] std::vector<KesOutputDevice> outputDevices() const;
+    /** The open device as the list knows it (its name for all three where the list does not know it); empty without one. */
+    [[nodiscard]] KesOutputDevice currentDevice() const;
+    /** A stored device state that names its device by id gets the manager's current name for it. */
+    void resolveStoredDevice (juce::XmlElement& state);
+    /** No device plays at the start: the box in a user's words, and the device asked for (storedName, else the default) tried every second. */
+    void startWithoutDevice (const juce::String& storedName);
+    /** The open device and its setup become what a lost device is opened as again. */
+    void rememberPlayingDevice();
+    /** A closed ALSA device type is replaced by a fresh one that reads ALSA's configuration again. */
+    void rescanDevices();
+    /** Opens the device of this id afresh (closed, list rescanned); chosen: as the user's choice. The error, empty when it plays. */
+    juce::String openOutputDevice (const juce::String& id, bool chosen);
+    /** The settings' choice: opens it at once, remembers it by id; one that does not open yet is tried again as a lost one. */
+    void chooseOutputDevice (int index);
+    /** Playback stopped because the device went away: the player and the transport show stopped. */
+    void stopForLostDevice();
+    /** Timer: notices a device that stopped, tells the user once, and opens it again every second for as long as it is lost. */
     void watchAudio();
     void startFirstLoad (const KesStartValues& start);
     void refreshRecentFolders();
@@ -1010,6 +1034,9 @@ private:
         bool audioOpen = false; // the source player is the device manager's callback
         KesAudioWatch audioWatch;
         double nextAudioRetryMs = 0.0;
+        juce::String wantedDeviceId; // what a lost device is opened as again
+        juce::AudioDeviceManager::AudioDeviceSetup wantedSetup;
+        KesSoundRoad soundRoad; // ALSA's devices as the device type last scanned them
         bool userClick = false;
         bool previewClick = false;
         double rangeEnd = -1.0; // seconds; negative: no range

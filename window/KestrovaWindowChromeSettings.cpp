@@ -36,9 +36,10 @@ double folderGigabytes (const juce::File& folder)
 
 juce::StringArray KestrovaWindow::outputDeviceNames() const
 {
-    if (auto* type = playback.deviceManager.getCurrentDeviceTypeObject())
-        return type->getDeviceNames (false);
-    return {};
+    juce::StringArray names;
+    for (const auto& device : outputDevices())
+        names.add (device.shownName);
+    return names;
 }
 
 juce::String KestrovaWindow::currentDeviceName() const
@@ -67,8 +68,14 @@ void KestrovaWindow::buildSettings()
     KesSettingsPages::State state;
     state.scaleLabels = kScaleOptions;
     state.scaleIndex = indexOfCurrentScale();
-    state.deviceNames = outputDeviceNames();
-    state.deviceIndex = std::max (0, state.deviceNames.indexOf (currentDeviceName()));
+    const auto devices = outputDevices();
+    const auto current = currentDeviceName();
+    for (const auto& device : devices)
+    {
+        if (device.openName == current)
+            state.deviceIndex = state.deviceNames.size();
+        state.deviceNames.add (device.shownName);
+    }
     state.previewVolume = volumeFraction();
     state.volumeText = KesSettingsPages::volumeText (currentVolumeDecibels());
 
@@ -184,16 +191,7 @@ void KestrovaWindow::applySettingChange (const KesSettingsWindow::Row& changed, 
     }
     else if (key == "Output device")
     {
-        const auto names = outputDeviceNames();
-        if (chosen < 0 || chosen >= names.size())
-            return;
-        auto setup = playback.deviceManager.getAudioDeviceSetup();
-        setup.outputDeviceName = names[chosen];
-        // A device that cannot be opened keeps the previous one; its error is not shown.
-        (void) playback.deviceManager.setAudioDeviceSetup (setup, true);
-        if (settings != nullptr)
-            if (const auto state = playback.deviceManager.createStateXml())
-                settings->setAudioDeviceState (state->toString());
+        chooseOutputDevice (chosen);
     }
     else if (key == "Data folder")
     {

@@ -259,26 +259,34 @@ void KestrovaWindow::openAudio()
     std::unique_ptr<juce::XmlElement> state;
     if (settings != nullptr)
         state = juce::parseXML (settings->getAudioDeviceState());
+    if (state != nullptr)
+        resolveStoredDevice (*state);
     auto error = playback.deviceManager.initialise (0, 2, state.get(), true, {}, nullptr);
+    if (state == nullptr || state->getStringAttribute ("outputDeviceId").isEmpty())
+        readSoundRoad();
     // Through a sound server that cannot be reached the system's default device opens with no
     // outputs: nothing would be heard, so it counts as no device.
     if (error.isEmpty() && ! hasOutputChannels())
     {
-        error = noOutputsText();
+        error = "no output channels";
         playback.deviceManager.closeAudioDevice();
     }
-    if (error.isNotEmpty())
-        boxes->warning (TRANS ("Audio output unavailable"), error);
     // Registered even without a device: one chosen later in the settings, or one that comes back,
     // plays at once.
     playback.deviceManager.addAudioCallback (&playback.sourcePlayer);
     playback.audioOpen = true;
 
     if (auto* device = playback.deviceManager.getCurrentAudioDevice(); device != nullptr && error.isEmpty())
+    {
+        rememberPlayingDevice();
         juce::Logger::writeToLog ("Audio | " + device->getName() + " | " + juce::String (device->getCurrentSampleRate()) + " Hz | buffer "
                                   + juce::String (device->getCurrentBufferSizeSamples()));
+    }
     else
+    {
         juce::Logger::writeToLog ("Audio | no device | " + (error.isNotEmpty() ? error : juce::String ("no reason given")));
+        startWithoutDevice (state != nullptr ? state->getStringAttribute ("audioOutputDeviceName") : juce::String());
+    }
 
     if (settings != nullptr)
     {

@@ -25,7 +25,8 @@ void addSettingsShots (Gallery& gallery)
     KesSettingsPages::State state;
     state.scaleLabels = { "50%", "75%", "100%", "125%", "150%", "200%", "300%" };
     state.scaleIndex = 2;
-    state.deviceNames = { "Built-in Output", "USB Interface" };
+    // As a PipeWire desktop with a sound card and a USB interface lists them.
+    state.deviceNames = { "Default output (PipeWire)", "PipeWire sound server", "HDA Intel PCH, ALC892 Analog", "USB Audio Device, USB Audio" };
     state.cacheLimitIndex = 2;
     state.cacheUsedGb = 3.4;
     state.previewVolume = KesSettingsPages::volumeSliderPosition (-6.5);

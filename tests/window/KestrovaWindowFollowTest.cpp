@@ -21,6 +21,7 @@ constexpr auto& pressButton = kestro::test::pressOnWindow;
 
 constexpr int kShowMs = 3000; // a timer tick or a mix build away
 constexpr int kPlayMs = 700;
+constexpr int kPlayedMs = 30000; // for a stretch to be played at the device's pace on a loaded machine
 constexpr juce::uint32 kPlayheadColour = 0xffff8c00;
 
 bool pressSpace (KesMainView& main)
@@ -162,7 +163,11 @@ TEST_F (PlayingWindow, ThePlayheadTimeAndMetersFollowThePlayer)
                             { return window->getPlayer().isPlaying() && view.getPlayheadBar() > 2.0; },
                             kShowMs));
     const double bar0 = view.getPlayheadBar();
-    pumpMessages (1500);
+    // A second and a half played, however long a busy machine takes to play it.
+    const double played0 = window->getPlayer().positionSeconds();
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return window->getPlayer().positionSeconds() - played0 >= 1.5; },
+                            kPlayedMs));
     // The line is set on the timer's ticks: it follows the player's position within a few of them.
     EXPECT_TRUE (pumpUntil ([&]
                             { return std::abs (view.getPlayheadBar() - kestro::test::playedBar (*window)) < 0.1; },
