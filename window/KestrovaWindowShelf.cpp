@@ -425,6 +425,8 @@ void KestrovaWindow::rebuildArrangeTracks (bool keepView)
     arrange.setSections (std::move (sections));
     arrange.setTracks (std::move (area));
     arrange.setEnergyCurves (KesCoreBridge::proposalEnergyCurve (*proposal), templateCurve);
+    // Texture and Roles read the version as it plays, bar for bar over its own length.
+    arrange.setRoleBars (KesCoreBridge::proposalRoleBars (rows, analysis.measurement, *proposal, kRoleBarThreshold));
     // All bars on one scale: the largest count fills half the strip.
     int largest = 1;
     for (const auto* counts : { &diff.diff.onlyProposed, &diff.diff.onlyMeasured })

@@ -69,3 +69,63 @@ TEST_F (LongVersionWindow, ThePlayheadAndTransportFollowAVersionPastTheSongsEnd)
     EXPECT_GT (shownSeconds, kLoopBars * window->analysisResult().measurement.barSeconds) << time;
     EXPECT_LE (arrange().getPlayheadBar(), shownBars() + 1.0);
 }
+
+// The loop's Vocal A sings loud in bars 1-4 and at a third of that in bars 5-8, so the measured song has
+// the vocal role in its first half only.
+class LongVocalVersionWindow : public LongVersionWindow
+{
+protected:
+    [[nodiscard]] float vocalASecondHalf() const override { return kQuiet; }
+
+    /** The quietest and loudest point of a row's picture in a 1-based bar. */
+    [[nodiscard]] static juce::Range<float> envelopeSpan (const KesTrackRow& row, int bar)
+    {
+        const auto columns = static_cast<std::size_t> (row.getEnvelopeColumns());
+        const auto& envelope = row.getEnvelope();
+        auto span = juce::Range<float>::emptyRange (envelope.empty() ? 0.0f : envelope[std::min (envelope.size() - 1, static_cast<std::size_t> (bar - 1) * columns)]);
+        for (auto k = static_cast<std::size_t> (bar - 1) * columns; k < static_cast<std::size_t> (bar) * columns && k < envelope.size(); ++k)
+            span = span.getUnionWith (envelope[k]);
+        return span;
+    }
+
+    static constexpr float kQuiet = 1.0f / 3.0f;
+    static constexpr float kLoud = 0.3f; // Vocal A's peak in the loop's first half
+};
+
+// Texture and Roles read the version shown, bar by bar over its whole length: the vocal role lights up
+// exactly where the version plays Vocal A's loud bars at more than half its level (the other vocal
+// stays flat, and the role is the mean of its two tracks), past the loop's end too; back on the
+// Original, the role covers the loop's first half again.
+TEST_F (LongVocalVersionWindow, TextureAndRolesFollowTheShownVersionOverItsLength)
+{
+    constexpr int kVocalBit = 1 << static_cast<int> (KestrovaLookAndFeel::Role::Vocal);
+    const auto& strip = arrange().energy;
+    const auto& area = arrange().trackArea;
+    const KesTrackRow* vocal = nullptr;
+    for (int r = 0; r < area.trackCount(); ++r)
+        if (area.getRow (r)->getName() == "Vocal A")
+            vocal = area.getRow (r);
+    ASSERT_NE (vocal, nullptr);
+
+    int lit = 0, litPastLoop = 0;
+    for (int bar = 1; bar <= shownBars(); ++bar)
+    {
+        // Gain g on a loud bar peaks at 0.3 g; the role is set for g above one half. Quiet bars never reach
+        // it. A tail fading out after the lane ends is not the lane playing: bars that fade are left out.
+        const auto span = envelopeSpan (*vocal, bar);
+        const float top = span.getEnd();
+        if (std::abs (top - 0.5f * kLoud) < 0.01f || span.getLength() > 0.1f * top)
+            continue;
+        const bool heard = top > 0.5f * kLoud;
+        EXPECT_EQ ((strip.maskAt (bar) & kVocalBit) != 0, heard) << "bar " << bar << ", Vocal A peaks at " << top;
+        EXPECT_EQ (strip.roleCountAt (bar) > 0, strip.maskAt (bar) != 0) << "bar " << bar;
+        lit += heard ? 1 : 0;
+        litPastLoop += heard && bar > kLoopBars + 1 ? 1 : 0;
+    }
+    EXPECT_GT (litPastLoop, 0) << "the version plays the loud vocal past the loop's end";
+    EXPECT_LT (lit, shownBars()) << "the version leaves the loud vocal out somewhere";
+
+    arrange().onVersionChosen (0);
+    for (int bar = 1; bar <= kLoopBars; ++bar)
+        EXPECT_EQ ((strip.maskAt (bar) & kVocalBit) != 0, bar <= kLoopBars / 2) << "Original, bar " << bar;
+}
