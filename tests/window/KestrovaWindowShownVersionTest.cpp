@@ -129,3 +129,36 @@ TEST_F (LongVocalVersionWindow, TextureAndRolesFollowTheShownVersionOverItsLengt
     for (int bar = 1; bar <= kLoopBars; ++bar)
         EXPECT_EQ ((strip.maskAt (bar) & kVocalBit) != 0, bar <= kLoopBars / 2) << "Original, bar " << bar;
 }
+
+// A built version marks the bars it plays from elsewhere: hatching over the lanes and "changed bars" in
+// the strip's legend. Every bar of a loop version past the loop's end is played from the loop's bars.
+// The Original changes nothing and shows neither.
+TEST_F (LongVersionWindow, ABuiltVersionHatchesItsChangedBarsAndNamesThemInTheLegend)
+{
+    auto& overlay = arrange().trackArea.getOverlay();
+    const auto& strip = arrange().energy;
+    const auto hatchedPixels = [&overlay]
+    {
+        // The hatch lines in the accent colour at alpha 0.22, on one pixel row across the lanes.
+        const auto image = kestro::test::renderComponent (overlay);
+        int count = 0;
+        for (int x = 0; x < image.getWidth(); ++x)
+            count += kestro::test::colourNear (kestro::test::pixelAt (image, x, image.getHeight() / 2), 0x38ff8c00, 12) ? 1 : 0;
+        return count;
+    };
+
+    const auto ranges = overlay.getChangedBars();
+    ASSERT_FALSE (ranges.empty());
+    for (int bar = kLoopBars + 1; bar <= shownBars(); ++bar)
+        EXPECT_TRUE (std::any_of (ranges.begin(), ranges.end(), [bar] (const juce::Range<int>& r)
+                                  { return r.contains (bar); }))
+            << "bar " << bar;
+    EXPECT_LE (ranges.back().getEnd(), shownBars() + 1);
+    EXPECT_TRUE (strip.showsChangedBars());
+    EXPECT_GT (hatchedPixels(), 0);
+
+    arrange().onVersionChosen (0);
+    EXPECT_TRUE (overlay.getChangedBars().empty());
+    EXPECT_FALSE (strip.showsChangedBars());
+    EXPECT_EQ (hatchedPixels(), 0);
+}
