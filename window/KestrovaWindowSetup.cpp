@@ -1,7 +1,7 @@
 // Construction steps of the main window: report options, storage, the demo arrangement, the
 // desktop, the audio device and the first load.
-#include "window/KestrovaWindow.h"
 #include "window/KesUtf8Title.h"
+#include "window/KestrovaWindow.h"
 
 #include "export/KesMidiTemplateExport.h"
 #include "pipeline/KesAudioRender.h"
@@ -205,8 +205,8 @@ void KestrovaWindow::buildViews()
     mainView->setSize (kDefaultWidth, kDefaultHeight);
     wireMainView();
     showDemoOnArrangeScreen();
-    // Nothing is loading yet: the assistant's progress card shows no running work.
-    mainView->assistantView().setLoadStage (KesAssistantView::LoadStage::finished);
+    // Nothing is loading yet: the assistant's progress card shows no running work, and none done either.
+    mainView->assistantView().setLoadStage (KesAssistantView::LoadStage::idle);
 }
 
 void KestrovaWindow::placeOnDesktop()
