@@ -1,6 +1,6 @@
 // Small faults a producer meets on the real window, one case each, read from what the views show:
 // the shelf's tile at the default size, the shelf after a delete, texts after a language switch, the
-// grid step with nothing loaded, the progress card, finding ranges, folders and skipped files.
+// grid step with nothing loaded, the progress card, finding ranges and the save dialog's folder.
 #include "tests/window/ChromeWindowFixture.h"
 #include "tests/window/LoadedWindow.h"
 #include "tests/window/WindowPress.h"
@@ -12,6 +12,28 @@ namespace
 using kestro::test::LoadedWindow;
 using kestro::test::pumpMessages;
 using kestro::test::pumpUntil;
+
+/** One fault: what the user does, what the view then shows, and what it should show. */
+struct FaultCase
+{
+    const char* name;
+    std::function<void()> act;
+    std::function<juce::String()> shown;
+    juce::String expected;
+};
+
+/** Runs the cases in order, each on the state the previous ones left; a fatal failure ends the run. */
+void runCases (const std::vector<FaultCase>& cases)
+{
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        c.act();
+        if (testing::Test::HasFatalFailure())
+            return;
+        EXPECT_EQ (c.shown(), c.expected);
+    }
+}
 
 // Boxes that answer the export menu with the plain-text plan and every save dialog with a file in the
 // folder the test names, and remember where each dialog started.
@@ -83,14 +105,7 @@ TEST_F (FaultsWindow, SmallFaultsOnALoadedSong)
     auto& tile = shelf().getTile();
     const auto wildPoint = juce::Point<int> (KesMoreVersionsTile::kSimilarWidth + 40, tile.getHeight() / 2);
 
-    struct Case
-    {
-        const char* name;
-        std::function<void()> act;
-        std::function<juce::String()> shown;
-        juce::String expected;
-    };
-    const std::vector<Case> cases{
+    const std::vector<FaultCase> cases{
         { "after the load the progress card says it is done", [] {}, [&]
           { return main.assistantView().getProgressStatus(); },
           "done" },
@@ -158,14 +173,7 @@ TEST_F (FaultsWindow, SmallFaultsOnALoadedSong)
           { return saving->dialogStarts.back().getParentDirectory().getFileName(); },
           "second song" },
     };
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE (c.name);
-        c.act();
-        if (HasFatalFailure())
-            return;
-        EXPECT_EQ (c.shown(), c.expected);
-    }
+    runCases (cases);
 }
 
 namespace
@@ -222,14 +230,7 @@ TEST_F (ChromeWindow, SmallFaultsWithNothingLoaded)
         return juce::String (dots.getStepState (0)) + " " + juce::String (dots.getStepState (1));
     };
 
-    struct Case
-    {
-        const char* name;
-        std::function<void()> act;
-        std::function<juce::String()> shown;
-        juce::String expected;
-    };
-    const std::vector<Case> cases{
+    const std::vector<FaultCase> cases{
         { "first start: the progress card claims no work done or running", [] {}, loadDots, "0 0" },
         { "grid step with nothing loaded: no measured tempo", [&]
           { assistant.setStep (1); },
@@ -270,10 +271,5 @@ TEST_F (ChromeWindow, SmallFaultsWithNothingLoaded)
           germanLeft, "" },
     };
     overlay().setOpen (true, false);
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE (c.name);
-        c.act();
-        EXPECT_EQ (c.shown(), c.expected);
-    }
+    runCases (cases);
 }
