@@ -48,14 +48,10 @@ juce::String KestrovaWindow::exportSongKey() const
 
 juce::File KestrovaWindow::exportStartFile (const juce::String& name) const
 {
-    const bool open = database != nullptr && database->isOpen();
-    // The folder last saved into belongs to the song it was saved for; another song starts beside its own files.
-    const auto song = exportSongKey();
-    if (open && database->getConfig (kLastFolderSongKey) == song)
-        return KesChildFile::inside (KesAppPresentation::exportStartFolder (database->getConfig (kLastFolderKey)), name);
-    if (song.isNotEmpty() && juce::File (song).isDirectory())
-        return KesChildFile::inside (juce::File (song), name);
-    return KesChildFile::inside (KesAppPresentation::exportStartFolder (open ? database->getConfig (kLastFolderKey) : juce::String()), name);
+    // The folder last saved into belongs to the song it was saved for; another song starts where a first
+    // export does.
+    const bool ours = database != nullptr && database->isOpen() && database->getConfig (kLastFolderSongKey) == exportSongKey();
+    return KesChildFile::inside (KesAppPresentation::exportStartFolder (ours ? database->getConfig (kLastFolderKey) : juce::String()), name);
 }
 
 void KestrovaWindow::rememberExportFolder (const juce::File& chosen)

@@ -153,7 +153,7 @@ TEST_F (FaultsWindow, SmallFaultsOnALoadedSong)
           [&]
           { return arrange().findingBar.getList().rowComponent (0)->getBars(); },
           "bar 65" },
-        { "the second song's save dialog starts beside its own files", [&]
+        { "the second song's save dialog does not start in the first song's folder", [&]
           {
               saving->saveInto = folder.file ("first exports");
               ASSERT_TRUE (saving->saveInto.createDirectory());
@@ -168,10 +168,13 @@ TEST_F (FaultsWindow, SmallFaultsOnALoadedSong)
               pumpMessages (50);
               kestro::test::pressOnWindow (arrange().transport.exportButton);
               ASSERT_EQ (saving->dialogStarts.size(), 2u);
-              EXPECT_EQ (saving->dialogStarts[0].getParentDirectory(), folder.file ("song")) << "the first song starts beside its files"; },
+              EXPECT_EQ (saving->dialogStarts[0].getParentDirectory(), KesAppPresentation::exportStartFolder ({})) << "a first export"; },
           [&]
-          { return saving->dialogStarts.back().getParentDirectory().getFileName(); },
-          "second song" },
+          {
+              const auto start = saving->dialogStarts.back().getParentDirectory();
+              return start == KesAppPresentation::exportStartFolder ({}) ? juce::String ("where a first export starts") : start.getFullPathName();
+          },
+          "where a first export starts" },
     };
     runCases (cases);
 }
