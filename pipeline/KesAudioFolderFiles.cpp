@@ -7,6 +7,8 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <set>
+#include <string>
 #include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,8 +17,9 @@ namespace KesAudioFolderFiles
 {
 namespace
 {
-// The names in dir that are not valid UTF-8, each with U+FFFD for the bytes that are not.
-juce::StringArray undecodableNames (const juce::File& dir)
+// The names in dir that are not valid UTF-8 and not among the listed ones (raw bytes), each with U+FFFD
+// for the bytes that are not.
+juce::StringArray undecodableNames (const juce::File& dir, const std::set<std::string>& listed)
 {
     juce::StringArray names;
     DIR* handle = ::opendir (dir.getFullPathName().toRawUTF8());
@@ -27,7 +30,7 @@ juce::StringArray undecodableNames (const juce::File& dir)
         if (entry->d_type == DT_DIR)
             continue;
         const std::string_view raw (entry->d_name);
-        if (const auto valid = KesUtf8::valid (raw); valid != raw)
+        if (const auto valid = KesUtf8::valid (raw); valid != raw && listed.count (std::string (raw)) == 0)
             names.add (juce::String::fromUTF8 (valid.data(), static_cast<int> (valid.size())));
     }
     ::closedir (handle);
@@ -70,9 +73,16 @@ juce::Array<juce::File> collect (const juce::File& folder, bool recursive, const
                                                                 juce::File::FollowSymlinks::noCycles))
             folders.add (entry.getFile());
     for (const auto& dir : folders)
-        for (const auto& name : undecodableNames (dir))
+    {
+        // Some such names the framework keeps byte for byte: those are listed already, and only once.
+        std::set<std::string> listed;
+        for (const auto& file : visible)
+            if (file.getParentDirectory() == dir)
+                listed.insert (file.getFileName().toStdString());
+        for (const auto& name : undecodableNames (dir, listed))
             if (const auto file = KesChildFile::inside (dir, name); matches (name) && isVisibleFile (file, folder))
                 visible.add (file);
+    }
     return visible;
 }
 

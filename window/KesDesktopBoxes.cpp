@@ -68,8 +68,19 @@ void KesDesktopBoxes::menu (const std::vector<KesAppPresentation::ExportMenuItem
     auto options = juce::PopupMenu::Options();
     if (target != nullptr)
         options = options.withTargetComponent (target);
-    popup.showMenuAsync (options, [answer = std::move (answer)] (int result)
-                         { answer (result); });
+    // The choice is answered one message later, once the window under the closed menu has been painted
+    // again: a save dialog opened at once would leave the menu's picture standing beside it.
+    juce::Component::SafePointer<juce::Component> shownOver (target != nullptr ? target->getTopLevelComponent() : nullptr);
+    popup.showMenuAsync (options, [answer = std::move (answer), shownOver] (int result)
+                         { juce::MessageManager::callAsync ([answer, shownOver, result]
+                                                            {
+                                                                if (auto* top = shownOver.getComponent())
+                                                                {
+                                                                    top->repaint();
+                                                                    if (auto* peer = top->getPeer())
+                                                                        peer->performAnyPendingRepaintsNow();
+                                                                }
+                                                                answer (result); }); });
 }
 
 void KesDesktopBoxes::chooseSave (const juce::String& title, const juce::File& start, const juce::String& pattern, FileAnswer answer)

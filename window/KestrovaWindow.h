@@ -373,6 +373,8 @@ public:
     /** An owning copy of the shown version with its gestures and finished reverse swells, as the renders take it. */
     [[nodiscard]] std::shared_ptr<const KesWindowAudioExport::Snapshot> shownExportSnapshot() const;
     [[nodiscard]] juce::File exportStartFile (const juce::String& name) const;
+    /** The loaded song's folder, which the remembered export folder belongs to; empty with nothing loaded. */
+    [[nodiscard]] juce::String exportSongKey() const;
     void rememberExportFolder (const juce::File& chosen);
     [[nodiscard]] static const kestro::proposal::Result& emptyProposal();
     /** 0 DAWproject, 1 REAPER, 2 Ableton Live, 3 Logic; anything else is 0. */

@@ -11,6 +11,7 @@
 namespace
 {
 const juce::String kLastFolderKey = "export.lastFolder";
+const juce::String kLastFolderSongKey = "export.lastFolderSong"; // the song the last folder was chosen for
 
 // Plan files are 8-bit text with CR LF line breaks and no byte-order mark.
 bool writeCrLfText (const juce::File& file, const juce::String& text)
@@ -36,10 +37,21 @@ juce::String KestrovaWindow::projectName() const
     return songName.isNotEmpty() ? songName : juce::String ("Arrangement");
 }
 
+juce::String KestrovaWindow::exportSongKey() const
+{
+    // The folder of the loaded song's first file stands for the song.
+    for (const auto& source : decoded.sources)
+        if (source.path.isNotEmpty())
+            return juce::File (source.path).getParentDirectory().getFullPathName();
+    return {};
+}
+
 juce::File KestrovaWindow::exportStartFile (const juce::String& name) const
 {
-    const auto last = database != nullptr && database->isOpen() ? database->getConfig (kLastFolderKey) : juce::String();
-    return KesChildFile::inside (KesAppPresentation::exportStartFolder (last), name);
+    // The folder last saved into belongs to the song it was saved for; another song starts where a first
+    // export does.
+    const bool ours = database != nullptr && database->isOpen() && database->getConfig (kLastFolderSongKey) == exportSongKey();
+    return KesChildFile::inside (KesAppPresentation::exportStartFolder (ours ? database->getConfig (kLastFolderKey) : juce::String()), name);
 }
 
 void KestrovaWindow::rememberExportFolder (const juce::File& chosen)
@@ -48,7 +60,10 @@ void KestrovaWindow::rememberExportFolder (const juce::File& chosen)
         return;
     const auto folder = chosen.getParentDirectory();
     if (folder.isDirectory())
+    {
         database->setConfig (kLastFolderKey, folder.getFullPathName());
+        database->setConfig (kLastFolderSongKey, exportSongKey());
+    }
 }
 
 void KestrovaWindow::chooseExport (juce::Component* exportButton)

@@ -673,7 +673,7 @@ void KestrovaWindow::showAppliedSong (bool sessionRestored, int screen, bool rea
     }
 
     fillAssistantScreen (withGrid);
-    showLoadEnded ({}, songName + ", " + juce::String (static_cast<int> (analysisTracks().size())) + " tracks");
+    showLoadEnded (TRANS ("done"), songName + ", " + juce::String (static_cast<int> (analysisTracks().size())) + " tracks");
     setTitle (titleWith (songName));
     if (! reanalysed)
     {

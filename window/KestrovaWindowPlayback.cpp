@@ -188,7 +188,10 @@ void KestrovaWindow::followPlayer()
         const double bar = (position - analysis.offset) / barSeconds + 1.0;
         if (mainView != nullptr)
         {
-            mainView->arrangeView().setPlayheadBar (bar < 1.0 ? 1.0 : std::min (static_cast<double> (songBars + 1), bar));
+            // A version may be longer or shorter than the song: the playhead stops at the end of the one shown.
+            const auto* proposal = shownProposal();
+            const int shownBars = proposal != nullptr ? proposal->endBar : songBars;
+            mainView->arrangeView().setPlayheadBar (bar < 1.0 ? 1.0 : std::min (static_cast<double> (shownBars + 1), bar));
             if (playback.playMode == sectionMode)
                 mainView->assistantView().getSectionEditor().setPlayheadBar (bar);
         }

@@ -178,7 +178,10 @@ void KestrovaWindow::fillArrangeRows (bool keepTarget)
         arrange->setTrackVolumes (storedAuditionGains());
     auto roleBars = KesCoreBridge::roleBars (analysis.sections.features, kRoleBarThreshold);
     if (arrange != nullptr)
+    {
         arrange->setRoleBars (std::move (roleBars));
+        arrange->setChangedBars ({});
+    }
     songEnergy = KesCoreBridge::energyCurve (analysis.sections.features);
     songBars = KesCoreBridge::wholeBars (analysis.sections.sections);
 

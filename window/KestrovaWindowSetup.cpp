@@ -224,8 +224,8 @@ void KestrovaWindow::buildViews()
     mainView->setSize (kDefaultWidth, kDefaultHeight);
     wireMainView();
     showDemoOnArrangeScreen();
-    // Nothing is loading yet: the assistant's progress card shows no running work.
-    mainView->assistantView().setLoadStage (KesAssistantView::LoadStage::finished);
+    // Nothing is loading yet: the assistant's progress card shows no running work, and none done either.
+    mainView->assistantView().setLoadStage (KesAssistantView::LoadStage::idle);
 }
 
 void KestrovaWindow::placeOnDesktop()

@@ -401,6 +401,7 @@ void KestrovaWindow::rebuildArrangeTracks (bool keepView)
             arrange.setSections (KesCoreBridge::toRulerSections (analysis.sections.sections));
         arrange.setTracks (std::move (area));
         arrange.setRoleBars (KesCoreBridge::roleBars (analysis.sections.features, kRoleBarThreshold));
+        arrange.setChangedBars ({});
         arrange.setEnergyCurves (songEnergy, templateCurve);
         arrange.setChangeCounts ({}, {}, 0);
         arrange.setMutedTracks (muted);
@@ -425,6 +426,9 @@ void KestrovaWindow::rebuildArrangeTracks (bool keepView)
     arrange.setSections (std::move (sections));
     arrange.setTracks (std::move (area));
     arrange.setEnergyCurves (KesCoreBridge::proposalEnergyCurve (*proposal), templateCurve);
+    // Texture and Roles read the version as it plays, bar for bar over its own length.
+    arrange.setRoleBars (KesCoreBridge::proposalRoleBars (rows, analysis.measurement, *proposal, kRoleBarThreshold));
+    arrange.setChangedBars (KesCoreBridge::changedBars (*proposal));
     // All bars on one scale: the largest count fills half the strip.
     int largest = 1;
     for (const auto* counts : { &diff.diff.onlyProposed, &diff.diff.onlyMeasured })

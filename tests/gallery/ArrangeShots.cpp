@@ -69,6 +69,37 @@ void wholeViews (Gallery& gallery)
         gallery.save ("arrange-built-card", sheet);
     }
     {
+        // The shelf as a producer has it after a few rolls, at the default window size: seven cards whose
+        // texts make the shelf a little too wide, so the cards narrow and the tile stays whole.
+        Sheet sheet ("Arrange view: a full shelf at 1440 x 900");
+        KesArrangeView view;
+        view.setSize (kWidth, kHeight);
+        auto song = kestro::test::syntheticArrangeSong (96, 12, 7);
+        const char* subtitles[] = { "breakdowns keep only the tracks that carry the song", "differs at bars 17-24 and 49-56",
+                                    "differs at 4 places from bar 9", "template Festival, 128 bars", "same bars as Version 1",
+                                    "dice 1873 - deep breakdown" };
+        const auto built = song.cards[1];
+        song.cards.resize (1);
+        for (int i = 0; i < 6; ++i)
+        {
+            auto card = built;
+            card.title = "Version " + juce::String (i + 1);
+            card.subtitle = subtitles[i];
+            card.resultLine = juce::String (96 + 8 * i) + juce::String::fromUTF8 (" bars \xc2\xb7 ") + juce::String (3 + i % 3) + " drops";
+            song.cards.push_back (card);
+        }
+        KesVersionCard::scaleDifferences (song.cards);
+        song.selectedCard = 0;
+        kestro::test::fillArrangeView (view, song);
+        view.setChangedBars ({});
+        sheet.add ("the Original shown: seven cards, Similar and Wild whole", view);
+        sheet.newRow();
+        view.setVersionIndex (3);
+        view.setChangedBars (song.changedBars);
+        sheet.add ("Version 3 shown: the bars it changes hatched over the lanes, named in the strip's legend", view);
+        gallery.save ("arrange-full-shelf", sheet);
+    }
+    {
         Sheet sheet ("Arrange view: playing while the next mix is prepared");
         KesArrangeView view;
         view.setSize (kWidth, kHeight);

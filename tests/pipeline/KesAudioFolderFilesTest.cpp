@@ -118,22 +118,45 @@ TEST (KesAudioFolderFiles, OnlyRegularReadableFilesAreReadableAndTheOthersSayWhy
     EXPECT_EQ (whyUnreadableAsAnOrdinaryUser (locked), "permission denied");
 }
 
-TEST (KesAudioFolderFiles, ANameThatIsNotUtf8ComesBackReadableAndSaysWhyItCannotBeRead)
+TEST (KesAudioFolderFiles, ANameThatIsNotUtf8ComesBackReadableOnceAndSaysWhyItCannotBeRead)
 {
-    kestro::test::TempFolder temp;
-    const auto root = temp.folder();
-    touch (root.getChildFile ("Kick.wav"));
-    // "Pad Höhe.wav" written in Latin-1, as an old archive or a foreign disk may hold it.
-    const std::string latin1 = root.getFullPathName().toStdString() + "/Pad H\xf6he.wav";
-    const int fd = ::open (latin1.c_str(), O_CREAT | O_WRONLY, 0644);
-    ASSERT_GE (fd, 0);
-    ::close (fd);
+    // Names written in Latin-1, as an old archive or a foreign disk may hold them. Some of their bytes
+    // read as the start of a longer character, so the framework's own listing may turn them into
+    // another name that does not exist.
+    struct Case
+    {
+        const char* latin1;
+        const char* shown; // UTF-8, with U+FFFD for the byte that is not
+    };
+    const Case cases[] = {
+        { "Pad H\xf6he.wav", "Pad H\xef\xbf\xbdhe.wav" },
+        { "\xe9tude Kick.wav", "\xef\xbf\xbdtude Kick.wav" },
+        { "Caf\xe9 Bass.wav", "Caf\xef\xbf\xbd Bass.wav" },
+        { "Stra\xdf"
+          "e Lead.wav",
+          "Stra\xef\xbf\xbd"
+          "e Lead.wav" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.shown);
+        kestro::test::TempFolder temp;
+        const auto root = temp.folder();
+        touch (root.getChildFile ("Kick.wav"));
+        const std::string latin1 = root.getFullPathName().toStdString() + "/" + c.latin1;
+        const int fd = ::open (latin1.c_str(), O_CREAT | O_WRONLY, 0644);
+        ASSERT_GE (fd, 0);
+        ::close (fd);
 
-    const auto files = KesAudioFolderFiles::collect (root, false, "*.wav");
-    juce::StringArray expected;
-    expected.add ("Kick.wav");
-    expected.add (juce::String::fromUTF8 ("Pad H\xef\xbf\xbdhe.wav"));
-    EXPECT_EQ (relativeNames (files, root), expected);
-    for (const auto& file : files)
-        EXPECT_EQ (KesAudioFolderFiles::whyUnreadable (file), file.getFileName() == "Kick.wav" ? "" : "the name is not valid UTF-8");
+        // Listed once: either as the framework kept it, byte for byte and readable, or in its readable
+        // form with the reason it cannot be opened.
+        const auto files = KesAudioFolderFiles::collect (root, false, "*.wav");
+        ASSERT_EQ (files.size(), 2);
+        const auto& other = files[0].getFileName() == "Kick.wav" ? files[1] : files[0];
+        EXPECT_NE (other.getFileName(), "Kick.wav");
+        if (other.getFileName() == juce::String::fromUTF8 (c.shown))
+            EXPECT_EQ (KesAudioFolderFiles::whyUnreadable (other), "the name is not valid UTF-8");
+        else
+            EXPECT_EQ (KesAudioFolderFiles::whyUnreadable (other), "") << "a name kept byte for byte names the file";
+    }
 }

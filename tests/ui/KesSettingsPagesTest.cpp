@@ -61,7 +61,7 @@ TEST (KesSettingsPages, EveryRowOfEveryPage)
     } rows[] = {
         { 0, "Display", "Interface scale", Kind::Dropdown, "The whole window, 50 to 300 per cent.", "" },
         { 0, "Display", "Tooltips", Kind::Switch, "Short hints while the pointer rests on a control.", "" },
-        { 0, "Language", "Interface language", Kind::Pills, "This window is translated.", "" },
+        { 0, "Language", "Interface language", Kind::Pills, "Every text of the interface is shown in the chosen language.", "" },
         { 0, "On start", "Reopen last project", Kind::Switch, "On start, reopen the last project (stems, loop, or Loopcloud session)", "" },
         { 0, "Shortcuts", "Keyboard", Kind::TextOnly, "Space plays and stops. F steps to the next finding. + and \u2212 zoom", "" },
         { 1, "Output", "Output device", Kind::Dropdown, "Used for previewing stems and arrangements.", "" },
@@ -75,7 +75,7 @@ TEST (KesSettingsPages, EveryRowOfEveryPage)
         { 2, "Getting in touch", "Contact", Kind::Link, "Write to me directly. The button copies the address.", "Copy" },
         { 2, "Getting in touch", "Report a problem", Kind::Button, "Opens an email with version and system filled in.", "Write email" },
         { 2, "Getting in touch", "About Kestrova", Kind::Button, "Version, build, and what this is built with.", "Open" },
-        { 2, "Getting in touch", "Show tour again", Kind::Button, "The seven-step introduction from the first start", "Restart" },
+        { 2, "Getting in touch", "Show tour again", Kind::Button, "The eight-step introduction from the first start", "Restart" },
     };
     std::size_t seen = 0;
     for (const auto& page : pages)

@@ -1,13 +1,13 @@
 // The version shelf of a real window on short synthetic stem songs, driven through the arrange
 // view's callbacks: the cards and their texts, rebuilding after an option change, Similar and Wild
 // rolls with their seeds, limits and notices, deleting, and the undo history.
-#include "tests/window/LoadedWindow.h"
+#include "tests/window/LoopSongWindow.h"
 
 #include "core/Templates.h"
 #include "pipeline/KesProposal.h"
-#include "ui/foundation/KesCoreBridge.h"
 #include "tests/support/AudioFiles.h"
 #include "tests/support/SongFixtures.h"
+#include "ui/foundation/KesCoreBridge.h"
 
 #include <functional>
 #include <set>
@@ -15,6 +15,7 @@
 namespace
 {
 using kestro::test::LoadedWindow;
+using kestro::test::LoopWindow;
 
 // A song with enough material that rolls find new versions: 120 bars of eight stems.
 class RichWindow : public LoadedWindow
@@ -58,37 +59,6 @@ protected:
         for (int guard = 0; guard < 3 * count && static_cast<int> (window->shelf().size()) < count; ++guard)
             arrange().onWild();
         return static_cast<int> (window->shelf().size()) == count;
-    }
-};
-
-// An eight-bar loop: kick, hats and bass repeating one bar, two vocal tones throughout and a shaker
-// in every other bar. The shelf adds its loop-development card.
-class LoopWindow : public LoadedWindow
-{
-protected:
-    [[nodiscard]] bool writeSong (const juce::File& songFolder) const override
-    {
-        constexpr int kLoopBars = 8;
-        constexpr double kBarSeconds = 240.0 / 126.0;
-        const auto tiled = [] (kestro::test::Signal bar, int times)
-        {
-            kestro::test::Signal out;
-            for (int i = 0; i < times; ++i)
-                out.insert (out.end(), bar.begin(), bar.end());
-            return out;
-        };
-        auto stems = kestro::test::steadyLoop (kLoopBars).stems;
-        auto shaker = kestro::test::hatNoise (126.0, 0.0, kBarSeconds, 4, true, 0.4f, 3);
-        shaker.resize (shaker.size() * 2, 0.0f);
-        stems.push_back ({ "Vocal A", tiled (kestro::test::tone (440.0, kBarSeconds, 0.3f), kLoopBars) });
-        stems.push_back ({ "Vocal B", tiled (kestro::test::tone (660.0, kBarSeconds, 0.3f), kLoopBars) });
-        stems.push_back ({ "Shaker", tiled (shaker, kLoopBars / 2) });
-        if (! songFolder.createDirectory())
-            return false;
-        for (const auto& stem : stems)
-            if (! kestro::test::writeMonoFile (songFolder.getChildFile (juce::String (stem.name) + ".wav"), stem.samples))
-                return false;
-        return true;
     }
 };
 

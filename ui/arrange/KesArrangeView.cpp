@@ -19,6 +19,9 @@ juce::String KesArrangeView::Finding::barsText (int total) const
 {
     if (endBar - firstBar >= total)
         return {};
+    // A finding of one bar names that bar, not a range from it to itself.
+    if (endBar - firstBar <= 1)
+        return juce::translate ("bar NUM").replace ("NUM", juce::String (firstBar));
     return juce::translate ("bars FROM-TO").replace ("FROM", juce::String (firstBar)).replace ("TO", juce::String (endBar - 1));
 }
 

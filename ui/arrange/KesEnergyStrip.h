@@ -54,6 +54,8 @@ public:
     void setCollapsed (bool collapsed);
 
     [[nodiscard]] bool isCollapsed() const { return collapsed; }
+    /** Whether the legend names the changed bars (energy mode). */
+    [[nodiscard]] bool showsChangedBars() const { return hasChangedBars; }
     [[nodiscard]] Mode getMode() const { return mode; }
     [[nodiscard]] const std::vector<float>& getTemplateCurve() const { return templateCurve; }
     [[nodiscard]] int maskAt (int bar) const { return maskIn (roleBars, bar); }

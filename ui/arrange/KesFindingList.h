@@ -33,6 +33,8 @@ public:
         [[nodiscard]] bool isDone() const { return done; }
         [[nodiscard]] bool isSelected() const { return selected; }
         [[nodiscard]] juce::Rectangle<int> titleBounds() const { return titleArea; }
+        /** The bar range as shown ("bars FROM-TO", "bar NUM" or "whole piece"). */
+        [[nodiscard]] const juce::String& getBars() const { return bars; }
 
         KesButton playButton{ juce::String::fromUTF8 ("\xe2\x96\xb6"), KesButton::Tier::Secondary };
         KesButton doneButton{ "Hide", KesButton::Tier::Secondary };

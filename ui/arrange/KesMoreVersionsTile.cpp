@@ -3,6 +3,8 @@
 #include "ui/foundation/KesFont.h"
 #include "ui/foundation/KesTextFit.h"
 
+#include <utility>
+
 namespace
 {
 const juce::Colour kField{ 0xff121417 };
@@ -72,6 +74,8 @@ void KesMoreVersionsTile::setShelfFull (int maximum)
 
 void KesMoreVersionsTile::showNotice (const juce::String& text)
 {
+    // A notice that answers no click on a half (a deleted card, say) belongs to neither half.
+    noticePart = std::exchange (clickAwaitsAnswer, false) ? lastClickedPart : menuPart;
     notice = text;
     startTimer (kNoticeMs);
     repaint();
@@ -137,6 +141,8 @@ void KesMoreVersionsTile::mouseDown (const juce::MouseEvent& e)
     if (part == wild)
     {
         lastClickedPart = wild;
+        // The window answers a click at once; a notice after that answers no click.
+        const juce::ScopedValueSetter<bool> answering (clickAwaitsAnswer, true, false);
         if (onWild)
             onWild();
         return;
@@ -144,6 +150,7 @@ void KesMoreVersionsTile::mouseDown (const juce::MouseEvent& e)
     if (similarSpent)
         return;
     lastClickedPart = similar;
+    const juce::ScopedValueSetter<bool> answering (clickAwaitsAnswer, true, false);
     if (onSimilar)
         onSimilar();
 }
@@ -216,10 +223,23 @@ void KesMoreVersionsTile::paint (juce::Graphics& g)
     g.setColour (kAccent.withAlpha (a));
     g.fillPath (caret);
 
-    const bool similarNotice = notice.isNotEmpty() && lastClickedPart == similar;
-    const bool wildNotice = notice.isNotEmpty() && lastClickedPart == wild;
+    const bool similarNotice = notice.isNotEmpty() && noticePart == similar;
+    const bool wildNotice = notice.isNotEmpty() && noticePart == wild;
+    const bool tileNotice = notice.isNotEmpty() && noticePart == menuPart;
+    const auto ownLine = [tileNotice] (const juce::String& text)
+    { return tileNotice ? juce::String() : text; };
     paintHalf (g, 0, kSimilarWidth, similarSpent ? kUnavailableAlpha * a : a, juce::translate ("Similar"),
-               similarNotice ? notice : (similarSpent ? juce::translate ("no more similar ones") : juce::translate ("same settings, new mix")), similarNotice, false);
-    paintHalf (g, kSimilarWidth, w - kSimilarWidth - kCaretWidth, a, juce::translate ("Wild"), wildNotice ? notice : juce::translate ("template, length, depth"),
-               wildNotice, true);
+               similarNotice ? notice : ownLine (similarSpent ? juce::translate ("no more similar ones") : juce::translate ("same settings, new mix")),
+               similarNotice, false);
+    paintHalf (g, kSimilarWidth, w - kSimilarWidth - kCaretWidth, a, juce::translate ("Wild"),
+               wildNotice ? notice : ownLine (juce::translate ("template, length, depth")), wildNotice, true);
+    if (tileNotice)
+    {
+        // Across both halves' second line, over the divider.
+        g.setColour (kField.withAlpha (a));
+        g.fillRect (kSimilarWidth, h / 2 + 1, 1, h / 2 - 2);
+        g.setFont (kesFont (10.0f, 0));
+        g.setColour (kAccent.withAlpha (a));
+        kesDrawText (g, notice, 32, h / 2 + 1, std::max (0, caretX - 35), 14, juce::Justification::topLeft, true);
+    }
 }

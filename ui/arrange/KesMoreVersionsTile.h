@@ -59,6 +59,8 @@ public:
     [[nodiscard]] bool isSimilarSpent() const { return similarSpent; }
     [[nodiscard]] const juce::String& getNotice() const { return notice; }
     [[nodiscard]] Part getLastClickedPart() const { return lastClickedPart; }
+    /** Where the notice shows: under the half whose click it answers, else (menuPart) across the tile. */
+    [[nodiscard]] Part getNoticePart() const { return noticePart; }
     [[nodiscard]] Part partAt (juce::Point<int> p) const { return partIn (p, getWidth(), getHeight()); }
 
     /** The part of a w x h tile under a point. */
@@ -80,6 +82,8 @@ private:
     bool similarSpent = false;
     int shelfFullMaximum = 0;
     Part lastClickedPart = similar;
+    bool clickAwaitsAnswer = false; // a half was clicked and its notice has not come yet
+    Part noticePart = similar; // the half a notice answers; menuPart: no half, the whole tile
     juce::String notice;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KesMoreVersionsTile)

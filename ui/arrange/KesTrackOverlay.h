@@ -21,6 +21,8 @@ public:
     void setSectionStarts (std::vector<int> starts);
 
     [[nodiscard]] const KesTimeAxis& getAxis() const { return axis; }
+    /** The bar ranges hatched as changed (start, end exclusive). */
+    [[nodiscard]] const std::vector<juce::Range<int>>& getChangedBars() const { return changed; }
     /** The marked band in local pixels, empty when nothing is marked or it is out of view. */
     [[nodiscard]] juce::Rectangle<int> markArea() const;
 

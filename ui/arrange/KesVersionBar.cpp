@@ -4,6 +4,7 @@
 #include "ui/foundation/KesTextFit.h"
 
 #include <cmath>
+#include <vector>
 
 namespace
 {
@@ -12,6 +13,7 @@ constexpr int kCardGap = 8;
 constexpr int kTileWidth = 336;
 constexpr int kMargin = 14;
 constexpr int kArrowWidth = 34;
+constexpr int kLeastCardWidth = 104; // a card's preferred width with the shortest texts
 const juce::Colour kFill{ 0xff1a1d21 };
 const juce::Colour kLine{ 0xff333840 };
 const juce::Colour kText{ 0xffe6e8ea };
@@ -130,6 +132,7 @@ void KesVersionBar::requestDelete (int index)
                 return;
             if (bar->onDeleteVersion)
                 bar->onDeleteVersion (index);
+            bar->disarmCardUnderPointer();
             if (auto* c = safeCard.getComponent())
             {
                 juce::Desktop::getInstance().getAnimator().cancelAnimation (c, false);
@@ -140,6 +143,15 @@ void KesVersionBar::requestDelete (int index)
     }
     if (onDeleteVersion)
         onDeleteVersion (index);
+}
+
+void KesVersionBar::disarmCardUnderPointer()
+{
+    // The next card slides into the gap: its cross must not wait under the pointer for the next click.
+    const auto pointer = juce::Desktop::getInstance().getMainMouseSource().getScreenPosition().roundToInt();
+    for (auto* card : cards)
+        if (card->isShowing() && card->getScreenBounds().contains (pointer))
+            card->disarmCrossUntilExit();
 }
 
 void KesVersionBar::setSelectedIndex (int index, juce::NotificationType notification)
@@ -286,17 +298,38 @@ void KesVersionBar::resized()
     rightArrow.setBounds (x + kMargin + inner - kArrowWidth, y, kArrowWidth, kCardHeight);
 
     int total = kTileWidth;
+    int give = 0; // how much the cards can narrow together, down to their least width
+    std::vector<int> widths;
     for (auto* card : cards)
-        total += card->preferredWidth() + kCardGap;
+    {
+        widths.push_back (card->preferredWidth());
+        total += widths.back() + kCardGap;
+        give += std::max (0, widths.back() - kLeastCardWidth);
+    }
+    // A shelf that is only a little too wide narrows its cards (their texts end in an ellipsis) rather
+    // than scroll: scrolled, the edge arrow would lie over the Wild half of the tile.
+    if (const int over = total - inner; over > 0 && over <= give)
+    {
+        int left = over;
+        for (std::size_t i = 0; i < widths.size(); ++i)
+        {
+            const int spare = std::max (0, widths[i] - kLeastCardWidth);
+            const int cut = i + 1 == widths.size() ? std::min (spare, left) : std::min (spare, (over * spare + give - 1) / give);
+            widths[i] -= std::min (cut, left);
+            left -= std::min (cut, left);
+        }
+        total = inner + left;
+    }
     const int contentWidth = std::max (inner, total);
     const int contentHeight = contentWidth > inner ? std::max (kCardHeight, usable - scroller.getScrollBarThickness()) : std::max (kCardHeight, usable);
     content.setSize (contentWidth, contentHeight);
 
     const int top = (contentHeight - kCardHeight) / 2;
     int at = 0;
-    for (auto* card : cards)
+    for (int i = 0; i < cards.size(); ++i)
     {
-        const int cw = std::min (contentWidth - at, card->preferredWidth());
+        auto* card = cards[i];
+        const int cw = std::min (contentWidth - at, widths[static_cast<std::size_t> (i)]);
         card->setBounds (at, top, std::max (cw, 0), kCardHeight);
         at += std::max (cw, 0);
         at += std::min (contentWidth - at, kCardGap);

@@ -89,6 +89,7 @@ private:
     void updateEdgeArrows();
     void toggleDifference();
     void requestDelete (int index);
+    void disarmCardUnderPointer();
     [[nodiscard]] int legendWidth() const;
     [[nodiscard]] juce::String legendFor (const juce::String& title) const;
 

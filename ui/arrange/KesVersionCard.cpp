@@ -79,7 +79,7 @@ int KesVersionCard::preferredWidth() const
 
 void KesVersionCard::updateTooltip()
 {
-    if (deletable && hover && overCross)
+    if (isCrossShown() && overCross)
     {
 #if JUCE_MAC
         setTooltip (juce::translate ("Delete this version. Cmd+Z brings it back"));
@@ -96,14 +96,14 @@ void KesVersionCard::updateTooltip()
 void KesVersionCard::mouseEnter (const juce::MouseEvent& e)
 {
     hover = true;
-    overCross = crossArea().contains (e.getPosition());
+    overCross = crossArmed && crossArea().contains (e.getPosition());
     updateTooltip();
     repaint();
 }
 
 void KesVersionCard::mouseMove (const juce::MouseEvent& e)
 {
-    const bool now = crossArea().contains (e.getPosition());
+    const bool now = crossArmed && crossArea().contains (e.getPosition());
     if (now == overCross)
         return;
     overCross = now;
@@ -111,9 +111,18 @@ void KesVersionCard::mouseMove (const juce::MouseEvent& e)
     repaint();
 }
 
+void KesVersionCard::disarmCrossUntilExit()
+{
+    crossArmed = false;
+    overCross = false;
+    updateTooltip();
+    repaint();
+}
+
 void KesVersionCard::mouseExit (const juce::MouseEvent&)
 {
     hover = false;
+    crossArmed = true;
     overCross = false;
     updateTooltip();
     repaint();
@@ -129,7 +138,7 @@ void KesVersionCard::mouseUp (const juce::MouseEvent& e)
 {
     if (! getLocalBounds().contains (e.getPosition()) || e.mods.isPopupMenu())
         return;
-    if (crossArea().contains (e.getPosition()) && deletable && hover)
+    if (crossArea().contains (e.getPosition()) && isCrossShown())
     {
         if (! e.mouseWasDraggedSinceMouseDown())
             requestDelete();
@@ -318,7 +327,7 @@ void KesVersionCard::paint (juce::Graphics& g)
     g.setColour (kText.interpolatedWith (kSubtitle, 0.5f));
     KesNumber::draw (g, kesFont (10.0f, 0), data.resultLine, result, juce::Justification::centredLeft);
 
-    if (deletable && hover)
+    if (isCrossShown())
     {
         g.setColour (overCross ? juce::Colour (0xffa83a3a).darker (0.5f) : kVersionShade.brighter (0.15f));
         g.fillRoundedRectangle (w - 20.0f, 3.0f, 17.0f, 17.0f, 4.0f);

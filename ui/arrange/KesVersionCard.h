@@ -70,6 +70,11 @@ public:
     void focusLost (FocusChangeType cause) override;
     std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
 
+    /** Keeps the delete cross hidden and inert until the pointer leaves the card: a card that slid under
+        the pointer (after the card before it was deleted) is not deleted by the next click there. */
+    void disarmCrossUntilExit();
+    [[nodiscard]] bool isCrossShown() const { return deletable && hover && crossArmed; }
+
 private:
     void updateTooltip();
     void requestDelete();
@@ -83,6 +88,7 @@ private:
     bool hover = false;
     bool deletable = false;
     bool overCross = false;
+    bool crossArmed = true; // false while the card came to lie under a pointer that has not left it since
     bool focused = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KesVersionCard)

@@ -173,6 +173,8 @@ LoadDots loadDotsFor (LoadStage stage)
         return { 2, 0, false };
     if (stage == LoadStage::finished)
         return { 1, 1, true };
+    if (stage == LoadStage::idle)
+        return { 0, 0, false };
     return { 1, 2, true };
 }
 } // namespace KesAssistant

@@ -22,6 +22,7 @@ enum class LoadStage
     reading = 0,
     analysing = 1,
     started = 2,
+    idle = 3, // nothing read and nothing analysed yet (a first start)
     finished = 4
 };
 

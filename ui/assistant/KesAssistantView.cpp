@@ -28,32 +28,24 @@ KesAssistantView::KesAssistantView()
     steps.setHoverTiles (true);
     loadProgress.setSearchlightEnabled (true);
     notStems.setCompact (true);
-    notStems.setTooltip (TRANS ("Say that this folder holds one finished mix, not stems"));
-    back.setTooltip (TRANS ("Go back to the step before this one"));
     back.setWantsKeyboardFocus (false);
-    next.setTooltip (TRANS ("Accept this step and go on to the next"));
     next.setWantsKeyboardFocus (false);
     playAll.setCompact (true);
     playAll.setLeading (KesButton::Leading::Play);
-    playAll.setTooltip (TRANS ("Play every track together, as they were loaded"));
-    metronome.setTooltip (TRANS ("A click on the detected grid while playing"));
-    help.setTooltip (TRANS ("What this step does, and how to name your stems"));
     cancelImport.setCompact (true);
-    cancelImport.setTooltip (TRANS ("Stop reading files and keep the song that is loaded"));
     cancelImport.setWantsKeyboardFocus (false);
-    dropZone.setWays (importWays(), importWaysHint());
 
     tempoField.setDecimals (2);
     tempoField.setRange (kTempoMin, kTempoMax, 1);
     tempoField.setDragSteps (kTempoDragPlain, kTempoDragShift);
     tempoField.setValue (kTempoDefault, juce::dontSendNotification);
-    tempoField.setTooltip (TRANS ("Drag to correct the tempo in whole BPM, with Shift in steps of 0.1. Double-click to type it, Alt-click to go back to the measured tempo"));
 
     roleViewport.setViewedComponent (&roleList, false);
     roleViewport.setScrollBarsShown (true, false);
     planViewport.setViewedComponent (&planList, false);
     planViewport.setScrollBarsShown (true, false);
     targetStepper.setValueText (KesAssistant::barsText (targetBars));
+    applyTexts();
 
     addAndMakeVisible (steps);
     addAndMakeVisible (loadProgress);
@@ -263,6 +255,27 @@ juce::String KesAssistantView::roleCheckNote() const
 void KesAssistantView::relabel()
 {
     gridCheck.relabel();
+    applyTexts();
+    back.setButtonText (TRANS ("Back"));
+    playAll.setButtonText (playAllPlaying ? TRANS ("Stop") : TRANS ("Play all"));
+    // The step bar, the step's own button and the import's state texts, in the language now in force.
+    rebuildStepBar();
+    next.setButtonText (KesAssistant::nextText (path, step));
+    showOnly (step);
+    refreshVerdict();
+}
+
+void KesAssistantView::applyTexts()
+{
+    notStems.setTooltip (TRANS ("Say that this folder holds one finished mix, not stems"));
+    back.setTooltip (TRANS ("Go back to the step before this one"));
+    next.setTooltip (TRANS ("Accept this step and go on to the next"));
+    playAll.setTooltip (TRANS ("Play every track together, as they were loaded"));
+    metronome.setTooltip (TRANS ("A click on the detected grid while playing"));
+    help.setTooltip (TRANS ("What this step does, and how to name your stems"));
+    cancelImport.setTooltip (TRANS ("Stop reading files and keep the song that is loaded"));
+    dropZone.setWays (importWays(), importWaysHint());
+    tempoField.setTooltip (TRANS ("Drag to correct the tempo in whole BPM, with Shift in steps of 0.1. Double-click to type it, Alt-click to go back to the measured tempo"));
 }
 
 void KesAssistantView::setPath (Path newPath)
@@ -320,7 +333,7 @@ void KesAssistantView::showOnly (int s)
     notStems.setVisible (s == 0 && canCorrectPath());
     cancelImport.setVisible (s == 0 && loadCancellable);
     gridCheck.setVisible (s == 1);
-    tempoField.setVisible (s == 1);
+    tempoField.setVisible (s == 1 && tempoMeasured);
     roleViewport.setVisible (s == 2);
     playAll.setVisible (s == 2);
     metronome.setVisible (s == 2);
@@ -379,6 +392,9 @@ void KesAssistantView::goNext()
     }
     if (path == Path::stems && onBuild)
         onBuild();
+    // Nothing dropped yet: there is nothing to build, so the press leads back to where files go in.
+    else if (path == Path::undecided)
+        setStep (list.front());
 }
 
 void KesAssistantView::setDroppedCount (int n)
@@ -430,6 +446,8 @@ void KesAssistantView::setLoadProgress (juce::String left, juce::String right, d
 void KesAssistantView::setTempo (double bpm, double sureWithin, int bars, bool downbeatGuessed, bool asDefault)
 {
     const int hundredths = static_cast<int> (std::lround (bpm * 100.0));
+    tempoMeasured = bpm > 0.0;
+    tempoField.setVisible (step == 1 && tempoMeasured);
     tempoField.setValue (hundredths, juce::dontSendNotification);
     if (asDefault)
         tempoField.setDefaultValue (hundredths);

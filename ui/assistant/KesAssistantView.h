@@ -177,6 +177,8 @@ private:
     void wireChildren();
     void rebuildStepBar();
     void applyStep();
+    /** The tooltips and the drop zone's texts, translated now. */
+    void applyTexts();
     void showOnly (int s);
     void refreshVerdict();
     void goBack();
@@ -206,6 +208,7 @@ private:
     bool playAllPlaying = false;
     bool clickOn = false;
     bool planShown = false;
+    bool tempoMeasured = false; // a song's tempo is known; until then the grid step shows no numbers
     juce::String progressLeft, progressRight;
     juce::String tempoSummary, templateNote, workOrder, targetNote;
     int targetBars = 128;

@@ -341,6 +341,8 @@ void KesAssistantView::paintStepDrop (juce::Graphics& g)
 
 void KesAssistantView::paintStepGrid (juce::Graphics& g)
 {
+    if (! tempoMeasured)
+        return;
     paintRubric (g, TRANS ("Tempo, measured"), gridCaption);
     g.setColour (juce::Colour (kesPalette::muted));
     g.setFont (kesFont (11.0f, juce::Font::plain));

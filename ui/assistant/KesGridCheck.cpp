@@ -97,6 +97,13 @@ void KesGridCheck::relabel()
     repaint();
 }
 
+juce::String KesGridCheck::tempoLine() const
+{
+    if (! (tempo > 0.0))
+        return {};
+    return juce::String (kestro::fixedDecimals (tempo, 2)) + " " + TRANS ("BPM") + ", " + TRANS ("sure within") + " " + juce::String (kestro::fixedDecimals (sureWithin, 2));
+}
+
 void KesGridCheck::setTempo (double bpm, double sure)
 {
     tempo = bpm;
@@ -373,7 +380,7 @@ void KesGridCheck::paint (juce::Graphics& g)
     // Tempo line, the guess warning and the foot label.
     const int box = std::min (W, kTempoBoxWidth);
     g.setColour (juce::Colour (kesPalette::muted));
-    kesDrawText (g, juce::String (kestro::fixedDecimals (tempo, 2)) + " " + TRANS ("BPM") + ", " + TRANS ("sure within") + " " + juce::String (kestro::fixedDecimals (sureWithin, 2)),
+    kesDrawText (g, tempoLine(),
                  W - box + kInset, H - 43, box - 2 * kInset, 14, juce::Justification::centredRight, false);
     if (guessed)
     {

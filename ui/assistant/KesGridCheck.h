@@ -34,6 +34,8 @@ public:
     std::function<void()> onGridAccepted;
 
     void setTempo (double bpm, double sureWithin);
+    /** The measured tempo as shown under the picture; empty while no tempo is measured. */
+    [[nodiscard]] juce::String tempoLine() const;
     void setDownbeatIsGuessed (bool guessed);
     void setDownbeatOffset (int offset);
     void setMaxDownbeatOffset (int maxOffset);

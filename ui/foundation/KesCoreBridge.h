@@ -46,6 +46,10 @@ struct KesCoreBridge
     [[nodiscard]] static std::vector<float> energyCurve (const std::vector<kestro::sections::Feature>& features);
     /** One byte per bar, bit r set when display role r's level is above the threshold. */
     [[nodiscard]] static std::vector<std::uint8_t> roleBars (const std::vector<kestro::sections::Feature>& features, double threshold);
+    /** The role bars of a proposal as it plays, one byte per proposal bar: lane i plays used track i from its
+        source bars at its gains; empty for a proposal that is not built or has no bars. */
+    [[nodiscard]] static std::vector<std::uint8_t> proposalRoleBars (const std::vector<kestro::Track>& tracks, const kestro::measure::Result& measurement,
+                                                                     const kestro::proposal::Result& proposal, double threshold);
 
     [[nodiscard]] static KestrovaLookAndFeel::Role toRole (const std::string& roleWord);
     [[nodiscard]] static std::string fromRole (KestrovaLookAndFeel::Role role);

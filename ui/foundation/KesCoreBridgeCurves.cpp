@@ -1,5 +1,7 @@
 #include "ui/foundation/KesCoreBridge.h"
 
+#include "core/SectionFeatures.h"
+
 #include <algorithm>
 
 namespace
@@ -133,4 +135,32 @@ std::vector<float> KesCoreBridge::cardReference (bool loop, const std::vector<ke
         reference.push_back (static_cast<float> (sounding) / lanes);
     }
     return reference;
+}
+
+std::vector<std::uint8_t> KesCoreBridge::proposalRoleBars (const std::vector<kestro::Track>& tracks, const kestro::measure::Result& measurement,
+                                                           const kestro::proposal::Result& proposal, double threshold)
+{
+    if (! hasBars (proposal))
+        return {};
+    // The version's own bar features, read through its lanes the way the song's are read from the stems.
+    static const kestro::measure::TrackMeasurement kUnmeasured;
+    const auto used = kestro::usedTrackIndices (tracks);
+    const auto count = std::min (proposal.lanes.size(), used.size());
+    std::vector<kestro::sections::FeatureSource> sources;
+    sources.reserve (count);
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        const auto index = used[i];
+        sources.push_back ({ &tracks[index], index < measurement.measurements.size() ? &measurement.measurements[index] : &kUnmeasured });
+    }
+    const kestro::sections::Access access = [&sources, &proposal] (const kestro::sections::FeatureSource& source, int bar)
+    {
+        // Lane i belongs to used track i.
+        std::size_t lane = 0;
+        while (lane + 1 < sources.size() && sources[lane].track != source.track)
+            ++lane;
+        const auto& gains = proposal.lanes[lane].gains;
+        return kestro::sections::proposalAccess (*source.measurement, gains, proposal.lanes[lane].sourceBars, bar);
+    };
+    return roleBars (kestro::sections::buildFeatures (proposal.endBar, sources, access), threshold);
 }

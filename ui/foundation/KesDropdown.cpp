@@ -126,7 +126,30 @@ void KesDropdown::mouseExit (const juce::MouseEvent&)
 
 void KesDropdown::mouseDown (const juce::MouseEvent&)
 {
-    openMenu();
+    if (juce::Process::isForegroundProcess())
+    {
+        openMenu();
+        return;
+    }
+    // The click that activates the window arrives before the window has the focus, and a menu shown
+    // by an application without the focus closes itself at once: the menu waits for the focus.
+    if (auto* top = getTopLevelComponent())
+        top->toFront (true);
+    openMenuOnceActive (kActivationTries);
+}
+
+void KesDropdown::openMenuOnceActive (int triesLeft)
+{
+    if (juce::Process::isForegroundProcess() || triesLeft <= 0)
+    {
+        openMenu();
+        return;
+    }
+    juce::WeakReference<KesDropdown> self (this);
+    juce::Timer::callAfterDelay (kActivationPollMs, [self, triesLeft]
+                                 {
+                                     if (auto* dropdown = self.get())
+                                         dropdown->openMenuOnceActive (triesLeft - 1); });
 }
 
 void KesDropdown::enablementChanged()

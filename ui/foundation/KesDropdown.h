@@ -46,6 +46,9 @@ public:
     juce::String getTooltip() override;
 
 private:
+    static constexpr int kActivationPollMs = 20; // how often a click into an inactive window looks for the focus
+    static constexpr int kActivationTries = 25; // after half a second the menu opens anyway
+    void openMenuOnceActive (int triesLeft);
     /** Where the glyph and the text go: the box less its left inset and its right spare room. */
     [[nodiscard]] juce::Rectangle<int> contentArea() const;
     [[nodiscard]] juce::Rectangle<int> textArea() const;

@@ -71,7 +71,7 @@ std::vector<KesSettingsWindow::Page> KesSettingsPages::build (const State& s)
                                                s.tooltipsOn) } });
         page.groups.push_back ({ TRANS ("Language"),
                                  { withChoices (makeRow ("Interface language", TRANS ("Interface language"), Kind::Pills,
-                                                         TRANS ("This window is translated. The rest of the interface follows one screen at a time, so most of it stays English for now.")),
+                                                         TRANS ("Every text of the interface is shown in the chosen language.")),
                                                 KesLocalisation::labels(), s.languageIndex) } });
         page.groups.push_back ({ TRANS ("On start"),
                                  { withSwitch (makeRow ("Reopen last project", TRANS ("Reopen last project"), Kind::Switch,
@@ -140,7 +140,7 @@ std::vector<KesSettingsWindow::Page> KesSettingsPages::build (const State& s)
                                                         TRANS ("Version, build, and what this is built with. Worth a look before writing a bug report.")),
                                                TRANS ("Open")),
                                    withButton (makeRow ("Show tour again", TRANS ("Show tour again"), Kind::Button,
-                                                        TRANS ("The seven-step introduction from the first start: the assistant, the arrangement view, and export.")),
+                                                        TRANS ("The eight-step introduction from the first start: the assistant, the arrangement view, and export.")),
                                                TRANS ("Restart")) } });
         pages.push_back (std::move (page));
     }

@@ -1,6 +1,7 @@
 #include "ui/overlays/KesSettingsWindow.h"
 
 #include "ui/foundation/KesFont.h"
+#include "ui/foundation/KesTextDetail.h"
 #include "ui/foundation/KesTextFit.h"
 #include "ui/foundation/KestrovaLookAndFeel.h"
 
@@ -164,6 +165,14 @@ void KesSettingsWindow::PageBody::resized()
     layoutFor (getWidth());
 }
 
+juce::StringArray KesSettingsWindow::PageBody::shownHeadings() const
+{
+    juce::StringArray shown;
+    for (const auto& heading : headings)
+        shown.add (kesUpper (heading.first));
+    return shown;
+}
+
 void KesSettingsWindow::PageBody::paint (juce::Graphics& g)
 {
     g.setColour (juce::Colour (kesPalette::text));
@@ -177,7 +186,7 @@ void KesSettingsWindow::PageBody::paint (juce::Graphics& g)
     for (const auto& [text, y] : headings)
     {
         g.setColour (juce::Colour (kHeading));
-        kesDrawText (g, text.toUpperCase(), 0, y, getWidth(), kGroupHeadingHeight - 6, juce::Justification::bottomLeft, true);
+        kesDrawText (g, kesUpper (text), 0, y, getWidth(), kGroupHeadingHeight - 6, juce::Justification::bottomLeft, true);
         g.setColour (juce::Colour (kDivider));
         g.fillRect (0, y + kGroupHeadingHeight - 2, getWidth(), 1);
     }

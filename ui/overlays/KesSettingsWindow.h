@@ -86,6 +86,8 @@ public:
         [[nodiscard]] KesSettingsRow* rowComponent (int i) const { return rows[static_cast<std::size_t> (i)].component.get(); }
         [[nodiscard]] juce::Point<int> rowIndices (int i) const { return { rows[static_cast<std::size_t> (i)].group, rows[static_cast<std::size_t> (i)].row }; }
         [[nodiscard]] const juce::StringArray& getGroupTitles() const noexcept { return groupTitles; }
+        /** The group headings as drawn: upper case in the language's own letters. */
+        [[nodiscard]] juce::StringArray shownHeadings() const;
 
         void paint (juce::Graphics&) override;
         void resized() override;

@@ -130,6 +130,7 @@ TEST (KesAssistantSteps, LoadStageDots)
         { KesAssistant::LoadStage::analysing, 1, 2, true },
         { KesAssistant::LoadStage::started, 1, 2, true },
         { KesAssistant::LoadStage::finished, 1, 1, true },
+        { KesAssistant::LoadStage::idle, 0, 0, false },
     };
     for (const auto& c : cases)
     {

@@ -101,8 +101,9 @@ TEST (KesAssistantView, NextAndBackWalkThePathAndBuildOnlyAtTheEndOfTheStemsPath
     v.view.setPath (Path::undecided);
     v.view.setStep (1);
     EXPECT_EQ (v.view.nextButton().getButtonText(), "Build arrangement");
-    click (v.view.nextButton()); // nothing to build yet
+    click (v.view.nextButton()); // nothing to build yet: back to where files go in
     EXPECT_EQ (v.builds, 1);
+    EXPECT_EQ (v.view.getStep(), 0);
 
     v.view.setPath (Path::oneMix);
     v.view.setStep (3);
