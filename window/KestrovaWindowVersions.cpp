@@ -206,7 +206,15 @@ std::optional<KestrovaWindow::ShelfBuild> KestrovaWindow::prepareShelfBuild()
     // their own lengths, so the last length asked for does not stop them.
     const auto currentTemplate = resolveTemplate (templateIdForMenu (templateIndex));
     if (! variableLengths && KesCoreBridge::templatePlan (currentTemplate, targetBars).sections.empty())
+    {
+        sayNoVersionBuilt (TRANS ("TEMPLATE cannot fill NUM bars. Choose another template or switch on variable lengths.")
+                               .replace ("TEMPLATE", templateNameForMenu (templateIndex))
+                               .replace ("NUM", juce::String (targetBars)));
+        // A song with no card yet shows its Original alone, never the cards of the song before.
+        if (shelfState.versions.empty())
+            updateVersions();
         return std::nullopt;
+    }
     restart();
 
     shelfState.buildingShelf = true;
@@ -222,6 +230,25 @@ std::optional<KestrovaWindow::ShelfBuild> KestrovaWindow::prepareShelfBuild()
     build.vocabulary = vocabulary;
     build.started = juce::Time::getMillisecondCounterHiRes();
     return build;
+}
+
+void KestrovaWindow::sayNoVersionBuilt (const juce::String& reason)
+{
+    // The ruler's notice says why the shelf holds no version; a shelf that holds some takes it away.
+    const auto title = TRANS ("No version built");
+    if (reason.isNotEmpty())
+    {
+        const auto tooltip = shelfState.versions.empty() ? reason : reason + " " + TRANS ("The versions shown were built before.");
+        song.noVersionsReason = reason;
+        sectionNotice = { title, tooltip };
+        juce::Logger::writeToLog ("Proposal | no version built | " + reason);
+    }
+    else if (std::exchange (song.noVersionsReason, {}).isNotEmpty() && sectionNotice.title == title)
+    {
+        sectionNotice = {};
+    }
+    if (mainView != nullptr && reason.isNotEmpty())
+        mainView->arrangeView().setSectionNotice (sectionNotice.title, sectionNotice.tooltip);
 }
 
 void KestrovaWindow::runShelfBuild (ShelfBuild& build, const std::vector<kestro::Track>& tracks, const KesAnalysis::Result& song)
@@ -248,9 +275,12 @@ void KestrovaWindow::finishShelfBuild (ShelfBuild& build)
     if (shelfState.versions.empty())
     {
         templateIndex = build.indexBefore;
+        sayNoVersionBuilt (TRANS ("No version could be built from this material with TEMPLATE. Choose another template.")
+                               .replace ("TEMPLATE", templateNameForMenu (templateIndex)));
     }
     else
     {
+        sayNoVersionBuilt ({});
         shelfState.shownOnce = true;
         const auto& first = shelfState.versions.front();
         shelfState.shownResult = first.arrangement;
@@ -371,6 +401,7 @@ void KestrovaWindow::chooseTemplate (int index)
 void KestrovaWindow::chooseTarget (int bars)
 {
     targetBars = std::max (kShortestTarget, bars);
+    song.askedTarget = targetBars;
     const int longest = KesProposal::longestTarget (analysis);
     if (longest >= kShortestTarget)
         targetBars = std::min (targetBars, longest);
