@@ -633,6 +633,8 @@ private:
     void chooseTemplate (int index);
     void showTemplate (int index);
     void chooseTarget (int bars);
+    /** The side panel's note when the length asked for is longer than the versions can be. */
+    void showTargetNote();
     void chooseBreakdownDepth (int menuIndex);
     void chooseSectionThinning (int level);
     void chooseFillsBeforeDrops (bool on);

@@ -236,6 +236,7 @@ void KestrovaWindow::fillArrangeRows (bool keepTarget)
         targetMaximum = longest;
     }
     probedTarget = targetBars;
+    showTargetNote();
     if (arrange != nullptr)
     {
         arrange->setTargetMaximum (targetMaximum);

@@ -110,8 +110,21 @@ void KestrovaWindow::applySessionState (const KesSessionState& state)
     if (isReportMode())
         restoredSessionObject = state.toJson();
 
-    // The per-track effect switches belong to cards that the shelf build after this makes: they wait
-    // in the song's record until then (applyStoredOverrides).
+    if (auto* object = state.gestureOverrides.getDynamicObject())
+    {
+        const auto active = object->getProperty ("active");
+        if (active.isArray())
+            (void) KesGestureOverrides::fromJson (active, shelfState.gestureOverrides);
+        if (const auto* list = object->getProperty ("versions").getArray())
+            for (int i = 0; i < list->size() && i < static_cast<int> (shelfState.versions.size()); ++i)
+                shelfState.versions[static_cast<std::size_t> (i)].gestureOverrides = (*list)[i];
+    }
+    else if (state.gestureOverrides.isArray())
+    {
+        (void) KesGestureOverrides::fromJson (state.gestureOverrides, shelfState.gestureOverrides);
+    }
+    // Most of them belong to cards that the shelf build after this makes: they wait in the song's
+    // record until then (applyStoredOverrides).
     song.storedOverrides = state.gestureOverrides;
     // The tracks have had the stored roles since the reopen's second pass (applyStoredRoles).
     song.handRoles = state.roles;

@@ -406,6 +406,7 @@ void KestrovaWindow::chooseTarget (int bars)
     if (longest >= kShortestTarget)
         targetBars = std::min (targetBars, longest);
     variableLengths = false;
+    showTargetNote();
     if (mainView != nullptr)
     {
         mainView->arrangeView().setVariableLengths (false);
@@ -414,6 +415,21 @@ void KestrovaWindow::chooseTarget (int bars)
         mainView->assistantView().setTemplatePlan (KesCoreBridge::templatePlan (resolveTemplate (templateIdForMenu (templateIndex)), targetBars));
     }
     buildVariations();
+}
+
+void KestrovaWindow::showTargetNote()
+{
+    // A version is never longer than its song: a longer length asked for is said to be out of reach,
+    // and the panel shows the length the versions have.
+    juce::String note;
+    if (song.askedTarget > targetBars)
+        note = TRANS ("This song has NUM bars, and a version is never longer than its song: the versions are NUM bars long, not ASKED.")
+                   .replace ("NUM", juce::String (targetBars))
+                   .replace ("ASKED", juce::String (song.askedTarget));
+    if (note.isNotEmpty())
+        juce::Logger::writeToLog ("Proposal | length out of reach | asked " + juce::String (song.askedTarget) + " bars | built " + juce::String (targetBars));
+    if (mainView != nullptr)
+        mainView->arrangeView().setTargetNote (note);
 }
 
 void KestrovaWindow::chooseBreakdownDepth (int menuIndex)

@@ -289,6 +289,44 @@ TEST_F (ChoiceWindow, ATrackDraggedOutOfABuiltVersionIsTheArrangedTrackRendered)
     EXPECT_NEAR (seconds, shown->endBar * window->analysisResult().measurement.barSeconds + 0.5, 0.05);
 }
 
+// A drag render belongs to the rows it was asked from: a shelf rebuilt or another card shown while it
+// runs ends it, and it never reaches the rows shown after it.
+TEST_F (ChoiceWindow, ATrackRenderAskedBeforeARebuildOrACardSwitchNeverReachesTheRowsAfterIt)
+{
+    const auto dragCache = folder.file ("data").getChildFile ("arrangement_drag_cache");
+    const auto renderedFiles = [&dragCache]
+    { return dragCache.findChildFiles (juce::File::findFiles, true, "*.wav").size(); };
+    struct Case
+    {
+        const char* name;
+        std::function<void()> meanwhile;
+    };
+    const std::vector<Case> cases{
+        { "the shelf rebuilt", [this]
+          { arrange().onSectionThinningChanged (2); } },
+        { "another card shown", [this]
+          { arrange().onVersionChosen (2); } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        arrange().onVersionChosen (1);
+        ASSERT_NE (window->shownProposal(), nullptr);
+        const int before = renderedFiles();
+        auto* row = arrange().trackArea.getRow (0);
+        ASSERT_TRUE (row->isDragRenderRequired());
+        row->onRenderRequested();
+        c.meanwhile();
+        pumpMessages (1500);
+        for (int r = 0; r < arrange().trackArea.trackCount(); ++r)
+        {
+            EXPECT_FALSE (arrange().trackArea.getRow (r)->getDragFile().isAChildOf (dragCache)) << "row " << r;
+            EXPECT_NE (arrange().trackArea.getRow (r)->getDragStatus(), 100) << "row " << r;
+        }
+        EXPECT_EQ (renderedFiles(), before) << "the render was ended, not finished";
+    }
+}
+
 TEST_F (ChoiceWindow, TheUsersZoomIsLoggedAndStoredButTheWindowsOwnAxisIsNot)
 {
     const int before = log.lines().size();
