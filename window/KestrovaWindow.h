@@ -999,6 +999,7 @@ private:
         juce::String noVersionsReason; // why the shelf holds no version; empty while it holds some
         ShelfState shelf;
         std::uint64_t dragGeneration = 0; // a drag render of an earlier shelf, card or effect set never reaches a row
+        kestro::gestures::Gestures dragGestures; // the effects the rows' drag renders are made with
     };
     SongRecord song;
     ShelfState& shelfState = song.shelf;

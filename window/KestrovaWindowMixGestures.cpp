@@ -285,10 +285,11 @@ void KestrovaWindow::updateTouchedBars()
 {
     if (mainView == nullptr)
         return;
-    // The effects may have changed: a row dragged out renders the version as it plays now.
-    if (shownProposal() != nullptr)
+    // Changed effects: a row dragged out renders the version as it plays now.
+    if (shownProposal() != nullptr && shelfState.currentGestures != song.dragGestures)
     {
         forgetDragRenders();
+        song.dragGestures = shelfState.currentGestures;
         auto& area = mainView->arrangeView().trackArea;
         for (int row = 0; row < area.trackCount(); ++row)
             area.clearDragRenderStatus (row);

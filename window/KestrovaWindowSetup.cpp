@@ -1,7 +1,7 @@
 // Construction steps of the main window: report options, storage, the demo arrangement, the
 // desktop, the audio device and the first load.
-#include "window/KestrovaWindow.h"
 #include "window/KesUtf8Title.h"
+#include "window/KestrovaWindow.h"
 
 #include "export/KesMidiTemplateExport.h"
 #include "pipeline/KesAudioRender.h"

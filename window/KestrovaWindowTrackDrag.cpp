@@ -17,6 +17,7 @@ void KestrovaWindow::forgetDragRenders()
 void KestrovaWindow::armTrackRender (bool builtVersionShown)
 {
     forgetDragRenders();
+    song.dragGestures = shelfState.currentGestures;
     if (mainView == nullptr)
         return;
     auto& area = mainView->arrangeView().trackArea;
