@@ -32,14 +32,14 @@ int sourceBarAt (const kestro::proposal::Result& proposal, int firstBar)
 }
 } // namespace
 
-std::vector<PlanRow> planRows (const KesAnalysis::Result& analysis, const kestro::proposal::Result& proposal)
+std::vector<PlanRow> planRows (const KesAnalysis::Result& analysis, const kestro::proposal::Result& proposal, kestro::Vocabulary vocabulary)
 {
     std::vector<PlanRow> rows;
 
     if (proposal.built && ! proposal.planSections.empty())
     {
         for (const auto& section : proposal.planSections)
-            rows.push_back ({ KesSectionWords::display (section.name), section.from, section.to + 1, sourceBarAt (proposal, section.from) });
+            rows.push_back ({ KesSectionWords::displayForKey (section.name, vocabulary), section.from, section.to + 1, sourceBarAt (proposal, section.from) });
         return rows;
     }
 
@@ -59,9 +59,10 @@ juce::String asText (const juce::String& songName,
                      const juce::String& versionLabel,
                      const juce::String& versionDescription,
                      const KesAnalysis::Result& analysis,
-                     const kestro::proposal::Result& proposal)
+                     const kestro::proposal::Result& proposal,
+                     kestro::Vocabulary vocabulary)
 {
-    const auto rows = planRows (analysis, proposal);
+    const auto rows = planRows (analysis, proposal, vocabulary);
     const bool built = proposal.built;
     const auto& measurement = analysis.measurement;
 
@@ -109,12 +110,12 @@ juce::String asText (const juce::String& songName,
     return out;
 }
 
-juce::String asCsv (const KesAnalysis::Result& analysis, const kestro::proposal::Result& proposal)
+juce::String asCsv (const KesAnalysis::Result& analysis, const kestro::proposal::Result& proposal, kestro::Vocabulary vocabulary)
 {
     juce::String out;
     out << "section,start_bar,end_bar,bars,start_seconds,end_seconds,source_bar" << kLineEnd;
 
-    for (const auto& row : planRows (analysis, proposal))
+    for (const auto& row : planRows (analysis, proposal, vocabulary))
     {
         out << "\"" << row.section.replace ("\"", "\"\"") << "\",";
         out << row.from << "," << row.to << "," << (row.to - row.from) << ",";

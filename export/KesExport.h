@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/ProposalTypes.h"
+#include "core/Vocabulary.h"
 #include "pipeline/KesAnalysis.h"
 
 #include <juce_core/juce_core.h>
@@ -22,7 +23,8 @@ struct PlanRow
 };
 
 /** The rows of the built proposal's plan sections, or of the analysis sections when there are none. */
-[[nodiscard]] std::vector<PlanRow> planRows (const KesAnalysis::Result& analysis, const kestro::proposal::Result& proposal);
+[[nodiscard]] std::vector<PlanRow> planRows (const KesAnalysis::Result& analysis, const kestro::proposal::Result& proposal,
+                                             kestro::Vocabulary vocabulary = kestro::Vocabulary::electronic);
 
 /** Seconds as "m:ss", rounded to whole seconds (halves away from zero); negative values read 0:00. */
 [[nodiscard]] juce::String clock (double seconds);
@@ -32,8 +34,10 @@ struct PlanRow
                                    const juce::String& versionLabel,
                                    const juce::String& versionDescription,
                                    const KesAnalysis::Result& analysis,
-                                   const kestro::proposal::Result& proposal);
+                                   const kestro::proposal::Result& proposal,
+                                   kestro::Vocabulary vocabulary = kestro::Vocabulary::electronic);
 
 /** The plan as CSV with CR LF line ends; section words are always quoted. */
-[[nodiscard]] juce::String asCsv (const KesAnalysis::Result& analysis, const kestro::proposal::Result& proposal);
+[[nodiscard]] juce::String asCsv (const KesAnalysis::Result& analysis, const kestro::proposal::Result& proposal,
+                                  kestro::Vocabulary vocabulary = kestro::Vocabulary::electronic);
 } // namespace KesExport

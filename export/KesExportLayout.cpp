@@ -95,7 +95,7 @@ KesExportLayout::Layout KesExportLayout::build (const Input& input)
         for (const auto& tail : proposal->tails)
             place (layout, { tail.track, tail.bar, tail.bar, tail.sourceBar, tail.gain, true }, offset);
         for (const auto& section : proposal->planSections)
-            layout.markers.push_back ({ section.from, KesSectionWords::display (section.name) });
+            layout.markers.push_back ({ section.from, KesSectionWords::displayForKey (section.name, input.vocabulary) });
         totalBars = std::max (totalBars, proposal->endBar);
     }
     else

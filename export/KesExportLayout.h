@@ -8,6 +8,7 @@
 
 #include "core/ProposalTypes.h"
 #include "core/Track.h"
+#include "core/Vocabulary.h"
 #include "pipeline/KesAnalysis.h"
 #include "pipeline/KesAudioLoader.h"
 
@@ -26,6 +27,7 @@ struct KesExportLayout
         const std::vector<KesAudioLoader::Source>* sources = nullptr;
         const KesAnalysis::Result* analysis = nullptr;
         const kestro::proposal::Result* proposal = nullptr;
+        kestro::Vocabulary vocabulary = kestro::Vocabulary::electronic; // a proposal's sections are named by its words, as the ruler shows them
     };
 
     struct Track

@@ -21,7 +21,7 @@ constexpr int kTrackPartLength = kFileNameLength - kLongestBarRange;
 
 KesExportLayout::Input layoutInput (const KesTransitionPrint::Input& input)
 {
-    return { input.name, input.tracks, input.sources, input.analysis, input.proposal };
+    return { input.name, input.tracks, input.sources, input.analysis, input.proposal, input.vocabulary };
 }
 
 KesAudioRender::Input renderInput (const KesTransitionPrint::Input& input, bool withGestures)

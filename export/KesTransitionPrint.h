@@ -36,6 +36,7 @@ struct KesTransitionPrint
         const std::vector<KesSwellRender::FinishedClip>* swellClips = nullptr;
         juce::String name; // the project name
         bool printGainChanges = false; // also print the bars of clips whose gain is not 1
+        kestro::Vocabulary vocabulary = kestro::Vocabulary::electronic; // the words the sections are named by
     };
 
     struct Result

@@ -18,15 +18,21 @@ Active& active()
     return state;
 }
 
-juce::String utf8 (const char* text) { return juce::String::fromUTF8 (text); }
+juce::String utf8 (const char* text)
+{
+    return juce::String::fromUTF8 (text);
+}
 
 const char* shapeWord (kestro::proposal::SectionShape shape)
 {
     switch (shape)
     {
-        case kestro::proposal::SectionShape::Rising: return "rising";
-        case kestro::proposal::SectionShape::Falling: return "falling";
-        case kestro::proposal::SectionShape::Flat: break;
+        case kestro::proposal::SectionShape::Rising:
+            return "rising";
+        case kestro::proposal::SectionShape::Falling:
+            return "falling";
+        case kestro::proposal::SectionShape::Flat:
+            break;
     }
     return "flat";
 }
@@ -38,9 +44,21 @@ void KesSectionWords::setActive (std::vector<Word> words, kestro::Vocabulary voc
     active().vocabulary = vocabulary;
 }
 
-bool KesSectionWords::isActive() { return ! active().words.empty(); }
+bool KesSectionWords::isActive()
+{
+    return ! active().words.empty();
+}
 
-juce::String KesSectionWords::display (const std::string& coreWord) { return display (coreWord, active().words); }
+juce::String KesSectionWords::display (const std::string& coreWord)
+{
+    return display (coreWord, active().words);
+}
+
+juce::String KesSectionWords::displayForKey (const std::string& key, kestro::Vocabulary vocabulary)
+{
+    const char* word = kestro::vocabularyWordForKey (key.c_str(), vocabulary);
+    return display (word != nullptr ? std::string (word) : key);
+}
 
 juce::String KesSectionWords::display (const std::string& coreWord, const std::vector<Word>& words)
 {
@@ -52,7 +70,10 @@ juce::String KesSectionWords::display (const std::string& coreWord, const std::v
     return KesUtf8::toString (coreWord.data(), coreWord.size());
 }
 
-KesSectionWords::Choices KesSectionWords::choices (kestro::Vocabulary vocabulary) { return choices (vocabulary, active().words); }
+KesSectionWords::Choices KesSectionWords::choices (kestro::Vocabulary vocabulary)
+{
+    return choices (vocabulary, active().words);
+}
 
 KesSectionWords::Choices KesSectionWords::choices (kestro::Vocabulary vocabulary, const std::vector<Word>& words)
 {

@@ -20,8 +20,8 @@ struct KesSectionWords
     struct Choices
     {
         juce::StringArray display; // shown words, "Word (core word)" where two places show the same word
-        juce::StringArray core;    // the vocabulary's own words
-        juce::StringArray shapes;  // "flat", "rising" or "falling"
+        juce::StringArray core; // the vocabulary's own words
+        juce::StringArray shapes; // "flat", "rising" or "falling"
     };
 
     /** Replaces the active words and the vocabulary they belong to; empty words show every core word as it is. */
@@ -31,6 +31,8 @@ struct KesSectionWords
 
     /** The display word of a UTF-8 core section word under the active words. */
     [[nodiscard]] static juce::String display (const std::string& coreWord);
+    /** The word a plan section is shown by: its key's word in the vocabulary, under the active words. */
+    [[nodiscard]] static juce::String displayForKey (const std::string& key, kestro::Vocabulary vocabulary);
     /** The word of the first entry with the core word's key; the core word itself when none replaces it. */
     [[nodiscard]] static juce::String display (const std::string& coreWord, const std::vector<Word>& words);
 

@@ -115,6 +115,24 @@ bool readGrid (const juce::var& v, std::optional<S::Grid>& out)
     return true;
 }
 
+// The hand-set roles: absent is fine, anything else must be an object of short texts.
+bool readRoles (const juce::var& v, std::map<juce::String, juce::String>& out)
+{
+    constexpr int kLongestRole = 32;
+    auto* object = v.getDynamicObject();
+    if (object == nullptr || v.isArray())
+        return false;
+    std::map<juce::String, juce::String> roles;
+    for (const auto& property : object->getProperties())
+    {
+        if (! property.value.isString() || property.value.toString().length() > kLongestRole)
+            return false;
+        roles[property.name.toString()] = property.value.toString();
+    }
+    out = std::move (roles);
+    return true;
+}
+
 juce::String oneLine (const juce::var& v)
 {
     constexpr int kDecimalPlaces = 15;
@@ -155,6 +173,13 @@ juce::var KesSessionState::toJson() const
         g->setProperty ("downbeat", grid->downbeat);
         object->setProperty ("grid", juce::var (g));
     }
+    if (! roles.empty())
+    {
+        auto* r = new juce::DynamicObject();
+        for (const auto& [track, role] : roles)
+            r->setProperty (track, role);
+        object->setProperty ("roles", juce::var (r));
+    }
     return result;
 }
 
@@ -176,6 +201,9 @@ bool KesSessionState::fromJson (const juce::var& value, KesSessionState& out)
             take (*v, key.field, record);
     if (const auto* v = properties.getVarPointer ("grid"))
         if (! readGrid (*v, record.grid))
+            return false;
+    if (const auto* v = properties.getVarPointer ("roles"))
+        if (! readRoles (*v, record.roles))
             return false;
 
     if (record.path.trim().isEmpty())

@@ -5,6 +5,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <map>
 #include <optional>
 
 struct KesSessionState
@@ -36,16 +37,20 @@ struct KesSessionState
     {
         double bpm = 0.0;
         double offsetSeconds = 0.0; // where bar one starts
-        int downbeat = 0;           // the beat of the measured grid that bar one was moved to, 0..3
+        int downbeat = 0; // the beat of the measured grid that bar one was moved to, 0..3
     };
     std::optional<Grid> grid;
 
-    /** A new JSON object with all 21 keys (and "grid" when there is one); the three JSON values are shared, not copied. */
+    /** Roles the user set by hand: track key (its file name) to role key ("kick", "fx" and the like). */
+    std::map<juce::String, juce::String> roles;
+
+    /** A new JSON object with all 21 keys (and "grid" and "roles" when there are any); the three JSON values are shared, not copied. */
     [[nodiscard]] juce::var toJson() const;
 
     /** Reads a parsed JSON value; false (and `out` untouched) when it is not an object, a present
         key has the wrong type (whole numbers must be integers within 32 bits), a present grid is not an
-        object of a tempo within 20..400 BPM, a finite offset and a downbeat within 0..3, or the path is blank. */
+        object of a tempo within 20..400 BPM, a finite offset and a downbeat within 0..3, present roles are
+        not an object of texts, or the path is blank. */
     [[nodiscard]] static bool fromJson (const juce::var& value, KesSessionState& out);
 };
 

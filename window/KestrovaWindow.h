@@ -63,6 +63,7 @@
 #include <cstdint>
 #include <functional>
 #include <future>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -557,6 +558,12 @@ private:
     void showOnsetsForGridCheck();
     void applyDownbeatLimits();
     void setRoleOfUsedTrack (int row, KestrovaLookAndFeel::Role role);
+    /** A new song's record in place of the last one's; a running drag render of it ends. */
+    void startSongRecord();
+    /** Gives the used tracks the stored hand-set roles; whether any role changed. */
+    bool applyStoredRoles (const std::map<juce::String, juce::String>& roles);
+    /** beginReanalysis on the grid the user set, else on the measured one. */
+    void reanalyseOnShownGrid();
 
     // Screens (KestrovaWindowScreens.cpp): the place the screens take over.
     void fillArrangeScreen (bool keepTarget);
@@ -646,11 +653,15 @@ private:
     [[nodiscard]] kestro::gestures::Settings gestureSettings (std::int64_t seed) const;
     [[nodiscard]] std::vector<std::int32_t> handPlanLengthsFor (const juce::String& id) const;
     [[nodiscard]] bool shelfCanBuild() const;
+    /** Why the last shelf build made no version, on the ruler's notice and in the log; empty: it made some. */
+    void sayNoVersionBuilt (const juce::String& reason);
     [[nodiscard]] juce::String leadingTemplateIdForShelf (int menuIndex) const;
     [[nodiscard]] kestro::proposal::Result buildOneVersion (const juce::String& templateId, std::int64_t seed, int depth, int bars, bool rebuild) const;
     void chooseTemplate (int index);
     void showTemplate (int index);
     void chooseTarget (int bars);
+    /** The side panel's note when the length asked for is longer than the versions can be. */
+    void showTargetNote();
     void chooseBreakdownDepth (int menuIndex);
     void chooseSectionThinning (int level);
     void chooseFillsBeforeDrops (bool on);
@@ -683,6 +694,8 @@ private:
     // Track drag-out (KestrovaWindowTrackDrag.cpp).
     /** Rows made from now on render before a drag when a built version is shown; the Original's drag their stems. */
     void armTrackRender (bool builtVersionShown);
+    /** Ends the running drag render and keeps any render begun before from reaching a row. */
+    void forgetDragRenders();
     /** Renders the shown version's track of this display row into the drag cache and tells the row. */
     void renderDraggedTrack (int row);
     void showShownPlanOnAssistant();
@@ -770,6 +783,8 @@ private:
 
     // Session (KestrovaWindowSession.cpp).
     [[nodiscard]] bool loadReportSessionIfRequested();
+    /** The stored per-track effect switches onto the cards the restore has just built. */
+    void applyStoredOverrides();
 
     // Report (KestrovaWindowReport.cpp, KestrovaWindowRender.cpp).
     [[nodiscard]] bool startSecondLoadForReport();
@@ -878,11 +893,6 @@ private:
     KesAudioLoader::Result decoded;
     KesAnalysis::Result analysis;
     juce::String songName;
-    int songBars = 0;
-    std::vector<float> songEnergy;
-    double gridOffset = 0.0;
-    int downbeatShift = 0;
-    std::vector<bool> muted, soloed;
     bool cacheHit = false;
     juce::String cacheFingerprint;
     std::int64_t cacheBytesWritten = 0;
@@ -912,9 +922,9 @@ private:
         std::int64_t shownFolderId = 0; // the folder whose analysed song the screens show; 0 for none
         bool reopening = false;
         std::optional<PendingReanalysis> pendingReanalysis;
-        // The grid the running re-analysis measures on, the one the shown analysis was measured on when
-        // the user set it, and whether the running job re-measures a reopened folder on its stored grid.
-        std::optional<KesSessionState::Grid> gridAsked, handGrid;
+        // The grid the running re-analysis measures on, and whether the running job re-measures a
+        // reopened folder on its stored grid.
+        std::optional<KesSessionState::Grid> gridAsked;
         bool reopenOnStoredGrid = false;
         bool windowFillsArrange = false; // the window itself refills the arrange screen: its axis and kept solo are not the user's
         std::vector<std::pair<int, KestrovaLookAndFeel::Role>> pendingRoleChanges;
@@ -997,7 +1007,38 @@ private:
         KesGestureOverrides gestureOverrides;
         kestro::gestures::Gestures currentGestures;
     };
-    ShelfState shelfState;
+
+    // The song the screens show and everything that belongs to it alone: the user's correction of
+    // its grid, the length asked for it, its per-track effect switches as stored, the shelf built for
+    // it and the renders dragged out of it. A new song replaces the record whole, a restored session
+    // fills it, and every rebuild and re-analysis reads it. The names after it are the flows' names
+    // for its parts.
+    struct SongRecord
+    {
+        int bars = 0;
+        std::vector<float> energy;
+        std::vector<KesCoreBridge::DisplayWave> waves; // at kWaveColumnsPerBar, one per used track: the Original's rows
+        double gridOffset = 0.0; // seconds; bar-one picks count from here
+        int downbeatShift = 0;
+        std::optional<KesSessionState::Grid> handGrid; // the grid the user set; none: the measured one
+        int askedTarget = 0; // the length the user asked for (or the session stored); 0: the song's own
+        std::map<juce::String, juce::String> handRoles; // track key (overrideKeyForRow) to the role the user gave it
+        std::vector<bool> muted, soloed;
+        juce::var storedOverrides; // the stored per-track effect switches, until the shelf they belong to is built
+        juce::String noVersionsReason; // why the shelf holds no version; empty while it holds some
+        ShelfState shelf;
+        std::uint64_t dragGeneration = 0; // a drag render of an earlier shelf, card or effect set never reaches a row
+        kestro::gestures::Gestures dragGestures; // the effects the rows' drag renders are made with
+    };
+    SongRecord song;
+    ShelfState& shelfState = song.shelf;
+    int& songBars = song.bars;
+    std::vector<float>& songEnergy = song.energy;
+    std::vector<KesCoreBridge::DisplayWave>& songWaves = song.waves;
+    double& gridOffset = song.gridOffset;
+    int& downbeatShift = song.downbeatShift;
+    std::vector<bool>& muted = song.muted;
+    std::vector<bool>& soloed = song.soloed;
 
     bool startFailed = false;
     bool quitRequested = false;
@@ -1080,8 +1121,6 @@ private:
     std::vector<float> templateCurve;
     // The work order last handed to the assistant's target step; the report writes it.
     juce::String workOrderText;
-    // The decoded tracks' display waves at kWaveColumnsPerBar, one per used track: the Original's rows.
-    std::vector<KesCoreBridge::DisplayWave> songWaves;
     std::unique_ptr<KestrovaLookAndFeel> lookAndFeel;
     juce::LookAndFeel* previousLook = nullptr; // the default before ours, given back at the end
     std::unique_ptr<KesMainView> mainView;

@@ -119,8 +119,8 @@ void KestrovaWindow::writeExport (int id)
     {
         const auto description = proposal != nullptr ? shownShelfCard()->description : juce::String();
         const auto& plan = proposal != nullptr ? *proposal : emptyProposal();
-        auto text = id == 3 ? KesExport::asCsv (analysis, plan)
-                            : KesExport::asText (songName.isNotEmpty() ? songName : juce::String ("stems"), label, description, analysis, plan);
+        auto text = id == 3 ? KesExport::asCsv (analysis, plan, vocabulary)
+                            : KesExport::asText (songName.isNotEmpty() ? songName : juce::String ("stems"), label, description, analysis, plan, vocabulary);
         const auto name = juce::File::createLegalFileName ((songName.isNotEmpty() ? songName : juce::String ("arrangement")) + " - " + label
                                                            + (id == 3 ? ".csv" : ".txt"));
         boxes->chooseSave (TRANS ("Save the arrangement plan"), exportStartFile (name), {},

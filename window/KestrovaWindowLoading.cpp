@@ -340,7 +340,7 @@ void KestrovaWindow::runWorkAskedDuringLoad()
         for (const auto& [row, role] : loadState.pendingRoleChanges)
             setRoleOfUsedTrack (row, role);
         loadState.pendingRoleChanges.clear();
-        beginReanalysis (false, 0.0, 0.0, -1);
+        reanalyseOnShownGrid();
     }
     else if (loadState.pendingReanalysis.has_value())
     {
@@ -425,8 +425,27 @@ void KestrovaWindow::changeRole (int row, KestrovaLookAndFeel::Role role)
     if (row >= 0 && row < static_cast<int> (kestro::usedTrackIndices (decoded.tracks).size()))
     {
         setRoleOfUsedTrack (row, role);
-        beginReanalysis (false, 0.0, 0.0, -1);
+        reanalyseOnShownGrid();
     }
+}
+
+void KestrovaWindow::startSongRecord()
+{
+    // Nothing of the last song stays: no card, effect switch, grid, length or drag render of it.
+    trackDragJob.reset();
+    const auto generation = song.dragGeneration + 1;
+    song = SongRecord{};
+    song.dragGeneration = generation;
+}
+
+void KestrovaWindow::reanalyseOnShownGrid()
+{
+    // A role or genre change measures the song again, never its grid: the bar one and tempo the user
+    // set stay.
+    if (const auto& grid = song.handGrid; grid.has_value())
+        beginReanalysis (true, grid->bpm, grid->offsetSeconds, grid->downbeat);
+    else
+        beginReanalysis (false, 0.0, 0.0, -1);
 }
 
 void KestrovaWindow::setRoleOfUsedTrack (int row, KestrovaLookAndFeel::Role role)
@@ -437,6 +456,28 @@ void KestrovaWindow::setRoleOfUsedTrack (int row, KestrovaLookAndFeel::Role role
     auto& track = decoded.tracks[used[static_cast<std::size_t> (row)]];
     track.role = KesCoreBridge::fromRole (role);
     track.roleUnsure = false;
+    song.handRoles[overrideKeyForRow (row)] = juce::String (track.role);
+}
+
+bool KestrovaWindow::applyStoredRoles (const std::map<juce::String, juce::String>& roles)
+{
+    bool changed = false;
+    const auto used = kestro::usedTrackIndices (decoded.tracks);
+    for (std::size_t row = 0; row < used.size(); ++row)
+    {
+        const auto stored = roles.find (overrideKeyForRow (static_cast<int> (row)));
+        if (stored == roles.end())
+            continue;
+        // Only the display roles are taken; anything else in a stored record is passed over.
+        const auto role = KesCoreBridge::fromRole (KesCoreBridge::toRole (stored->second.toStdString()));
+        auto& track = decoded.tracks[used[row]];
+        if (role != stored->second.toStdString() || track.role == role)
+            continue;
+        track.role = role;
+        track.roleUnsure = false;
+        changed = true;
+    }
+    return changed;
 }
 
 void KestrovaWindow::applyDownbeatLimits()
@@ -585,6 +626,8 @@ void KestrovaWindow::applyLoaded (KesAnalysisJob::Result result, std::vector<Kes
     songName = result.name;
     if (mainView != nullptr)
         mainView->headerBar().setSongTitle (songName);
+    if (! reanalysed)
+        startSongRecord();
     // Bar one picks count from this grid: the measured one, or the hand-set grid less its picked beats
     // (a new tempo, which picks none, is a new base).
     if (result.withGrid && result.reanalysed && loadState.gridAsked.has_value() && loadState.gridAsked->bpm > 0.0)
@@ -592,7 +635,7 @@ void KestrovaWindow::applyLoaded (KesAnalysisJob::Result result, std::vector<Kes
     else
         gridOffset = analysis.offset;
     downbeatShift = std::max (result.downbeatShift, 0);
-    loadState.handGrid = result.reanalysed ? loadState.gridAsked : std::nullopt;
+    song.handGrid = result.reanalysed ? loadState.gridAsked : std::nullopt;
     playback.player.setPlaying (false);
     if (mainView != nullptr)
         mainView->arrangeView().transport.setPlaying (false);
@@ -618,12 +661,15 @@ void KestrovaWindow::applyLoaded (KesAnalysisJob::Result result, std::vector<Kes
 
     // A reopened folder whose grid the user set by hand is measured again on that grid before its
     // state is shown: otherwise every bar line, section and export would sit on the measured one.
-    if (! result.reanalysed && storedSessionFound && storedSession.grid.has_value() && ! isReportMode())
+    // The roles the user set on it are given back first, so that the pass measures with them.
+    if (! result.reanalysed && storedSessionFound && ! isReportMode() && (applyStoredRoles (storedSession.roles) || storedSession.grid.has_value()))
     {
-        const auto grid = *storedSession.grid;
         loadState.shownFolderId = 0; // no state of it is shown before the second pass
         loadState.reopenOnStoredGrid = true;
-        beginReanalysis (true, grid.bpm, grid.offsetSeconds, grid.downbeat);
+        if (const auto& grid = storedSession.grid; grid.has_value())
+            beginReanalysis (true, grid->bpm, grid->offsetSeconds, grid->downbeat);
+        else
+            beginReanalysis (false, 0.0, 0.0, -1);
         return;
     }
 
@@ -651,6 +697,7 @@ void KestrovaWindow::showAppliedSong (bool sessionRestored, int screen, bool rea
 {
     if (sessionRestored)
     {
+        applyStoredOverrides();
         showRestoredOptions();
         juce::Array<juce::var> recipes;
         auto* original = new juce::DynamicObject();

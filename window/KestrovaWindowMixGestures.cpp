@@ -285,6 +285,15 @@ void KestrovaWindow::updateTouchedBars()
 {
     if (mainView == nullptr)
         return;
+    // Changed effects: a row dragged out renders the version as it plays now.
+    if (shownProposal() != nullptr && shelfState.currentGestures != song.dragGestures)
+    {
+        forgetDragRenders();
+        song.dragGestures = shelfState.currentGestures;
+        auto& area = mainView->arrangeView().trackArea;
+        for (int row = 0; row < area.trackCount(); ++row)
+            area.clearDragRenderStatus (row);
+    }
     auto lists = touchedBarsOfShownCard();
 
     // A sweep's touch carries its drop bar, which a drag of its handle reports back, and its curve.

@@ -77,7 +77,7 @@ juce::String failureTitle (int format)
 }
 
 // The transition print's view of a snapshot, under the project's name.
-KesTransitionPrint::Input transitionInput (const KesWindowAudioExport::Snapshot& snapshot, const juce::String& projectName)
+KesTransitionPrint::Input transitionInput (const KesWindowAudioExport::Snapshot& snapshot, const juce::String& projectName, kestro::Vocabulary vocabulary)
 {
     const auto render = snapshot.input();
     KesTransitionPrint::Input input;
@@ -88,6 +88,7 @@ KesTransitionPrint::Input transitionInput (const KesWindowAudioExport::Snapshot&
     input.gestures = render.gestures;
     input.swellClips = render.swellClips;
     input.name = projectName;
+    input.vocabulary = vocabulary;
     input.printGainChanges = false;
     return input;
 }
@@ -96,10 +97,11 @@ class ProjectExportTask : public KesWindowTask
 {
 public:
     ProjectExportTask (juce::WeakReference<KestrovaWindow> w, std::shared_ptr<const KesWindowAudioExport::Snapshot> s, juce::String name,
-                       const juce::File& t, int f, const juce::File& data)
+                       kestro::Vocabulary words, const juce::File& t, int f, const juce::File& data)
         : window (std::move (w))
         , snapshot (std::move (s))
         , projectName (std::move (name))
+        , vocabulary (words)
         , target (t)
         , format (f)
         , dataFolder (data)
@@ -112,7 +114,7 @@ public:
     {
         // Should the program be killed while it writes, the next start removes the part files and
         // the folders the package and its transition files are staged in.
-        const auto input = transitionInput (*snapshot, projectName);
+        const auto input = transitionInput (*snapshot, projectName, vocabulary);
         juce::Array<juce::File> targets{ target };
         if (const auto fx = KesProjectPackage::fxFolder (static_cast<KesProjectPackage::Format> (format), input, target); fx != juce::File())
             targets.add (fx);
@@ -156,6 +158,7 @@ private:
     juce::WeakReference<KestrovaWindow> window;
     std::shared_ptr<const KesWindowAudioExport::Snapshot> snapshot;
     juce::String projectName;
+    kestro::Vocabulary vocabulary;
     juce::File target;
     int format;
     juce::File dataFolder;
@@ -175,7 +178,7 @@ void KestrovaWindow::writeProjectPackage (int formatAsked)
     auto snapshot = shownExportSnapshot();
 
     // Projects that reference the stems where they lie are best saved beside them.
-    const auto stems = KesTransitionPrint::stemFolder (transitionInput (*snapshot, name));
+    const auto stems = KesTransitionPrint::stemFolder (transitionInput (*snapshot, name, vocabulary));
     auto start = stems != juce::File() ? KesChildFile::inside (stems, fileName) : exportStartFile (fileName);
     // A package of that name is a folder: start beside it rather than inside it.
     if (start.isDirectory())
@@ -183,14 +186,14 @@ void KestrovaWindow::writeProjectPackage (int formatAsked)
     juce::Logger::writeToLog ("Export | chosen " + juce::String (kFormats[format].logWord) + " project");
 
     boxes->chooseSave (dialogTitle (format), start, "*" + extension,
-                       [self = juce::WeakReference<KestrovaWindow> (this), snapshot, name, format, extension, data = dataPaths.root] (const juce::File& chosen)
+                       [self = juce::WeakReference<KestrovaWindow> (this), snapshot, name, words = vocabulary, format, extension, data = dataPaths.root] (const juce::File& chosen)
                        {
                            if (self == nullptr || chosen == juce::File())
                                return;
                            self->rememberExportFolder (chosen);
                            const auto target = chosen.withFileExtension (extension);
                            self->boxes->runTask (TRANS ("Writing the project"),
-                                                 std::make_shared<ProjectExportTask> (self, snapshot, name, target, format, data));
+                                                 std::make_shared<ProjectExportTask> (self, snapshot, name, words, target, format, data));
                        });
 }
 
@@ -262,5 +265,6 @@ KesExportLayout::Input KestrovaWindow::dawExportInput() const
     input.sources = &decoded.sources;
     input.analysis = &analysis;
     input.proposal = shownProposal();
+    input.vocabulary = vocabulary;
     return input;
 }

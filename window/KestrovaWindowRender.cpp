@@ -63,6 +63,7 @@ void KestrovaWindow::writeRenderedMix (const kestro::proposal::Result& proposal)
     exportInput.sources = &decoded.sources;
     exportInput.analysis = &analysis;
     exportInput.proposal = &proposal;
+    exportInput.vocabulary = vocabulary;
 
     const auto ableton = KesAbletonSet::write (exportInput, beside (".als"));
     juce::Logger::writeToLog ("Render | ableton | " + (ableton.ok ? juce::String ("ok") : "failed " + ableton.message) + " | clips " + juce::String (ableton.clips));
@@ -78,6 +79,7 @@ void KestrovaWindow::writeRenderedMix (const kestro::proposal::Result& proposal)
     packageInput.proposal = &proposal;
     packageInput.gestures = &gestures;
     packageInput.name = "report";
+    packageInput.vocabulary = vocabulary;
     using Format = KesProjectPackage::Format;
     struct Package
     {

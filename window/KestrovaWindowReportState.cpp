@@ -137,6 +137,7 @@ void KestrovaWindow::appendStateAfterActions (juce::DynamicObject& report, bool 
         exportInput.sources = &decoded.sources;
         exportInput.analysis = &analysis;
         exportInput.proposal = shownProposal();
+        exportInput.vocabulary = vocabulary;
         {
             juce::TemporaryFile probe (".dawproject");
             const KesLeftovers::Watch watch (dataPaths.root, { probe.getFile() }, { probe.getFile() });

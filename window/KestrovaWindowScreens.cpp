@@ -110,9 +110,24 @@ juce::File KestrovaWindow::arrangedTrackDragFile (int row)
     for (const auto& clip : proposal->clips)
         recipe << static_cast<juce::int64> (clip.track) << ":" << clip.bar << ":" << clip.sourceBar << ":" << (clip.lastBar - clip.bar + 1) << ":"
                << juce::String (clip.gain, 8) << ";";
-    for (const auto& piece : gesturesFor (*proposal).pieces)
+    const auto gestures = gesturesFor (*proposal);
+    for (const auto& piece : gestures.pieces)
         recipe << "p" << static_cast<juce::int64> (piece.track) << ":" << juce::String (piece.at, 6) << ":" << juce::String (piece.sourceAt, 6) << ":"
                << juce::String (piece.length, 6) << ":" << juce::String (piece.gain, 6) << ";";
+    for (const auto& each : gestures.sweeps)
+    {
+        recipe << "s" << juce::String (each.at, 6) << ":" << juce::String (each.length, 6) << ":" << static_cast<int> (each.kind) << ":"
+               << juce::String (each.startHz, 6);
+        for (const auto& lane : each.lanes)
+            recipe << "/" << static_cast<juce::int64> (lane.track) << ":" << (lane.on ? 1 : 0) << ":" << juce::String (lane.peak, 6) << ":"
+                   << juce::String (lane.depth, 6);
+        recipe << ";";
+    }
+    for (const auto& swell : gestures.swells)
+        recipe << "w" << static_cast<juce::int64> (swell.track) << ":" << swell.dropBar << ":" << juce::String (swell.sourceAt, 6) << ":"
+               << juce::String (swell.clipLength, 6) << ":" << juce::String (swell.endAt, 6) << ":" << juce::String (swell.length, 6) << ";";
+    // A render made before the reverse swells were ready has none of them.
+    recipe << "c" << static_cast<juce::int64> (finishedSwellClips().size());
 
     const auto folder = cache.getChildFile ("drag-" + juce::String::toHexString (recipe.hashCode64()).toLowerCase() + "-" + juce::String (row));
     if (! folder.createDirectory())
@@ -193,7 +208,11 @@ void KestrovaWindow::fillArrangeRows (bool keepTarget)
     shelfState.rememberedShelf.reset();
     updateCardSaveState();
 
-    if (! keepTarget)
+    // A kept target is the length the user asked for: a grid that leaves a bar fewer shortens it only
+    // while that grid holds. Without one the target follows the song.
+    if (keepTarget && song.askedTarget > 0)
+        targetBars = song.askedTarget;
+    if (! keepTarget || song.askedTarget == 0)
     {
         targetBars = songBars;
         shelfState.nextVersionNumber = 1;
@@ -220,6 +239,7 @@ void KestrovaWindow::fillArrangeRows (bool keepTarget)
         targetMaximum = longest;
     }
     probedTarget = targetBars;
+    showTargetNote();
     if (arrange != nullptr)
     {
         arrange->setTargetMaximum (targetMaximum);

@@ -14,6 +14,7 @@ namespace
 {
 constexpr int kFirstTarget = 144;
 constexpr int kSecondTarget = 160;
+constexpr int kTargetStep = kSecondTarget - kFirstTarget;
 constexpr std::int64_t kFirstDiceSeed = 16;
 constexpr int kSimilarTries = 64;
 constexpr int kHandEditDrop = 9;
@@ -128,15 +129,20 @@ void KestrovaWindow::appendLengthEditCheck (juce::DynamicObject& report)
 
     const auto everyCard = [this] (auto&& rule)
     { return std::all_of (shelfState.versions.begin(), shelfState.versions.end(), rule); };
+    // A song is never made longer than itself: one shorter than the lengths asked for is asked for its
+    // longest length and one step less, so that both requests are lengths its versions can have.
+    const int longest = KesProposal::longestTarget (analysis);
+    const int secondTarget = longest >= kShortestTarget + kTargetStep ? std::min (kSecondTarget, longest) : kSecondTarget;
+    const int firstTarget = secondTarget == kSecondTarget ? kFirstTarget : secondTarget - kTargetStep;
     variableLengths = true;
     view->setVariableLengths (true);
-    view->onTargetBarsChanged (kFirstTarget);
+    view->onTargetBarsChanged (firstTarget);
     rows.add ("target rebuild keeps several structural versions", shelfState.versions.size() >= 2);
     rows.add ("target rebuild turns the length axis off", ! variableLengths);
-    rows.add ("every card stores the requested length", everyCard ([] (const auto& card)
-                                                                   { return card.targetBars == kFirstTarget; }));
-    rows.add ("every built arrangement has the requested length", everyCard ([] (const auto& card)
-                                                                             { return card.arrangement.endBar == kFirstTarget; }));
+    rows.add ("every card stores the requested length", everyCard ([firstTarget] (const auto& card)
+                                                                   { return card.targetBars == firstTarget; }));
+    rows.add ("every built arrangement has the requested length", everyCard ([firstTarget] (const auto& card)
+                                                                             { return card.arrangement.endBar == firstTarget; }));
     rows.add ("there is no special length-edit card", everyCard ([] (const auto& card)
                                                                  { return card.label != kLengthEditLabel; }));
     rows.add ("all alternatives use one consecutive version sequence", numberedFromOne (shelfState.versions));
@@ -149,10 +155,10 @@ void KestrovaWindow::appendLengthEditCheck (juce::DynamicObject& report)
         for (std::size_t j = i + 1; j < shelfState.versions.size(); ++j)
             differ = differ && ! KesProposal::sameResult (shelfState.versions[i].arrangement, shelfState.versions[j].arrangement);
     rows.add ("the cards still differ in their arrangement", differ);
-    view->onTargetBarsChanged (kSecondTarget);
+    view->onTargetBarsChanged (secondTarget);
     rows.add ("a second target replaces the whole shelf at one length",
-              shelfState.versions.size() >= 2 && everyCard ([] (const auto& card)
-                                                            { return card.targetBars == kSecondTarget && card.arrangement.endBar == kSecondTarget; }));
+              shelfState.versions.size() >= 2 && everyCard ([secondTarget] (const auto& card)
+                                                            { return card.targetBars == secondTarget && card.arrangement.endBar == secondTarget; }));
     finish();
 }
 

@@ -82,7 +82,8 @@ KesSessionState KestrovaWindow::captureSessionState() const
     state.firstBar = static_cast<int> (std::nearbyint (axis.firstBar));
     state.visibleBars = axis.visibleBars;
     state.screen = screen == 1 ? "assistant" : "arrange";
-    state.grid = loadState.handGrid;
+    state.grid = song.handGrid;
+    state.roles = song.handRoles;
     return state;
 }
 
@@ -122,6 +123,11 @@ void KestrovaWindow::applySessionState (const KesSessionState& state)
     {
         (void) KesGestureOverrides::fromJson (state.gestureOverrides, shelfState.gestureOverrides);
     }
+    // Most of them belong to cards that the shelf build after this makes: they wait in the song's
+    // record until then (applyStoredOverrides).
+    song.storedOverrides = state.gestureOverrides;
+    // The tracks have had the stored roles since the reopen's second pass (applyStoredRoles).
+    song.handRoles = state.roles;
 
     restoring = true;
 
@@ -140,6 +146,7 @@ void KestrovaWindow::applySessionState (const KesSessionState& state)
     }
 
     targetBars = std::clamp (state.targetBars, kMinTarget, kMaxTarget);
+    song.askedTarget = targetBars;
     variableLengths = state.variableLengths;
     rebuildFully = isReportMode() ? state.rebuildFully : true;
     sectionThinning = std::clamp (state.thinSections, 0, 3);
@@ -170,6 +177,30 @@ void KestrovaWindow::applySessionState (const KesSessionState& state)
     }
 
     restoring = false;
+}
+
+void KestrovaWindow::applyStoredOverrides()
+{
+    // Stored as the shown card's set ("active") and one entry per card; an old record is one set.
+    const auto stored = std::exchange (song.storedOverrides, {});
+    KesGestureOverrides active;
+    bool haveActive = false;
+    if (auto* object = stored.getDynamicObject())
+    {
+        const auto value = object->getProperty ("active");
+        haveActive = value.isArray() && KesGestureOverrides::fromJson (value, active);
+        if (const auto* list = object->getProperty ("versions").getArray())
+            for (int i = 0; i < list->size() && i < static_cast<int> (shelfState.versions.size()); ++i)
+                shelfState.versions[static_cast<std::size_t> (i)].gestureOverrides = (*list)[i];
+    }
+    else if (stored.isArray())
+    {
+        haveActive = KesGestureOverrides::fromJson (stored, active);
+    }
+    // The shown card plays the stored set from now on.
+    if (auto* card = shownShelfCard(); card != nullptr && haveActive && ! card->gestureOverrides.isArray())
+        card->gestureOverrides = active.toJson();
+    reloadShownOverrides();
 }
 
 bool KestrovaWindow::loadReportSessionIfRequested()

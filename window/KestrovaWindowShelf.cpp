@@ -273,6 +273,8 @@ void KestrovaWindow::showVersion (int card)
             arrange.setBreakdownDepth (KesProposal::breakdownDepthMenuIndex (static_cast<kestro::proposal::BreakdownDepth> (shelfState.breakdownDepth)), true);
         }
         arrange.setRebuild (rebuildFully ? 1 : 0);
+        // The panel's length is the shown card's own; the Original shows the length the shelf is built at.
+        arrange.setTargetBars (proposal != nullptr ? shownShelfCard()->targetBars : targetBars);
     }
     // The rows draw the shown card's waves and touches from its gestures, so they are built first,
     // once: the mix takes the same set.

@@ -7,8 +7,17 @@
 #include "pipeline/KesAudioRender.h"
 #include "pipeline/KesTrackDragJob.h"
 
+void KestrovaWindow::forgetDragRenders()
+{
+    // The rows now show another card, shelf or effect set: a render of the one before never reaches them.
+    ++song.dragGeneration;
+    trackDragJob.reset();
+}
+
 void KestrovaWindow::armTrackRender (bool builtVersionShown)
 {
+    forgetDragRenders();
+    song.dragGestures = shelfState.currentGestures;
     if (mainView == nullptr)
         return;
     auto& area = mainView->arrangeView().trackArea;
@@ -50,11 +59,12 @@ void KestrovaWindow::renderDraggedTrack (int row)
     trackDragJob.reset();
     const auto snapshot = shownExportSnapshot();
     const int card = shelfState.shownVersion;
+    const auto generation = song.dragGeneration;
     juce::WeakReference<KestrovaWindow> safe (this);
-    const auto stillShown = [safe, card]() -> KesTrackArea*
+    const auto stillShown = [safe, card, generation]() -> KesTrackArea*
     {
         auto* window = safe.get();
-        if (window == nullptr || window->mainView == nullptr || window->shelfState.shownVersion != card)
+        if (window == nullptr || window->mainView == nullptr || window->shelfState.shownVersion != card || window->song.dragGeneration != generation)
             return nullptr;
         return &window->mainView->arrangeView().trackArea;
     };

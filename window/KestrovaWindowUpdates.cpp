@@ -3,9 +3,9 @@
 #include "window/KestrovaWindow.h"
 
 #include "services/KesDownloadServer.h"
-#include "ui/overlays/KesTourOverlay.h"
 #include "services/VersionCompare.h"
 #include "storage/KesAppVersion.h"
+#include "ui/overlays/KesTourOverlay.h"
 #include "window/KesUserLog.h"
 
 void KestrovaWindow::useDownloadServer (const juce::String& serverBase, const juce::File& downloadsFolder)

@@ -206,7 +206,15 @@ std::optional<KestrovaWindow::ShelfBuild> KestrovaWindow::prepareShelfBuild()
     // their own lengths, so the last length asked for does not stop them.
     const auto currentTemplate = resolveTemplate (templateIdForMenu (templateIndex));
     if (! variableLengths && KesCoreBridge::templatePlan (currentTemplate, targetBars).sections.empty())
+    {
+        sayNoVersionBuilt (TRANS ("TEMPLATE cannot fill NUM bars. Choose another template or switch on variable lengths.")
+                               .replace ("TEMPLATE", templateNameForMenu (templateIndex))
+                               .replace ("NUM", juce::String (targetBars)));
+        // A song with no card yet shows its Original alone, never the cards of the song before.
+        if (shelfState.versions.empty())
+            updateVersions();
         return std::nullopt;
+    }
     restart();
 
     shelfState.buildingShelf = true;
@@ -222,6 +230,25 @@ std::optional<KestrovaWindow::ShelfBuild> KestrovaWindow::prepareShelfBuild()
     build.vocabulary = vocabulary;
     build.started = juce::Time::getMillisecondCounterHiRes();
     return build;
+}
+
+void KestrovaWindow::sayNoVersionBuilt (const juce::String& reason)
+{
+    // The ruler's notice says why the shelf holds no version; a shelf that holds some takes it away.
+    const auto title = TRANS ("No version built");
+    if (reason.isNotEmpty())
+    {
+        const auto tooltip = shelfState.versions.empty() ? reason : reason + " " + TRANS ("The versions shown were built before.");
+        song.noVersionsReason = reason;
+        sectionNotice = { title, tooltip };
+        juce::Logger::writeToLog ("Proposal | no version built | " + reason);
+    }
+    else if (std::exchange (song.noVersionsReason, {}).isNotEmpty() && sectionNotice.title == title)
+    {
+        sectionNotice = {};
+    }
+    if (mainView != nullptr && reason.isNotEmpty())
+        mainView->arrangeView().setSectionNotice (sectionNotice.title, sectionNotice.tooltip);
 }
 
 void KestrovaWindow::runShelfBuild (ShelfBuild& build, const std::vector<kestro::Track>& tracks, const KesAnalysis::Result& song)
@@ -248,9 +275,12 @@ void KestrovaWindow::finishShelfBuild (ShelfBuild& build)
     if (shelfState.versions.empty())
     {
         templateIndex = build.indexBefore;
+        sayNoVersionBuilt (TRANS ("No version could be built from this material with TEMPLATE. Choose another template.")
+                               .replace ("TEMPLATE", templateNameForMenu (templateIndex)));
     }
     else
     {
+        sayNoVersionBuilt ({});
         shelfState.shownOnce = true;
         const auto& first = shelfState.versions.front();
         shelfState.shownResult = first.arrangement;
@@ -371,10 +401,12 @@ void KestrovaWindow::chooseTemplate (int index)
 void KestrovaWindow::chooseTarget (int bars)
 {
     targetBars = std::max (kShortestTarget, bars);
+    song.askedTarget = targetBars;
     const int longest = KesProposal::longestTarget (analysis);
     if (longest >= kShortestTarget)
         targetBars = std::min (targetBars, longest);
     variableLengths = false;
+    showTargetNote();
     if (mainView != nullptr)
     {
         mainView->arrangeView().setVariableLengths (false);
@@ -383,6 +415,21 @@ void KestrovaWindow::chooseTarget (int bars)
         mainView->assistantView().setTemplatePlan (KesCoreBridge::templatePlan (resolveTemplate (templateIdForMenu (templateIndex)), targetBars));
     }
     buildVariations();
+}
+
+void KestrovaWindow::showTargetNote()
+{
+    // A version is never longer than its song: a longer length asked for is said to be out of reach,
+    // and the panel shows the length the versions have.
+    juce::String note;
+    if (song.askedTarget > targetBars)
+        note = TRANS ("This song has NUM bars, and a version is never longer than its song: the versions are NUM bars long, not ASKED.")
+                   .replace ("NUM", juce::String (targetBars))
+                   .replace ("ASKED", juce::String (song.askedTarget));
+    if (note.isNotEmpty())
+        juce::Logger::writeToLog ("Proposal | length out of reach | asked " + juce::String (song.askedTarget) + " bars | built " + juce::String (targetBars));
+    if (mainView != nullptr)
+        mainView->arrangeView().setTargetNote (note);
 }
 
 void KestrovaWindow::chooseBreakdownDepth (int menuIndex)

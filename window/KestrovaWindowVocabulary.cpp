@@ -129,7 +129,7 @@ void KestrovaWindow::chooseVocabulary (int menuIndex)
     {
         if (mainView != nullptr)
             mainView->showBusy (TRANS ("Measuring again"));
-        beginReanalysis (false, 0.0, 0.0, -1);
+        reanalyseOnShownGrid();
     }
 }
 
@@ -219,7 +219,7 @@ void KestrovaWindow::saveCustomGenre (int ownIndex, const juce::String& name, in
     restoreVocabulary();
     // The genre in use now borrows another vocabulary: the song's sections are named under it.
     if (vocabulary != before && songIsLoaded())
-        beginReanalysis (false, 0.0, 0.0, -1);
+        reanalyseOnShownGrid();
     refreshTemplateWindowForGenres();
 }
 

@@ -1,4 +1,6 @@
 #include "export/KesExportLayout.h"
+#include "export/KesExport.h"
+#include "storage/KesSectionWords.h"
 
 #include "core/BuildState.h"
 #include "core/Fills.h"
@@ -217,11 +219,52 @@ TEST (KesExportLayout, AProposalPlacesItsClipsThenItsTailsCutAtItsPlanSections)
     const auto layout = KesExportLayout::build (song.input (&proposal));
     ASSERT_TRUE (layout.ok);
     expectClips (layout, 0.25,
-                 { { 0, 1, 0, 8, 1.0f, false, "intro" }, { 0, 9, 8, 8, 1.0f, false, "drop" }, { 0, 17, 16, 4, 0.5f, false, "outro" }, { 0, 21, 0, 4, 0.5f, false, "outro" }, { 1, 5, 4, 4, 1.0f, false, "intro" }, { 1, 9, 8, 8, 1.0f, false, "drop" }, { 1, 17, 16, 1, 1.0f, true, "outro" } });
+                 { { 0, 1, 0, 8, 1.0f, false, "Intro" }, { 0, 9, 8, 8, 1.0f, false, "Drop" }, { 0, 17, 16, 4, 0.5f, false, "Outro" }, { 0, 21, 0, 4, 0.5f, false, "Outro" }, { 1, 5, 4, 4, 1.0f, false, "Intro" }, { 1, 9, 8, 8, 1.0f, false, "Drop" }, { 1, 17, 16, 1, 1.0f, true, "Outro" } });
     ASSERT_EQ (layout.markers.size(), 3u);
     EXPECT_EQ (layout.markers[2].bar, 17);
-    EXPECT_EQ (layout.markers[2].name, juce::String ("outro"));
+    EXPECT_EQ (layout.markers[2].name, juce::String ("Outro"));
     EXPECT_EQ (layout.warnings, juce::StringArray (juce::translate ("Clip was past the end of its audio file: TRACK").replace ("TRACK", "Pad"), juce::translate ("Clip was too short to export: TRACK").replace ("TRACK", "Pad")));
+}
+
+// A built version's sections are named by the words its ruler shows: the vocabulary's word for each
+// key, or the user's own word where an own genre gives one.
+TEST (KesExportLayout, AVersionsSectionsAreNamedByTheWordsOnTheRuler)
+{
+    struct Case
+    {
+        const char* name;
+        kestro::Vocabulary vocabulary;
+        std::vector<KesSectionWords::Word> ownWords;
+        const char* key;
+        const char* expected;
+    };
+    const Case cases[] = {
+        { "electronic intro", kestro::Vocabulary::electronic, {}, "intro", "Intro" },
+        { "electronic buildup", kestro::Vocabulary::electronic, {}, "buildup", kestro::vocabularyWordForKey ("buildup", kestro::Vocabulary::electronic) },
+        { "pop chorus", kestro::Vocabulary::pop, {}, "chorus", kestro::vocabularyWordForKey ("chorus", kestro::Vocabulary::pop) },
+        { "an own word", kestro::Vocabulary::electronic, { { "drop", "Peak" } }, "drop", "Peak" },
+    };
+    const Song song;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        KesSectionWords::setActive (c.ownWords, c.vocabulary);
+        kestro::proposal::Result proposal;
+        proposal.built = true;
+        proposal.endBar = 16;
+        proposal.clips.push_back ({ 0, 1, 16, 1, 1.0f });
+        proposal.planSections = { { c.key, 1, 16, 16 } };
+        auto input = song.input (&proposal);
+        input.vocabulary = c.vocabulary;
+        const auto layout = KesExportLayout::build (input);
+        ASSERT_EQ (layout.markers.size(), 1u);
+        EXPECT_EQ (layout.markers[0].name, juce::String (c.expected));
+        EXPECT_NE (layout.markers[0].name, juce::String (c.key)) << "never the key";
+        ASSERT_FALSE (layout.clips.empty());
+        EXPECT_EQ (layout.clips[0].section, juce::String (c.expected));
+        EXPECT_EQ (KesExport::planRows (*input.analysis, proposal, c.vocabulary).front().section, juce::String (c.expected));
+    }
+    KesSectionWords::setActive ({}, kestro::Vocabulary::electronic);
 }
 
 TEST (KesExportLayout, AnUnbuiltProposalExportsTheMeasuredSongAndAnEmptyOneExportsNoClips)
@@ -251,5 +294,5 @@ TEST (KesExportLayout, SectionsOfAVersionLongerThanTheSongStillCutAndNameItsClip
     proposal.clips.push_back ({ 0, 60, 72, 1, 1.0f });
     proposal.planSections = { { "intro", 1, 64, 64 }, { "outro", 65, 96, 32 } };
     const auto layout = KesExportLayout::build (song.input (&proposal));
-    expectClips (layout, 0.25, { { 0, 60, 0, 5, 1.0f, false, "intro" }, { 0, 65, 5, 8, 1.0f, false, "outro" } });
+    expectClips (layout, 0.25, { { 0, 60, 0, 5, 1.0f, false, "Intro" }, { 0, 65, 5, 8, 1.0f, false, "Outro" } });
 }

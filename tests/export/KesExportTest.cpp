@@ -115,9 +115,9 @@ TEST (KesExport, TextOfBuiltVersionMatchesGolden)
         "128.000 BPM, 1.8750 s per bar, bar one at 0.250 s\r\n"
         "\r\n"
         "bar    time     bars  section              from bar\r\n"
-        "1      0:00     8     intro                 3\r\n"
-        "9      0:15     8     drop                  17\r\n"
-        "17     0:30     4     outro                 \r\n"
+        "1      0:00     8     Intro                 3\r\n"
+        "9      0:15     8     Drop                  17\r\n"
+        "17     0:30     4     Outro                 \r\n"
         "\r\n"
         "ends after bar 20, 0:38\r\n"
         "\r\n"
@@ -176,9 +176,9 @@ TEST (KesExport, CsvMatchesGolden)
     const auto csv = KesExport::asCsv (measuredSong ({}), builtPlan ({ "intro", "drop", "outro" }));
     const std::string expected =
         "section,start_bar,end_bar,bars,start_seconds,end_seconds,source_bar\r\n"
-        "\"intro\",1,9,8,0.2500,15.2500,3\r\n"
-        "\"drop\",9,17,8,15.2500,30.2500,17\r\n"
-        "\"outro\",17,21,4,30.2500,37.7500,\r\n";
+        "\"Intro\",1,9,8,0.2500,15.2500,3\r\n"
+        "\"Drop\",9,17,8,15.2500,30.2500,17\r\n"
+        "\"Outro\",17,21,4,30.2500,37.7500,\r\n";
     EXPECT_EQ (bytes (csv), expected);
 }
 

@@ -124,7 +124,7 @@ TEST (KesTransitionPrint, ASwellIsPrintedToItsBarsAndTheClipsAreCutAroundIt)
         bool own;
         const char* section;
     };
-    const std::vector<Expected> expected{ { 0, 1, 0.0, 32.0, false, "intro" }, { 0, 17, 32.0, 28.0, false, "drop" }, { 0, 31, 0.0, 4.0, true, "drop" }, { 0, 33, 64.0, 16.0, false, "drop" }, { 1, 1, 0.0, 32.0, false, "intro" }, { 1, 17, 32.0, 48.0, false, "drop" } };
+    const std::vector<Expected> expected{ { 0, 1, 0.0, 32.0, false, "Intro" }, { 0, 17, 32.0, 28.0, false, "Drop" }, { 0, 31, 0.0, 4.0, true, "Drop" }, { 0, 33, 64.0, 16.0, false, "Drop" }, { 1, 1, 0.0, 32.0, false, "Intro" }, { 1, 17, 32.0, 48.0, false, "Drop" } };
     const auto& clips = result.layout.clips;
     ASSERT_EQ (clips.size(), expected.size());
     for (std::size_t i = 0; i < clips.size(); ++i)

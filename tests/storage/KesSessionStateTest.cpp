@@ -105,6 +105,22 @@ TEST (KesSessionState, AHandSetGridIsKeptAndARecordWithoutOneHasNone)
     EXPECT_FALSE (out.grid.has_value()) << "an older record without a grid keeps the measured one";
 }
 
+TEST (KesSessionState, HandSetRolesAreKeptAndARecordWithoutThemHasNone)
+{
+    auto withRoles = filled();
+    withRoles.roles = { { "Pad.wav", "fx" }, { "Vox \"lead\".wav", "vocal" } };
+    const auto text = textOf (withRoles);
+    EXPECT_TRUE (text.endsWith (R"("visibleBars": 64, "roles": {"Pad.wav": "fx", "Vox \"lead\".wav": "vocal"}})")) << text;
+    KesSessionState read;
+    ASSERT_TRUE (KesSessionState::fromJson (juce::JSON::parse (text), read));
+    EXPECT_EQ (read.roles, withRoles.roles);
+    EXPECT_EQ (textOf (read), text);
+
+    auto out = withRoles;
+    ASSERT_TRUE (KesSessionState::fromJson (juce::JSON::parse (textOf (filled())), out));
+    EXPECT_TRUE (out.roles.empty()) << "an older record keeps the roles the names give";
+}
+
 TEST (KesSessionState, AbsentKeysTakeTheDefaultsNotThePreviousContents)
 {
     auto out = filled();
@@ -167,6 +183,10 @@ TEST (KesSessionState, DamagedOrWrongTypedTextIsRejectedWhole)
         R"({"path": "/x", "grid": {"bpm": 0, "offset": 0.5, "downbeat": 1}})",
         R"({"path": "/x", "grid": {"bpm": 124, "offset": 0.5, "downbeat": 4}})",
         R"({"path": "/x", "grid": {"bpm": 124, "offset": 0.5, "downbeat": 1.5}})",
+        R"({"path": "/x", "roles": null})",
+        R"({"path": "/x", "roles": ["fx"]})",
+        R"({"path": "/x", "roles": {"Pad.wav": 3}})",
+        R"({"path": "/x", "roles": {"Pad.wav": "a role name far longer than any role"}})",
     };
     for (const char* text : cases)
     {

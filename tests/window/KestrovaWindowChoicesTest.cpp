@@ -90,6 +90,26 @@ protected:
     }
 };
 
+// The electronic song with half a bar of silence after its last bar: bar one on another beat changes
+// how many whole bars the song has.
+class WholeBarsWindow : public ChoiceWindow
+{
+protected:
+    [[nodiscard]] bool writeSong (const juce::File& songFolder) const override
+    {
+        auto song = kestro::test::electronicSong (songBars(), songStems());
+        if (! songFolder.createDirectory())
+            return false;
+        for (auto& stem : song.stems)
+        {
+            stem.samples.resize (stem.samples.size() + stem.samples.size() / static_cast<std::size_t> (songBars() * 2), 0.0f);
+            if (! kestro::test::writeMonoFile (songFolder.getChildFile (juce::String (stem.name) + ".wav"), stem.samples))
+                return false;
+        }
+        return true;
+    }
+};
+
 TEST_F (ReturnPathWindow, AReturnPathRowSaysWhatTheShownVersionDoesWithIt)
 {
     const auto noteOf = [this]
@@ -269,6 +289,44 @@ TEST_F (ChoiceWindow, ATrackDraggedOutOfABuiltVersionIsTheArrangedTrackRendered)
     EXPECT_NEAR (seconds, shown->endBar * window->analysisResult().measurement.barSeconds + 0.5, 0.05);
 }
 
+// A drag render belongs to the rows it was asked from: a shelf rebuilt or another card shown while it
+// runs ends it, and it never reaches the rows shown after it.
+TEST_F (ChoiceWindow, ATrackRenderAskedBeforeARebuildOrACardSwitchNeverReachesTheRowsAfterIt)
+{
+    const auto dragCache = folder.file ("data").getChildFile ("arrangement_drag_cache");
+    const auto renderedFiles = [&dragCache]
+    { return dragCache.findChildFiles (juce::File::findFiles, true, "*.wav").size(); };
+    struct Case
+    {
+        const char* name;
+        std::function<void()> meanwhile;
+    };
+    const std::vector<Case> cases{
+        { "the shelf rebuilt", [this]
+          { arrange().onSectionThinningChanged (2); } },
+        { "another card shown", [this]
+          { arrange().onVersionChosen (2); } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        arrange().onVersionChosen (1);
+        ASSERT_NE (window->shownProposal(), nullptr);
+        const int before = renderedFiles();
+        auto* row = arrange().trackArea.getRow (0);
+        ASSERT_TRUE (row->isDragRenderRequired());
+        row->onRenderRequested();
+        c.meanwhile();
+        pumpMessages (1500);
+        for (int r = 0; r < arrange().trackArea.trackCount(); ++r)
+        {
+            EXPECT_FALSE (arrange().trackArea.getRow (r)->getDragFile().isAChildOf (dragCache)) << "row " << r;
+            EXPECT_NE (arrange().trackArea.getRow (r)->getDragStatus(), 100) << "row " << r;
+        }
+        EXPECT_EQ (renderedFiles(), before) << "the render was ended, not finished";
+    }
+}
+
 TEST_F (ChoiceWindow, TheUsersZoomIsLoggedAndStoredButTheWindowsOwnAxisIsNot)
 {
     const int before = log.lines().size();
@@ -357,6 +415,57 @@ TEST_F (ChoiceWindow, ASecondSongStartsCleanAndTheFirstGetsItsOwnChoicesBackAfte
     // The reopened side panel shows the options the window builds with.
     EXPECT_EQ (side().snippetRoll.getToggleState(), storedFx ("roll"));
     EXPECT_EQ (side().announce.getToggleState(), storedFx ("announce"));
+}
+
+// Bar one on beat 2, then every kind of re-analysis the user can start: each measures the song again
+// on that grid, on the screen and in the library. Back on beat 1, the length follows the grid back.
+TEST_F (WholeBarsWindow, BarOneSurvivesEveryReanalysisAndTheLengthFollowsTheGridBack)
+{
+    const int measuredTarget = side().target.getValue();
+    const auto originalLine = arrange().versionBar.getCard (0)->getData().resultLine;
+    int from = log.lines().size();
+    assistant().onDownbeatChosen (1);
+    ASSERT_TRUE (waitForAnalysis (from));
+    ASSERT_EQ (assistant().getGridCheck().getDownbeatOffset(), 1);
+    const int pickedTarget = side().target.getValue();
+    const auto pickedLine = arrange().versionBar.getCard (0)->getData().resultLine;
+    EXPECT_NE (pickedLine, originalLine) << "the fixture's bar count changes with bar one";
+    EXPECT_EQ (juce::String (pickedTarget) + " bars", pickedLine.upToFirstOccurrenceOf (" · ", false, false)) << "the length follows the song";
+
+    using Role = KestrovaLookAndFeel::Role;
+    struct Case
+    {
+        const char* name;
+        std::function<void()> change;
+    };
+    const std::vector<Case> cases{
+        { "a role on the assistant", [this]
+          { assistant().onRoleChanged (1, Role::Perc); } },
+        { "a role on the arrange screen", [this]
+          { arrange().onRoleChanged (2, Role::Harmony); } },
+        { "another genre", [this]
+          { arrange().onStyleChosen (1); } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        from = log.lines().size();
+        c.change();
+        ASSERT_TRUE (waitForAnalysis (from));
+        EXPECT_EQ (assistant().getGridCheck().getDownbeatOffset(), 1);
+        EXPECT_EQ (arrange().versionBar.getCard (0)->getData().resultLine, pickedLine);
+        EXPECT_EQ (side().target.getValue(), pickedTarget);
+        pumpMessages (kSaveWaitMs);
+        const auto stored = kestro::test::storedSessionState (folder.file ("data"), folder.file ("song"));
+        ASSERT_TRUE (stored.has_value() && stored->grid.has_value());
+        EXPECT_EQ (stored->grid->downbeat, 1);
+    }
+
+    from = log.lines().size();
+    assistant().onDownbeatChosen (0);
+    ASSERT_TRUE (waitForAnalysis (from));
+    EXPECT_EQ (assistant().getGridCheck().getDownbeatOffset(), 0);
+    EXPECT_EQ (side().target.getValue(), measuredTarget) << "the length the pick took away comes back";
 }
 
 TEST_F (ChoiceWindow, AReopenClosedBeforeItsStoredGridIsMeasuredAgainKeepsThatGrid)

@@ -777,90 +777,94 @@ TEST (ReportModeRuns, BoundaryDragsThatCannotBeMadeSayWhy)
 
 TEST (ReportModeRuns, SelfCheckFamiliesAloneAndTogetherPassEveryRow)
 {
-    // The length edit asks for 144 and then 160 bars, which a song reaches only when it is that long.
-    constexpr int kLongSongBars = 168;
-    // Similar needs stems enough to find arrangements not yet on the shelf: with eight, every seed of
-    // card 1's recipe lands on one of the three cards the shelf already holds; all twelve put more
-    // stems into the drops and breakdowns, so the seeds have more to choose from.
-    constexpr int kVariedStems = 12;
-    TempFolder folder;
-    ASSERT_TRUE (kestro::test::writeSongStems (folder.file ("song"), kLongSongBars, kVariedStems));
-    // Each family drives the live window through the arrange view's callbacks; alone it starts from
-    // the freshly built shelf, together each one from what the one before left.
-    struct Family
+    // The length edit asks for 144 and then 160 bars; a song that cannot be that long is asked for its
+    // longest length and 16 bars less. Both kinds of song pass every row.
+    for (const int songBars : { 160, 120 })
     {
-        const char* variable;
-        const char* key;
-        juce::StringArray firstNames;
-        int rows;
-    };
-    const std::vector<Family> families{
-        { "KESTRO_CHECK_LENGTH_EDIT", "length_edit_checks", { "fixture has a built shelf", "target callback is wired" }, 11 },
-        { "KESTRO_CHECK_DICE", "dice_checks", { "fixture has a built shelf", "both dice callbacks are wired" }, 30 },
-        { "KESTRO_CHECK_DELETE", "delete_checks", { "fixture has a shelf of at least three cards", "delete and start-over callbacks are wired" }, 43 },
-        { "KESTRO_CHECK_ALLFX", "allfx_checks", { "fixture has a built shelf", "the all-transition-fx callback is wired" }, 12 },
-    };
-    // Rows that this fixture song or work outside the report cannot pass yet, with the reason; every
-    // other row must pass. An entry here is allowed to fail, not expected to. None is left.
-    const std::map<juce::String, const char*> pending{};
-    // After the dice family the shelf ends in copies that repeat the last card's label, so the delete
-    // family's rows about numbering cannot hold when both run (the delete family says so itself).
-    const juce::StringArray afterDiceCopies{ "the shelf starts out numbered Version 1 to N", "the next number is still one above the highest ever given",
-                                             "undo (Cmd+Z) brings the deleted card back with its old number",
-                                             "Similar after deleting Version 2 appends the next number above the shelf",
-                                             "a card with its own name keeps its name, the others keep theirs",
-                                             "Wild appends one card first (the shelf to start over from)" };
-    const auto expectFamily = [&pending, &afterDiceCopies] (const juce::var& report, const Family& family, bool on, bool afterDice)
-    {
-        SCOPED_TRACE (family.key);
-        ASSERT_EQ (report.getDynamicObject()->hasProperty (family.key), on);
-        if (! on)
-            return;
-        const auto& results = report[family.key];
-        for (int i = 0; i < family.firstNames.size(); ++i)
-            EXPECT_EQ (results[i]["name"].toString(), family.firstNames[i]);
-        // The delete family leaves out the rows about the wild card when Wild added none.
-        EXPECT_TRUE (results.size() == family.rows || (afterDice && results.size() < family.rows));
-        juce::StringArray failed;
-        for (int i = 0; i < results.size(); ++i)
+        SCOPED_TRACE (testing::Message() << songBars << " bars");
+        // Similar needs stems enough to find arrangements not yet on the shelf: with eight, every seed of
+        // card 1's recipe lands on one of the three cards the shelf already holds; all twelve put more
+        // stems into the drops and breakdowns, so the seeds have more to choose from.
+        constexpr int kVariedStems = 12;
+        TempFolder folder;
+        ASSERT_TRUE (kestro::test::writeSongStems (folder.file ("song"), songBars, kVariedStems));
+        // Each family drives the live window through the arrange view's callbacks; alone it starts from
+        // the freshly built shelf, together each one from what the one before left.
+        struct Family
         {
-            const auto name = results[i]["name"].toString();
-            if (! (bool) results[i]["passed"] && pending.count (name) == 0 && ! (afterDice && afterDiceCopies.contains (name)))
-                failed.add (name);
-        }
-        EXPECT_TRUE (failed.isEmpty()) << failed.joinIntoString (" / ") << "\n"
-                                       << report["dice_log"].toString();
-    };
+            const char* variable;
+            const char* key;
+            juce::StringArray firstNames;
+            int rows;
+        };
+        const std::vector<Family> families{
+            { "KESTRO_CHECK_LENGTH_EDIT", "length_edit_checks", { "fixture has a built shelf", "target callback is wired" }, 11 },
+            { "KESTRO_CHECK_DICE", "dice_checks", { "fixture has a built shelf", "both dice callbacks are wired" }, 30 },
+            { "KESTRO_CHECK_DELETE", "delete_checks", { "fixture has a shelf of at least three cards", "delete and start-over callbacks are wired" }, 43 },
+            { "KESTRO_CHECK_ALLFX", "allfx_checks", { "fixture has a built shelf", "the all-transition-fx callback is wired" }, 12 },
+        };
+        // Rows that this fixture song or work outside the report cannot pass yet, with the reason; every
+        // other row must pass. An entry here is allowed to fail, not expected to. None is left.
+        const std::map<juce::String, const char*> pending{};
+        // After the dice family the shelf ends in copies that repeat the last card's label, so the delete
+        // family's rows about numbering cannot hold when both run (the delete family says so itself).
+        const juce::StringArray afterDiceCopies{ "the shelf starts out numbered Version 1 to N", "the next number is still one above the highest ever given",
+                                                 "undo (Cmd+Z) brings the deleted card back with its old number",
+                                                 "Similar after deleting Version 2 appends the next number above the shelf",
+                                                 "a card with its own name keeps its name, the others keep theirs",
+                                                 "Wild appends one card first (the shelf to start over from)" };
+        const auto expectFamily = [&pending, &afterDiceCopies] (const juce::var& report, const Family& family, bool on, bool afterDice)
+        {
+            SCOPED_TRACE (family.key);
+            ASSERT_EQ (report.getDynamicObject()->hasProperty (family.key), on);
+            if (! on)
+                return;
+            const auto& results = report[family.key];
+            for (int i = 0; i < family.firstNames.size(); ++i)
+                EXPECT_EQ (results[i]["name"].toString(), family.firstNames[i]);
+            // The delete family leaves out the rows about the wild card when Wild added none.
+            EXPECT_TRUE (results.size() == family.rows || (afterDice && results.size() < family.rows));
+            juce::StringArray failed;
+            for (int i = 0; i < results.size(); ++i)
+            {
+                const auto name = results[i]["name"].toString();
+                if (! (bool) results[i]["passed"] && pending.count (name) == 0 && ! (afterDice && afterDiceCopies.contains (name)))
+                    failed.add (name);
+            }
+            EXPECT_TRUE (failed.isEmpty()) << failed.joinIntoString (" / ") << "\n"
+                                           << report["dice_log"].toString();
+        };
 
-    for (std::size_t alone = 0; alone <= families.size(); ++alone)
-    {
-        const bool all = alone == families.size();
-        SCOPED_TRACE (all ? "all together" : families[alone].variable);
-        juce::StringArray environment;
-        for (std::size_t f = 0; f < families.size(); ++f)
-            if (all || f == alone)
-                environment.add (juce::String (families[f].variable) + "=1");
-        const auto run = kestro::test::runKestrova ({ folder.file ("song").getFullPathName(), "--report", folder.file ("r.json").getFullPathName() },
-                                                    folder.file ("home"), Display::none, 120000, environment);
-        ASSERT_EQ (run.exitCode, 0) << run.output;
-        const auto report = readReport (folder.file ("r.json"));
-        expectKeysInOrder (report, kTopKeys, "report");
-        ASSERT_GE ((int) report["version_count"], 1) << "the fixture song builds a shelf";
-        for (std::size_t f = 0; f < families.size(); ++f)
-            expectFamily (report, families[f], all || f == alone, all && juce::String (families[f].key) == "delete_checks");
-        const bool dice = all || alone == 1;
-        EXPECT_EQ (report.getDynamicObject()->hasProperty ("dice_log"), dice);
-        // The tile is read as shown: the dice checks end with Similar spent, and no other family greys it.
-        if (! all)
+        for (std::size_t alone = 0; alone <= families.size(); ++alone)
         {
-            EXPECT_EQ ((bool) report["more_tile_similar_spent"], dice);
+            const bool all = alone == families.size();
+            SCOPED_TRACE (all ? "all together" : families[alone].variable);
+            juce::StringArray environment;
+            for (std::size_t f = 0; f < families.size(); ++f)
+                if (all || f == alone)
+                    environment.add (juce::String (families[f].variable) + "=1");
+            const auto run = kestro::test::runKestrova ({ folder.file ("song").getFullPathName(), "--report", folder.file ("r.json").getFullPathName() },
+                                                        folder.file ("home"), Display::none, 120000, environment);
+            ASSERT_EQ (run.exitCode, 0) << run.output;
+            const auto report = readReport (folder.file ("r.json"));
+            expectKeysInOrder (report, kTopKeys, "report");
+            ASSERT_GE ((int) report["version_count"], 1) << "the fixture song builds a shelf";
+            for (std::size_t f = 0; f < families.size(); ++f)
+                expectFamily (report, families[f], all || f == alone, all && juce::String (families[f].key) == "delete_checks");
+            const bool dice = all || alone == 1;
+            EXPECT_EQ (report.getDynamicObject()->hasProperty ("dice_log"), dice);
+            // The tile is read as shown: the dice checks end with Similar spent, and no other family greys it.
+            if (! all)
+            {
+                EXPECT_EQ ((bool) report["more_tile_similar_spent"], dice);
+            }
+            // The collected lines stay out of the log file; the lines after the checks reach it.
+            if (dice)
+            {
+                EXPECT_FALSE (run.log.contains ("User | new version similar"));
+            }
+            EXPECT_TRUE (run.log.contains ("Report | written | "));
         }
-        // The collected lines stay out of the log file; the lines after the checks reach it.
-        if (dice)
-        {
-            EXPECT_FALSE (run.log.contains ("User | new version similar"));
-        }
-        EXPECT_TRUE (run.log.contains ("Report | written | "));
     }
 }
 

@@ -166,6 +166,7 @@ public:
     void setTemplateIndex (int index) { side().setTemplateIndex (index); }
     void setTargetBars (int bars) { side().setTargetBars (bars); }
     void setTargetMaximum (int bars) { side().setTargetMaximum (bars); }
+    void setTargetNote (const juce::String& note) { side().setTargetNote (note); }
     void setBreakdownDepth (int depth, bool available);
     void setSectionThinning (int value) { side().setSectionThinning (value); }
     void setRebuild (int mode) { side().setRebuild (mode); }

@@ -225,7 +225,7 @@ void KesSideControls::applyTooltips()
     templates.setTooltip (juce::translate ("Choose the arrangement shape used for the rebuild"));
     manageTemplates.setTooltip (juce::translate ("Create, rename, edit, or remove arrangement templates"));
     saveAsTemplate.setTooltip (juce::translate ("Save this version's sections as a new template"));
-    target.setTooltip (juce::translate ("Drag to set the rebuilt arrangement length in bars"));
+    target.setTooltip (targetNote.isNotEmpty() ? targetNote : juce::translate ("Drag to set the rebuilt arrangement length in bars"));
     variable.setTooltip (juce::translate ("Also offers cards at three quarters and half the length. Off keeps every card at the length you asked for, so the cards differ only in what they play"));
     breakdownDepth.setTooltip (hasBreakdown ? juce::translate ("How far a breakdown empties out. Deep leaves only the carriers, light only takes the kick away") : breakdownNote);
     thinning.setTooltip (juce::translate ("How many of several similar tracks play together in a quiet section. Strong lets one guitar carry a verse where all four play the chorus"));
@@ -317,6 +317,12 @@ void KesSideControls::setTransitionDetails (TransitionDetails details)
 void KesSideControls::setTargetMaximum (int maximum)
 {
     target.setRange (kTargetMin, juce::jlimit (kTargetMin, kTargetMax, maximum), kTargetStep);
+}
+
+void KesSideControls::setTargetNote (const juce::String& note)
+{
+    targetNote = note;
+    applyTooltips();
 }
 
 void KesSideControls::setBreakdownDepth (int index, bool breakdown, const juce::String& note)

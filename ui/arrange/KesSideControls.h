@@ -78,6 +78,9 @@ public:
     void setTemplateIndex (int i) { templates.setSelectedIndex (i, juce::dontSendNotification); }
     void setTargetBars (int bars) { target.setValue (bars, juce::dontSendNotification); }
     void setTargetMaximum (int maximum);
+    /** Why the length shown is not the one asked for (the target's tooltip); empty: it is. */
+    void setTargetNote (const juce::String& note);
+    [[nodiscard]] const juce::String& getTargetNote() const noexcept { return targetNote; }
     void setRebuild (int mode) { rebuildMode = mode; }
     void setVariableLengths (bool on) { variable.setOn (on, false); }
     void setSectionThinning (int i) { thinning.setSelectedIndex (i, juce::dontSendNotification); }
@@ -162,6 +165,7 @@ private:
     int laidOutHeight = 0;
     juce::String breakdownNote;
     bool hasBreakdown = true;
+    juce::String targetNote;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KesSideControls)
 };
