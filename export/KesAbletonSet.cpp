@@ -2,6 +2,7 @@
 
 #include "export/KesAbletonPaths.h"
 #include "export/KesExportSplit.h"
+#include "storage/KesCheckedWrite.h"
 #include "storage/KesChildFile.h"
 
 #include <BinaryData.h>
@@ -323,23 +324,15 @@ KesAbletonSet::Report KesAbletonSet::write (const Layout& layout, const juce::Fi
         return failure ("There is no measured arrangement to export.");
 
     const std::string_view utf8 (xml.toRawUTF8(), xml.getNumBytesAsUTF8());
-    juce::TemporaryFile temporary (target); // removed by its destructor unless moved
+    KesCheckedWrite::Output file (target, kWriteBufferBytes); // removed unless published
+    if (file.openedOk())
     {
-        juce::FileOutputStream file (temporary.getFile(), kWriteBufferBytes);
-        if (! file.openedOk())
-            return failure ("Could not write " + target.getFullPathName());
-        {
-            juce::GZIPCompressorOutputStream gzip (file, kCompressionLevel, juce::GZIPCompressorOutputStream::windowBitsGZIP);
-            if (! gzip.write (utf8.data(), utf8.size()))
-                return failure ("Could not write " + target.getFullPathName());
-            gzip.flush();
-        }
-        file.flush();
-        if (file.getStatus().failed())
-            return failure ("Could not write " + target.getFullPathName());
+        juce::GZIPCompressorOutputStream gzip (file.stream(), kCompressionLevel, juce::GZIPCompressorOutputStream::windowBitsGZIP);
+        (void) gzip.write (utf8.data(), utf8.size());
+        gzip.flush(); // writes the trailer; a failure shows on the checked stream
     }
-    if (! temporary.overwriteTargetFileWithTemporary())
-        return failure ("Could not replace " + target.getFullPathName());
+    if (const auto written = file.publish(); ! written.ok)
+        return failure (KesCheckedWrite::message (target, written));
 
     Report report;
     report.ok = true;

@@ -1,6 +1,7 @@
 #include "export/KesDawProject.h"
 
 #include "export/KesExportSplit.h"
+#include "storage/KesCheckedWrite.h"
 
 #include <algorithm>
 #include <cmath>
@@ -196,11 +197,21 @@ juce::String KesDawProject::xmlText (const juce::String& text)
         {
             switch (code)
             {
-                case '&': out += "&amp;"; break;
-                case '<': out += "&lt;"; break;
-                case '>': out += "&gt;"; break;
-                case '"': out += "&quot;"; break;
-                case '\'': out += "&apos;"; break;
+                case '&':
+                    out += "&amp;";
+                    break;
+                case '<':
+                    out += "&lt;";
+                    break;
+                case '>':
+                    out += "&gt;";
+                    break;
+                case '"':
+                    out += "&quot;";
+                    break;
+                case '\'':
+                    out += "&apos;";
+                    break;
                 // A reader folds a literal line break or tab in an attribute into a space.
                 case 0x09:
                     out += "&#9;";
@@ -308,20 +319,12 @@ KesDawProject::Report KesDawProject::write (const Layout& layout, const juce::St
     addEntry (project, "project.xml");
     addEntry (metadataXml (title), "metadata.xml");
 
-    // The temporary file is removed by its destructor on every failure; the target is touched only by the final move.
-    juce::TemporaryFile temporary (target);
-    {
-        juce::FileOutputStream out (temporary.getFile(), kWriteBufferBytes);
-        if (! out.openedOk())
-            return failure ("Could not write " + target.getFullPathName());
-        if (! builder.writeToStream (out, nullptr))
-            return failure ("Could not build the project archive.");
-        out.flush();
-        if (out.getStatus().failed())
-            return failure ("Could not build the project archive.");
-    }
-    if (! temporary.overwriteTargetFileWithTemporary())
-        return failure ("Could not replace " + target.getFullPathName());
+    // The part file is removed on every failure; the target is touched only by the final move.
+    KesCheckedWrite::Output out (target, kWriteBufferBytes);
+    if (out.openedOk() && ! builder.writeToStream (out.stream(), nullptr) && ! out.failed())
+        return failure ("Could not build the project archive.");
+    if (const auto written = out.publish(); ! written.ok)
+        return failure (KesCheckedWrite::message (target, written));
 
     Report report;
     report.ok = true;

@@ -19,6 +19,7 @@ struct KesDawProject
         int clips = 0;
         int markers = 0;
         juce::StringArray warnings; // the layout's and the writer's own, without duplicates
+        juce::StringArray omittedFiles; // audio files whose clips the project could not refer to, each once
     };
 
     /** Text safe for an XML attribute or element: control characters below U+0020 other than tab, LF and CR
