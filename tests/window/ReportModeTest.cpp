@@ -2,6 +2,7 @@
 // JSON report (keys in order, their types and values), the render, a second piece, the ways a run
 // fails, and that no run reaches for the X display.
 #include "tests/support/PrivateSoundServer.h"
+#include "tests/support/SmallDisk.h"
 #include "tests/window/KestrovaProcess.h"
 
 #include "core/Templates.h"
@@ -1068,40 +1069,63 @@ TEST (ReportModeRuns, AReportIsWrittenWholeOrNotAtAll)
 {
     TempFolder folder;
     ASSERT_TRUE (kestro::test::writeSongStems (folder.file ("song"), kBars, kStems));
-    const auto out = folder.file ("out");
-    ASSERT_TRUE (out.createDirectory());
+    ASSERT_TRUE (folder.file ("no audio").createDirectory()); // a failed load: its report is short, well under one stream buffer
+    kestro::test::SmallDisk disk (folder.file ("small disk"), 1024 * 1024);
     const juce::String earlier (R"({"earlier": true})");
     struct Case
     {
         const char* name;
-        bool earlierReport;
+        const char* input;
+        int limitBlocks; // of 512 bytes for sh's ulimit; 0: a nearly full disk instead
+        const char* reason;
     };
-    for (const auto& c : { Case{ "an earlier report stays", true }, Case{ "no report appears", false } })
-    {
-        SCOPED_TRACE (c.name);
-        const auto report = out.getChildFile ("r.json");
-        (void) report.deleteFile();
-        if (c.earlierReport)
+    const Case cases[] = {
+        { "a song's report under a size limit", "song", kReportLimitBlocks, "The file would be larger than the size this system allows for a file." },
+        { "a failed load's report under a size limit", "no audio", 2, "The file would be larger than the size this system allows for a file." },
+        { "a failed load's report on a full disk", "no audio", 0, "The disk is full." },
+    };
+    int runs = 0;
+    for (const auto& c : cases)
+        for (const bool earlierReport : { true, false })
         {
-            ASSERT_TRUE (report.replaceWithText (earlier));
+            SCOPED_TRACE (juce::String (c.name) + (earlierReport ? ", an earlier report stays" : ", no report appears"));
+            const auto home = folder.file ("home " + juce::String (++runs)); // a log of its own, well under the limit
+            if (c.limitBlocks == 0 && ! disk.ok)
+            {
+                ADD_FAILURE() << "no small disk: " << disk.why;
+                continue;
+            }
+            const auto out = c.limitBlocks == 0 ? disk.folder.getChildFile ("out") : folder.file ("out");
+            ASSERT_TRUE (out.createDirectory());
+            const auto report = out.getChildFile ("r.json");
+            (void) report.deleteFile();
+            if (earlierReport)
+            {
+                ASSERT_TRUE (report.replaceWithText (earlier));
+            }
+            if (c.limitBlocks == 0)
+            {
+                ASSERT_TRUE (disk.fill());
+            }
+            // The limit is far above the log and below the report; the linker's record of loaded libraries would not fit under it.
+            const juce::String limit = c.limitBlocks > 0 ? "unset LD_DEBUG LD_DEBUG_OUTPUT; ulimit -f " + juce::String (c.limitBlocks) + " && " : juce::String();
+            const juce::String command = limit + "exec '" KESTROVA_EXECUTABLE "' '" + folder.file (c.input).getFullPathName() + "' --report '"
+                                         + report.getFullPathName() + "'";
+            const auto run = kestro::test::runKestrova ({ "sh", "-c", command }, home, Display::none, 120000, {}, false);
+            (void) disk.folder.getChildFile ("filler").deleteFile();
+            ASSERT_TRUE (run.finished) << run.output;
+            EXPECT_EQ (run.exitCode, 1) << run.output << run.log;
+            EXPECT_TRUE (run.log.contains ("Report | failed | could not write " + report.getFullPathName() + " | " + c.reason)) << run.log;
+            EXPECT_FALSE (run.log.contains ("Report | written"));
+            EXPECT_TRUE (run.log.trimEnd().endsWith ("Exit | shut down cleanly"));
+            EXPECT_EQ (report.existsAsFile(), earlierReport);
+            if (earlierReport)
+            {
+                EXPECT_EQ (report.loadFileAsString(), earlier);
+            }
+            const auto left = out.findChildFiles (juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles, false);
+            EXPECT_EQ (left.size(), earlierReport ? 1 : 0) << "no part of the cut report is left beside it";
         }
-        // A file-size limit far above the log and far below the report, as a nearly full disk gives.
-        const juce::String command = "ulimit -f " + juce::String (kReportLimitBlocks) + " && exec '" KESTROVA_EXECUTABLE "' '"
-                                     + folder.file ("song").getFullPathName() + "' --report '" + report.getFullPathName() + "'";
-        const auto run = kestro::test::runKestrova ({ "sh", "-c", command }, folder.file ("home"), Display::none, 120000, {}, false);
-        ASSERT_TRUE (run.finished) << run.output;
-        EXPECT_EQ (run.exitCode, 1) << run.output;
-        EXPECT_TRUE (run.log.contains ("Report | failed | could not write " + report.getFullPathName())) << run.log;
-        EXPECT_FALSE (run.log.contains ("Report | written"));
-        EXPECT_TRUE (run.log.trimEnd().endsWith ("Exit | shut down cleanly"));
-        EXPECT_EQ (report.existsAsFile(), c.earlierReport);
-        if (c.earlierReport)
-        {
-            EXPECT_EQ (report.loadFileAsString(), earlier);
-        }
-        const auto left = out.findChildFiles (juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles, false);
-        EXPECT_EQ (left.size(), c.earlierReport ? 1 : 0) << "no part of the cut report is left beside it";
-    }
 }
 
 TEST (ReportModeRuns, WithoutAReportOrADisplayTheProgramSaysSoAndEnds)
