@@ -138,10 +138,10 @@ void KestrovaWindow::appendStateAfterActions (juce::DynamicObject& report, bool 
         exportInput.analysis = &analysis;
         exportInput.proposal = shownProposal();
         {
-            juce::TemporaryFile probe (".dawproject");
-            const KesLeftovers::Watch watch (dataPaths.root, { probe.getFile() }, { probe.getFile() });
-            const auto written = KesDawProject::write (exportInput, probe.getFile());
-            (void) probe.getFile().deleteFile();
+            const auto probe = KesLeftovers::scratchFile (juce::File::getSpecialLocation (juce::File::tempDirectory), ".dawproject");
+            const KesLeftovers::Watch watch (dataPaths.root, { probe }, { probe });
+            const auto written = KesDawProject::write (exportInput, probe);
+            (void) probe.deleteFile();
             report.setProperty ("daw_export_tracks", written.tracks);
             report.setProperty ("daw_export_clips", written.clips);
         }
