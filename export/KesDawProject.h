@@ -26,9 +26,15 @@ struct KesDawProject
         (and the non-characters U+FFFE, U+FFFF) dropped, malformed UTF-8 as U+FFFD, then & < > " ' escaped. */
     [[nodiscard]] static juce::String xmlText (const juce::String& text);
 
-    /** The text of project.xml; empty when the layout is not ok. */
+    /** True when every character of text is one XML 1.0 can hold (no control character other than tab, LF and CR,
+        no U+FFFE or U+FFFF): a file path that is not cannot be referred to and its clips are left out. */
+    [[nodiscard]] static bool xmlCanHold (const juce::String& text);
+
+    /** The text of project.xml; empty when the layout is not ok. A given warning list receives a warning per clip
+        left out because its file's path cannot be held, a given omitted list each such file once. */
     [[nodiscard]] static juce::String projectXml (const KesExportLayout::Input& input);
-    [[nodiscard]] static juce::String projectXml (const KesExportLayout::Layout& layout);
+    [[nodiscard]] static juce::String projectXml (const KesExportLayout::Layout& layout, juce::StringArray* warnings = nullptr,
+                                                  juce::StringArray* omitted = nullptr);
 
     /** The text of metadata.xml with the given title. */
     [[nodiscard]] static juce::String metadataXml (const juce::String& title);

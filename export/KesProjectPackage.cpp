@@ -85,6 +85,7 @@ Report writeProject (KesProjectPackage::Format format, const KesTransitionPrint:
     report.tracks = written.tracks;
     report.clips = written.clips;
     report.markers = written.markers;
+    report.omittedFiles = written.omittedFiles;
     addWarnings (report, written.warnings);
     if (! written.ok)
     {

@@ -7,6 +7,7 @@
 #include "export/KesProjectPackage.h"
 #include "pipeline/KesLeftovers.h"
 #include "storage/KesChildFile.h"
+#include "ui/foundation/KesAppPresentation.h"
 #include "window/KesWindowAudioExport.h"
 
 namespace
@@ -135,6 +136,8 @@ public:
         juce::Logger::writeToLog ("Export | " + word + " | " + (report.ok ? juce::String ("ok") : "failed " + report.message.replace ("\n", " ")) + " | clips "
                                   + juce::String (report.clips) + " | windows " + juce::String (report.transitionFiles) + " | bytes "
                                   + juce::String (report.bytes) + " | " + report.fxFolder.getFullPathName());
+        for (const auto& file : report.omittedFiles)
+            juce::Logger::writeToLog ("Export | " + word + " | left out | " + KesAppPresentation::oneLine (file) + " | the project cannot hold its path");
         if (window == nullptr)
             return;
         KesDawProject::Report shown;

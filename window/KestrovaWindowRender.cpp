@@ -7,6 +7,7 @@
 #include "export/KesReaperProject.h"
 #include "pipeline/KesAudioRender.h"
 #include "pipeline/KesLeftovers.h"
+#include "ui/foundation/KesAppPresentation.h"
 
 namespace
 {
@@ -65,9 +66,13 @@ void KestrovaWindow::writeRenderedMix (const kestro::proposal::Result& proposal)
     exportInput.proposal = &proposal;
 
     const auto ableton = KesAbletonSet::write (exportInput, beside (".als"));
-    juce::Logger::writeToLog ("Render | ableton | " + (ableton.ok ? juce::String ("ok") : "failed " + ableton.message) + " | clips " + juce::String (ableton.clips));
+    juce::Logger::writeToLog ("Render | ableton | " + (ableton.ok ? juce::String ("ok") : "failed " + ableton.message.replace ("\n", " ")) + " | clips "
+                              + juce::String (ableton.clips));
     const auto reaper = KesReaperProject::write (exportInput, beside (".rpp"));
-    juce::Logger::writeToLog ("Render | reaper | " + (reaper.ok ? juce::String ("ok") : "failed " + reaper.message) + " | clips " + juce::String (reaper.clips));
+    juce::Logger::writeToLog ("Render | reaper | " + (reaper.ok ? juce::String ("ok") : "failed " + reaper.message.replace ("\n", " ")) + " | clips "
+                              + juce::String (reaper.clips) + " | left out " + juce::String (reaper.omittedFiles.size()));
+    for (const auto& file : reaper.omittedFiles)
+        juce::Logger::writeToLog ("Render | reaper | left out | " + KesAppPresentation::oneLine (file) + " | the project cannot hold its path");
 
     if (juce::SystemStats::getEnvironmentVariable ("KESTRO_PROJECT_PACKAGE", {}).isEmpty())
         return;
@@ -92,7 +97,8 @@ void KestrovaWindow::writeRenderedMix (const kestro::proposal::Result& proposal)
         // The package's folder: the transition files' folder where they have one, else the package itself (Logic).
         const auto folder = written.fxFolder != juce::File() ? written.fxFolder : beside (package.ending);
         juce::Logger::writeToLog ("Render | project package | " + juce::String (package.word) + " | "
-                                  + (written.ok ? juce::String ("ok") : "failed " + written.message) + " | clips " + juce::String (written.clips)
+                                  + (written.ok ? juce::String ("ok") : "failed " + written.message.replace ("\n", " ")) + " | clips "
+                                  + juce::String (written.clips)
                                   + " | windows " + juce::String (written.transitionFiles) + " | bytes " + juce::String (written.bytes) + " | "
                                   + folder.getFullPathName());
     }

@@ -146,7 +146,13 @@ void KestrovaWindow::appendStateAfterActions (juce::DynamicObject& report, bool 
             report.setProperty ("daw_export_clips", written.clips);
         }
         report.setProperty ("daw_export_xml", KesDawProject::projectXml (exportInput));
-        report.setProperty ("reaper_export_rpp", KesReaperProject::projectText (exportInput));
+        juce::StringArray omitted;
+        report.setProperty ("reaper_export_rpp", KesReaperProject::projectText (exportInput, nullptr, &omitted));
+        // The audio files the REAPER project leaves out because it cannot hold their path, each once.
+        juce::Array<juce::var> omittedList;
+        for (const auto& file : omitted)
+            omittedList.add (file);
+        report.setProperty ("reaper_export_omitted", omittedList);
 
         juce::Array<juce::var> list;
         for (int index = 0; index <= static_cast<int> (shelfState.versions.size()); ++index)

@@ -136,6 +136,7 @@ const std::vector<std::pair<const char*, char>> kTopKeys{
     { "daw_export_clips", 'i' },
     { "daw_export_xml", 's' },
     { "reaper_export_rpp", 's' },
+    { "reaper_export_omitted", 'a' },
     { "versions", 'a' },
     { "version_candidates", 'i' },
     { "more_tile_similar_spent", 'b' },
@@ -383,6 +384,35 @@ TEST_F (ReportMode, RunsWithoutEverOpeningADisplayThoughOneIsNamed)
     EXPECT_FALSE (shared->run.log.contains ("Settings |"));
     EXPECT_FALSE (shared->run.log.contains ("Language |"));
     EXPECT_TRUE (shared->run.log.trimEnd().endsWith ("Exit | shut down cleanly"));
+}
+
+TEST (ReportModeRuns, AStemTheReaperProjectCannotHoldIsLoggedAndListed)
+{
+    TempFolder folder;
+    const auto song = folder.file ("song");
+    ASSERT_TRUE (kestro::test::writeSongStems (song, kBars, kStems));
+    auto stems = song.findChildFiles (juce::File::findFiles, false, "*.wav");
+    stems.sort();
+    ASSERT_FALSE (stems.isEmpty());
+    const juce::File broken (song.getFullPathName() + "/" + stems[0].getFileNameWithoutExtension() + "\nTake 2.wav");
+    ASSERT_TRUE (stems[0].moveFileTo (broken));
+    const auto run = kestro::test::runKestrova ({ song.getFullPathName(), "--report", folder.file ("r.json").getFullPathName(), "--render",
+                                                  folder.file ("mix.wav").getFullPathName() },
+                                                folder.file ("home"), Display::none, 120000);
+    ASSERT_TRUE (run.finished);
+    EXPECT_EQ (run.exitCode, 0) << run.output;
+    const auto report = readReport (folder.file ("r.json"));
+    expectKeysInOrder (report, kTopKeys, "report");
+    const auto* omitted = report["reaper_export_omitted"].getArray();
+    ASSERT_NE (omitted, nullptr);
+    ASSERT_EQ (omitted->size(), 1);
+    EXPECT_EQ ((*omitted)[0].toString(), broken.getFullPathName());
+    EXPECT_FALSE (report["reaper_export_rpp"].toString().contains (stems[0].getFileNameWithoutExtension() + "Take 2.wav"));
+    const auto shown = broken.getFullPathName().replace ("\n", "\\n");
+    EXPECT_TRUE (run.log.contains ("Render | reaper | ok | clips ")) << run.log;
+    EXPECT_TRUE (run.log.contains (" | left out 1\n")) << run.log;
+    EXPECT_TRUE (run.log.contains ("Render | reaper | left out | " + shown + " | the project cannot hold its path\n")) << run.log;
+    EXPECT_TRUE (folder.file ("mix.wav.rpp").loadFileAsString().isNotEmpty());
 }
 
 TEST (ReportModeRuns, UnderTheVirtualXServerTheReportIsWrittenToo)
