@@ -32,7 +32,8 @@ void KestrovaWindow::writeRenderedMix (const kestro::proposal::Result& proposal)
     const auto beside = [&target] (const char* ending)
     { return juce::File (target.getFullPathName() + ending); };
     // Should the program be killed while it writes, the next start removes the part files.
-    const KesLeftovers::Watch watch (dataPaths.root, { target, beside (".als"), beside (".rpp") }, {});
+    const KesLeftovers::Watch watch (dataPaths.root,
+                                     { target, beside (".als"), beside (".rpp"), beside (".fx.als"), beside (".fx.rpp"), beside (".fx.dawproject"), beside (".fx.logicx") }, {});
     const auto gestures = gesturesFor (proposal);
     KesAudioRender::Input input;
     input.tracks = &decoded.tracks;

@@ -71,17 +71,6 @@ public:
         return given;
     }
 
-    /** The files on the disk other than the filler. */
-    [[nodiscard]] juce::StringArray names() const
-    {
-        juce::StringArray list;
-        for (const auto& file : folder.findChildFiles (juce::File::findFilesAndDirectories, true, "*", juce::File::FollowSymlinks::no))
-            if (file.getFileName() != "filler")
-                list.add (file.getRelativePathFrom (folder));
-        list.sort (false);
-        return list;
-    }
-
     const juce::File folder;
     bool ok = false;
     std::string why;
