@@ -18,14 +18,14 @@ juce::String clockText (double seconds)
 }
 } // namespace
 
-void KestrovaWindow::writeRenderedMix (const kestro::proposal::Result& proposal)
+bool KestrovaWindow::writeRenderedMix (const kestro::proposal::Result& proposal)
 {
     if (reportRun.renderPath.isEmpty())
-        return;
+        return true;
     if (! proposal.built)
     {
         juce::Logger::writeToLog ("Render | failed | no proposal | " + reportRun.renderPath);
-        return;
+        return true;
     }
 
     const auto target = juce::File::getCurrentWorkingDirectory().getChildFile (reportRun.renderPath);
@@ -45,7 +45,7 @@ void KestrovaWindow::writeRenderedMix (const kestro::proposal::Result& proposal)
     if (! rendered.ok)
     {
         juce::Logger::writeToLog ("Render | failed | " + rendered.message.replace ("\n", " ")); // one line a record
-        return;
+        return false;
     }
 
     juce::StringArray sections;
@@ -75,8 +75,9 @@ void KestrovaWindow::writeRenderedMix (const kestro::proposal::Result& proposal)
     for (const auto& file : reaper.omittedFiles)
         juce::Logger::writeToLog ("Render | reaper | left out | " + KesAppPresentation::oneLine (file) + " | the project cannot hold its path");
 
+    bool allWritten = ableton.ok && reaper.ok;
     if (juce::SystemStats::getEnvironmentVariable ("KESTRO_PROJECT_PACKAGE", {}).isEmpty())
-        return;
+        return allWritten;
     KesTransitionPrint::Input packageInput;
     packageInput.tracks = &decoded.tracks;
     packageInput.sources = &decoded.sources;
@@ -102,5 +103,7 @@ void KestrovaWindow::writeRenderedMix (const kestro::proposal::Result& proposal)
                                   + juce::String (written.clips)
                                   + " | windows " + juce::String (written.transitionFiles) + " | bytes " + juce::String (written.bytes) + " | "
                                   + folder.getFullPathName());
+        allWritten = allWritten && written.ok;
     }
+    return allWritten;
 }

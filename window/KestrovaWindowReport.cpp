@@ -439,8 +439,8 @@ void KestrovaWindow::writeReportAndQuit (const KesAudioLoader::Result& loaded, c
     if (written.ok)
     {
         juce::Logger::writeToLog ("Report | written | " + file.getFullPathName());
-        writeRenderedMix (proposal);
-        requestQuit (0);
+        // A file the render was asked for and could not write fails the run too.
+        requestQuit (writeRenderedMix (proposal) ? 0 : 1);
     }
     else
     {

@@ -1158,6 +1158,35 @@ TEST (ReportModeRuns, AReportIsWrittenWholeOrNotAtAll)
         }
 }
 
+TEST (ReportModeRuns, ARenderThatCannotBeWrittenFailsTheRunAndKeepsTheEarlierMix)
+{
+    TempFolder folder;
+    ASSERT_TRUE (kestro::test::writeSongStems (folder.file ("song"), kBars, kStems));
+    const auto out = folder.file ("out");
+    ASSERT_TRUE (out.createDirectory());
+    const auto report = out.getChildFile ("r.json");
+    const auto mix = out.getChildFile ("mix.wav");
+    const juce::StringArray arguments{ folder.file ("song").getFullPathName(), "--report", report.getFullPathName(), "--render", mix.getFullPathName() };
+    const auto free = kestro::test::runKestrova (arguments, folder.file ("home free"), Display::none, 120000);
+    ASSERT_TRUE (free.finished) << free.output;
+    ASSERT_EQ (free.exitCode, 0) << free.output;
+    // A size limit that takes the report, the log and the projects but not the mix.
+    const auto largestOther = std::max ({ report.getSize(), juce::File (mix.getFullPathName() + ".als").getSize(), juce::File (mix.getFullPathName() + ".rpp").getSize() });
+    const auto limitBlocks = largestOther * 2 / 512 + 1;
+    ASSERT_LT (limitBlocks * 512, mix.getSize());
+    ASSERT_TRUE (mix.replaceWithText ("earlier mix"));
+
+    const juce::String command = "unset LD_DEBUG LD_DEBUG_OUTPUT; ulimit -f " + juce::String (limitBlocks) + " && exec '" KESTROVA_EXECUTABLE "' '"
+                                 + arguments.joinIntoString ("' '") + "'";
+    const auto run = kestro::test::runKestrova ({ "sh", "-c", command }, folder.file ("home"), Display::none, 120000, {}, false);
+    ASSERT_TRUE (run.finished) << run.output;
+    EXPECT_EQ (run.exitCode, 1) << run.log;
+    EXPECT_TRUE (run.log.contains ("Report | written | " + report.getFullPathName())) << run.log;
+    EXPECT_TRUE (run.log.contains ("Render | failed | Could not write " + mix.getFullPathName() + " The file would be larger than the size this system allows")) << run.log;
+    EXPECT_EQ (mix.loadFileAsString(), "earlier mix");
+    EXPECT_EQ (out.findChildFiles (juce::File::findFiles, false, "*.part").size(), 0);
+}
+
 TEST (ReportModeRuns, WithoutAReportOrADisplayTheProgramSaysSoAndEnds)
 {
     TempFolder folder;
