@@ -200,8 +200,12 @@ void KestrovaWindow::finishDawProject (int formatAsked, const KesDawProject::Rep
     juce::String body;
     if (report.ok)
     {
-        notes = KesExportNotes::write (target, name, juce::Time::getCurrentTime().formatted ("%Y-%m-%d %H:%M:%S"),
-                                       kFormats[format].programName, report.warnings);
+        {
+            // Should the program be killed while it writes, the next start removes the part file.
+            const KesLeftovers::Watch watch (dataPaths.root, { KesExportNotes::fileForTarget (target) }, {});
+            notes = KesExportNotes::write (target, name, juce::Time::getCurrentTime().formatted ("%Y-%m-%d %H:%M:%S"),
+                                           kFormats[format].programName, report.warnings);
+        }
         body = TRANS ("NUM tracks, CLIPS clips and MARKERS markers.")
                    .replace ("NUM", juce::String (report.tracks))
                    .replace ("CLIPS", juce::String (report.clips))

@@ -7,6 +7,7 @@
 #include "export/KesDawProject.h"
 #include "export/KesReaperProject.h"
 #include "pipeline/KesGestures.h"
+#include "pipeline/KesLeftovers.h"
 #include "pipeline/KesProposal.h"
 #include "pipeline/KesProposalInput.h"
 #include "storage/KesCheckedWrite.h"
@@ -435,7 +436,12 @@ void KestrovaWindow::writeReportAndQuit (const KesAudioLoader::Result& loaded, c
     (void) file.getParentDirectory().createDirectory();
     // Written beside the target and moved over it only when every byte reached the disk, so a full
     // disk or a file-size limit leaves an earlier report whole instead of cut short.
-    const auto written = KesCheckedWrite::replace (file, text.replace ("\n", "\r\n"));
+    const auto written = [&]
+    {
+        // Should the program be killed while it writes, the next start removes the part file.
+        const KesLeftovers::Watch watch (dataPaths.root, { file }, {});
+        return KesCheckedWrite::replace (file, text.replace ("\n", "\r\n"));
+    }();
     if (written.ok)
     {
         juce::Logger::writeToLog ("Report | written | " + file.getFullPathName());

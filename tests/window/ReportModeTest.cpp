@@ -523,9 +523,13 @@ TEST (ReportModeRuns, FilesThatCannotBeReadAreSkippedNamedAndReportedAndAKilledR
     ASSERT_TRUE (rendered.getParentDirectory().createDirectory());
     const auto part = rendered.getSiblingFile ("mix.wav.0123456789ab.part");
     ASSERT_TRUE (part.replaceWithText ("half a render"));
+    // And a report run killed while it wrote its report.
+    const auto reportFile = folder.file ("r.json");
+    const auto reportPart = reportFile.getSiblingFile ("r.json.fedcba987654.part");
+    ASSERT_TRUE (reportPart.replaceWithText ("{\"half\": "));
     if (const pid_t child = ::fork(); child == 0)
     {
-        const KesLeftovers::Watch watch (kestro::test::dataFolderIn (home), { rendered }, {});
+        const KesLeftovers::Watch watch (kestro::test::dataFolderIn (home), { rendered, reportFile }, {});
         ::_exit (0);
     }
     else
@@ -535,7 +539,6 @@ TEST (ReportModeRuns, FilesThatCannotBeReadAreSkippedNamedAndReportedAndAKilledR
         ASSERT_EQ (::waitpid (child, &status, 0), child);
     }
 
-    const auto reportFile = folder.file ("r.json");
     const auto run = kestro::test::runKestrova ({ song.getFullPathName(), "--report", reportFile.getFullPathName() }, home, Display::none, 120000);
     ASSERT_TRUE (run.finished) << run.output;
     EXPECT_EQ (run.exitCode, 0) << run.output;
@@ -553,6 +556,7 @@ TEST (ReportModeRuns, FilesThatCannotBeReadAreSkippedNamedAndReportedAndAKilledR
     EXPECT_EQ (lines, expected);
     EXPECT_TRUE (run.log.contains ("Load | skipped | not a regular file: y.wav")) << run.log;
     EXPECT_FALSE (part.exists()) << "the start removed the killed render's part file";
+    EXPECT_FALSE (reportPart.exists()) << "and the killed report's";
 }
 
 TEST (ReportModeRuns, AFolderNamedRelativeToTheWorkingFolderLoads)
