@@ -60,6 +60,7 @@ struct Output::State
     juce::int64 bufferStart = 0; // file offset of buffer[0]
     juce::int64 end = 0; // one past the last byte given
     juce::String failure;
+    bool created = false; // the part file is this write's own: only then is it ever removed
     bool published = false;
     bool moveFailed = false;
 
@@ -195,6 +196,7 @@ Output::Output (const juce::File& target, size_t bufferBytes)
         state->failure = describeError (errno, state->part);
         return;
     }
+    state->created = true;
     owned = std::make_unique<Stream> (state);
 }
 
@@ -202,7 +204,7 @@ Output::~Output()
 {
     owned.reset();
     state->close();
-    if (! state->published)
+    if (state->created && ! state->published)
         (void) std::remove (state->part.getFullPathName().toRawUTF8());
 }
 
@@ -256,7 +258,7 @@ Result Output::publish()
             state->fail (errno == EISDIR ? state->target.getFullPathName() + " is a folder." : describeError (errno, state->target));
         }
     }
-    if (! state->published)
+    if (state->created && ! state->published)
         (void) std::remove (state->part.getFullPathName().toRawUTF8());
     result.ok = state->published;
     result.reason = state->published ? juce::String() : state->failure;
