@@ -2,6 +2,7 @@
 
 #include "export/KesAbletonPaths.h"
 #include "export/KesExportSplit.h"
+#include "storage/KesCheckedWrite.h"
 #include "storage/KesChildFile.h"
 
 #include <BinaryData.h>
@@ -82,6 +83,21 @@ struct AudioFile
     double rate = 0.0;
 };
 
+// A name with the characters XML cannot hold (control characters other than tab, LF and CR, U+FFFE, U+FFFF) left out.
+juce::String heldText (const juce::String& text)
+{
+    if (KesDawProject::xmlCanHold (text))
+        return text;
+    juce::String kept;
+    for (auto p = text.getCharPointer(); ! p.isEmpty();)
+    {
+        const auto c = p.getAndAdvance();
+        if (KesDawProject::xmlCanHold (juce::String::charToString (c)))
+            kept += juce::String::charToString (c);
+    }
+    return kept;
+}
+
 void fillClip (juce::XmlElement& clip, const KesExportLayout::Clip& c, const juce::String& trackName, const AudioFile& audio, int id, double tempo,
                const juce::File& setFolder)
 {
@@ -97,7 +113,7 @@ void fillClip (juce::XmlElement& clip, const KesExportLayout::Clip& c, const juc
     setValue (&clip, "Loop/OutMarker", N::number (audio.seconds));
     setValue (&clip, "Loop/HiddenLoopStart", "0");
     setValue (&clip, "Loop/HiddenLoopEnd", N::number (audio.seconds));
-    setValue (&clip, "Name", KesExportSplit::clipDisplayName (trackName, c.section) + (c.ownFile.isNotEmpty() ? " FX" : ""));
+    setValue (&clip, "Name", heldText (KesExportSplit::clipDisplayName (trackName, c.section) + (c.ownFile.isNotEmpty() ? " FX" : "")));
     setValue (&clip, "IsWarped", "false");
     setValue (&clip, "SampleVolume", N::number (c.gain));
 
@@ -227,7 +243,7 @@ juce::String KesAbletonSet::setXml (const KesExportLayout::Input& input, const j
     return setXml (KesExportLayout::build (input), target);
 }
 
-juce::String KesAbletonSet::setXml (const Layout& layout, const juce::File& target)
+juce::String KesAbletonSet::setXml (const Layout& layout, const juce::File& target, juce::StringArray* warnings, juce::StringArray* omitted)
 {
     if (! layout.ok)
         return {};
@@ -259,8 +275,8 @@ juce::String KesAbletonSet::setXml (const Layout& layout, const juce::File& targ
         auto clone = std::make_unique<juce::XmlElement> (*trackCopy);
         clone->setAttribute ("Id", juce::String (nextTrackId));
         renumberTargets (*clone, nextPointee);
-        setValue (clone.get(), "Name/EffectiveName", track.name);
-        setValue (clone.get(), "Name/UserName", track.name);
+        setValue (clone.get(), "Name/EffectiveName", heldText (track.name));
+        setValue (clone.get(), "Name/UserName", heldText (track.name));
         auto* events = child (clone.get(), kClipEvents);
         if (events == nullptr)
             return {};
@@ -274,6 +290,15 @@ juce::String KesAbletonSet::setXml (const Layout& layout, const juce::File& targ
                 continue;
             const auto audio = clip.ownFile.isNotEmpty() ? AudioFile{ echterOrt (juce::File (clip.ownFile)), clip.ownFileSeconds, clip.ownFileSampleRate }
                                                          : trackFile;
+            // XML cannot hold every path; with characters dropped it would name another file, so the clip is left out, with a word.
+            if (! KesDawProject::xmlCanHold (audio.file.getFullPathName()))
+            {
+                if (warnings != nullptr)
+                    warnings->add (TRANS ("Clip omitted because the project cannot store the name of its file: TRACK").replace ("TRACK", track.name));
+                if (omitted != nullptr)
+                    omitted->addIfNotAlreadyThere (clip.ownFile.isNotEmpty() ? clip.ownFile : track.file);
+                continue;
+            }
             auto* element = new juce::XmlElement (clipCopy);
             fillClip (*element, clip, track.name, audio, clipId++, tempo, setFolder);
             events->addChildElement (element);
@@ -289,7 +314,7 @@ juce::String KesAbletonSet::setXml (const Layout& layout, const juce::File& targ
             locator->setAttribute ("Id", static_cast<int> (m));
             locator->createNewChildElement ("LomId")->setAttribute ("Value", "0");
             locator->createNewChildElement ("Time")->setAttribute ("Value", number ((layout.markers[m].bar - 1) * 4.0));
-            locator->createNewChildElement ("Name")->setAttribute ("Value", layout.markers[m].name);
+            locator->createNewChildElement ("Name")->setAttribute ("Value", heldText (layout.markers[m].name));
             locator->createNewChildElement ("Annotation")->setAttribute ("Value", "");
             locator->createNewChildElement ("IsSongStart")->setAttribute ("Value", "false");
         }
@@ -318,28 +343,22 @@ KesAbletonSet::Report KesAbletonSet::write (const KesExportLayout::Input& input,
 
 KesAbletonSet::Report KesAbletonSet::write (const Layout& layout, const juce::File& target)
 {
-    const auto xml = setXml (layout, target);
+    juce::StringArray omissions;
+    juce::StringArray omitted;
+    const auto xml = setXml (layout, target, &omissions, &omitted);
     if (xml.isEmpty())
         return failure ("There is no measured arrangement to export.");
 
     const std::string_view utf8 (xml.toRawUTF8(), xml.getNumBytesAsUTF8());
-    juce::TemporaryFile temporary (target); // removed by its destructor unless moved
+    KesCheckedWrite::Output file (target, kWriteBufferBytes); // removed unless published
+    if (file.openedOk())
     {
-        juce::FileOutputStream file (temporary.getFile(), kWriteBufferBytes);
-        if (! file.openedOk())
-            return failure ("Could not write " + target.getFullPathName());
-        {
-            juce::GZIPCompressorOutputStream gzip (file, kCompressionLevel, juce::GZIPCompressorOutputStream::windowBitsGZIP);
-            if (! gzip.write (utf8.data(), utf8.size()))
-                return failure ("Could not write " + target.getFullPathName());
-            gzip.flush();
-        }
-        file.flush();
-        if (file.getStatus().failed())
-            return failure ("Could not write " + target.getFullPathName());
+        juce::GZIPCompressorOutputStream gzip (file.stream(), kCompressionLevel, juce::GZIPCompressorOutputStream::windowBitsGZIP);
+        (void) gzip.write (utf8.data(), utf8.size());
+        gzip.flush(); // writes the trailer; a failure shows on the checked stream
     }
-    if (! temporary.overwriteTargetFileWithTemporary())
-        return failure ("Could not replace " + target.getFullPathName());
+    if (const auto written = file.publish(); ! written.ok)
+        return failure (KesCheckedWrite::message (target, written));
 
     Report report;
     report.ok = true;
@@ -347,6 +366,8 @@ KesAbletonSet::Report KesAbletonSet::write (const Layout& layout, const juce::Fi
     report.clips = occurrences (utf8, "<AudioClip ");
     report.markers = occurrences (utf8, "<Locator ");
     report.warnings = layout.warnings;
+    report.warnings.addArray (omissions);
     report.warnings.removeDuplicates (false);
+    report.omittedFiles = omitted;
     return report;
 }

@@ -15,8 +15,11 @@ struct KesAbletonSet
 {
     using Report = KesDawProject::Report;
 
-    /** The set's XML text (CR LF line ends); empty when the layout is not ok or the template lacks what the writer needs. */
-    [[nodiscard]] static juce::String setXml (const KesExportLayout::Layout& layout, const juce::File& target);
+    /** The set's XML text (CR LF line ends); empty when the layout is not ok or the template lacks what the writer needs.
+        Names keep only characters XML can hold; a clip whose file's path XML cannot hold is left out, with a warning per
+        clip in a given warning list and the file once in a given omitted list. */
+    [[nodiscard]] static juce::String setXml (const KesExportLayout::Layout& layout, const juce::File& target, juce::StringArray* warnings = nullptr,
+                                              juce::StringArray* omitted = nullptr);
     [[nodiscard]] static juce::String setXml (const KesExportLayout::Input& input, const juce::File& target);
 
     /** Writes a ready layout. */

@@ -1,6 +1,7 @@
 #include "export/KesDawProject.h"
 
 #include "export/KesExportSplit.h"
+#include "storage/KesCheckedWrite.h"
 
 #include <algorithm>
 #include <cmath>
@@ -128,7 +129,12 @@ void writeClip (Lines& lines, const Layout& layout, const Clip& clip, int trackI
     lines.add (4, "</Clip>");
 }
 
-void writeLanes (Lines& lines, const Layout& layout)
+const juce::String& fileOf (const Layout& layout, const Clip& clip)
+{
+    return clip.ownFile.isNotEmpty() ? clip.ownFile : layout.tracks[static_cast<std::size_t> (clip.track)].file;
+}
+
+void writeLanes (Lines& lines, const Layout& layout, juce::StringArray* warnings, juce::StringArray* omitted)
 {
     if (layout.tracks.empty())
     {
@@ -141,8 +147,20 @@ void writeLanes (Lines& lines, const Layout& layout)
         const int i = static_cast<int> (t);
         std::vector<const Clip*> written;
         for (const auto& clip : layout.clips)
-            if (clip.track == i && ! clip.tail)
-                written.push_back (&clip);
+        {
+            if (clip.track != i || clip.tail)
+                continue;
+            // A path XML cannot hold would name another file once its characters are dropped: the clip is left out, with a word.
+            if (! KesDawProject::xmlCanHold (fileOf (layout, clip)))
+            {
+                if (warnings != nullptr)
+                    warnings->add (juce::translate ("Clip omitted because the project cannot store the name of its file: TRACK").replace ("TRACK", layout.tracks[t].name));
+                if (omitted != nullptr)
+                    omitted->addIfNotAlreadyThere (fileOf (layout, clip));
+                continue;
+            }
+            written.push_back (&clip);
+        }
 
         const auto head = "<Clips" + attribute ("track", "t" + juce::String (i)) + attribute ("id", "clips" + juce::String (i));
         if (written.empty())
@@ -181,6 +199,17 @@ KesDawProject::Report failure (const juce::String& message)
 }
 } // namespace
 
+bool KesDawProject::xmlCanHold (const juce::String& text)
+{
+    for (auto p = text.getCharPointer(); ! p.isEmpty();)
+    {
+        const auto c = static_cast<juce::uint32> (p.getAndAdvance());
+        if ((c < 0x20 && c != 0x09 && c != 0x0A && c != 0x0D) || c == 0xFFFE || c == 0xFFFF || (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF)
+            return false;
+    }
+    return true;
+}
+
 juce::String KesDawProject::xmlText (const juce::String& text)
 {
     const auto* bytes = reinterpret_cast<const unsigned char*> (text.toRawUTF8());
@@ -196,11 +225,21 @@ juce::String KesDawProject::xmlText (const juce::String& text)
         {
             switch (code)
             {
-                case '&': out += "&amp;"; break;
-                case '<': out += "&lt;"; break;
-                case '>': out += "&gt;"; break;
-                case '"': out += "&quot;"; break;
-                case '\'': out += "&apos;"; break;
+                case '&':
+                    out += "&amp;";
+                    break;
+                case '<':
+                    out += "&lt;";
+                    break;
+                case '>':
+                    out += "&gt;";
+                    break;
+                case '"':
+                    out += "&quot;";
+                    break;
+                case '\'':
+                    out += "&apos;";
+                    break;
                 // A reader folds a literal line break or tab in an attribute into a space.
                 case 0x09:
                     out += "&#9;";
@@ -228,7 +267,7 @@ juce::String KesDawProject::projectXml (const KesExportLayout::Input& input)
     return projectXml (KesExportLayout::build (input));
 }
 
-juce::String KesDawProject::projectXml (const Layout& layout)
+juce::String KesDawProject::projectXml (const Layout& layout, juce::StringArray* warnings, juce::StringArray* omitted)
 {
     if (! layout.ok)
         return {};
@@ -265,7 +304,7 @@ juce::String KesDawProject::projectXml (const Layout& layout)
     lines.add (1, "</Structure>");
 
     lines.add (1, "<Arrangement" + attribute ("id", "arrangement") + ">");
-    writeLanes (lines, layout);
+    writeLanes (lines, layout, warnings, omitted);
     if (! layout.markers.empty())
     {
         lines.add (2, "<Markers" + attribute ("timeUnit", "beats") + attribute ("id", "marker") + ">");
@@ -295,7 +334,9 @@ KesDawProject::Report KesDawProject::write (const KesExportLayout::Input& input,
 
 KesDawProject::Report KesDawProject::write (const Layout& layout, const juce::String& title, const juce::File& target)
 {
-    const auto project = projectXml (layout);
+    juce::StringArray omissions;
+    juce::StringArray omitted;
+    const auto project = projectXml (layout, &omissions, &omitted);
     if (project.isEmpty())
         return failure ("There is no measured arrangement to export.");
 
@@ -308,20 +349,12 @@ KesDawProject::Report KesDawProject::write (const Layout& layout, const juce::St
     addEntry (project, "project.xml");
     addEntry (metadataXml (title), "metadata.xml");
 
-    // The temporary file is removed by its destructor on every failure; the target is touched only by the final move.
-    juce::TemporaryFile temporary (target);
-    {
-        juce::FileOutputStream out (temporary.getFile(), kWriteBufferBytes);
-        if (! out.openedOk())
-            return failure ("Could not write " + target.getFullPathName());
-        if (! builder.writeToStream (out, nullptr))
-            return failure ("Could not build the project archive.");
-        out.flush();
-        if (out.getStatus().failed())
-            return failure ("Could not build the project archive.");
-    }
-    if (! temporary.overwriteTargetFileWithTemporary())
-        return failure ("Could not replace " + target.getFullPathName());
+    // The part file is removed on every failure; the target is touched only by the final move.
+    KesCheckedWrite::Output out (target, kWriteBufferBytes);
+    if (out.openedOk() && ! builder.writeToStream (out.stream(), nullptr) && ! out.failed())
+        return failure ("Could not build the project archive.");
+    if (const auto written = out.publish(); ! written.ok)
+        return failure (KesCheckedWrite::message (target, written));
 
     Report report;
     report.ok = true;
@@ -333,10 +366,12 @@ KesDawProject::Report KesDawProject::write (const Layout& layout, const juce::St
         if (clip.track < 0 || static_cast<std::size_t> (clip.track) >= layout.tracks.size())
             continue; // the layout never makes these; they are not written either
         if (! clip.tail)
-            ++report.clips;
+            report.clips += xmlCanHold (fileOf (layout, clip)) ? 1 : 0;
         else
             report.warnings.add (juce::translate ("Tail bars were not included for: TRACK").replace ("TRACK", layout.tracks[static_cast<std::size_t> (clip.track)].name));
     }
+    report.warnings.addArray (omissions);
     report.warnings.removeDuplicates (false);
+    report.omittedFiles = omitted;
     return report;
 }

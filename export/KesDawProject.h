@@ -19,15 +19,22 @@ struct KesDawProject
         int clips = 0;
         int markers = 0;
         juce::StringArray warnings; // the layout's and the writer's own, without duplicates
+        juce::StringArray omittedFiles; // audio files whose clips the project could not refer to, each once
     };
 
     /** Text safe for an XML attribute or element: control characters below U+0020 other than tab, LF and CR
         (and the non-characters U+FFFE, U+FFFF) dropped, malformed UTF-8 as U+FFFD, then & < > " ' escaped. */
     [[nodiscard]] static juce::String xmlText (const juce::String& text);
 
-    /** The text of project.xml; empty when the layout is not ok. */
+    /** True when every character of text is one XML 1.0 can hold (no control character other than tab, LF and CR,
+        no U+FFFE or U+FFFF): a file path that is not cannot be referred to and its clips are left out. */
+    [[nodiscard]] static bool xmlCanHold (const juce::String& text);
+
+    /** The text of project.xml; empty when the layout is not ok. A given warning list receives a warning per clip
+        left out because its file's path cannot be held, a given omitted list each such file once. */
     [[nodiscard]] static juce::String projectXml (const KesExportLayout::Input& input);
-    [[nodiscard]] static juce::String projectXml (const KesExportLayout::Layout& layout);
+    [[nodiscard]] static juce::String projectXml (const KesExportLayout::Layout& layout, juce::StringArray* warnings = nullptr,
+                                                  juce::StringArray* omitted = nullptr);
 
     /** The text of metadata.xml with the given title. */
     [[nodiscard]] static juce::String metadataXml (const juce::String& title);

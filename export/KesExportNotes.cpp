@@ -1,6 +1,6 @@
 #include "export/KesExportNotes.h"
 
-#include "export/KesTextFile.h"
+#include "storage/KesCheckedWrite.h"
 #include "storage/KesChildFile.h"
 
 namespace KesExportNotes
@@ -33,19 +33,11 @@ Result write (const juce::File& target, const juce::String& project, const juce:
     }
 
     const auto text = makeText (project, date, format, warnings).replace ("\n", "\r\n");
-    switch (KesTextFile::replace (result.file, text))
-    {
-        case KesTextFile::Outcome::written:
-            result.ok = true;
-            result.written = true;
-            break;
-        case KesTextFile::Outcome::couldNotWrite:
-            result.message = "Could not write the export notes file.";
-            break;
-        case KesTextFile::Outcome::couldNotReplace:
-            result.message = "Could not replace the export notes file.";
-            break;
-    }
+    const auto written = KesCheckedWrite::replace (result.file, text);
+    result.ok = written.ok;
+    result.written = written.ok;
+    if (! written.ok)
+        result.message = KesCheckedWrite::explained (written.couldNotReplace ? "Could not replace the export notes file." : "Could not write the export notes file.", written);
     return result;
 }
 } // namespace KesExportNotes

@@ -3,9 +3,11 @@
 #include "pipeline/KesRateConverter.h"
 #include "pipeline/KesWavFinish.h"
 #include "readers/KesAudioReader.h"
+#include "storage/KesCheckedWrite.h"
 #include "storage/KesChildFile.h"
 
 #include <cmath>
+#include <vector>
 
 namespace
 {
@@ -47,24 +49,67 @@ bool resample (juce::AudioFormatReader& reader, juce::AudioFormatWriter& writer,
                                       { return cancelled (cancel); });
 }
 
+// A write that failed on the disk (not a read, not a cancel): why, from the checked write.
+juce::String writeFailureOf (KesCheckedWrite::Output& output)
+{
+    return output.failed() ? output.publish().reason : juce::String();
+}
+
 bool convert (const KesLogicAudioFiles::Info& source, const juce::File& target, double rate, juce::AudioFormatManager& formats,
-              const KesLogicAudioFiles::CancelFlag& cancel)
+              const KesLogicAudioFiles::CancelFlag& cancel, juce::String& writeFailure)
 {
     auto reader = KesAudioReader::open (formats, source.file);
     if (reader == nullptr || ! (reader->sampleRate > 0.0) || reader->numChannels < 1 || reader->lengthInSamples < 1 || ! (rate > 0.0))
         return false;
-    target.deleteFile();
-    auto stream = std::make_unique<juce::FileOutputStream> (target, kWriteBufferBytes);
-    if (! stream->openedOk())
-        return false;
-    juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (stream.get(), rate, reader->numChannels, kFloatBits, {}, 0));
+    KesCheckedWrite::Output output (target, kWriteBufferBytes);
+    auto writer = KesWavFinish::createWriter (output, rate, reader->numChannels, kFloatBits);
     if (writer == nullptr)
+    {
+        writeFailure = output.publish().reason;
         return false;
-    auto* const output = stream.release(); // the writer owns it now
+    }
     const bool done = std::abs (reader->sampleRate - rate) < kRateTolerance ? repack (*reader, *writer, cancel) : resample (*reader, *writer, rate, cancel);
-    const bool finished = KesWavFinish::finish (writer, *output);
-    return done && finished;
+    if (! done)
+    {
+        writer.reset();
+        writeFailure = writeFailureOf (output);
+        return false;
+    }
+    const auto finished = KesWavFinish::finish (writer, output);
+    writeFailure = finished.reason;
+    return finished.ok;
+}
+
+// A byte-for-byte copy through the checked write, so a cut or refused write never leaves a shortened copy.
+bool copyWhole (const juce::File& source, const juce::File& target, const KesLogicAudioFiles::CancelFlag& cancel, juce::String& writeFailure)
+{
+    juce::FileInputStream in (source);
+    if (! in.openedOk())
+        return false;
+    KesCheckedWrite::Output output (target, kWriteBufferBytes);
+    std::vector<char> block (kWriteBufferBytes);
+    juce::int64 copied = 0;
+    for (;;)
+    {
+        if (cancelled (cancel))
+            return false;
+        const int n = in.read (block.data(), static_cast<int> (block.size()));
+        if (n < 0)
+            return false;
+        if (n == 0)
+            break;
+        if (! output.stream().write (block.data(), static_cast<size_t> (n)))
+        {
+            writeFailure = writeFailureOf (output);
+            return false;
+        }
+        copied += n;
+    }
+    if (copied != in.getTotalLength())
+        return false;
+    const auto published = output.publish();
+    writeFailure = published.reason;
+    return published.ok;
 }
 } // namespace
 
@@ -122,7 +167,7 @@ double KesLogicAudioFiles::projectRate (const std::vector<Info>& infos)
 }
 
 KesLogicAudioFiles::Info KesLogicAudioFiles::place (const Info& source, const juce::File& folder, double rate, juce::AudioFormatManager& formats,
-                                                    std::vector<Info>& placed, const CancelFlag& cancel)
+                                                    std::vector<Info>& placed, const CancelFlag& cancel, juce::String* writeFailure)
 {
     for (const auto& entry : placed)
         if (entry.file == source.file)
@@ -135,7 +180,10 @@ KesLogicAudioFiles::Info KesLogicAudioFiles::place (const Info& source, const ju
     for (int n = 2; target.exists(); ++n)
         target = KesChildFile::inside (folder, stem + " " + juce::String (n) + extension);
 
-    const bool done = copy ? source.file.copyFileTo (target) : convert (source, target, rate, formats, cancel);
+    juce::String failedWrite;
+    const bool done = copy ? copyWhole (source.file, target, cancel, failedWrite) : convert (source, target, rate, formats, cancel, failedWrite);
+    if (writeFailure != nullptr)
+        *writeFailure = done ? juce::String() : failedWrite;
     Info info;
     if (! done || ! readInfo (target, formats, info))
     {

@@ -39,7 +39,8 @@ struct KesLogicAudioFiles
     [[nodiscard]] static double projectRate (const std::vector<Info>& infos);
 
     /** Copies or converts source into folder under a free name; the placed Info (empty name on failure). A file
-        already in placed is not placed again. */
+        already in placed is not placed again. A given writeFailure receives why the written file failed on the disk
+        (empty when the failure was reading the source or a cancel). */
     [[nodiscard]] static Info place (const Info& source, const juce::File& folder, double projectRate, juce::AudioFormatManager& formats,
-                                     std::vector<Info>& placed, const CancelFlag& cancel);
+                                     std::vector<Info>& placed, const CancelFlag& cancel, juce::String* writeFailure = nullptr);
 };

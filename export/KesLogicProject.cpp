@@ -6,6 +6,7 @@
 #include "export/LogicTimeline.h"
 #include "export/LogicTracks.h"
 #include "readers/KesAudioFormats.h"
+#include "storage/KesCheckedWrite.h"
 
 #include <BinaryData.h>
 
@@ -55,14 +56,17 @@ juce::File join (const juce::File& folder, const char* child, const char* grandc
     return folder.getChildFile (child).getChildFile (grandchild);
 }
 
-bool writeResource (const juce::File& file, const void* bytes, std::size_t size)
+// Writes one file of the bundle; a failure's reason lands in why.
+bool writeResource (const juce::File& file, const void* bytes, std::size_t size, juce::String& why)
 {
-    if (! file.getParentDirectory().createDirectory())
+    if (const auto made = file.getParentDirectory().createDirectory(); made.failed())
+    {
+        why = made.getErrorMessage();
         return false;
-    juce::TemporaryFile temporary (file);
-    if (! temporary.getFile().replaceWithData (bytes, size))
-        return false;
-    return temporary.overwriteTargetFileWithTemporary();
+    }
+    const auto written = KesCheckedWrite::replace (file, bytes, size);
+    why = written.reason;
+    return written.ok;
 }
 
 std::string utf8 (const juce::String& text)
@@ -158,7 +162,13 @@ KesLogicProject::Report KesLogicProject::write (const KesExportLayout::Layout& l
         if (cancelled (cancel))
             return fail (report, "Cancelled.");
         const auto& source = infos[path];
-        const auto info = KesLogicAudioFiles::place (source, audioFolder, rate, formats, placed, cancel);
+        juce::String writeFailure;
+        const auto info = KesLogicAudioFiles::place (source, audioFolder, rate, formats, placed, cancel, &writeFailure);
+        if (cancelled (cancel))
+            return fail (report, "Cancelled.");
+        // A file that could not be written is a failed export, never a quietly smaller one.
+        if (info.name.isEmpty() && writeFailure.isNotEmpty())
+            return fail (report, "Could not write " + source.file.getFileName() + " into " + audioFolder.getFullPathName() + "\n" + writeFailure);
         if (info.name.isEmpty())
         {
             unreadable (path);
@@ -231,14 +241,15 @@ KesLogicProject::Report KesLogicProject::write (const KesExportLayout::Layout& l
 
     const auto bytes = logicfmt::writeLogicFile (project);
     const auto alternative = join (bundle, "Alternatives", "000");
-    const bool filesWritten = ! bytes.empty() && writeResource (alternative.getChildFile ("ProjectData"), bytes.data(), bytes.size())
-                              && writeResource (alternative.getChildFile ("MetaData.plist"), BinaryData::MetaData_plist, BinaryData::MetaData_plistSize)
-                              && writeResource (alternative.getChildFile ("DisplayState.plist"), BinaryData::DisplayState_plist, BinaryData::DisplayState_plistSize)
-                              && writeResource (alternative.getChildFile ("DisplayStateArchive"), BinaryData::DisplayStateArchive, BinaryData::DisplayStateArchiveSize)
+    juce::String why;
+    const bool filesWritten = ! bytes.empty() && writeResource (alternative.getChildFile ("ProjectData"), bytes.data(), bytes.size(), why)
+                              && writeResource (alternative.getChildFile ("MetaData.plist"), BinaryData::MetaData_plist, BinaryData::MetaData_plistSize, why)
+                              && writeResource (alternative.getChildFile ("DisplayState.plist"), BinaryData::DisplayState_plist, BinaryData::DisplayState_plistSize, why)
+                              && writeResource (alternative.getChildFile ("DisplayStateArchive"), BinaryData::DisplayStateArchive, BinaryData::DisplayStateArchiveSize, why)
                               && writeResource (join (bundle, "Resources", "ProjectInformation.plist"), BinaryData::ProjectInformation_plist,
-                                                BinaryData::ProjectInformation_plistSize);
+                                                BinaryData::ProjectInformation_plistSize, why);
     if (! filesWritten)
-        return fail (report, "Could not write the Logic project files into " + bundle.getFullPathName());
+        return fail (report, "Could not write the Logic project files into " + bundle.getFullPathName() + (why.isEmpty() ? juce::String() : "\n" + why));
     report.tracks = static_cast<int> (numbers.size());
     report.ok = true;
     return report;

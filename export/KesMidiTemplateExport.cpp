@@ -1,4 +1,5 @@
 #include "export/KesMidiTemplateExport.h"
+#include "storage/KesCheckedWrite.h"
 #include "storage/KesChildFile.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -15,7 +16,6 @@ constexpr int kTicksPerBar = 4 * kTicksPerQuarter;
 constexpr int kDefaultMicrosPerQuarter = 500000; // 120 BPM
 constexpr int kChannel = 1;
 constexpr juce::uint8 kVelocity = 100;
-constexpr int kWriteBufferBytes = 16384;
 constexpr std::uint64_t kFnvOffsetBasis = 0xcbf29ce484222325ull;
 constexpr std::uint64_t kFnvPrime = 0x100000001b3ull;
 
@@ -69,11 +69,11 @@ juce::MidiMessageSequence buildTrack (const std::vector<int>& counts, int micros
     return track;
 }
 
-bool parsesAsOneTrack (const juce::File& file)
+bool parsesAsOneTrack (const juce::MemoryBlock& bytes)
 {
-    juce::FileInputStream in (file);
+    juce::MemoryInputStream in (bytes, false);
     juce::MidiFile midi;
-    return in.openedOk() && midi.readFrom (in, false) && midi.getNumTracks() == 1;
+    return midi.readFrom (in, false) && midi.getNumTracks() == 1;
 }
 } // namespace
 
@@ -106,21 +106,13 @@ juce::File write (const std::vector<float>& values, double bpm, const juce::File
     midi.setTicksPerQuarterNote (kTicksPerQuarter);
     midi.addTrack (buildTrack (counts, microsPerQuarter, name));
 
-    juce::TemporaryFile temporary (target);
-    {
-        juce::FileOutputStream out (temporary.getFile(), kWriteBufferBytes);
-        if (! out.openedOk() || ! midi.writeTo (out, 0))
-            return {};
-        out.flush();
-        if (out.getStatus().failed())
-            return {};
-    }
-
-    if (! parsesAsOneTrack (temporary.getFile()) || ! temporary.overwriteTargetFileWithTemporary())
-    {
-        target.deleteFile();
+    // Built and read back in memory, then written whole through the checked write.
+    juce::MemoryOutputStream out;
+    if (! midi.writeTo (out, 0))
         return {};
-    }
+    const auto bytes = out.getMemoryBlock();
+    if (! parsesAsOneTrack (bytes) || ! KesCheckedWrite::replace (target, bytes.getData(), bytes.getSize()).ok)
+        return {};
     return target;
 }
 

@@ -85,6 +85,7 @@ Report writeProject (KesProjectPackage::Format format, const KesTransitionPrint:
     report.tracks = written.tracks;
     report.clips = written.clips;
     report.markers = written.markers;
+    report.omittedFiles = written.omittedFiles;
     addWarnings (report, written.warnings);
     if (! written.ok)
     {
@@ -197,11 +198,13 @@ Report KesProjectPackage::write (Format format, const KesTransitionPrint::Input&
 
     auto report = format == Format::logic ? writeLogic (input, target, cancel, progress, renderer)
                                           : writeProject (format, input, target, cancel, progress, renderer);
-    // A failed write says why in plain words, for the folder it was writing into.
-    if (! report.ok && report.message.startsWith ("Could not"))
+    // A failed write says why in plain words, for the folder it was writing into, unless the writer already said why.
+    if (! report.ok && report.message.startsWith ("Could not") && ! report.message.containsChar ('\n'))
     {
         const bool inFx = report.fxFolder != juce::File() && report.message.contains (report.fxFolder.getFullPathName());
-        report.message = inFx ? KesWriteTarget::explainedIn (report.message, report.fxFolder, 0) : KesWriteTarget::explained (report.message, target, 0);
+        report.message = inFx                      ? KesWriteTarget::explainedIn (report.message, report.fxFolder, 0)
+                         : format == Format::logic ? KesWriteTarget::explainedIn (report.message, target.getParentDirectory(), 0)
+                                                   : KesWriteTarget::explained (report.message, target, 0);
     }
     return report;
 }

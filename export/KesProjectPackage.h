@@ -27,6 +27,7 @@ struct KesProjectPackage
         int markers = 0;
         int transitionFiles = 0;
         juce::StringArray warnings;
+        juce::StringArray omittedFiles; // audio files the project could not refer to (a REAPER project cannot hold every path)
         juce::File fxFolder; // where the transition files went; empty for Logic, whose files are inside the package
         juce::int64 bytes = 0; // size of the written Logic package; 0 otherwise
     };

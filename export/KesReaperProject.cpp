@@ -2,9 +2,9 @@
 
 #include "export/KesExportSplit.h"
 #include "export/KesMp3Start.h"
-#include "export/KesTextFile.h"
 
 #include "core/Numbers.h"
+#include "storage/KesCheckedWrite.h"
 
 #include <algorithm>
 
@@ -50,7 +50,7 @@ void writeItem (juce::String& text, const KesExportLayout::Layout& layout, const
     text << "    >\n";
 }
 
-void writeTrack (juce::String& text, const KesExportLayout::Layout& layout, int index, juce::StringArray* warnings)
+void writeTrack (juce::String& text, const KesExportLayout::Layout& layout, int index, juce::StringArray* warnings, juce::StringArray* omitted)
 {
     const auto& track = layout.tracks[static_cast<size_t> (index)];
     const auto type = sourceType (track.file);
@@ -87,6 +87,8 @@ void writeTrack (juce::String& text, const KesExportLayout::Layout& layout, int 
             const bool own = clip.ownFile.isNotEmpty();
             if ((own || plainAllowed) && ! storable (own ? clip.ownFile : track.file))
             {
+                if (omitted != nullptr)
+                    omitted->addIfNotAlreadyThere (own ? clip.ownFile : track.file);
                 if (warnings != nullptr)
                     warnings->add (juce::translate ("Clip omitted because a REAPER project cannot store the name of its file: TRACK").replace ("TRACK", track.name));
             }
@@ -127,7 +129,7 @@ juce::String sourceType (const juce::String& path)
     return {};
 }
 
-juce::String projectText (const KesExportLayout::Layout& layout, juce::StringArray* warnings)
+juce::String projectText (const KesExportLayout::Layout& layout, juce::StringArray* warnings, juce::StringArray* omitted)
 {
     if (warnings != nullptr)
         *warnings = layout.warnings;
@@ -142,20 +144,20 @@ juce::String projectText (const KesExportLayout::Layout& layout, juce::StringArr
     for (const auto& marker : layout.markers)
         text << "  MARKER " << ++k << " " << decimal ((marker.bar - 1) * spb) << " " << quoted (marker.name) << " 0\n";
     for (int i = 0; i < static_cast<int> (layout.tracks.size()); ++i)
-        writeTrack (text, layout, i, warnings);
+        writeTrack (text, layout, i, warnings, omitted);
     text << ">\n";
     return text;
 }
 
-juce::String projectText (const KesExportLayout::Input& input, juce::StringArray* warnings)
+juce::String projectText (const KesExportLayout::Input& input, juce::StringArray* warnings, juce::StringArray* omitted)
 {
-    return projectText (KesExportLayout::build (input), warnings);
+    return projectText (KesExportLayout::build (input), warnings, omitted);
 }
 
 KesDawProject::Report write (const KesExportLayout::Layout& layout, const juce::File& target)
 {
     KesDawProject::Report report;
-    const auto text = projectText (layout, &report.warnings);
+    const auto text = projectText (layout, &report.warnings, &report.omittedFiles);
     report.warnings.removeDuplicates (false);
 
     auto fail = [&report] (const juce::String& message)
@@ -163,20 +165,14 @@ KesDawProject::Report write (const KesExportLayout::Layout& layout, const juce::
         report.ok = false;
         report.message = message;
         report.warnings.clear();
+        report.omittedFiles.clear();
         return report;
     };
     if (text.isEmpty())
         return fail ("There is no measured arrangement to export.");
 
-    switch (KesTextFile::replace (target, text))
-    {
-        case KesTextFile::Outcome::couldNotWrite:
-            return fail ("Could not write " + target.getFullPathName());
-        case KesTextFile::Outcome::couldNotReplace:
-            return fail ("Could not replace " + target.getFullPathName());
-        case KesTextFile::Outcome::written:
-            break;
-    }
+    if (const auto written = KesCheckedWrite::replace (target, text); ! written.ok)
+        return fail (KesCheckedWrite::message (target, written));
 
     for (const auto& line : juce::StringArray::fromLines (text))
     {

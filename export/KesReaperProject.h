@@ -12,9 +12,12 @@
 namespace KesReaperProject
 {
 /** The .rpp text; empty when the layout is not ok. A given warning list is set to the layout's
-    warnings and then receives this writer's own (possibly repeated). */
-[[nodiscard]] juce::String projectText (const KesExportLayout::Layout& layout, juce::StringArray* warnings = nullptr);
-[[nodiscard]] juce::String projectText (const KesExportLayout::Input& input, juce::StringArray* warnings = nullptr);
+    warnings and then receives this writer's own (possibly repeated); a given omitted list receives,
+    once each, the audio files whose clips were left out because the project cannot hold their path. */
+[[nodiscard]] juce::String projectText (const KesExportLayout::Layout& layout, juce::StringArray* warnings = nullptr,
+                                        juce::StringArray* omitted = nullptr);
+[[nodiscard]] juce::String projectText (const KesExportLayout::Input& input, juce::StringArray* warnings = nullptr,
+                                        juce::StringArray* omitted = nullptr);
 
 /** Writes the project through a temporary file beside target. */
 [[nodiscard]] KesDawProject::Report write (const KesExportLayout::Layout& layout, const juce::File& target);

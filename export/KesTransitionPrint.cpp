@@ -75,21 +75,16 @@ KesTransitionPrint::Result fail (KesTransitionPrint::Result result, const juce::
 
 bool writeWindow (const juce::AudioBuffer<float>& buffer, std::int64_t start, std::int64_t end, double rate, const juce::File& file)
 {
-    file.deleteFile();
-    auto stream = std::make_unique<juce::FileOutputStream> (file, 32768);
-    if (! stream->openedOk())
-        return false;
-    juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (stream.get(), rate, 2, 32, {}, 0));
+    KesCheckedWrite::Output output (file, 32768);
+    auto writer = KesWavFinish::createWriter (output, rate, 2, 32);
     if (writer == nullptr)
         return false;
-    auto* const output = stream.release(); // the writer owns it now
     const int channels = std::min (2, buffer.getNumChannels());
     const float* pointers[2] = { buffer.getReadPointer (0, static_cast<int> (start)),
                                  buffer.getReadPointer (channels > 1 ? 1 : 0, static_cast<int> (start)) };
-    const bool written = writer->writeFromFloatArrays (pointers, 2, static_cast<int> (end - start));
-    const bool finished = KesWavFinish::finish (writer, *output);
-    return written && finished;
+    if (! writer->writeFromFloatArrays (pointers, 2, static_cast<int> (end - start)))
+        return false;
+    return KesWavFinish::finish (writer, output).ok;
 }
 } // namespace
 

@@ -4,6 +4,7 @@
 #include "pipeline/KesRateConverter.h"
 #include "pipeline/KesTrackFileStore.h"
 #include "pipeline/KesWriteTarget.h"
+#include "storage/KesCheckedWrite.h"
 
 #include <algorithm>
 #include <cmath>
@@ -71,38 +72,6 @@ public:
     bool created = false;
 
     JUCE_DECLARE_NON_COPYABLE (TemporaryFolder)
-};
-
-// A part file beside target, deleted when this goes unless it was moved over target.
-class PartFile
-{
-public:
-    explicit PartFile (const juce::File& t)
-        : target (t)
-        , file (KesTrackFileStore::beginPartFile (t))
-    {
-        file.deleteFile(); // never build on whatever might sit at that name
-    }
-
-    ~PartFile()
-    {
-        if (! published)
-            file.deleteFile();
-    }
-
-    bool publish()
-    {
-        published = KesTrackFileStore::publishPartFile (file, target);
-        return published;
-    }
-
-    const juce::File target;
-    const juce::File file;
-
-private:
-    bool published = false;
-
-    JUCE_DECLARE_NON_COPYABLE (PartFile)
 };
 
 KesAudioRender::Report failed (KesAudioRender::Report report, const juce::String& message)
@@ -233,14 +202,12 @@ KesAudioRender::Report KesAudioRender::writeFullMix (const Input& input, const j
     if (isSet (cancel))
         return failed (report, kCancelled);
 
+    // Written beside the target and moved over it only when whole.
     const auto path = target.getFullPathName();
-    PartFile part (target);
-    if (! writeWav (mix, rate, part.file, cancel, {}))
-        return failed (report, isSet (cancel) ? juce::String (kCancelled) : KesWriteTarget::explained ("Could not write " + path, target, wavBytes (mix)));
-    if (isSet (cancel))
-        return failed (report, kCancelled);
-    if (! part.publish())
-        return failed (report, "Could not replace " + path);
+    if (! writeWav (mix, rate, target, cancel, {}))
+        return failed (report, isSet (cancel)         ? juce::String (kCancelled)
+                               : target.isDirectory() ? "Could not replace " + path + "\n" + path + " is a folder."
+                                                      : KesWriteTarget::explained ("Could not write " + path, target, wavBytes (mix)));
     if (progress)
         progress (usedCount (input) + 1, usedCount (input) + 1, {});
     return report;
@@ -304,28 +271,23 @@ KesAudioRender::Report KesAudioRender::writeTrackZip (const Input& input, const 
         return stopped (report, kCancelled);
 
     const auto path = target.getFullPathName();
-    PartFile part (target);
+    KesCheckedWrite::Output part (target, kZipStreamBufferBytes);
     bool written = false;
-    bool streamOk = false;
+    if (part.openedOk())
     {
-        juce::FileOutputStream file (part.file, kZipStreamBufferBytes);
-        // The stream appends to an existing file: start it afresh.
-        if (file.openedOk() && file.setPosition (0) && file.truncate().wasOk())
-        {
-            CancellableOutputStream out (file, cancel);
-            written = builder.writeToStream (out, nullptr);
-            if (written)
-                out.flush();
-            streamOk = file.getStatus().wasOk();
-        }
-    } // closed before the move
-
-    if (! written || (! streamOk && ! isSet (cancel)))
-        return stopped (report, isSet (cancel) ? juce::String (kCancelled) : KesWriteTarget::explained ("Could not build " + path, target, zipBytes));
+        CancellableOutputStream out (part.stream(), cancel);
+        written = builder.writeToStream (out, nullptr);
+    }
     if (isSet (cancel))
         return stopped (report, kCancelled);
-    if (! part.publish())
-        return stopped (report, "Could not replace " + path);
+    if (! written && ! part.failed())
+        return stopped (report, KesWriteTarget::explained ("Could not build " + path, target, zipBytes));
+    if (const auto published = part.publish(); ! published.ok)
+    {
+        const auto first = (published.couldNotReplace ? "Could not replace " : "Could not build ") + path;
+        const auto why = KesWriteTarget::whyNotWritten (target, zipBytes);
+        return stopped (report, first + "\n" + (why.isNotEmpty() ? why : published.reason));
+    }
     report.ok = true;
     if (progress)
         progress (used + 1, used + 1, {});

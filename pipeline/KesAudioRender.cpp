@@ -325,15 +325,10 @@ bool KesAudioRender::renderTrackWithCancel (const Input& input, int track, juce:
 bool KesAudioRender::writeWav (const juce::AudioBuffer<float>& buffer, double rate, const juce::File& file, const CancelFlag& cancel,
                                const Progress& progress)
 {
-    auto stream = std::make_unique<juce::FileOutputStream> (file, kStreamBufferBytes);
-    // The stream appends to an existing file: start it afresh so no stale bytes survive.
-    if (! stream->openedOk() || ! stream->getStatus().wasOk() || ! stream->setPosition (0) || stream->truncate().failed())
-        return false;
-    juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (stream.get(), rate, 2, kBitsPerSample, {}, 0));
+    KesCheckedWrite::Output output (file, kStreamBufferBytes);
+    auto writer = KesWavFinish::createWriter (output, rate, 2, kBitsPerSample);
     if (writer == nullptr)
         return false;
-    auto* const output = stream.release(); // the writer owns it now
 
     const auto total = static_cast<std::int64_t> (buffer.getNumSamples());
     for (std::int64_t done = 0; done < total;)
@@ -347,7 +342,7 @@ bool KesAudioRender::writeWav (const juce::AudioBuffer<float>& buffer, double ra
         if (progress)
             progress (kRenderedProgress + static_cast<int> (done * kWriteShare / total), kProgressTotal, {});
     }
-    return KesWavFinish::finish (writer, *output);
+    return KesWavFinish::finish (writer, output).ok;
 }
 
 bool KesAudioRender::writeTrackWav (const Input& input, int track, const juce::File& target)

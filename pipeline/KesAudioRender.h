@@ -77,8 +77,8 @@ public:
     [[nodiscard]] static bool renderTrackWithCancel (const Input& input, int track, juce::AudioBuffer<float>& output, double& outputRate,
                                                      const CancelFlag& cancel, const Progress& progress);
 
-    /** Writes a 2-channel buffer to file as a 24-bit WAV at rate, progress 90..100; false when cancelled or
-        the file cannot be written (a partial file is left for the caller). */
+    /** Writes a 2-channel buffer to file as a 24-bit WAV at rate through the checked write, progress 90..100; false when
+        cancelled or the file cannot be written (an earlier file then stays and no part file is left). */
     [[nodiscard]] static bool writeWav (const juce::AudioBuffer<float>& buffer, double rate, const juce::File& file, const CancelFlag& cancel,
                                         const Progress& progress);
 

@@ -1,6 +1,6 @@
 #include "pipeline/KesLeftovers.h"
 
-#include "pipeline/KesTrackFileStore.h"
+#include "storage/KesCheckedWrite.h"
 #include "storage/KesUtf8.h"
 
 #include <fcntl.h>
@@ -14,11 +14,14 @@ namespace
 {
 const char* const kFolderName = "unfinished";
 const char* const kRecordExtension = ".record";
-const char* const kPartLine = "part ";
-const char* const kTemporaryLine = "temp ";
-const char* const kFileLine = "file ";
-constexpr int kLineKindChars = 5; // "part ", "temp " and "file "
-constexpr juce::int64 kMaxRecordBytes = 1 << 16;
+// Records name every path in hexadecimal UTF-8 after this first line, so a path with a line
+// break (or any other character) reads back as itself and can never pose as another entry.
+const char* const kFormatLine = "kestrova-unfinished 2";
+const char* const kPartKind = "part";
+const char* const kFileKind = "file";
+const char* const kScratchPrefix = "kestrova-scratch-";
+constexpr int kScratchTagLength = 32;
+constexpr juce::int64 kMaxRecordBytes = 1 << 20;
 
 juce::File folderIn (const juce::File& dataFolder)
 {
@@ -30,39 +33,75 @@ bool isHexText (const juce::String& text)
     return text.isNotEmpty() && text.containsOnly ("0123456789abcdefABCDEF");
 }
 
-int removeNamed (const juce::File& folder, const std::function<bool (const juce::String&)>& matches)
+juce::String encoded (const juce::String& path)
 {
-    int removed = 0;
-    for (const auto& file : folder.findChildFiles (juce::File::findFiles, false, "*", juce::File::FollowSymlinks::no))
-        if (matches (file.getFileName()) && file.deleteFile())
-        {
-            juce::Logger::writeToLog ("Start | removed an unfinished file | " + file.getFullPathName());
-            ++removed;
-        }
-    return removed;
+    const auto utf8 = path.toStdString();
+    return juce::String::toHexString (utf8.data(), static_cast<int> (utf8.size()), 0);
 }
 
-int removeLeftoversOf (const juce::String& line)
+// The path an entry names; empty when the text is not the hexadecimal form of an absolute path.
+juce::String decoded (const juce::String& hex)
 {
-    const auto path = line.substring (kLineKindChars);
-    if (! juce::File::isAbsolutePath (path))
+    if (! isHexText (hex) || hex.length() % 2 != 0)
+        return {};
+    juce::MemoryBlock bytes;
+    bytes.loadFromHexString (hex);
+    const auto path = juce::String::fromUTF8 (static_cast<const char*> (bytes.getData()), static_cast<int> (bytes.getSize()));
+    if (encoded (path) != hex.toLowerCase() || ! juce::File::isAbsolutePath (path))
+        return {};
+    return path;
+}
+
+bool isScratchName (const juce::String& fileName)
+{
+    if (! fileName.startsWith (kScratchPrefix))
+        return false;
+    const auto rest = fileName.substring (juce::String (kScratchPrefix).length());
+    const auto tag = rest.substring (0, kScratchTagLength);
+    return tag.length() == kScratchTagLength && isHexText (tag) && ! rest.substring (kScratchTagLength).containsAnyOf ("/\\");
+}
+
+bool removeOne (const juce::File& file)
+{
+    if (file.isSymbolicLink() || ! file.existsAsFile() || ! file.deleteFile())
+        return false;
+    juce::Logger::writeToLog ("Start | removed an unfinished file | " + file.getFullPathName());
+    return true;
+}
+
+// Only names the program made itself: the part files of the target (a tag and ".part" after its
+// name, directly in its folder), or a scratch file of its own naming.
+int removeLeftoversOf (const juce::String& kind, const juce::File& target)
+{
+    if (kind == kFileKind)
+        return isScratchName (target.getFileName()) && removeOne (target) ? 1 : 0;
+    if (kind != kPartKind || ! target.getParentDirectory().isDirectory())
         return 0;
-    const juce::File target (path);
-    if (line.startsWith (kFileLine))
+    int removed = 0;
+    for (const auto& file : target.getParentDirectory().findChildFiles (juce::File::findFiles, false, "*", juce::File::FollowSymlinks::no))
+        if (KesCheckedWrite::isPartFileNameOf (file.getFileName(), target.getFileName()) && removeOne (file))
+            ++removed;
+    return removed + removeStagingOf (target);
+}
+
+int removeLeftoversIn (const juce::File& record, const juce::String& text)
+{
+    const auto lines = juce::StringArray::fromLines (text);
+    if (lines.isEmpty() || lines[0] != kFormatLine)
     {
-        if (! target.existsAsFile() || ! target.deleteFile())
-            return 0;
-        juce::Logger::writeToLog ("Start | removed an unfinished file | " + target.getFullPathName());
-        return 1;
+        // A record of an earlier form cannot tell a path from a line break inside one: nothing of it is trusted.
+        juce::Logger::writeToLog ("Start | ignored an old record of an unfinished write | " + record.getFullPathName());
+        return 0;
     }
-    if (line.startsWith (kPartLine))
-        return removeNamed (target.getParentDirectory(), [&target] (const juce::String& name)
-                            { return KesTrackFileStore::isPartFileNameOf (name, target.getFileName()); });
-    if (line.startsWith (kTemporaryLine))
-        return removeNamed (target.getParentDirectory(), [&target] (const juce::String& name)
-                            { return isTemporaryNameOf (name, target); })
-               + removeStagingOf (target);
-    return 0;
+    int removed = 0;
+    for (int i = 1; i < lines.size(); ++i)
+    {
+        const auto kind = lines[i].upToFirstOccurrenceOf (" ", false, false);
+        const auto path = decoded (lines[i].fromFirstOccurrenceOf (" ", false, false));
+        if (path.isNotEmpty())
+            removed += removeLeftoversOf (kind, juce::File (path));
+    }
+    return removed;
 }
 } // namespace
 
@@ -89,12 +128,11 @@ Watch::Watch (const juce::File& dataFolder, const juce::Array<juce::File>& targe
     const auto folder = folderIn (dataFolder);
     if (dataFolder == juce::File() || ! folder.createDirectory().wasOk())
         return;
-    juce::String text;
+    juce::String text = juce::String (kFormatLine) + "\n";
     for (const auto& target : targets)
-        text << kPartLine << target.getFullPathName() << "\n"
-             << kTemporaryLine << target.getFullPathName() << "\n";
+        text << kPartKind << " " << encoded (target.getFullPathName()) << "\n";
     for (const auto& file : files)
-        text << kFileLine << file.getFullPathName() << "\n";
+        text << kFileKind << " " << encoded (file.getFullPathName()) << "\n";
 
     // Written and locked under a name the sweep does not look at, then renamed (the lock goes
     // with the file): a sweep never finds a record without its lock.
@@ -122,6 +160,11 @@ Watch::~Watch()
         return;
     (void) record.deleteFile();
     ::close (descriptor);
+}
+
+juce::File scratchFile (const juce::File& folder, const juce::String& extension)
+{
+    return folder.getChildFile (kScratchPrefix + juce::Uuid().toString() + extension);
 }
 
 bool isTemporaryNameOf (const juce::String& fileName, const juce::File& target)
@@ -152,8 +195,7 @@ int sweep (const juce::File& dataFolder)
         }
         juce::String text;
         if (KesUtf8::readFile (record, kMaxRecordBytes, text))
-            for (const auto& line : juce::StringArray::fromLines (text))
-                removed += removeLeftoversOf (line);
+            removed += removeLeftoversIn (record, text);
         (void) record.deleteFile();
         ::close (fd);
     }

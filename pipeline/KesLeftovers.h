@@ -1,7 +1,8 @@
-// What a write that is killed half-way leaves behind (a render's part files, a temporary project
-// file) and its removal by the next start. While a write runs, a Watch keeps a record in the data
-// folder's "unfinished" folder naming where the leftovers would lie, and holds a lock on it; a
-// start removes the leftovers of every record whose lock is free, that is whose writer is gone.
+// What a write that is killed half-way leaves behind (the part files of the checked write, a
+// scratch file) and its removal by the next start. While a write runs, a Watch keeps a record in
+// the data folder's "unfinished" folder naming where the leftovers would lie, and holds a lock on
+// it; a start removes the leftovers of every record whose lock is free, that is whose writer is
+// gone. Only names the program makes itself are removed, so a record can never cost a user's file.
 // Any thread; a Watch belongs to the thread that made it.
 #pragma once
 
@@ -13,9 +14,9 @@ namespace KesLeftovers
 class Watch
 {
 public:
-    /** Records the part files of each target (as the track file store names them), the temporary
-        files the framework makes beside each target, and each file of `files` itself; a Watch
-        that cannot write its record watches nothing. */
+    /** Records the part files of each target (as the checked write names them, directly beside it)
+        and each file of `files` that has a scratch file's name; any path is stored so that it reads
+        back as itself. A Watch that cannot write its record watches nothing. */
     Watch (const juce::File& dataFolder, const juce::Array<juce::File>& targets, const juce::Array<juce::File>& files);
     ~Watch();
 
@@ -26,6 +27,9 @@ private:
     JUCE_DECLARE_NON_COPYABLE (Watch)
 };
 
+/** A fresh scratch file in folder (not created): "kestrova-scratch-<32 hex digits>" + extension, a name the sweep knows as its own. */
+[[nodiscard]] juce::File scratchFile (const juce::File& folder, const juce::String& extension);
+
 /** True for the name of a temporary file the framework makes beside `target` ("<stem>_temp<hex><extension>"). */
 [[nodiscard]] bool isTemporaryNameOf (const juce::String& fileName, const juce::File& target);
 
@@ -33,7 +37,7 @@ private:
     when it is a folder and no link; logs it; the files and folder removed, 0 when there was none. */
 int removeStagingOf (const juce::File& target);
 
-/** Removes the leftovers of every record in the data folder whose writer is gone and the record;
-    logs one line per removed file; the number of files removed. */
+/** Removes the leftovers of every record in the data folder whose writer is gone and the record
+    (a record of an earlier form is removed unread); logs one line per removed file; the number of files removed. */
 int sweep (const juce::File& dataFolder);
 } // namespace KesLeftovers

@@ -2,6 +2,7 @@
 
 #include "pipeline/KesAudioFolderFiles.h"
 #include "pipeline/KesContentHash.h"
+#include "storage/KesCheckedWrite.h"
 #include "storage/KesJson.h"
 
 #include <algorithm>
@@ -109,13 +110,7 @@ std::optional<std::vector<float>> readSamples (const juce::File& file, std::int6
 
 bool writeSamples (const juce::File& file, const std::vector<float>& samples)
 {
-    juce::FileOutputStream out (file, kWriteBufferBytes);
-    if (out.failedToOpen())
-        return false;
-    if (! samples.empty() && ! out.write (samples.data(), samples.size() * sizeof (float)))
-        return false;
-    out.flush();
-    return out.getStatus().wasOk();
+    return KesCheckedWrite::replace (file, samples.data(), samples.size() * sizeof (float)).ok;
 }
 
 juce::String headerLine (const juce::String& datei, const KesAudioLoader::Source& source, const kestro::Track& track)
@@ -302,7 +297,7 @@ std::int64_t schreibe (const Access& access, const juce::String& fingerprint, co
     kopf << "  ]\n}\n";
 
     const auto kopfFile = temp.getChildFile (kKopfName);
-    if (! kopfFile.replaceWithText (kopf, false, false, "\r\n"))
+    if (! KesCheckedWrite::replace (kopfFile, kopf.replace ("\n", "\r\n")).ok)
         return fail();
     const auto kopfBytes = kopfFile.getSize();
     if (! temp.moveFileTo (entry))

@@ -1,6 +1,7 @@
 #include "pipeline/KesTrackFileStore.h"
 
 #include "pipeline/UnicodeLetters.h"
+#include "storage/KesCheckedWrite.h"
 #include "storage/KesChildFile.h"
 #include "storage/KesUniqueNames.h"
 
@@ -11,7 +12,6 @@
 namespace
 {
 constexpr int kUniqueNameLength = 120;
-constexpr int kPartTagLength = 12; // hexadecimal digits of the random tag in a part-file name
 const auto kStalePartAge = juce::RelativeTime::minutes (10.0);
 
 // Letters are decided from Unicode, not the C library's locale, so that names in every script keep
@@ -54,16 +54,6 @@ KesTrackFileStore::Folder describe (const juce::File& folder)
     return record;
 }
 
-// A part-file name as beginPartFile makes it for a target called targetName.
-bool isPartFileName (const juce::String& fileName, const juce::String& targetName)
-{
-    const auto prefix = targetName + ".";
-    const juce::String suffix (".part");
-    if (! fileName.startsWith (prefix) || ! fileName.endsWith (suffix))
-        return false;
-    const auto tag = fileName.substring (prefix.length(), fileName.length() - suffix.length());
-    return tag.length() == kPartTagLength && tag.containsOnly ("0123456789abcdefABCDEF");
-}
 } // namespace
 
 juce::String KesTrackFileStore::safeBaseName (const juce::String& name, int maxLength)
@@ -103,7 +93,7 @@ juce::StringArray KesTrackFileStore::uniqueWavNames (const juce::StringArray& na
 
 bool KesTrackFileStore::isPartFileNameOf (const juce::String& fileName, const juce::String& targetName)
 {
-    return isPartFileName (fileName, targetName);
+    return KesCheckedWrite::isPartFileNameOf (fileName, targetName);
 }
 
 juce::File KesTrackFileStore::beginPartFile (const juce::File& target)
@@ -115,10 +105,10 @@ juce::File KesTrackFileStore::beginPartFile (const juce::File& target)
     // Names are compared in full rather than by wildcard: a track name may hold "*", "?" or ";",
     // which would widen a pattern to files this store never made.
     for (const auto& file : folder.findChildFiles (juce::File::findFiles, false, "*", juce::File::FollowSymlinks::no))
-        if (isPartFileName (file.getFileName(), targetName) && file.getLastModificationTime() < cutoff)
+        if (KesCheckedWrite::isPartFileNameOf (file.getFileName(), targetName) && file.getLastModificationTime() < cutoff)
             file.deleteFile();
 
-    return KesChildFile::inside (folder, targetName + "." + juce::Uuid().toString().substring (0, kPartTagLength) + ".part");
+    return KesCheckedWrite::partFileFor (target); // the one naming of part files, which the leftovers sweep recognises
 }
 
 bool KesTrackFileStore::publishPartFile (const juce::File& part, const juce::File& target)

@@ -184,17 +184,11 @@ void capPeak (juce::AudioBuffer<float>& buffer)
 
 bool writeWav (const juce::File& file, const juce::AudioBuffer<float>& buffer)
 {
-    auto stream = std::make_unique<juce::FileOutputStream> (file);
-    if (! stream->openedOk())
+    KesCheckedWrite::Output output (file);
+    auto writer = KesWavFinish::createWriter (output, kOutputRate, kChannels, kBitsPerSample);
+    if (writer == nullptr || ! writer->writeFromAudioSampleBuffer (buffer, 0, buffer.getNumSamples()))
         return false;
-    juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (stream.get(), kOutputRate, kChannels, kBitsPerSample, {}, 0));
-    if (writer == nullptr)
-        return false;
-    auto* const output = stream.release(); // the writer owns the stream now
-    const bool ok = writer->writeFromAudioSampleBuffer (buffer, 0, buffer.getNumSamples());
-    const bool finished = KesWavFinish::finish (writer, *output);
-    return ok && finished && file.getSize() > 0;
+    return KesWavFinish::finish (writer, output).ok && file.getSize() > 0;
 }
 
 juce::String manifestText (const KesLcSession::Data& session, int bars, int trackCount, const juce::StringArray& notes)

@@ -1,5 +1,6 @@
 #include "storage/KesDiagnostics.h"
 
+#include "storage/KesCheckedWrite.h"
 #include "storage/KesChildFile.h"
 #include "storage/KesDatabase.h"
 #include "storage/KesSystemLanguage.h"
@@ -119,7 +120,9 @@ juce::File freeZipFile (const juce::File& destination, juce::Time time)
 
 bool lege (const juce::File& staging, const juce::File& source, const juce::String& name, juce::StringArray& contents)
 {
-    if (! isEntryName (name) || ! source.existsAsFile() || ! source.copyFileTo (KesChildFile::inside (staging, name)))
+    juce::MemoryBlock bytes;
+    if (! isEntryName (name) || ! source.existsAsFile() || ! source.loadFileAsData (bytes)
+        || ! KesCheckedWrite::replace (KesChildFile::inside (staging, name), bytes.getData(), bytes.getSize()).ok)
         return false;
     contents.add (name);
     return true;
@@ -127,7 +130,7 @@ bool lege (const juce::File& staging, const juce::File& source, const juce::Stri
 
 bool schreibe (const juce::File& staging, const juce::String& name, const juce::String& text, juce::StringArray& contents)
 {
-    if (! isEntryName (name) || ! KesChildFile::inside (staging, name).replaceWithText (withCrLf (text), false, false, nullptr))
+    if (! isEntryName (name) || ! KesCheckedWrite::replace (KesChildFile::inside (staging, name), withCrLf (text)).ok)
         return false;
     contents.add (name);
     return true;
@@ -145,22 +148,13 @@ juce::String pack (const juce::File& staging, const juce::File& zip)
         builder.addFile (file, kZipCompressionLevel, file.getFileName());
 
     // Written beside the target and moved over it only when complete, so a failure leaves no half zip.
-    juce::TemporaryFile temporary (zip);
-    {
-        juce::FileOutputStream out (temporary.getFile());
-        if (! out.openedOk())
-            return "Zip nicht anlegbar: " + zip.getFullPathName();
-        const bool written = builder.writeToStream (out, nullptr);
-        out.flush();
-        if (! written || out.getStatus().failed())
-        {
-            // A source that vanished while zipping leaves the stream itself without a message.
-            const auto message = out.getStatus().getErrorMessage();
-            return message.isNotEmpty() ? message : "Zip nicht schreibbar: " + zip.getFullPathName();
-        }
-    }
-    if (! temporary.overwriteTargetFileWithTemporary())
-        return "Zip nicht anlegbar: " + zip.getFullPathName();
+    KesCheckedWrite::Output out (zip);
+    const bool opened = out.openedOk();
+    // A source that vanished while zipping leaves the stream itself without a message.
+    if (opened && ! builder.writeToStream (out.stream(), nullptr) && ! out.failed())
+        return "Zip nicht schreibbar: " + zip.getFullPathName();
+    if (const auto published = out.publish(); ! published.ok)
+        return (opened ? "Zip nicht schreibbar: " : "Zip nicht anlegbar: ") + zip.getFullPathName() + "\n" + published.reason;
     return {};
 }
 

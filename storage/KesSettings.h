@@ -5,6 +5,7 @@
 // each getter's rule clamps, snaps or replaces the value; a damaged file is set aside and defaults used.
 #pragma once
 
+#include "storage/KesCheckedWrite.h"
 #include "storage/KesJson.h"
 #include "storage/KesPaths.h"
 
@@ -281,24 +282,13 @@ private:
     }
 
     // Multi-line JSON, CR LF line ends, UTF-8 without a byte-order mark, moved over the file only
-    // once fully written: the stream does not report a short write, so the size is checked.
+    // once fully written (the checked write).
     void rewrite (const juce::var& object) const
     {
         juce::MemoryOutputStream bytes;
         if (! bytes.writeText (juce::JSON::toString (object, false, kDecimalPlaces), false, false, "\r\n"))
             return;
-
-        juce::TemporaryFile temporary (getFile());
-        {
-            juce::FileOutputStream out (temporary.getFile());
-            if (! out.openedOk() || ! out.write (bytes.getData(), bytes.getDataSize()))
-                return;
-            out.flush();
-            if (out.getStatus().failed())
-                return;
-        }
-        if (temporary.getFile().getSize() == static_cast<juce::int64> (bytes.getDataSize()))
-            (void) temporary.overwriteTargetFileWithTemporary();
+        (void) KesCheckedWrite::replace (getFile(), bytes.getData(), bytes.getDataSize());
     }
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KesSettings)

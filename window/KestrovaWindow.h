@@ -828,7 +828,8 @@ private:
     void appendDiceCheck (juce::DynamicObject& report);
     void appendDeleteCheck (juce::DynamicObject& report);
     void appendAllFxCheck (juce::DynamicObject& report);
-    void writeRenderedMix (const kestro::proposal::Result& proposal);
+    /** False when a file the render was asked for could not be written (a full-mix load's missing proposal is no such failure). */
+    [[nodiscard]] bool writeRenderedMix (const kestro::proposal::Result& proposal);
     void applyReportVocabulary();
 
     // Exports (KestrovaWindowExports.cpp).

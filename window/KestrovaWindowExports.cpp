@@ -4,6 +4,7 @@
 
 #include "export/KesExport.h"
 #include "pipeline/KesWriteTarget.h"
+#include "storage/KesCheckedWrite.h"
 #include "storage/KesChildFile.h"
 #include "ui/foundation/KesAppPresentation.h"
 #include "window/KesWindowAudioExport.h"
@@ -17,7 +18,7 @@ const juce::String kLastFolderSongKey = "export.lastFolderSong"; // the song the
 bool writeCrLfText (const juce::File& file, const juce::String& text)
 {
     const auto normalised = text.replace ("\r\n", "\n").replace ("\n", "\r\n");
-    return file.replaceWithText (normalised, false, false, nullptr);
+    return KesCheckedWrite::replace (file, normalised).ok;
 }
 } // namespace
 

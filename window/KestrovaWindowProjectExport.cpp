@@ -7,6 +7,7 @@
 #include "export/KesProjectPackage.h"
 #include "pipeline/KesLeftovers.h"
 #include "storage/KesChildFile.h"
+#include "ui/foundation/KesAppPresentation.h"
 #include "window/KesWindowAudioExport.h"
 
 namespace
@@ -142,6 +143,8 @@ public:
         juce::Logger::writeToLog ("Export | " + word + " | " + (report.ok ? juce::String ("ok") : "failed " + report.message.replace ("\n", " ")) + " | clips "
                                   + juce::String (report.clips) + " | windows " + juce::String (report.transitionFiles) + " | bytes "
                                   + juce::String (report.bytes) + " | " + report.fxFolder.getFullPathName());
+        for (const auto& file : report.omittedFiles)
+            juce::Logger::writeToLog ("Export | " + word + " | left out | " + KesAppPresentation::oneLine (file) + " | the project cannot hold its path");
         if (window == nullptr)
             return;
         KesDawProject::Report shown;
@@ -205,8 +208,12 @@ void KestrovaWindow::finishDawProject (int formatAsked, const KesDawProject::Rep
     juce::String body;
     if (report.ok)
     {
-        notes = KesExportNotes::write (target, name, juce::Time::getCurrentTime().formatted ("%Y-%m-%d %H:%M:%S"),
-                                       kFormats[format].programName, report.warnings);
+        {
+            // Should the program be killed while it writes, the next start removes the part file.
+            const KesLeftovers::Watch watch (dataPaths.root, { KesExportNotes::fileForTarget (target) }, {});
+            notes = KesExportNotes::write (target, name, juce::Time::getCurrentTime().formatted ("%Y-%m-%d %H:%M:%S"),
+                                           kFormats[format].programName, report.warnings);
+        }
         body = TRANS ("NUM tracks, CLIPS clips and MARKERS markers.")
                    .replace ("NUM", juce::String (report.tracks))
                    .replace ("CLIPS", juce::String (report.clips))

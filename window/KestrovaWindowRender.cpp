@@ -7,6 +7,7 @@
 #include "export/KesReaperProject.h"
 #include "pipeline/KesAudioRender.h"
 #include "pipeline/KesLeftovers.h"
+#include "ui/foundation/KesAppPresentation.h"
 
 namespace
 {
@@ -17,21 +18,22 @@ juce::String clockText (double seconds)
 }
 } // namespace
 
-void KestrovaWindow::writeRenderedMix (const kestro::proposal::Result& proposal)
+bool KestrovaWindow::writeRenderedMix (const kestro::proposal::Result& proposal)
 {
     if (reportRun.renderPath.isEmpty())
-        return;
+        return true;
     if (! proposal.built)
     {
         juce::Logger::writeToLog ("Render | failed | no proposal | " + reportRun.renderPath);
-        return;
+        return true;
     }
 
     const auto target = juce::File::getCurrentWorkingDirectory().getChildFile (reportRun.renderPath);
     const auto beside = [&target] (const char* ending)
     { return juce::File (target.getFullPathName() + ending); };
     // Should the program be killed while it writes, the next start removes the part files.
-    const KesLeftovers::Watch watch (dataPaths.root, { target, beside (".als"), beside (".rpp") }, {});
+    const KesLeftovers::Watch watch (dataPaths.root,
+                                     { target, beside (".als"), beside (".rpp"), beside (".fx.als"), beside (".fx.rpp"), beside (".fx.dawproject"), beside (".fx.logicx") }, {});
     const auto gestures = gesturesFor (proposal);
     KesAudioRender::Input input;
     input.tracks = &decoded.tracks;
@@ -43,7 +45,7 @@ void KestrovaWindow::writeRenderedMix (const kestro::proposal::Result& proposal)
     if (! rendered.ok)
     {
         juce::Logger::writeToLog ("Render | failed | " + rendered.message.replace ("\n", " ")); // one line a record
-        return;
+        return false;
     }
 
     juce::StringArray sections;
@@ -66,12 +68,17 @@ void KestrovaWindow::writeRenderedMix (const kestro::proposal::Result& proposal)
     exportInput.vocabulary = vocabulary;
 
     const auto ableton = KesAbletonSet::write (exportInput, beside (".als"));
-    juce::Logger::writeToLog ("Render | ableton | " + (ableton.ok ? juce::String ("ok") : "failed " + ableton.message) + " | clips " + juce::String (ableton.clips));
+    juce::Logger::writeToLog ("Render | ableton | " + (ableton.ok ? juce::String ("ok") : "failed " + ableton.message.replace ("\n", " ")) + " | clips "
+                              + juce::String (ableton.clips));
     const auto reaper = KesReaperProject::write (exportInput, beside (".rpp"));
-    juce::Logger::writeToLog ("Render | reaper | " + (reaper.ok ? juce::String ("ok") : "failed " + reaper.message) + " | clips " + juce::String (reaper.clips));
+    juce::Logger::writeToLog ("Render | reaper | " + (reaper.ok ? juce::String ("ok") : "failed " + reaper.message.replace ("\n", " ")) + " | clips "
+                              + juce::String (reaper.clips) + " | left out " + juce::String (reaper.omittedFiles.size()));
+    for (const auto& file : reaper.omittedFiles)
+        juce::Logger::writeToLog ("Render | reaper | left out | " + KesAppPresentation::oneLine (file) + " | the project cannot hold its path");
 
+    bool allWritten = ableton.ok && reaper.ok;
     if (juce::SystemStats::getEnvironmentVariable ("KESTRO_PROJECT_PACKAGE", {}).isEmpty())
-        return;
+        return allWritten;
     KesTransitionPrint::Input packageInput;
     packageInput.tracks = &decoded.tracks;
     packageInput.sources = &decoded.sources;
@@ -99,8 +106,11 @@ void KestrovaWindow::writeRenderedMix (const kestro::proposal::Result& proposal)
         // The package's folder: the transition files' folder where they have one, else the package itself (Logic).
         const auto folder = written.fxFolder != juce::File() ? written.fxFolder : beside (package.ending);
         juce::Logger::writeToLog ("Render | project package | " + juce::String (package.word) + " | "
-                                  + (written.ok ? juce::String ("ok") : "failed " + written.message) + " | clips " + juce::String (written.clips)
+                                  + (written.ok ? juce::String ("ok") : "failed " + written.message.replace ("\n", " ")) + " | clips "
+                                  + juce::String (written.clips)
                                   + " | windows " + juce::String (written.transitionFiles) + " | bytes " + juce::String (written.bytes) + " | "
                                   + folder.getFullPathName());
+        allWritten = allWritten && written.ok;
     }
+    return allWritten;
 }

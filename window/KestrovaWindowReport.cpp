@@ -6,11 +6,12 @@
 #include "core/Windows.h"
 #include "export/KesDawProject.h"
 #include "export/KesReaperProject.h"
-#include "export/KesTextFile.h"
 #include "pipeline/KesGestures.h"
+#include "pipeline/KesLeftovers.h"
 #include "pipeline/KesProposal.h"
 #include "pipeline/KesProposalInput.h"
 #include "pipeline/KesWriteTarget.h"
+#include "storage/KesCheckedWrite.h"
 #include "ui/foundation/KesAppPresentation.h"
 #include "ui/foundation/KesCoreBridge.h"
 
@@ -451,16 +452,22 @@ void KestrovaWindow::writeReportAndQuit (const KesAudioLoader::Result& loaded, c
     (void) file.getParentDirectory().createDirectory();
     // Written beside the target and moved over it only when every byte reached the disk, so a full
     // disk or a file-size limit leaves an earlier report whole instead of cut short.
-    if (KesTextFile::replace (file, text.replace ("\n", "\r\n")) == KesTextFile::Outcome::written)
+    const auto written = [&]
+    {
+        // Should the program be killed while it writes, the next start removes the part file.
+        const KesLeftovers::Watch watch (dataPaths.root, { file }, {});
+        return KesCheckedWrite::replace (file, text.replace ("\n", "\r\n"));
+    }();
+    if (written.ok)
     {
         juce::Logger::writeToLog ("Report | written | " + file.getFullPathName());
-        writeRenderedMix (proposal);
-        requestQuit (0);
+        // A file the render was asked for and could not write fails the run too.
+        requestQuit (writeRenderedMix (proposal) ? 0 : 1);
     }
     else
     {
         // The run's only product could not be written: say so and fail the run.
-        juce::Logger::writeToLog ("Report | failed | could not write " + file.getFullPathName());
+        juce::Logger::writeToLog ("Report | failed | could not write " + file.getFullPathName() + (written.reason.isEmpty() ? juce::String() : " | " + written.reason));
         requestQuit (1);
     }
 }

@@ -139,15 +139,21 @@ void KestrovaWindow::appendStateAfterActions (juce::DynamicObject& report, bool 
         exportInput.proposal = shownProposal();
         exportInput.vocabulary = vocabulary;
         {
-            juce::TemporaryFile probe (".dawproject");
-            const KesLeftovers::Watch watch (dataPaths.root, { probe.getFile() }, { probe.getFile() });
-            const auto written = KesDawProject::write (exportInput, probe.getFile());
-            (void) probe.getFile().deleteFile();
+            const auto probe = KesLeftovers::scratchFile (juce::File::getSpecialLocation (juce::File::tempDirectory), ".dawproject");
+            const KesLeftovers::Watch watch (dataPaths.root, { probe }, { probe });
+            const auto written = KesDawProject::write (exportInput, probe);
+            (void) probe.deleteFile();
             report.setProperty ("daw_export_tracks", written.tracks);
             report.setProperty ("daw_export_clips", written.clips);
         }
         report.setProperty ("daw_export_xml", KesDawProject::projectXml (exportInput));
-        report.setProperty ("reaper_export_rpp", KesReaperProject::projectText (exportInput));
+        juce::StringArray omitted;
+        report.setProperty ("reaper_export_rpp", KesReaperProject::projectText (exportInput, nullptr, &omitted));
+        // The audio files the REAPER project leaves out because it cannot hold their path, each once.
+        juce::Array<juce::var> omittedList;
+        for (const auto& file : omitted)
+            omittedList.add (file);
+        report.setProperty ("reaper_export_omitted", omittedList);
 
         juce::Array<juce::var> list;
         for (int index = 0; index <= static_cast<int> (shelfState.versions.size()); ++index)

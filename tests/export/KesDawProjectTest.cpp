@@ -226,7 +226,7 @@ TEST (KesDawProject, FailuresLeaveTheTargetAlone)
     const auto missing = temp.file ("no such folder").getChildFile ("Song.dawproject");
     report = KesDawProject::write (handBuilt(), "Song", missing);
     EXPECT_FALSE (report.ok);
-    EXPECT_EQ (report.message, "Could not write " + missing.getFullPathName());
+    EXPECT_EQ (report.message, "Could not write " + missing.getFullPathName() + "\nThe folder " + missing.getParentDirectory().getFullPathName() + " does not exist.");
     EXPECT_EQ (report.tracks, 0);
 
     report = KesDawProject::write (handBuilt(), "Song", target);

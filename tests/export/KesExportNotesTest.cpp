@@ -33,5 +33,5 @@ TEST (KesExportNotes, WritesWithCrLfAndRemovesStaleNotes)
     const auto elsewhere = temp.file ("missing").getChildFile ("Song.rpp");
     result = KesExportNotes::write (elsewhere, "Song", "D", "REAPER", { "One" });
     EXPECT_FALSE (result.ok);
-    EXPECT_EQ (result.message, "Could not write the export notes file.");
+    EXPECT_EQ (result.message, "Could not write the export notes file.\nThe folder " + elsewhere.getParentDirectory().getFullPathName() + " does not exist.");
 }

@@ -354,7 +354,8 @@ TEST (KesReaperProject, FailuresLeaveTheTargetAlone)
     const auto inMissingFolder = temp.file ("missing").getChildFile ("Song.rpp");
     report = KesReaperProject::write (smallLayout(), inMissingFolder);
     EXPECT_FALSE (report.ok);
-    EXPECT_EQ (report.message, "Could not write " + inMissingFolder.getFullPathName());
+    EXPECT_EQ (report.message,
+               "Could not write " + inMissingFolder.getFullPathName() + "\nThe folder " + inMissingFolder.getParentDirectory().getFullPathName() + " does not exist.");
 }
 
 TEST (KesReaperProject, AFractionalTempoReadsBackWithAnIndependentReader)

@@ -370,11 +370,11 @@ TEST (AudioExport, TargetThatCannotBeReplacedIsReported)
     const auto mix = KesAudioRender::writeFullMix (song.input(), target, flag(), {});
     EXPECT_FALSE (mix.ok);
     EXPECT_EQ (mix.exportedTracks, 0);
-    EXPECT_EQ (mix.message, "Could not replace " + target.getFullPathName());
+    EXPECT_EQ (mix.message, "Could not replace " + target.getFullPathName() + "\n" + target.getFullPathName() + " is a folder.");
 
     const auto zip = KesAudioRender::writeTrackZip (song.input(), target, flag(), {});
     EXPECT_FALSE (zip.ok);
-    EXPECT_EQ (zip.message, "Could not replace " + target.getFullPathName());
+    EXPECT_EQ (zip.message, "Could not replace " + target.getFullPathName() + "\n" + target.getFullPathName() + " is a folder.");
     EXPECT_TRUE (target.getChildFile ("inside").existsAsFile());
     EXPECT_EQ (leftovers (song, target), juce::StringArray());
 }

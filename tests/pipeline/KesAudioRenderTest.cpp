@@ -334,7 +334,7 @@ TEST_F (AudioRenderAt44, CancelStopsRenderAndWriteAndNothingIsPublished)
         const char* what;
         bool setAtStart;
         std::function<bool (int, const juce::String&)> when;
-        bool partLeft; // a stopped write leaves its partial file for the caller
+        bool partLeft; // a stopped write removes its own part file
     };
     const Case cases[] = {
         { "before the start", true, [] (int, const juce::String&)
@@ -345,7 +345,7 @@ TEST_F (AudioRenderAt44, CancelStopsRenderAndWriteAndNothingIsPublished)
           false },
         { "while writing", false, [] (int done, const juce::String& name)
           { return done > 90 && name.isEmpty(); },
-          true },
+          false },
     };
     for (const auto& c : cases)
     {

@@ -27,16 +27,32 @@ struct Outputs
         : folder (root.getChildFile ("renders"))
     {
         EXPECT_TRUE (folder.createDirectory());
-        for (const char* name : { "mix.wav", "mix.wav.0123456789ab.part", "mix.wav_temp1a2b3c.als", "mix.wav.als", "other.wav.0123456789ab.part",
-                                  "mix.wav.12345.part", "notes.txt", "mix.wav_tempxyz.als" })
+        for (const char* name : { "mix.wav", "mix.wav.0123456789ab.part", "mix.wav_temp1a2b3c.als", "mix.wav.als", "mix.wav.als.fedcba987654.part",
+                                  "other.wav.0123456789ab.part", "mix.wav.12345.part", "notes.txt", "mix.wav_tempxyz.als", "temp_1f2e.dawproject" })
             EXPECT_TRUE (folder.getChildFile (name).replaceWithText ("x"));
         EXPECT_TRUE (probe.replaceWithText ("x"));
     }
 
     const juce::File folder;
-    const juce::File probe{ folder.getChildFile ("temp_1f2e.dawproject") };
+    const juce::File probe{ KesLeftovers::scratchFile (folder, ".dawproject") };
     const juce::Array<juce::File> targets{ folder.getChildFile ("mix.wav"), folder.getChildFile ("mix.wav.als") };
+    // A file entry that is not a scratch file of the program's own naming is never removed.
+    const juce::Array<juce::File> files{ probe, folder.getChildFile ("notes.txt"), folder.getChildFile ("temp_1f2e.dawproject") };
 };
+
+// Runs a Watch in a child process that then ends without any clean-up, as a killed write does.
+void killedWrite (const juce::File& data, const juce::Array<juce::File>& targets, const juce::Array<juce::File>& files)
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+    {
+        const KesLeftovers::Watch watch (data, targets, files);
+        ::_exit (0);
+    }
+    int status = 0;
+    ASSERT_EQ (::waitpid (child, &status, 0), child);
+    ASSERT_TRUE (WIFEXITED (status) && WEXITSTATUS (status) == 0);
+}
 
 TEST (KesLeftovers, AStartRemovesWhatAKilledWriteLeftAndNothingElse)
 {
@@ -45,21 +61,12 @@ TEST (KesLeftovers, AStartRemovesWhatAKilledWriteLeftAndNothingElse)
     const auto data = temp.file ("data");
     const Outputs outputs (temp.folder());
 
-    // A write killed half-way: its process ends without any clean-up.
-    const pid_t child = ::fork();
-    if (child == 0)
-    {
-        const KesLeftovers::Watch watch (data, outputs.targets, { outputs.probe });
-        ::_exit (0);
-    }
-    int status = 0;
-    ASSERT_EQ (::waitpid (child, &status, 0), child);
-    ASSERT_TRUE (WIFEXITED (status) && WEXITSTATUS (status) == 0);
+    killedWrite (data, outputs.targets, outputs.files);
     ASSERT_EQ (data.getChildFile ("unfinished").getNumberOfChildFiles (juce::File::findFiles), 1);
 
     EXPECT_EQ (KesLeftovers::sweep (data), 3);
-    EXPECT_EQ (namesIn (outputs.folder), juce::StringArray ({ "mix.wav", "mix.wav.12345.part", "mix.wav.als", "mix.wav_tempxyz.als", "notes.txt",
-                                                              "other.wav.0123456789ab.part" }));
+    EXPECT_EQ (namesIn (outputs.folder), juce::StringArray ({ "mix.wav", "mix.wav.12345.part", "mix.wav.als", "mix.wav_temp1a2b3c.als", "mix.wav_tempxyz.als",
+                                                              "notes.txt", "other.wav.0123456789ab.part", "temp_1f2e.dawproject" }));
     EXPECT_TRUE (log.lines().contains ("Start | removed an unfinished file | " + outputs.probe.getFullPathName()));
     EXPECT_EQ (data.getChildFile ("unfinished").getNumberOfChildFiles (juce::File::findFiles), 0) << "the record goes too";
     EXPECT_EQ (KesLeftovers::sweep (data), 0);
@@ -72,7 +79,7 @@ TEST (KesLeftovers, AWriteStillUnderWayKeepsItsFilesAndAFinishedOneLeavesNoRecor
     const Outputs outputs (temp.folder());
     const auto before = namesIn (outputs.folder);
     {
-        const KesLeftovers::Watch watch (data, outputs.targets, { outputs.probe });
+        const KesLeftovers::Watch watch (data, outputs.targets, outputs.files);
         EXPECT_EQ (KesLeftovers::sweep (data), 0);
         EXPECT_EQ (namesIn (outputs.folder), before);
     }
@@ -80,6 +87,66 @@ TEST (KesLeftovers, AWriteStillUnderWayKeepsItsFilesAndAFinishedOneLeavesNoRecor
     EXPECT_EQ (KesLeftovers::sweep (data), 0);
     EXPECT_EQ (namesIn (outputs.folder), before);
     EXPECT_EQ (KesLeftovers::sweep (juce::File()), 0);
+}
+
+TEST (KesLeftovers, ATargetWithALineBreakCostsNoFileOutsideItsOwnRecord)
+{
+    TempFolder temp;
+    kestro::test::CapturingLogger log;
+    const auto data = temp.file ("data");
+    // The user's files that a broken record would name, each with a part-like neighbour of another target.
+    const auto victims = temp.file ("victims");
+    ASSERT_TRUE (victims.createDirectory());
+    for (const char* name : { "thesis.doc", "Song.wav", "Song.wav.0123456789ab.part" })
+        ASSERT_TRUE (victims.getChildFile (name).replaceWithText ("mine"));
+    const auto before = namesIn (victims);
+
+    struct Case
+    {
+        const char* name;
+        juce::String folderName; // the export folder's name, line breaks and all
+    };
+    const auto victim = victims.getFullPathName();
+    const Case cases[] = {
+        { "a file line", "Exports\nfile " + victim + "/thesis.doc\n" },
+        { "a part line", "Exports\npart " + victim + "/Song.wav" },
+        { "old temp and file lines, CR LF", "Exports\r\ntemp " + victim + "/Song.wav\r\nfile " + victim + "/thesis.doc" },
+        { "the new form's kind and hex", "Exports\npart " + juce::String::toHexString (victim.toRawUTF8(), static_cast<int> (victim.getNumBytesAsUTF8()), 0) },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto exports = temp.folder().getChildFile (c.folderName);
+        ASSERT_TRUE (exports.createDirectory());
+        const auto target = exports.getChildFile ("Song.wav");
+        const auto ownPart = exports.getChildFile ("Song.wav.a1b2c3d4e5f6.part");
+        ASSERT_TRUE (ownPart.replaceWithText ("half a render"));
+        killedWrite (data, { target }, { victims.getChildFile ("thesis.doc") });
+
+        EXPECT_EQ (KesLeftovers::sweep (data), 1);
+        EXPECT_FALSE (ownPart.exists()) << "the target's own part file goes, wherever it lies";
+        EXPECT_EQ (namesIn (victims), before);
+        EXPECT_EQ (victims.getChildFile ("thesis.doc").loadFileAsString(), "mine");
+        ASSERT_TRUE (exports.deleteRecursively());
+    }
+}
+
+TEST (KesLeftovers, ARecordOfAnEarlierFormIsRemovedUnread)
+{
+    TempFolder temp;
+    kestro::test::CapturingLogger log;
+    const auto data = temp.file ("data");
+    const Outputs outputs (temp.folder());
+    const auto before = namesIn (outputs.folder);
+    const auto record = data.getChildFile ("unfinished").getChildFile ("0123.record");
+    ASSERT_TRUE (record.getParentDirectory().createDirectory());
+    const auto mix = outputs.folder.getChildFile ("mix.wav").getFullPathName();
+    ASSERT_TRUE (record.replaceWithText ("part " + mix + "\ntemp " + mix + "\nfile " + outputs.probe.getFullPathName() + "\nfile " + mix + "\n"));
+
+    EXPECT_EQ (KesLeftovers::sweep (data), 0);
+    EXPECT_EQ (namesIn (outputs.folder), before);
+    EXPECT_FALSE (record.exists());
+    EXPECT_TRUE (log.lines().contains ("Start | ignored an old record of an unfinished write | " + record.getFullPathName()));
 }
 
 TEST (KesLeftovers, TemporaryNamesAreTheFrameworksBesideTheTarget)

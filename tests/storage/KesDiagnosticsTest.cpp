@@ -157,7 +157,8 @@ TEST_F (KesDiagnosticsTest, PackLeavesNoFileWhenTheZipCannotBeWrittenOrWouldBeEm
     const auto occupied = temp.file ("a file");
     ASSERT_TRUE (occupied.replaceWithText ("x"));
     const auto unreachable = occupied.getChildFile ("d.zip");
-    EXPECT_EQ (pack (staging, unreachable), "Zip nicht anlegbar: " + unreachable.getFullPathName());
+    EXPECT_EQ (pack (staging, unreachable),
+               "Zip nicht anlegbar: " + unreachable.getFullPathName() + "\nA part of the path " + occupied.getFullPathName() + " is not a folder.");
     EXPECT_EQ (occupied.loadFileAsString(), "x");
 
     EXPECT_EQ (pack (staging, zip), "");

@@ -145,8 +145,8 @@ TEST (ReportInputs, WhatAKilledReportRunLeftGoesAtTheNextStart)
     ASSERT_TRUE (out.createDirectory());
     const auto report = out.getChildFile ("report.json");
     // The report's temporary file as a write cut off by the kill leaves it, and one of a package's staging folders.
-    const auto temporary = out.getChildFile ("report_temp4f2a91c0.json");
-    const auto unrelated = out.getChildFile ("report_template.json");
+    const auto temporary = out.getChildFile ("report.json.4f2a91c0be17.part");
+    const auto unrelated = out.getChildFile ("report.json.mine.part");
     ASSERT_TRUE (unrelated.replaceWithText ("the user's own"));
 
     // A report run killed while it works: the log shows the load under way, then SIGKILL.

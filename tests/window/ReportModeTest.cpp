@@ -2,6 +2,7 @@
 // JSON report (keys in order, their types and values), the render, a second piece, the ways a run
 // fails, and that no run reaches for the X display.
 #include "tests/support/PrivateSoundServer.h"
+#include "tests/support/SmallDisk.h"
 #include "tests/window/KestrovaProcess.h"
 
 #include "core/Templates.h"
@@ -135,6 +136,7 @@ const std::vector<std::pair<const char*, char>> kTopKeys{
     { "daw_export_clips", 'i' },
     { "daw_export_xml", 's' },
     { "reaper_export_rpp", 's' },
+    { "reaper_export_omitted", 'a' },
     { "versions", 'a' },
     { "version_candidates", 'i' },
     { "more_tile_similar_spent", 'b' },
@@ -384,6 +386,35 @@ TEST_F (ReportMode, RunsWithoutEverOpeningADisplayThoughOneIsNamed)
     EXPECT_TRUE (shared->run.log.trimEnd().endsWith ("Exit | shut down cleanly"));
 }
 
+TEST (ReportModeRuns, AStemTheReaperProjectCannotHoldIsLoggedAndListed)
+{
+    TempFolder folder;
+    const auto song = folder.file ("song");
+    ASSERT_TRUE (kestro::test::writeSongStems (song, kBars, kStems));
+    auto stems = song.findChildFiles (juce::File::findFiles, false, "*.wav");
+    stems.sort();
+    ASSERT_FALSE (stems.isEmpty());
+    const juce::File broken (song.getFullPathName() + "/" + stems[0].getFileNameWithoutExtension() + "\nTake 2.wav");
+    ASSERT_TRUE (stems[0].moveFileTo (broken));
+    const auto run = kestro::test::runKestrova ({ song.getFullPathName(), "--report", folder.file ("r.json").getFullPathName(), "--render",
+                                                  folder.file ("mix.wav").getFullPathName() },
+                                                folder.file ("home"), Display::none, 120000);
+    ASSERT_TRUE (run.finished);
+    EXPECT_EQ (run.exitCode, 0) << run.output;
+    const auto report = readReport (folder.file ("r.json"));
+    expectKeysInOrder (report, kTopKeys, "report");
+    const auto* omitted = report["reaper_export_omitted"].getArray();
+    ASSERT_NE (omitted, nullptr);
+    ASSERT_EQ (omitted->size(), 1);
+    EXPECT_EQ ((*omitted)[0].toString(), broken.getFullPathName());
+    EXPECT_FALSE (report["reaper_export_rpp"].toString().contains (stems[0].getFileNameWithoutExtension() + "Take 2.wav"));
+    const auto shown = broken.getFullPathName().replace ("\n", "\\n");
+    EXPECT_TRUE (run.log.contains ("Render | reaper | ok | clips ")) << run.log;
+    EXPECT_TRUE (run.log.contains (" | left out 1\n")) << run.log;
+    EXPECT_TRUE (run.log.contains ("Render | reaper | left out | " + shown + " | the project cannot hold its path\n")) << run.log;
+    EXPECT_TRUE (folder.file ("mix.wav.rpp").loadFileAsString().isNotEmpty());
+}
+
 TEST (ReportModeRuns, UnderTheVirtualXServerTheReportIsWrittenToo)
 {
     TempFolder folder;
@@ -492,9 +523,13 @@ TEST (ReportModeRuns, FilesThatCannotBeReadAreSkippedNamedAndReportedAndAKilledR
     ASSERT_TRUE (rendered.getParentDirectory().createDirectory());
     const auto part = rendered.getSiblingFile ("mix.wav.0123456789ab.part");
     ASSERT_TRUE (part.replaceWithText ("half a render"));
+    // And a report run killed while it wrote its report.
+    const auto reportFile = folder.file ("r.json");
+    const auto reportPart = reportFile.getSiblingFile ("r.json.fedcba987654.part");
+    ASSERT_TRUE (reportPart.replaceWithText ("{\"half\": "));
     if (const pid_t child = ::fork(); child == 0)
     {
-        const KesLeftovers::Watch watch (kestro::test::dataFolderIn (home), { rendered }, {});
+        const KesLeftovers::Watch watch (kestro::test::dataFolderIn (home), { rendered, reportFile }, {});
         ::_exit (0);
     }
     else
@@ -504,7 +539,6 @@ TEST (ReportModeRuns, FilesThatCannotBeReadAreSkippedNamedAndReportedAndAKilledR
         ASSERT_EQ (::waitpid (child, &status, 0), child);
     }
 
-    const auto reportFile = folder.file ("r.json");
     const auto run = kestro::test::runKestrova ({ song.getFullPathName(), "--report", reportFile.getFullPathName() }, home, Display::none, 120000);
     ASSERT_TRUE (run.finished) << run.output;
     EXPECT_EQ (run.exitCode, 0) << run.output;
@@ -522,6 +556,7 @@ TEST (ReportModeRuns, FilesThatCannotBeReadAreSkippedNamedAndReportedAndAKilledR
     EXPECT_EQ (lines, expected);
     EXPECT_TRUE (run.log.contains ("Load | skipped | not a regular file: y.wav")) << run.log;
     EXPECT_FALSE (part.exists()) << "the start removed the killed render's part file";
+    EXPECT_FALSE (reportPart.exists()) << "and the killed report's";
 }
 
 TEST (ReportModeRuns, AFolderNamedRelativeToTheWorkingFolderLoads)
@@ -1072,40 +1107,92 @@ TEST (ReportModeRuns, AReportIsWrittenWholeOrNotAtAll)
 {
     TempFolder folder;
     ASSERT_TRUE (kestro::test::writeSongStems (folder.file ("song"), kBars, kStems));
-    const auto out = folder.file ("out");
-    ASSERT_TRUE (out.createDirectory());
+    ASSERT_TRUE (folder.file ("no audio").createDirectory()); // a failed load: its report is short, well under one stream buffer
+    kestro::test::SmallDisk disk (folder.file ("small disk"), 1024 * 1024);
     const juce::String earlier (R"({"earlier": true})");
     struct Case
     {
         const char* name;
-        bool earlierReport;
+        const char* input;
+        int limitBlocks; // of 512 bytes for sh's ulimit; 0: a nearly full disk instead
+        const char* reason;
     };
-    for (const auto& c : { Case{ "an earlier report stays", true }, Case{ "no report appears", false } })
-    {
-        SCOPED_TRACE (c.name);
-        const auto report = out.getChildFile ("r.json");
-        (void) report.deleteFile();
-        if (c.earlierReport)
+    const Case cases[] = {
+        { "a song's report under a size limit", "song", kReportLimitBlocks, "The file would be larger than the size this system allows for a file." },
+        { "a failed load's report under a size limit", "no audio", 2, "The file would be larger than the size this system allows for a file." },
+        { "a failed load's report on a full disk", "no audio", 0, "The disk is full." },
+    };
+    int runs = 0;
+    for (const auto& c : cases)
+        for (const bool earlierReport : { true, false })
         {
-            ASSERT_TRUE (report.replaceWithText (earlier));
+            SCOPED_TRACE (juce::String (c.name) + (earlierReport ? ", an earlier report stays" : ", no report appears"));
+            const auto home = folder.file ("home " + juce::String (++runs)); // a log of its own, well under the limit
+            if (c.limitBlocks == 0 && ! disk.ok)
+            {
+                ADD_FAILURE() << "no small disk: " << disk.why;
+                continue;
+            }
+            const auto out = c.limitBlocks == 0 ? disk.folder.getChildFile ("out") : folder.file ("out");
+            ASSERT_TRUE (out.createDirectory());
+            const auto report = out.getChildFile ("r.json");
+            (void) report.deleteFile();
+            if (earlierReport)
+            {
+                ASSERT_TRUE (report.replaceWithText (earlier));
+            }
+            if (c.limitBlocks == 0)
+            {
+                ASSERT_TRUE (disk.fill());
+            }
+            // The limit is far above the log and below the report; the linker's record of loaded libraries would not fit under it.
+            const juce::String limit = c.limitBlocks > 0 ? "unset LD_DEBUG LD_DEBUG_OUTPUT; ulimit -f " + juce::String (c.limitBlocks) + " && " : juce::String();
+            const juce::String command = limit + "exec '" KESTROVA_EXECUTABLE "' '" + folder.file (c.input).getFullPathName() + "' --report '"
+                                         + report.getFullPathName() + "'";
+            const auto run = kestro::test::runKestrova ({ "sh", "-c", command }, home, Display::none, 120000, {}, false);
+            (void) disk.folder.getChildFile ("filler").deleteFile();
+            ASSERT_TRUE (run.finished) << run.output;
+            EXPECT_EQ (run.exitCode, 1) << run.output << run.log;
+            EXPECT_TRUE (run.log.contains ("Report | failed | could not write " + report.getFullPathName() + " | " + c.reason)) << run.log;
+            EXPECT_FALSE (run.log.contains ("Report | written"));
+            EXPECT_TRUE (run.log.trimEnd().endsWith ("Exit | shut down cleanly"));
+            EXPECT_EQ (report.existsAsFile(), earlierReport);
+            if (earlierReport)
+            {
+                EXPECT_EQ (report.loadFileAsString(), earlier);
+            }
+            const auto left = out.findChildFiles (juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles, false);
+            EXPECT_EQ (left.size(), earlierReport ? 1 : 0) << "no part of the cut report is left beside it";
         }
-        // A file-size limit far above the log and far below the report, as a nearly full disk gives.
-        const juce::String command = "ulimit -f " + juce::String (kReportLimitBlocks) + " && exec '" KESTROVA_EXECUTABLE "' '"
-                                     + folder.file ("song").getFullPathName() + "' --report '" + report.getFullPathName() + "'";
-        const auto run = kestro::test::runKestrova ({ "sh", "-c", command }, folder.file ("home"), Display::none, 120000, {}, false);
-        ASSERT_TRUE (run.finished) << run.output;
-        EXPECT_EQ (run.exitCode, 1) << run.output;
-        EXPECT_TRUE (run.log.contains ("Report | failed | could not write " + report.getFullPathName())) << run.log;
-        EXPECT_FALSE (run.log.contains ("Report | written"));
-        EXPECT_TRUE (run.log.trimEnd().endsWith ("Exit | shut down cleanly"));
-        EXPECT_EQ (report.existsAsFile(), c.earlierReport);
-        if (c.earlierReport)
-        {
-            EXPECT_EQ (report.loadFileAsString(), earlier);
-        }
-        const auto left = out.findChildFiles (juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles, false);
-        EXPECT_EQ (left.size(), c.earlierReport ? 1 : 0) << "no part of the cut report is left beside it";
-    }
+}
+
+TEST (ReportModeRuns, ARenderThatCannotBeWrittenFailsTheRunAndKeepsTheEarlierMix)
+{
+    TempFolder folder;
+    ASSERT_TRUE (kestro::test::writeSongStems (folder.file ("song"), kBars, kStems));
+    const auto out = folder.file ("out");
+    ASSERT_TRUE (out.createDirectory());
+    const auto report = out.getChildFile ("r.json");
+    const auto mix = out.getChildFile ("mix.wav");
+    const juce::StringArray arguments{ folder.file ("song").getFullPathName(), "--report", report.getFullPathName(), "--render", mix.getFullPathName() };
+    const auto free = kestro::test::runKestrova (arguments, folder.file ("home free"), Display::none, 120000);
+    ASSERT_TRUE (free.finished) << free.output;
+    ASSERT_EQ (free.exitCode, 0) << free.output;
+    // A size limit that takes the report, the log and the projects but not the mix.
+    const auto largestOther = std::max ({ report.getSize(), juce::File (mix.getFullPathName() + ".als").getSize(), juce::File (mix.getFullPathName() + ".rpp").getSize() });
+    const auto limitBlocks = largestOther * 2 / 512 + 1;
+    ASSERT_LT (limitBlocks * 512, mix.getSize());
+    ASSERT_TRUE (mix.replaceWithText ("earlier mix"));
+
+    const juce::String command = "unset LD_DEBUG LD_DEBUG_OUTPUT; ulimit -f " + juce::String (limitBlocks) + " && exec '" KESTROVA_EXECUTABLE "' '"
+                                 + arguments.joinIntoString ("' '") + "'";
+    const auto run = kestro::test::runKestrova ({ "sh", "-c", command }, folder.file ("home"), Display::none, 120000, {}, false);
+    ASSERT_TRUE (run.finished) << run.output;
+    EXPECT_EQ (run.exitCode, 1) << run.log;
+    EXPECT_TRUE (run.log.contains ("Report | written | " + report.getFullPathName())) << run.log;
+    EXPECT_TRUE (run.log.contains ("Render | failed | Could not write " + mix.getFullPathName() + " The file would be larger than the size this system allows")) << run.log;
+    EXPECT_EQ (mix.loadFileAsString(), "earlier mix");
+    EXPECT_EQ (out.findChildFiles (juce::File::findFiles, false, "*.part").size(), 0);
 }
 
 TEST (ReportModeRuns, WithoutAReportOrADisplayTheProgramSaysSoAndEnds)

@@ -67,6 +67,11 @@ juce::File KesAppPresentation::exportStartFolder (const juce::String& lastExport
     return documents.isDirectory() || ! home.isDirectory() ? documents : home;
 }
 
+juce::String KesAppPresentation::oneLine (const juce::String& text)
+{
+    return text.replace ("\r", "\\r").replace ("\n", "\\n");
+}
+
 juce::String KesAppPresentation::clippingText (float peak)
 {
     if (! (peak > 1.0f))

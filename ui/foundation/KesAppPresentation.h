@@ -53,6 +53,9 @@ struct KesAppPresentation
     /** The result text of an audio export: target, counts, peak, missing tracks, clipping and error. */
     [[nodiscard]] static juce::String audioExportReport (const juce::File& target, const KesAudioRender::Report& report);
 
+    /** A name or path as one field of a log line: a line feed shown as "\\n", a carriage return as "\\r". */
+    [[nodiscard]] static juce::String oneLine (const juce::String& text);
+
     /** "never loaded", "today, HH:MM", "yesterday" or "NUM days ago", by local calendar days. */
     [[nodiscard]] static juce::String folderTimeText (std::int64_t lastOpenedMs, const juce::Time& now);
 };
