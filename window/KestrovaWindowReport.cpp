@@ -429,6 +429,7 @@ void KestrovaWindow::writeReportAndQuit (const KesAudioLoader::Result& loaded, c
         appendAllFxCheck (*report);
     }
     appendStateAfterActions (*report, isComplete (result), checks);
+    finishWaveChecks();
 
     const auto text = juce::JSON::toString (juce::var (report.get()), true, kJsonDecimals);
     const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (reportRun.reportPath);
