@@ -1,6 +1,9 @@
 #include "pipeline/KesRateConverter.h"
 
+#include "pipeline/KesWorkPool.h"
+
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -15,6 +18,7 @@
 namespace
 {
 constexpr int kBlockFrames = 8192;
+constexpr juce::int64 kStretch = 65536; // outputs of a whole buffer summed as one piece of work
 constexpr int kGainProbe = 2048; // output samples of the unity-gain probe
 constexpr int kGainProbeExtra = 400;
 constexpr double kLatencyInputFrames = 100.0; // half the interpolator's points, in input frames
@@ -33,6 +37,7 @@ constexpr int kMemory = 200; // inputs the interpolator holds
 constexpr int kCrossings = 100;
 constexpr int kTableSteps = 100; // table entries per unit of sinc position
 constexpr int kGroup = 16; // outputs summed side by side with the widest vectors
+constexpr int kLoadRoom = 2 * kGroup; // inputs past the newest one that the widest loads may touch
 constexpr int kFirstOutside = 1; // the oldest input's term lies outside the crossings (offset rounds to 1)
 constexpr int kLastOutside = 2; // the newest input's term does (1 - offset rounds to 1)
 constexpr int kZeroAtTurn = 4; // the sinc position is exactly 0 where it turns: that term's weight is 1
@@ -456,7 +461,7 @@ bool convert (int channels, juce::int64 inputFrames, double sourceRate, double t
         }
 
         // The inputs these outputs hold, read in blocks; what no longer counts is dropped.
-        while (historyEnd < taken)
+        while (historyEnd < taken + kLoadRoom)
         {
             input.clear();
             if (historyEnd < inputFrames)
@@ -504,21 +509,85 @@ bool convertBuffer (const juce::AudioBuffer<float>& input, double sourceRate, do
         return false;
     }
     output.setSize (channels, static_cast<int> (length));
-    const auto read = [&input, channels] (juce::AudioBuffer<float>& block, juce::int64 start, int frames)
+    const double ratio = sourceRate / targetRate;
+    const auto gain = static_cast<float> (unityGain (ratio));
+    const juce::int64 inputFrames = input.getNumSamples();
+
+    // Where the interpolator stands at the start of each stretch of outputs: the positions run on
+    // from output to output, so one quick pass finds them; then the stretches are summed side by
+    // side on the work pool, each output as the interpolator gives it.
+    struct Start
     {
-        for (int c = 0; c < channels; ++c)
-            block.copyFrom (c, 0, input, c, static_cast<int> (start), frames);
-        return true;
+        double position = 1.0;
+        juce::int64 taken = 0;
     };
-    int at = 0;
-    const auto write = [&output, &at, channels] (const juce::AudioBuffer<float>& block, int first, int count)
+    Start at;
+    const auto advance = [ratio] (Start& s)
     {
-        for (int c = 0; c < channels; ++c)
-            output.copyFrom (c, at, block, c, first, count);
-        at += count;
-        return true;
+        while (s.position >= 1.0)
+        {
+            ++s.taken;
+            s.position -= 1.0;
+        }
+        const auto offset = static_cast<float> (s.position);
+        s.position += ratio;
+        return offset;
     };
-    if (! convert (channels, input.getNumSamples(), sourceRate, targetRate, read, write, stop))
+    const auto latency = static_cast<juce::int64> (std::llround (kLatencyInputFrames / ratio));
+    for (juce::int64 n = 0; n < latency; ++n)
+        (void) advance (at);
+    const auto stretches = static_cast<std::size_t> ((length + kStretch - 1) / kStretch);
+    std::vector<Start> starts (stretches);
+    for (std::size_t k = 0; k < stretches; ++k)
+    {
+        starts[k] = at;
+        const auto count = std::min<juce::int64> (kStretch, length - static_cast<juce::int64> (k) * kStretch);
+        for (juce::int64 n = 0; n < count; ++n)
+            (void) advance (at);
+    }
+
+    std::atomic<bool> stopped{ false };
+    KesWorkPool::forMachine().run (stretches, [&] (std::size_t k)
+                                   {
+        if (stopped.load() || (stop && stop()))
+        {
+            stopped = true;
+            return;
+        }
+        const auto first = static_cast<juce::int64> (k) * kStretch;
+        const int count = static_cast<int> (std::min<juce::int64> (kStretch, length - first));
+        Start s = starts[k];
+        Cells cells;
+        std::vector<int> cellOfOutput (static_cast<std::size_t> (count));
+        std::vector<int> turnOfOutput (static_cast<std::size_t> (count));
+        std::vector<Fractions> fractions (static_cast<std::size_t> (count));
+        std::vector<juce::int64> firstInput (static_cast<std::size_t> (count));
+        for (int n = 0; n < count; ++n)
+        {
+            const auto i = static_cast<std::size_t> (n);
+            const auto cell = cellOf (advance (s), fractions[i]);
+            cellOfOutput[i] = cells.idOf (cell);
+            turnOfOutput[i] = cell.turn;
+            firstInput[i] = s.taken - kMemory;
+        }
+        // The inputs these outputs hold, with silence before and after the signal.
+        const auto from = firstInput.front();
+        const auto to = firstInput.back() + kMemory;
+        std::vector<int> firsts (static_cast<std::size_t> (count));
+        for (int n = 0; n < count; ++n)
+            firsts[static_cast<std::size_t> (n)] = static_cast<int> (firstInput[static_cast<std::size_t> (n)] - from);
+        std::vector<float> inputs (static_cast<std::size_t> (to - from) + kLoadRoom, 0.0f);
+        const auto begin = std::max<juce::int64> (from, 0);
+        const auto end = std::min<juce::int64> (to, inputFrames);
+        for (int c = 0; c < channels; ++c)
+        {
+            if (end > begin)
+                std::copy (input.getReadPointer (c) + begin, input.getReadPointer (c) + end, inputs.begin() + (begin - from));
+            sumBlock ({ &cells, inputs.data(), firsts.data(), cellOfOutput.data(), fractions.data(), gain,
+                        output.getWritePointer (c) + first, turnOfOutput.data() },
+                      count);
+        } });
+    if (stopped.load())
     {
         output.setSize (0, 0);
         return false;
