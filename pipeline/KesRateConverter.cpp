@@ -170,15 +170,16 @@ public:
     [[nodiscard]] const float* stepOf (int id) const { return steps.data() + static_cast<std::size_t> (id) * kMemory; }
     [[nodiscard]] int flagsOf (int id) const { return flags[static_cast<std::size_t> (id)]; }
 
-    // Bases then steps of kGroup cells term by term (2 x kMemory x kGroup); null past the limit.
-    const float* groupFor (const int* ids)
+    // Where the bases then steps of kGroup cells lie term by term (2 x kMemory x kGroup) in
+    // groupData(); -1 past the limit.
+    std::ptrdiff_t groupFor (const int* ids)
     {
         Group key{};
         std::copy (ids, ids + kGroup, key.begin());
         if (const auto found = groupWhere.find (key); found != groupWhere.end())
-            return groups.data() + found->second;
+            return static_cast<std::ptrdiff_t> (found->second);
         if (groupWhere.size() >= kMostGroups)
-            return nullptr;
+            return -1;
         const auto at = groups.size();
         constexpr auto kHalf = static_cast<std::size_t> (kMemory * kGroup);
         groups.resize (at + 2 * kHalf);
@@ -194,8 +195,9 @@ public:
             }
         }
         groupWhere.emplace (key, at);
-        return g;
+        return static_cast<std::ptrdiff_t> (at);
     }
+    [[nodiscard]] const float* groupData() const { return groups.data(); }
 
 private:
     using Group = std::array<int, kGroup>;
@@ -273,68 +275,60 @@ __attribute__ ((target ("avx512f"), always_inline)) inline __m512 addTerm (__m51
 // Sixteen outputs side by side, each lane its own sum in term order: where their inputs lie
 // within 32 of each other and their cells' weights are laid side by side, two loads and a
 // permutation give the inputs of one term, and the weights come from plain loads.
-__attribute__ ((target ("avx512f"))) int sumBlockAvx512 (const BlockSums& b, int count)
+__attribute__ ((target ("avx512f"))) void sumGroupAvx512 (const BlockSums& b, int k, const float* group)
 {
     constexpr int kLanes = kGroup;
     constexpr int kWindow = 2 * kLanes;
     constexpr auto kHalf = static_cast<std::size_t> (kMemory * kGroup);
-    int k = 0;
-    for (; k + kLanes <= count; k += kLanes)
+    const int base = b.first[k];
+    const bool near = b.first[k + kLanes - 1] - base < kWindow;
+    alignas (64) float before[kLanes];
+    alignas (64) float after[kLanes];
+    int earliestTurn = kMemory;
+    int latestTurn = 0;
+    for (int g = 0; g < kLanes; ++g)
     {
-        const int base = b.first[k];
-        const float* group = b.cells->groupFor (b.cell + k);
-        if (group == nullptr)
-            break;
-        const bool near = b.first[k + kLanes - 1] - base < kWindow;
-        alignas (64) float before[kLanes];
-        alignas (64) float after[kLanes];
-        int earliestTurn = kMemory;
-        int latestTurn = 0;
-        for (int g = 0; g < kLanes; ++g)
-        {
-            before[g] = b.fractions[k + g].before;
-            after[g] = b.fractions[k + g].after;
-            earliestTurn = std::min (earliestTurn, b.turns[k + g]);
-            latestTurn = std::max (latestTurn, b.turns[k + g]);
-        }
-        const __m512 fBefore = _mm512_load_ps (before);
-        const __m512 fAfter = _mm512_load_ps (after);
-        const __m512i turns = _mm512_loadu_si512 (b.turns + k);
-        const float* steps = group + kHalf;
-        __m512 acc = _mm512_setzero_ps();
-        if (near)
-        {
-            const __m512i spread = _mm512_sub_epi32 (_mm512_loadu_si512 (b.first + k), _mm512_set1_epi32 (base));
-            const float* x = b.inputs + base;
-            int t = 0;
-            for (; t < earliestTurn; ++t)
-                acc = addTerm (acc, x + t, spread, group + t * kLanes, steps + t * kLanes, fBefore);
-            for (; t <= latestTurn && t < kMemory; ++t)
-                acc = addTerm (acc, x + t, spread, group + t * kLanes, steps + t * kLanes,
-                               _mm512_mask_blend_ps (_mm512_cmpgt_epi32_mask (turns, _mm512_set1_epi32 (t)), fAfter, fBefore));
-            for (; t < kMemory; ++t)
-                acc = addTerm (acc, x + t, spread, group + t * kLanes, steps + t * kLanes, fAfter);
-        }
-        else
-        {
-            // Inputs further apart (a ratio above 2) are gathered.
-            __m512i at = _mm512_loadu_si512 (b.first + k);
-            const __m512i one = _mm512_set1_epi32 (1);
-            for (int t = 0; t < kMemory; ++t)
-            {
-                const __m512 frac = _mm512_mask_blend_ps (_mm512_cmpgt_epi32_mask (turns, _mm512_set1_epi32 (t)), fAfter, fBefore);
-                const __m512 xs = _mm512_mask_i32gather_ps (_mm512_setzero_ps(), static_cast<__mmask16> (0xffff), at, b.inputs, 4);
-                const __m512 w = _mm512_add_ps (_mm512_loadu_ps (group + t * kLanes), _mm512_mul_ps (frac, _mm512_loadu_ps (steps + t * kLanes)));
-                acc = _mm512_add_ps (acc, _mm512_mul_ps (xs, w));
-                at = _mm512_add_epi32 (at, one);
-            }
-        }
-        alignas (64) float sums[kLanes];
-        _mm512_store_ps (sums, acc);
-        for (int g = 0; g < kLanes; ++g)
-            b.out[k + g] = b.finish (k + g, sums[g]);
+        before[g] = b.fractions[k + g].before;
+        after[g] = b.fractions[k + g].after;
+        earliestTurn = std::min (earliestTurn, b.turns[k + g]);
+        latestTurn = std::max (latestTurn, b.turns[k + g]);
     }
-    return k;
+    const __m512 fBefore = _mm512_load_ps (before);
+    const __m512 fAfter = _mm512_load_ps (after);
+    const __m512i turns = _mm512_loadu_si512 (b.turns + k);
+    const float* steps = group + kHalf;
+    __m512 acc = _mm512_setzero_ps();
+    if (near)
+    {
+        const __m512i spread = _mm512_sub_epi32 (_mm512_loadu_si512 (b.first + k), _mm512_set1_epi32 (base));
+        const float* x = b.inputs + base;
+        int t = 0;
+        for (; t < earliestTurn; ++t)
+            acc = addTerm (acc, x + t, spread, group + t * kLanes, steps + t * kLanes, fBefore);
+        for (; t <= latestTurn && t < kMemory; ++t)
+            acc = addTerm (acc, x + t, spread, group + t * kLanes, steps + t * kLanes,
+                           _mm512_mask_blend_ps (_mm512_cmpgt_epi32_mask (turns, _mm512_set1_epi32 (t)), fAfter, fBefore));
+        for (; t < kMemory; ++t)
+            acc = addTerm (acc, x + t, spread, group + t * kLanes, steps + t * kLanes, fAfter);
+    }
+    else
+    {
+        // Inputs further apart (a ratio above 2) are gathered.
+        __m512i at = _mm512_loadu_si512 (b.first + k);
+        const __m512i one = _mm512_set1_epi32 (1);
+        for (int t = 0; t < kMemory; ++t)
+        {
+            const __m512 frac = _mm512_mask_blend_ps (_mm512_cmpgt_epi32_mask (turns, _mm512_set1_epi32 (t)), fAfter, fBefore);
+            const __m512 xs = _mm512_mask_i32gather_ps (_mm512_setzero_ps(), static_cast<__mmask16> (0xffff), at, b.inputs, 4);
+            const __m512 w = _mm512_add_ps (_mm512_loadu_ps (group + t * kLanes), _mm512_mul_ps (frac, _mm512_loadu_ps (steps + t * kLanes)));
+            acc = _mm512_add_ps (acc, _mm512_mul_ps (xs, w));
+            at = _mm512_add_epi32 (at, one);
+        }
+    }
+    alignas (64) float sums[kLanes];
+    _mm512_store_ps (sums, acc);
+    for (int g = 0; g < kLanes; ++g)
+        b.out[k + g] = b.finish (k + g, sums[g]);
 }
 #else
 #define KES_RATE_VECTORS 0
@@ -363,16 +357,23 @@ void sumBlock (const BlockSums& b, int count)
     int k = 0;
 #if KES_RATE_VECTORS
     static const bool wide = __builtin_cpu_supports ("avx512f");
-    while (wide && k + kGroup <= count)
+    if (wide)
     {
-        const int done = sumBlockAvx512 ({ b.cells, b.inputs, b.first + k, b.cell + k, b.fractions + k, b.gain, b.out + k, b.turns + k }, count - k);
-        k += done;
-        if (k + kGroup > count)
-            break;
-        // A group the wide path cannot take goes one output at a time.
-        BlockSums rest = b;
-        sumBlockSideBySide (rest, k, k + kGroup);
-        k += kGroup;
+        // Groups of sixteen outputs in the order of their weights' pattern, so that each pattern's
+        // table is read while it is at hand: every output is its own sum, so the order is free.
+        std::vector<std::pair<std::ptrdiff_t, int>> order;
+        order.reserve (static_cast<std::size_t> (count / kGroup));
+        for (; k + kGroup <= count; k += kGroup)
+        {
+            const auto group = b.cells->groupFor (b.cell + k);
+            if (group < 0)
+                sumBlockSideBySide (b, k, k + kGroup); // past the limit of patterns kept
+            else
+                order.emplace_back (group, k);
+        }
+        std::sort (order.begin(), order.end());
+        for (const auto& [group, first] : order)
+            sumGroupAvx512 (b, first, b.cells->groupData() + group);
     }
 #endif
     sumBlockSideBySide (b, k, count);
