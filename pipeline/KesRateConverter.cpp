@@ -37,7 +37,7 @@ constexpr int kMemory = 200; // inputs the interpolator holds
 constexpr int kCrossings = 100;
 constexpr int kTableSteps = 100; // table entries per unit of sinc position
 constexpr int kGroup = 16; // outputs summed side by side with the widest vectors
-constexpr int kLoadRoom = 2 * kGroup; // inputs past the newest one that the widest loads may touch
+constexpr int kLoadRoom = 3 * kGroup; // inputs past the newest one that the widest loads may touch
 constexpr int kFirstOutside = 1; // the oldest input's term lies outside the crossings (offset rounds to 1)
 constexpr int kLastOutside = 2; // the newest input's term does (1 - offset rounds to 1)
 constexpr int kZeroAtTurn = 4; // the sinc position is exactly 0 where it turns: that term's weight is 1
@@ -272,6 +272,19 @@ __attribute__ ((target ("avx512f"), always_inline)) inline __m512 addTerm (__m51
     return _mm512_add_ps (acc, _mm512_mul_ps (xs, w));
 }
 
+// The same where the inputs lie within 48 of x: lanes further than 32 take theirs from the
+// second and third sixteen.
+__attribute__ ((target ("avx512f"), always_inline)) inline __m512 addTermWide (__m512 acc, const float* x, __m512i spread, __mmask16 far, __m512i farSpread,
+                                                                               const float* base, const float* step, __m512 frac)
+{
+    const __m512 middle = _mm512_loadu_ps (x + kGroup);
+    const __m512 nearer = _mm512_permutex2var_ps (_mm512_loadu_ps (x), spread, middle);
+    const __m512 further = _mm512_permutex2var_ps (middle, farSpread, _mm512_loadu_ps (x + 2 * kGroup));
+    const __m512 xs = _mm512_mask_blend_ps (far, nearer, further);
+    const __m512 w = _mm512_add_ps (_mm512_loadu_ps (base), _mm512_mul_ps (frac, _mm512_loadu_ps (step)));
+    return _mm512_add_ps (acc, _mm512_mul_ps (xs, w));
+}
+
 // Sixteen outputs side by side, each lane its own sum in term order: where their inputs lie
 // within 32 of each other and their cells' weights are laid side by side, two loads and a
 // permutation give the inputs of one term, and the weights come from plain loads.
@@ -279,9 +292,12 @@ __attribute__ ((target ("avx512f"))) void sumGroupAvx512 (const BlockSums& b, in
 {
     constexpr int kLanes = kGroup;
     constexpr int kWindow = 2 * kLanes;
+    constexpr int kWideWindow = 3 * kLanes;
     constexpr auto kHalf = static_cast<std::size_t> (kMemory * kGroup);
     const int base = b.first[k];
-    const bool near = b.first[k + kLanes - 1] - base < kWindow;
+    const int reach = b.first[k + kLanes - 1] - base;
+    const bool near = reach < kWindow;
+    const bool wide = reach < kWideWindow;
     alignas (64) float before[kLanes];
     alignas (64) float after[kLanes];
     int earliestTurn = kMemory;
@@ -311,9 +327,21 @@ __attribute__ ((target ("avx512f"))) void sumGroupAvx512 (const BlockSums& b, in
         for (; t < kMemory; ++t)
             acc = addTerm (acc, x + t, spread, group + t * kLanes, steps + t * kLanes, fAfter);
     }
+    else if (wide)
+    {
+        const __m512i firsts = _mm512_sub_epi32 (_mm512_loadu_si512 (b.first + k), _mm512_set1_epi32 (base));
+        const __mmask16 far = _mm512_cmpge_epi32_mask (firsts, _mm512_set1_epi32 (kWindow));
+        const __m512i farSpread = _mm512_sub_epi32 (firsts, _mm512_set1_epi32 (kLanes));
+        const float* x = b.inputs + base;
+        for (int t = 0; t < kMemory; ++t)
+        {
+            const __m512 frac = _mm512_mask_blend_ps (_mm512_cmpgt_epi32_mask (turns, _mm512_set1_epi32 (t)), fAfter, fBefore);
+            acc = addTermWide (acc, x + t, firsts, far, farSpread, group + t * kLanes, steps + t * kLanes, frac);
+        }
+    }
     else
     {
-        // Inputs further apart (a ratio above 2) are gathered.
+        // Inputs further apart (a ratio above 3) are gathered.
         __m512i at = _mm512_loadu_si512 (b.first + k);
         const __m512i one = _mm512_set1_epi32 (1);
         for (int t = 0; t < kMemory; ++t)
