@@ -18,7 +18,7 @@
 namespace
 {
 constexpr int kBlockFrames = 8192;
-constexpr juce::int64 kStretch = 65536; // outputs of a whole buffer summed as one piece of work
+constexpr juce::int64 kStretch = 262144; // outputs of a whole buffer summed as one piece of work (its cells built once)
 constexpr int kGainProbe = 2048; // output samples of the unity-gain probe
 constexpr int kGainProbeExtra = 400;
 constexpr double kLatencyInputFrames = 100.0; // half the interpolator's points, in input frames
