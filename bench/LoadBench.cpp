@@ -7,8 +7,11 @@
 // analysis step, the resampler's multiply-adds per second beside the processor's peak, and the
 // slowest return after a cancel set at several points of the load.
 //
-// Usage: kes_load_bench [--rate <Hz>] [minutes...]      (default: 44100 Hz, 4 and 10 minutes)
-//        kes_load_bench --write <folder> <minutes> [<Hz>], then kes_load_bench --measure <folder> (for profiling)
+// Usage: kes_load_bench [--rate <Hz>] [--stems <n>] [--steps-only | --mix-steps] [minutes...]
+//        (default: 44100 Hz, 12 stems, 4 and 10 minutes; --steps-only times one load and its steps,
+//        without the runs beside sox, for long songs; --mix-steps does so for the finished mix
+//        alone, one stereo file)
+//        kes_load_bench --write <folder> <minutes> [<Hz>] [<stems>], then kes_load_bench --measure <folder> (for profiling)
 #include "pipeline/Decoder.h"
 #include "pipeline/KesAnalysis.h"
 #include "pipeline/KesAnalysisJob.h"
@@ -28,7 +31,7 @@
 
 namespace
 {
-constexpr int kStems = 12;
+constexpr int kDefaultStems = 12;
 constexpr double kSecondsPerBar = 240.0 / 128.0;
 constexpr double kDefaultRate = 44100.0;
 constexpr int kRuns = 5; // of each side, in turn; the medians are compared
@@ -64,10 +67,10 @@ juce::File mixFolder (const juce::File& folder)
 // Writes the stems in stereo at the rate (each 22050 Hz sample held until the next, both
 // channels alike: the decoding costs the same whatever the content), and their sum, scaled to
 // a peak of 0.9, as the finished mix in the folder "mix".
-bool writeSong (const juce::File& folder, double minutes, double rate)
+bool writeSong (const juce::File& folder, double minutes, double rate, int stems)
 {
     const auto bars = static_cast<int> (minutes * 60.0 / kSecondsPerBar);
-    auto song = kestro::test::electronicSongWithDownbeats (bars, kStems);
+    auto song = kestro::test::electronicSongWithDownbeats (bars, stems);
     std::vector<double> mix;
     for (auto& stem : song.stems)
     {
@@ -334,7 +337,14 @@ double cancelLatency (const juce::StringArray& files, double delaySeconds, bool 
     return std::chrono::duration<double> (returnedAt - setAt).count();
 }
 
-int measure (const juce::File& folder)
+enum class Steps
+{
+    andRuns, // each step once, then the runs beside sox
+    only,
+    ofTheMix // each step once, for the finished mix alone
+};
+
+int measure (const juce::File& folder, Steps what)
 {
     const auto files = wavFiles (folder);
     const auto mix = wavFiles (mixFolder (folder));
@@ -348,8 +358,9 @@ int measure (const juce::File& folder)
 
     // Each step once, for where the time goes.
     {
+        const bool ofMix = what == Steps::ofTheMix;
         auto start = Clock::now();
-        const auto loaded = KesAudioLoader().load (files, {}, 0, {}, KesAudioLoader::Mode::stems);
+        const auto loaded = KesAudioLoader().load (ofMix ? mix : files, {}, 0, {}, ofMix ? KesAudioLoader::Mode::fullMix : KesAudioLoader::Mode::stems);
         const double decodeSeconds = secondsSince (start);
         if (loaded.error.isNotEmpty())
         {
@@ -364,7 +375,7 @@ int measure (const juce::File& folder)
         double audioSeconds = 0.0;
         for (const auto& s : loaded.sources)
             audioSeconds = std::max (audioSeconds, s.seconds);
-        std::printf ("  song: %d stems of %.1f s, %d bars at %.2f bpm, %zu sections\n", static_cast<int> (loaded.tracks.size()), audioSeconds,
+        std::printf ("  song (%s): %d tracks of %.1f s, %d bars at %.2f bpm, %zu sections\n", ofMix ? "finished mix" : "stems", static_cast<int> (loaded.tracks.size()), audioSeconds,
                      analysis.measurement.bars, analysis.bpm, analysis.sections.sections.size());
         std::printf ("  decode and resample   %8.3f s\n", decodeSeconds);
         std::printf ("  tempo                 %8.3f s\n", steps.tempo);
@@ -379,6 +390,8 @@ int measure (const juce::File& folder)
         std::printf ("  peak resident memory  %8.0f MB\n", peakResidentMegabytes());
     }
 
+    if (what != Steps::andRuns)
+        return 0;
     const auto soxOutput = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("kestrova-sox-out", {}, false);
     if (! compareWithSox ("stems", files, KesAudioLoader::Mode::stems, soxOutput))
         return 1;
@@ -417,13 +430,16 @@ double loadAverage()
 
 int main (int argc, char* argv[])
 {
-    if (argc == 3 && juce::String (argv[1]) == "--measure")
-        return measure (juce::File (juce::String::fromUTF8 (argv[2])));
-    if ((argc == 4 || argc == 5) && juce::String (argv[1]) == "--write")
+    if ((argc == 3 || argc == 4) && juce::String (argv[1]) == "--measure")
+        return measure (juce::File (juce::String::fromUTF8 (argv[2])), argc == 3                                 ? Steps::andRuns
+                                                                       : juce::String (argv[3]) == "--mix-steps" ? Steps::ofTheMix
+                                                                                                                 : Steps::only);
+    if ((argc >= 4 && argc <= 6) && juce::String (argv[1]) == "--write")
     {
         const juce::File folder (juce::String::fromUTF8 (argv[2]));
-        const double rate = argc == 5 ? juce::String (argv[4]).getDoubleValue() : kDefaultRate;
-        return folder.createDirectory() && writeSong (folder, juce::String (argv[3]).getDoubleValue(), rate) ? 0 : 1;
+        const double rate = argc >= 5 ? juce::String (argv[4]).getDoubleValue() : kDefaultRate;
+        const int stems = argc == 6 ? juce::String (argv[5]).getIntValue() : kDefaultStems;
+        return folder.createDirectory() && writeSong (folder, juce::String (argv[3]).getDoubleValue(), rate, stems) ? 0 : 1;
     }
     if (! soxIsInstalled())
     {
@@ -432,11 +448,17 @@ int main (int argc, char* argv[])
     }
 
     double rate = kDefaultRate;
+    int stems = kDefaultStems;
+    juce::String stepsOption;
     std::vector<double> minutes;
     for (int i = 1; i < argc; ++i)
     {
         if (juce::String (argv[i]) == "--rate" && i + 1 < argc)
             rate = juce::String (argv[++i]).getDoubleValue();
+        else if (juce::String (argv[i]) == "--stems" && i + 1 < argc)
+            stems = std::max (1, juce::String (argv[++i]).getIntValue());
+        else if (juce::String (argv[i]) == "--steps-only" || juce::String (argv[i]) == "--mix-steps")
+            stepsOption = argv[i];
         else
             minutes.push_back (juce::String (argv[i]).getDoubleValue());
     }
@@ -450,9 +472,9 @@ int main (int argc, char* argv[])
         const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
                                 .getNonexistentChildFile ("kestrova-load-bench", {}, false);
         folder.createDirectory();
-        std::printf ("%g minutes, %d stereo 24-bit %g Hz WAV stems and their mix; %u processors, load average %.2f\n", m, kStems, rate,
+        std::printf ("%g minutes, %d stereo 24-bit %g Hz WAV stems and their mix; %u processors, load average %.2f\n", m, stems, rate,
                      std::thread::hardware_concurrency(), loadAverage());
-        if (! writeSong (folder, m, rate))
+        if (! writeSong (folder, m, rate, stems))
         {
             std::printf ("  could not write the stems\n");
             status = 1;
@@ -465,6 +487,8 @@ int main (int argc, char* argv[])
             command.add (self.getFullPathName());
             command.add ("--measure");
             command.add (folder.getFullPathName());
+            if (stepsOption.isNotEmpty())
+                command.add (stepsOption);
             if (child.start (command))
             {
                 std::fputs (child.readAllProcessOutput().toRawUTF8(), stdout);

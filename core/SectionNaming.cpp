@@ -4,10 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
 #include <initializer_list>
 #include <limits>
-#include <unordered_map>
 
 namespace kestro::sections
 {
@@ -56,6 +54,13 @@ double tent (double x, double low, double high, double lowerQuartile, double med
         return high > c ? kHalf * (high - x) / (high - c) : 0.0;
     }
     return 1.0;
+}
+
+double lengthScoreOf (const SectionLengths& l, double bars)
+{
+    if (bars < l.min || bars > l.max)
+        return -kInfinity;
+    return tent (bars, l.min, l.max, l.lowerQuartile, l.median, l.upperQuartile);
 }
 
 // The fit of one name to a section from its normalised cues.
@@ -190,18 +195,347 @@ double shapeDistance (const std::array<double, kShapeSize>& a, const std::array<
     return std::sqrt (sum / static_cast<double> (kShapeSize));
 }
 
-struct State
+// The name search. Every key is looked up once into tables indexed by vocabulary position, so
+// the inner loops compare small integers. A search node is one (run start, name) pair at one
+// draft holding the best score of the sequences that reach it, and a link to the node at the
+// previous draft it came from; the sequences are read back along those links.
+struct Node
 {
     int name = 0;
     int runStart = 0;
     double score = 0.0;
-    std::vector<int> path;
+    int from = -1; // index in the previous draft's layer; -1 at the first draft
 };
 
-std::uint64_t stateKey (int runStart, int name)
+// The nodes of one draft, found by (run start, name) through a dense slot table: run starts of
+// this draft's nodes are at least low.
+struct Layer
 {
-    constexpr int kNameShift = 32;
-    return static_cast<std::uint64_t> (static_cast<std::uint32_t> (runStart)) | (static_cast<std::uint64_t> (static_cast<std::uint32_t> (name)) << kNameShift);
+    int low = 0;
+    std::vector<Node> nodes;
+    std::vector<int> slots; // (runStart - low) * names + name -> index in nodes, or -1
+
+    [[nodiscard]] int find (int runStart, int name, int names) const
+    {
+        const auto at = static_cast<std::size_t> ((runStart - low) * names + name);
+        return runStart < low || at >= slots.size() ? -1 : slots[at];
+    }
+};
+
+// What the search needs of the drafts and the vocabulary, each scoring term computed once.
+struct SearchTables
+{
+    int names = 0;
+    int count = 0;
+    std::span<const SectionDraft> drafts;
+    std::array<double, kMaxNames> frequencyThird{}; // frequency score / 3
+    std::array<SectionLengths, kMaxNames> lengths{};
+    std::array<bool, kMaxNames> hasLengths{};
+    std::array<std::array<double, kMaxNames>, kMaxNames> share{};
+    std::array<std::array<bool, kMaxNames>, kMaxNames> follows{};
+    std::array<int, kMaxNames> word{}; // index of the first entry with the same display word
+    std::vector<double> local; // count x names: mean of the fit and the place score
+    bool growing = true; // every draft ends after the one before, so a run only grows
+
+    [[nodiscard]] double runBars (int runStart, int last) const
+    {
+        return static_cast<double> (drafts[static_cast<std::size_t> (last)].to - drafts[static_cast<std::size_t> (runStart)].from + 1);
+    }
+    [[nodiscard]] double runLength (int name, int runStart, int last) const
+    {
+        const auto k = static_cast<std::size_t> (name);
+        return hasLengths[k] ? lengthScoreOf (lengths[k], runBars (runStart, last)) : -kInfinity;
+    }
+    // The draft's sound rules the name out (nodes with it are never made, so the alternatives skip it too).
+    [[nodiscard]] bool vetoed (int i, int k) const
+    {
+        return ((drafts[static_cast<std::size_t> (i)].vetoed >> k) & 1u) != 0;
+    }
+    // A run that can never end inside the corpus range, so no sequence through it counts.
+    [[nodiscard]] bool dead (int name, int runStart, int last) const
+    {
+        const auto k = static_cast<std::size_t> (name);
+        return ! hasLengths[k] || (growing && runBars (runStart, last) > lengths[k].max);
+    }
+    // The score of a sequence at node reaching draft i with name k: on from the node's score.
+    // False when the corpus has no such transition or the ending run's length is out of range.
+    [[nodiscard]] bool step (const Node& node, int i, int k, double& score, int& runStart) const
+    {
+        const auto at = static_cast<std::size_t> (i * names + k);
+        score = node.score + local[at] + frequencyThird[static_cast<std::size_t> (k)];
+        runStart = node.runStart;
+        if (k == node.name)
+            return true;
+        const double length = runLength (node.name, node.runStart, i - 1);
+        const auto from = static_cast<std::size_t> (node.name);
+        if (! std::isfinite (length) || ! follows[from][static_cast<std::size_t> (k)])
+            return false;
+        score += (share[from][static_cast<std::size_t> (k)] + length) / 3.0;
+        runStart = i;
+        return true;
+    }
+};
+
+SearchTables searchTables (std::span<const SectionDraft> drafts, Vocabulary vocabulary)
+{
+    SearchTables t;
+    const auto entries = entriesOf (vocabulary);
+    t.names = static_cast<int> (entries.size());
+    t.count = static_cast<int> (drafts.size());
+    t.drafts = drafts;
+    for (std::size_t k = 0; k < entries.size(); ++k)
+    {
+        t.frequencyThird[k] = frequencyScore (entries[k].key, vocabulary) / 3.0;
+        t.hasLengths[k] = vocabularyLengths (vocabulary, entries[k].key, t.lengths[k]);
+        for (std::size_t to = 0; to < entries.size(); ++to)
+            t.follows[k][to] = vocabularyTransition (vocabulary, entries[k].key, entries[to].key, t.share[k][to]);
+        t.word[k] = static_cast<int> (k);
+        for (std::size_t other = 0; other < k; ++other)
+            if (std::string_view (entries[other].word) == entries[k].word)
+            {
+                t.word[k] = static_cast<int> (other);
+                break;
+            }
+    }
+    t.local.resize (drafts.size() * entries.size());
+    for (int i = 0; i < t.count; ++i)
+    {
+        const double place = i >= 1 ? static_cast<double> (i) / (t.count - 1) : 0.0;
+        for (int k = 0; k < t.names; ++k)
+        {
+            const auto& entry = entries[static_cast<std::size_t> (k)];
+            t.local[static_cast<std::size_t> (i * t.names + k)] = (drafts[static_cast<std::size_t> (i)].fits[static_cast<std::size_t> (k)] + positionScore (entry.key, place, vocabulary)) / 2.0;
+        }
+        if (i > 0 && drafts[static_cast<std::size_t> (i)].to < drafts[static_cast<std::size_t> (i - 1)].to)
+            t.growing = false;
+    }
+    return t;
+}
+
+using NameSet = std::array<bool, kMaxNames>;
+
+// The layers of the search in which the draft at excluded may take no name of barred.
+std::vector<Layer> searchLayers (const SearchTables& t, int excluded, const NameSet& barred)
+{
+    std::vector<Layer> layers (static_cast<std::size_t> (t.count));
+    auto& first = layers.front();
+    first.slots.assign (static_cast<std::size_t> (t.names), -1);
+    for (int k = 0; k < t.names; ++k)
+        if (! (excluded == 0 && barred[static_cast<std::size_t> (k)]) && ! t.vetoed (0, k) && ! t.dead (k, 0, 0))
+        {
+            first.slots[static_cast<std::size_t> (k)] = static_cast<int> (first.nodes.size());
+            first.nodes.push_back ({ k, 0, t.local[static_cast<std::size_t> (k)] + t.frequencyThird[static_cast<std::size_t> (k)], -1 });
+        }
+
+    for (int i = 1; i < t.count; ++i)
+    {
+        const auto& previous = layers[static_cast<std::size_t> (i - 1)];
+        auto& layer = layers[static_cast<std::size_t> (i)];
+        layer.low = i;
+        for (const auto& node : previous.nodes)
+            layer.low = std::min (layer.low, node.runStart);
+        layer.slots.assign (static_cast<std::size_t> ((i - layer.low + 1) * t.names), -1);
+        for (std::size_t p = 0; p < previous.nodes.size(); ++p)
+        {
+            const auto& node = previous.nodes[p];
+            for (int k = 0; k < t.names; ++k)
+            {
+                if ((i == excluded && barred[static_cast<std::size_t> (k)]) || t.vetoed (i, k))
+                    continue;
+                double score = 0.0;
+                int runStart = 0;
+                if (! t.step (node, i, k, score, runStart) || t.dead (k, runStart, i))
+                    continue;
+                auto& slot = layer.slots[static_cast<std::size_t> ((runStart - layer.low) * t.names + k)];
+                if (slot < 0)
+                {
+                    slot = static_cast<int> (layer.nodes.size());
+                    layer.nodes.push_back ({ k, runStart, score, static_cast<int> (p) });
+                }
+                else if (score > layer.nodes[static_cast<std::size_t> (slot)].score)
+                {
+                    layer.nodes[static_cast<std::size_t> (slot)].score = score;
+                    layer.nodes[static_cast<std::size_t> (slot)].from = static_cast<int> (p);
+                }
+            }
+        }
+    }
+    return layers;
+}
+
+// The best ending of the last layer (the first on ties), or -1 when no run ends in range.
+int bestEnding (const SearchTables& t, const std::vector<Node>& last, double& total)
+{
+    int best = -1;
+    for (std::size_t n = 0; n < last.size(); ++n)
+    {
+        const double length = t.runLength (last[n].name, last[n].runStart, t.count - 1);
+        if (! std::isfinite (length))
+            continue;
+        const double candidate = last[n].score + length / 3.0;
+        if (best < 0 || candidate > total)
+        {
+            total = candidate;
+            best = static_cast<int> (n);
+        }
+    }
+    return best;
+}
+
+NameSequence sequenceOf (const SearchTables& t, const std::vector<Layer>& layers)
+{
+    NameSequence result;
+    if (layers.empty())
+        return result;
+    double total = 0.0;
+    int at = bestEnding (t, layers.back().nodes, total);
+    if (at < 0)
+        return result;
+    result.score = total;
+    result.path.resize (layers.size());
+    for (auto i = layers.size(); i-- > 0;)
+    {
+        const auto& node = layers[i].nodes[static_cast<std::size_t> (at)];
+        result.path[i] = node.name;
+        at = node.from;
+    }
+    return result;
+}
+
+// Per node, whether some ending in range follows it and about how much the best one adds
+// (summed from the end, so not bit for bit what the forward sums give).
+struct Remainder
+{
+    std::vector<std::vector<double>> best;
+    std::vector<std::vector<char>> reachable;
+};
+
+Remainder remainders (const SearchTables& t, const std::vector<Layer>& layers)
+{
+    Remainder r;
+    r.best.resize (layers.size());
+    r.reachable.resize (layers.size());
+    for (auto i = layers.size(); i-- > 0;)
+    {
+        const auto& nodes = layers[i].nodes;
+        auto& best = r.best[i];
+        auto& reachable = r.reachable[i];
+        best.assign (nodes.size(), -kInfinity);
+        reachable.assign (nodes.size(), 0);
+        const int draft = static_cast<int> (i);
+        for (std::size_t n = 0; n < nodes.size(); ++n)
+        {
+            const auto& node = nodes[n];
+            if (draft == t.count - 1)
+            {
+                const double length = t.runLength (node.name, node.runStart, draft);
+                reachable[n] = std::isfinite (length) ? 1 : 0;
+                best[n] = reachable[n] != 0 ? length / 3.0 : -kInfinity;
+                continue;
+            }
+            Node fromZero = node;
+            fromZero.score = 0.0;
+            for (int k = 0; k < t.names; ++k)
+            {
+                double score = 0.0;
+                int runStart = 0;
+                if (! t.step (fromZero, draft + 1, k, score, runStart))
+                    continue;
+                const int next = layers[i + 1].find (runStart, k, t.names);
+                if (next < 0 || r.reachable[i + 1][static_cast<std::size_t> (next)] == 0)
+                    continue;
+                reachable[n] = 1;
+                best[n] = std::max (best[n], score + r.best[i + 1][static_cast<std::size_t> (next)]);
+            }
+        }
+    }
+    return r;
+}
+
+// The score of the best sequence in which the draft at excluded takes no name of barred, as
+// the search with that exclusion gives it: its layers agree with the unrestricted ones up to
+// the excluded draft, and past it only the nodes whose estimated best sequence comes near the
+// best estimate are followed (the estimates are off by far less than the margin), with the
+// same sums in the same order. False when no sequence is possible.
+bool alternativeScore (const SearchTables& t, const std::vector<Layer>& layers, const Remainder& r, int excluded, const NameSet& barred, double& score)
+{
+    const auto& start = layers[static_cast<std::size_t> (excluded)].nodes;
+    double estimate = -kInfinity;
+    bool any = false;
+    for (std::size_t n = 0; n < start.size(); ++n)
+        if (! barred[static_cast<std::size_t> (start[n].name)] && r.reachable[static_cast<std::size_t> (excluded)][n] != 0)
+        {
+            any = true;
+            estimate = std::max (estimate, start[n].score + r.best[static_cast<std::size_t> (excluded)][n]);
+        }
+    if (! any)
+        return false;
+    if (! std::isfinite (estimate))
+    {
+        score = estimate;
+        return true;
+    }
+    constexpr double kMargin = 1e-6; // relative to the size of the sums, far above their rounding
+    const double threshold = estimate - kMargin * (1.0 + std::abs (estimate) + t.count);
+    const auto near = [&r, threshold] (std::size_t i, std::size_t n, double s)
+    { return r.reachable[i][n] != 0 && s + r.best[i][n] >= threshold; };
+
+    struct Open
+    {
+        int node; // index in the unrestricted layer
+        double score;
+    };
+    std::vector<Open> open;
+    for (std::size_t n = 0; n < start.size(); ++n)
+        if (! barred[static_cast<std::size_t> (start[n].name)] && near (static_cast<std::size_t> (excluded), n, start[n].score))
+            open.push_back ({ static_cast<int> (n), start[n].score });
+
+    std::vector<Open> next;
+    std::vector<int> where; // index in next of an unrestricted node, -1 when not yet there
+    for (int i = excluded + 1; i < t.count; ++i)
+    {
+        const auto& previous = layers[static_cast<std::size_t> (i - 1)].nodes;
+        const auto& layer = layers[static_cast<std::size_t> (i)];
+        if (where.size() < layer.nodes.size())
+            where.resize (layer.nodes.size(), -1);
+        next.clear();
+        for (const auto& o : open)
+        {
+            Node node = previous[static_cast<std::size_t> (o.node)];
+            node.score = o.score;
+            for (int k = 0; k < t.names; ++k)
+            {
+                double s = 0.0;
+                int runStart = 0;
+                if (! t.step (node, i, k, s, runStart))
+                    continue;
+                const int at = layer.find (runStart, k, t.names);
+                if (at < 0 || ! near (static_cast<std::size_t> (i), static_cast<std::size_t> (at), s))
+                    continue;
+                auto& slot = where[static_cast<std::size_t> (at)];
+                if (slot < 0)
+                {
+                    slot = static_cast<int> (next.size());
+                    next.push_back ({ at, s });
+                }
+                else if (s > next[static_cast<std::size_t> (slot)].score)
+                    next[static_cast<std::size_t> (slot)].score = s;
+            }
+        }
+        for (const auto& o : next)
+            where[static_cast<std::size_t> (o.node)] = -1;
+        std::swap (open, next);
+    }
+
+    std::vector<Node> last;
+    last.reserve (open.size());
+    for (const auto& o : open)
+    {
+        Node node = layers.back().nodes[static_cast<std::size_t> (o.node)];
+        node.score = o.score;
+        last.push_back (node);
+    }
+    return bestEnding (t, last, score) >= 0;
 }
 } // namespace
 
@@ -259,9 +593,7 @@ double lengthScore (std::string_view key, double bars, Vocabulary vocabulary)
     SectionLengths l;
     if (! vocabularyLengths (vocabulary, key, l))
         return -kInfinity;
-    if (bars < l.min || bars > l.max)
-        return -kInfinity;
-    return tent (bars, l.min, l.max, l.lowerQuartile, l.median, l.upperQuartile);
+    return lengthScoreOf (l, bars);
 }
 
 double positionScore (std::string_view key, double place, Vocabulary vocabulary)
@@ -298,88 +630,14 @@ double sectionDistance (const NamedSection& a, const NamedSection& b)
 
 NameSequence bestNameSequence (std::span<const SectionDraft> drafts, int excluded, std::string_view excludedWord, Vocabulary vocabulary)
 {
-    NameSequence best;
     const auto entries = entriesOf (vocabulary);
-    const int names = static_cast<int> (entries.size());
-    const int count = static_cast<int> (drafts.size());
-    if (count == 0 || names == 0)
-        return best;
-
-    std::array<double, kMaxNames> frequency {};
-    for (int k = 0; k < names; ++k)
-        frequency[static_cast<std::size_t> (k)] = frequencyScore (entries[static_cast<std::size_t> (k)].key, vocabulary);
-    const auto keyOf = [&entries] (int k) { return std::string_view (entries[static_cast<std::size_t> (k)].key); };
-    const auto barred = [&entries, &drafts, excluded, excludedWord] (int i, int k)
-    { return (i == excluded && excludedWord == entries[static_cast<std::size_t> (k)].word) || ((drafts[static_cast<std::size_t> (i)].vetoed >> k) & 1u) != 0; };
-    const auto local = [&] (int k, int i)
-    {
-        const double place = i >= 1 ? static_cast<double> (i) / (count - 1) : 0.0;
-        return (drafts[static_cast<std::size_t> (i)].fits[static_cast<std::size_t> (k)] + positionScore (keyOf (k), place, vocabulary)) / 2.0;
-    };
-    const auto runBars = [&drafts] (int runStart, int last) { return static_cast<double> (drafts[static_cast<std::size_t> (last)].to - drafts[static_cast<std::size_t> (runStart)].from + 1); };
-
-    std::vector<State> states;
-    for (int k = 0; k < names; ++k)
-        if (! barred (0, k))
-            states.push_back ({ k, 0, local (k, 0) + frequency[static_cast<std::size_t> (k)] / 3.0, { k } });
-
-    for (int i = 1; i < count; ++i)
-    {
-        std::vector<State> next;
-        std::unordered_map<std::uint64_t, std::size_t> where;
-        for (const auto& state : states)
-        {
-            for (int k = 0; k < names; ++k)
-            {
-                if (barred (i, k))
-                    continue;
-                double score = state.score + local (k, i) + frequency[static_cast<std::size_t> (k)] / 3.0;
-                int runStart = state.runStart;
-                if (k != state.name)
-                {
-                    const double length = lengthScore (keyOf (state.name), runBars (state.runStart, i - 1), vocabulary);
-                    double share = 0.0;
-                    if (! std::isfinite (length) || ! vocabularyTransition (vocabulary, keyOf (state.name), keyOf (k), share))
-                        continue;
-                    score += (share + length) / 3.0;
-                    runStart = i;
-                }
-                const auto key = stateKey (runStart, k);
-                const auto found = where.find (key);
-                if (found == where.end())
-                {
-                    where.emplace (key, next.size());
-                    auto path = state.path;
-                    path.push_back (k);
-                    next.push_back ({ k, runStart, score, std::move (path) });
-                }
-                else if (score > next[found->second].score)
-                {
-                    auto& replaced = next[found->second];
-                    replaced.score = score;
-                    replaced.path = state.path;
-                    replaced.path.push_back (k);
-                }
-            }
-        }
-        states = std::move (next);
-    }
-
-    bool any = false;
-    for (const auto& state : states)
-    {
-        const double length = lengthScore (keyOf (state.name), runBars (state.runStart, count - 1), vocabulary);
-        if (! std::isfinite (length))
-            continue;
-        const double total = state.score + length / 3.0;
-        if (! any || total > best.score)
-        {
-            best.score = total;
-            best.path = state.path;
-            any = true;
-        }
-    }
-    return best;
+    if (drafts.empty() || entries.empty())
+        return {};
+    const auto tables = searchTables (drafts, vocabulary);
+    NameSet barred{};
+    for (std::size_t k = 0; k < entries.size(); ++k)
+        barred[k] = excludedWord == entries[k].word;
+    return sequenceOf (tables, searchLayers (tables, excluded, barred));
 }
 
 std::vector<NamedSection> nameSections (std::span<const Feature> features, std::span<const int> starts, Vocabulary vocabulary)
@@ -452,13 +710,19 @@ std::vector<NamedSection> nameSections (std::span<const Feature> features, std::
     }
 
     std::vector<SectionDraft> drafts (sections.begin(), sections.end());
-    auto chosen = bestNameSequence (drafts, -1, {}, vocabulary);
+    if (entries.empty())
+        return sections;
+    auto tables = searchTables (drafts, vocabulary);
+    auto layers = searchLayers (tables, -1, {});
+    auto chosen = sequenceOf (tables, layers);
     if (chosen.path.empty())
     {
         // The vetoes never leave a song unnamed: where no sequence fits with them, the corpus alone decides.
         for (std::size_t j = 0; j < count; ++j)
             drafts[j].vetoed = sections[j].vetoed = 0;
-        chosen = bestNameSequence (drafts, -1, {}, vocabulary);
+        tables = searchTables (drafts, vocabulary);
+        layers = searchLayers (tables, -1, {});
+        chosen = sequenceOf (tables, layers);
     }
     if (chosen.path.empty())
         return sections;
@@ -466,14 +730,18 @@ std::vector<NamedSection> nameSections (std::span<const Feature> features, std::
     for (std::size_t j = 0; j < count; ++j)
         sections[j].name = entries[static_cast<std::size_t> (chosen.path[j])].word;
     const double first = chosen.score;
+    const auto remainder = remainders (tables, layers);
     for (std::size_t j = 0; j < count; ++j)
     {
         auto& s = sections[j];
-        const auto alternative = bestNameSequence (drafts, static_cast<int> (j), s.name, vocabulary);
-        if (! alternative.path.empty() && first > 0.0)
+        NameSet barred{};
+        for (std::size_t k = 0; k < entries.size(); ++k)
+            barred[k] = tables.word[k] == tables.word[static_cast<std::size_t> (chosen.path[j])];
+        double alternative = 0.0;
+        if (alternativeScore (tables, layers, remainder, static_cast<int> (j), barred, alternative) && first > 0.0)
         {
-            s.confidence = jsMax (0.0, jsMin (1.0, (first - alternative.score) / first));
-            s.alternativeScore = alternative.score;
+            s.confidence = jsMax (0.0, jsMin (1.0, (first - alternative) / first));
+            s.alternativeScore = alternative;
         }
         else
         {

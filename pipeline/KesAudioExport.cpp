@@ -8,6 +8,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 namespace
 {
@@ -98,6 +103,179 @@ juce::int64 wavBytes (const juce::AudioBuffer<float>& buffer)
     return static_cast<juce::int64> (buffer.getNumSamples()) * kFrameBytes + kHeaderBytes;
 }
 
+// One used track of the full mix as a worker leaves it: rendered and, when it is not at the
+// mix's rate, converted to it.
+struct MixPart
+{
+    bool done = false;
+    bool rendered = false;
+    bool converted = true; // false when the conversion to the mix's rate failed
+    juce::AudioBuffer<float> audio;
+    double rate = 0.0;
+};
+
+// The tracks of the full mix rendered and converted on several workers at once, handed to the
+// caller in track order. A worker converts a track once the mix's rate is known: the rate of the
+// first track that renders, known when the caller has taken every earlier track. At most
+// kAhead tracks are held beyond the one the caller is waiting for.
+class MixParts
+{
+public:
+    MixParts (const KesAudioRender::Input& in, int usedTracks, const KesAudioRender::CancelFlag& cancelFlag)
+        : input (in)
+        , used (usedTracks)
+        , cancel (cancelFlag)
+        , parts (static_cast<std::size_t> (usedTracks))
+    {
+        const int workers = std::max (1, std::min ({ used, kMostWorkers, static_cast<int> (std::thread::hardware_concurrency()) }));
+        try
+        {
+            for (int w = 0; w < workers; ++w)
+                threads.emplace_back ([this]
+                                      { work(); });
+        }
+        catch (const std::system_error&)
+        {
+            // Fewer workers, or none: the caller then renders each track itself as it takes it.
+        }
+    }
+
+    ~MixParts()
+    {
+        {
+            const std::lock_guard<std::mutex> lock (mutex);
+            closing = true;
+        }
+        changed.notify_all();
+        for (auto& t : threads)
+            t.join();
+    }
+
+    /** Waits for track k (taken in order); the caller then owns its audio. */
+    MixPart& take (int k)
+    {
+        if (threads.empty())
+        {
+            {
+                const std::lock_guard<std::mutex> lock (mutex);
+                taking = k;
+                next = k + 1;
+            }
+            make (k);
+            return parts[static_cast<std::size_t> (k)];
+        }
+        std::unique_lock<std::mutex> lock (mutex);
+        taking = k;
+        changed.notify_all();
+        changed.wait (lock, [this, k]
+                      { return parts[static_cast<std::size_t> (k)].done; });
+        return parts[static_cast<std::size_t> (k)];
+    }
+
+    /** Track k has been taken; rate is the mix's rate from now on (0 while no track rendered). */
+    void taken (int k, double rate)
+    {
+        {
+            const std::lock_guard<std::mutex> lock (mutex);
+            mixRate = rate;
+            taking = k + 1;
+            parts[static_cast<std::size_t> (k)].audio.setSize (0, 0);
+        }
+        changed.notify_all();
+    }
+
+private:
+    static constexpr int kMostWorkers = 4;
+    static constexpr int kAhead = 4;
+
+    void work()
+    {
+        for (;;)
+        {
+            int k = 0;
+            {
+                std::unique_lock<std::mutex> lock (mutex);
+                changed.wait (lock, [this]
+                              { return closing || next >= used || next <= taking + kAhead; });
+                if (closing || next >= used)
+                    return;
+                k = next++;
+            }
+            make (k);
+        }
+    }
+
+    void make (int k)
+    {
+        {
+            auto& part = parts[static_cast<std::size_t> (k)];
+            juce::AudioBuffer<float> audio;
+            double rate = 0.0;
+            bool rendered = false;
+            try
+            {
+                rendered = KesAudioRender::renderTrackWithCancel (input, k, audio, rate, cancel, {});
+            }
+            catch (const std::exception&)
+            {
+                rendered = false; // out of memory for this track: it is reported as missing
+            }
+
+            // The mix's rate: known once the caller has taken every track before this one.
+            double target = 0.0;
+            if (rendered)
+            {
+                std::unique_lock<std::mutex> lock (mutex);
+                changed.wait (lock, [this, k]
+                              { return closing || mixRate != 0.0 || taking >= k; });
+                target = mixRate;
+            }
+            bool converted = true;
+            if (rendered && target != 0.0 && rate != target)
+            {
+                juce::AudioBuffer<float> at;
+                try
+                {
+                    converted = KesRateConverter::convertBuffer (audio, rate, target, at, [this]
+                                                                 { return isSet (cancel) || isClosing(); });
+                }
+                catch (const std::exception&)
+                {
+                    converted = false;
+                }
+                audio = std::move (at);
+            }
+            {
+                const std::lock_guard<std::mutex> lock (mutex);
+                part.rendered = rendered;
+                part.converted = converted;
+                part.audio = std::move (audio);
+                part.rate = rate;
+                part.done = true;
+            }
+            changed.notify_all();
+        }
+    }
+
+    bool isClosing()
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+        return closing;
+    }
+
+    const KesAudioRender::Input& input;
+    const int used;
+    const KesAudioRender::CancelFlag cancel;
+    std::vector<MixPart> parts;
+    std::mutex mutex;
+    std::condition_variable changed;
+    int next = 0; // the next track a worker takes up
+    int taking = 0; // the track the caller waits for or takes next
+    double mixRate = 0.0;
+    bool closing = false;
+    std::vector<std::thread> threads;
+};
+
 KesAudioRender::Report renderFullMixWithCancel (const KesAudioRender::Input& input, juce::AudioBuffer<float>& mix, double& mixRate,
                                                 const KesAudioRender::CancelFlag& cancel, const KesAudioRender::Progress& progress)
 {
@@ -111,6 +289,7 @@ KesAudioRender::Report renderFullMixWithCancel (const KesAudioRender::Input& inp
     }
 
     const int used = usedCount (input);
+    MixParts parts (input, used, cancel);
     for (int k = 0; k < used; ++k)
     {
         if (isSet (cancel))
@@ -118,23 +297,18 @@ KesAudioRender::Report renderFullMixWithCancel (const KesAudioRender::Input& inp
             report.message = kCancelled;
             return report;
         }
-        juce::AudioBuffer<float> track;
-        double rate = 0.0;
-        const bool rendered = KesAudioRender::renderTrackWithCancel (input, k, track, rate, cancel, {});
+        auto& part = parts.take (k);
         const auto name = KesAudioRender::trackName (input, k);
-        if (rendered && mixRate == 0.0)
+        if (part.rendered && mixRate == 0.0)
         {
-            mix.makeCopyOf (track);
-            mixRate = rate;
+            mix = std::move (part.audio);
+            mixRate = part.rate;
             ++report.exportedTracks;
         }
-        else if (rendered)
+        else if (part.rendered)
         {
             // A track at another rate joins the mix converted to the mix's rate.
-            juce::AudioBuffer<float> converted;
-            const bool atMixRate = rate == mixRate;
-            if (! atMixRate && ! KesRateConverter::convertBuffer (track, rate, mixRate, converted, [&cancel]
-                                                                  { return isSet (cancel); }))
+            if (! part.converted)
             {
                 if (isSet (cancel))
                 {
@@ -142,14 +316,13 @@ KesAudioRender::Report renderFullMixWithCancel (const KesAudioRender::Input& inp
                     return report;
                 }
                 report.missingTracks.add (name);
-                report.missingReasons.add ("could not convert sample rate " + rateText (rate) + " Hz to " + rateText (mixRate) + " Hz");
+                report.missingReasons.add ("could not convert sample rate " + rateText (part.rate) + " Hz to " + rateText (mixRate) + " Hz");
             }
             else
             {
-                const auto& source = atMixRate ? track : converted;
-                const int n = std::min (mix.getNumSamples(), source.getNumSamples());
+                const int n = std::min (mix.getNumSamples(), part.audio.getNumSamples());
                 for (int c = 0; c < 2; ++c)
-                    mix.addFrom (c, 0, source, c, 0, n);
+                    mix.addFrom (c, 0, part.audio, c, 0, n);
                 ++report.exportedTracks;
             }
         }
@@ -163,6 +336,7 @@ KesAudioRender::Report renderFullMixWithCancel (const KesAudioRender::Input& inp
             report.missingTracks.add (name);
             report.missingReasons.add ({});
         }
+        parts.taken (k, mixRate);
         if (progress)
             progress (k + 1, used + 1, name);
     }

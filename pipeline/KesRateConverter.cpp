@@ -1,12 +1,24 @@
 #include "pipeline/KesRateConverter.h"
 
+#include "pipeline/KesWorkPool.h"
+
+#include <array>
+#include <atomic>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
+#include <unordered_map>
 #include <vector>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace
 {
 constexpr int kBlockFrames = 8192;
+constexpr juce::int64 kStretch = 262144; // outputs of a whole buffer summed as one piece of work (its cells built once)
 constexpr int kGainProbe = 2048; // output samples of the unity-gain probe
 constexpr int kGainProbeExtra = 400;
 constexpr double kLatencyInputFrames = 100.0; // half the interpolator's points, in input frames
@@ -14,6 +26,386 @@ constexpr double kGainLow = 0.5; // a probe outside these bounds is not trusted
 constexpr double kGainHigh = 1.5;
 
 using Interpolator = juce::Interpolators::WindowedSinc; // 200 points
+
+// The interpolator's sum, reproduced: output n adds, in this order, the 200 inputs it holds
+// (oldest first) and then the oldest again, each times the weight its fractional offset gives.
+// A weight is table[index] + frac * (table[index + 1] - table[index]), with one frac and an
+// index falling by 100 a term up to the term where the sinc position turns non-negative, and
+// another frac and an index rising by 100 from there. So an output's weights are base + frac x
+// step, with base and step fixed by a few integers (its cell) that a ratio meets few of.
+constexpr int kMemory = 200; // inputs the interpolator holds
+constexpr int kCrossings = 100;
+constexpr int kTableSteps = 100; // table entries per unit of sinc position
+constexpr int kGroup = 16; // outputs summed side by side with the widest vectors
+constexpr int kLoadRoom = 3 * kGroup; // inputs past the newest one that the widest loads may touch
+constexpr int kFirstOutside = 1; // the oldest input's term lies outside the crossings (offset rounds to 1)
+constexpr int kLastOutside = 2; // the newest input's term does (1 - offset rounds to 1)
+constexpr int kZeroAtTurn = 4; // the sinc position is exactly 0 where it turns: that term's weight is 1
+constexpr std::size_t kMostCells = 4096; // cells kept (6.6 MB)
+constexpr std::size_t kMostGroups = 1024; // cells of kGroup outputs side by side (26 MB at most)
+
+// The interpolator's weight table, reached through an explicit instantiation: the one place
+// where the language lets a template argument name a private member.
+using SincTable = const float[10001];
+const float* sincTable();
+template <SincTable& table>
+struct SincTableAccess
+{
+    friend const float* sincTable() { return table; }
+};
+template struct SincTableAccess<juce::Interpolators::WindowedSincTraits::lookupTable>;
+
+// What one output's weights depend on, found with the interpolator's own steps.
+struct Cell
+{
+    int firstIndex = 0; // table index of the oldest input's term
+    int turn = 0; // the term where the sinc position turns non-negative (99 or 100)
+    int turnIndex = 0; // table index there
+    int flags = 0;
+    bool operator== (const Cell&) const = default;
+};
+
+struct Fractions
+{
+    float before = 0.0f; // frac of the terms before the turn
+    float after = 0.0f; // from the turn on
+};
+
+// The interpolator's first step and its turn, in its own float operations: the sinc position
+// of term i is (1 - offset) + i, below 0 up to the term -1 or 0 and at least 0 from there.
+Cell cellOf (float offset, Fractions& fractions)
+{
+    Cell cell;
+    const auto crossings = static_cast<float> (kCrossings);
+    const auto steps = static_cast<float> (kTableSteps);
+    const auto positionOf = [offset] (int i)
+    { return (1.0f - offset) + static_cast<float> (i); };
+    const auto outside = [crossings] (float sincPosition)
+    { return ! (sincPosition == 0.0f) && ! (sincPosition < crossings && sincPosition > -crossings); };
+
+    const float first = positionOf (-kCrossings);
+    const float firstIndex = (first >= 0.f ? first : -first) * steps;
+    const float firstFloored = std::floor (firstIndex);
+    cell.firstIndex = static_cast<int> (firstFloored);
+    fractions.before = firstIndex - firstFloored;
+
+    const int turn = positionOf (-1) >= 0 ? -1 : 0;
+    const float atTurn = positionOf (turn);
+    const float turnIndex = (atTurn >= 0.f ? atTurn : -atTurn) * steps;
+    const float turnFloored = std::floor (turnIndex);
+    cell.turnIndex = static_cast<int> (turnFloored);
+    fractions.after = turnIndex - turnFloored;
+    cell.turn = turn + kCrossings;
+
+    if (atTurn == 0.0f)
+        cell.flags |= kZeroAtTurn;
+    if (outside (first))
+        cell.flags |= kFirstOutside;
+    if (outside (positionOf (kCrossings - 1)))
+        cell.flags |= kLastOutside;
+    return cell;
+}
+
+struct CellHash
+{
+    std::size_t operator() (const Cell& c) const noexcept
+    {
+        return static_cast<std::size_t> (c.firstIndex) * 1000003u ^ static_cast<std::size_t> (c.turnIndex) * 7919u ^ static_cast<std::size_t> (c.turn * 8 + c.flags);
+    }
+};
+
+// Per cell, the bases and steps of its 200 weights (a term outside the crossings has both 0, the
+// term at an exact 0 has base 1 and step 0); and per kGroup cells side by side, the same term by
+// term, for the widest vectors.
+class Cells
+{
+public:
+    int idOf (const Cell& cell)
+    {
+        if (const auto found = where.find (cell); found != where.end())
+            return found->second;
+        const auto id = static_cast<int> (flags.size());
+        bases.resize (bases.size() + kMemory);
+        steps.resize (steps.size() + kMemory);
+        float* base = bases.data() + static_cast<std::size_t> (id) * kMemory;
+        float* step = steps.data() + static_cast<std::size_t> (id) * kMemory;
+        const float* table = sincTable();
+        for (int t = 0; t < kMemory; ++t)
+        {
+            const int index = t < cell.turn ? cell.firstIndex - kTableSteps * t : cell.turnIndex + kTableSteps * (t - cell.turn);
+            const bool outside = (t == 0 && (cell.flags & kFirstOutside) != 0) || (t == kMemory - 1 && (cell.flags & kLastOutside) != 0);
+            if (t == cell.turn && (cell.flags & kZeroAtTurn) != 0)
+            {
+                base[t] = 1.0f;
+                step[t] = 0.0f;
+            }
+            else if (outside)
+            {
+                base[t] = 0.0f;
+                step[t] = 0.0f;
+            }
+            else
+            {
+                base[t] = table[index];
+                step[t] = table[index + 1] - table[index];
+            }
+        }
+        flags.push_back (cell.flags);
+        where.emplace (cell, id);
+        return id;
+    }
+    void startBlock()
+    {
+        if (where.size() > kMostCells)
+        {
+            where.clear();
+            bases.clear();
+            steps.clear();
+            flags.clear();
+            groupWhere.clear();
+            groups.clear();
+        }
+    }
+    [[nodiscard]] const float* baseOf (int id) const { return bases.data() + static_cast<std::size_t> (id) * kMemory; }
+    [[nodiscard]] const float* stepOf (int id) const { return steps.data() + static_cast<std::size_t> (id) * kMemory; }
+    [[nodiscard]] int flagsOf (int id) const { return flags[static_cast<std::size_t> (id)]; }
+
+    // Where the bases then steps of kGroup cells lie term by term (2 x kMemory x kGroup) in
+    // groupData(); -1 past the limit.
+    std::ptrdiff_t groupFor (const int* ids)
+    {
+        Group key{};
+        std::copy (ids, ids + kGroup, key.begin());
+        if (const auto found = groupWhere.find (key); found != groupWhere.end())
+            return static_cast<std::ptrdiff_t> (found->second);
+        if (groupWhere.size() >= kMostGroups)
+            return -1;
+        const auto at = groups.size();
+        constexpr auto kHalf = static_cast<std::size_t> (kMemory * kGroup);
+        groups.resize (at + 2 * kHalf);
+        float* g = groups.data() + at;
+        for (int lane = 0; lane < kGroup; ++lane)
+        {
+            const float* base = baseOf (ids[lane]);
+            const float* step = stepOf (ids[lane]);
+            for (int t = 0; t < kMemory; ++t)
+            {
+                g[t * kGroup + lane] = base[t];
+                g[kHalf + static_cast<std::size_t> (t * kGroup + lane)] = step[t];
+            }
+        }
+        groupWhere.emplace (key, at);
+        return static_cast<std::ptrdiff_t> (at);
+    }
+    [[nodiscard]] const float* groupData() const { return groups.data(); }
+
+private:
+    using Group = std::array<int, kGroup>;
+    struct GroupHash
+    {
+        std::size_t operator() (const Group& g) const noexcept
+        {
+            std::size_t h = 0;
+            for (const int r : g)
+                h = h * 1000003u ^ static_cast<std::size_t> (r);
+            return h;
+        }
+    };
+    std::unordered_map<Cell, int, CellHash> where;
+    std::vector<float> bases, steps;
+    std::vector<int> flags;
+    std::unordered_map<Group, std::size_t, GroupHash> groupWhere;
+    std::vector<float> groups;
+};
+
+// The outputs of one channel from one block. Output k's oldest input is inputs[first[k]]; its
+// weights are its cell's bases plus its fractions times the steps. Terms outside the crossings
+// add a weight of 0 times their input where the interpolator leaves them out: the same sum
+// whenever that input is finite (the sum is never -0); otherwise the output is summed again
+// without them.
+struct BlockSums
+{
+    Cells* cells = nullptr;
+    const float* inputs = nullptr;
+    const int* first = nullptr;
+    const int* cell = nullptr;
+    const Fractions* fractions = nullptr;
+    float gain = 1.0f;
+    float* out = nullptr;
+
+    [[nodiscard]] float weight (int k, int t) const
+    {
+        const int id = cell[k];
+        const float frac = t < turnOf (k) ? fractions[k].before : fractions[k].after;
+        return cells->baseOf (id)[t] + (frac * cells->stepOf (id)[t]);
+    }
+    [[nodiscard]] int turnOf (int k) const { return turns[k]; }
+    const int* turns = nullptr;
+
+    [[nodiscard]] float sumOf (int k, int from, int to) const
+    {
+        const float* x = inputs + first[k];
+        float acc = 0.0f;
+        for (int t = from; t < to; ++t)
+            acc += x[t] * weight (k, t);
+        return acc;
+    }
+    [[nodiscard]] float finish (int k, float acc) const
+    {
+        const float* x = inputs + first[k];
+        const int flags = cells->flagsOf (cell[k]);
+        const bool firstOut = (flags & kFirstOutside) != 0 && ! std::isfinite (x[0]);
+        const bool lastOut = (flags & kLastOutside) != 0 && ! std::isfinite (x[kMemory - 1]);
+        if (firstOut || lastOut)
+            acc = sumOf (k, (flags & kFirstOutside) != 0 ? 1 : 0, (flags & kLastOutside) != 0 ? kMemory - 1 : kMemory);
+        return acc * gain;
+    }
+};
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define KES_RATE_VECTORS 1
+// One term of sixteen sums: inputs x[spread] (within 32 of x), weights base + frac x step.
+__attribute__ ((target ("avx512f"), always_inline)) inline __m512 addTerm (__m512 acc, const float* x, __m512i spread, const float* base, const float* step, __m512 frac)
+{
+    const __m512 xs = _mm512_permutex2var_ps (_mm512_loadu_ps (x), spread, _mm512_loadu_ps (x + kGroup));
+    const __m512 w = _mm512_add_ps (_mm512_loadu_ps (base), _mm512_mul_ps (frac, _mm512_loadu_ps (step)));
+    return _mm512_add_ps (acc, _mm512_mul_ps (xs, w));
+}
+
+// The same where the inputs lie within 48 of x: lanes further than 32 take theirs from the
+// second and third sixteen.
+__attribute__ ((target ("avx512f"), always_inline)) inline __m512 addTermWide (__m512 acc, const float* x, __m512i spread, __mmask16 far, __m512i farSpread,
+                                                                               const float* base, const float* step, __m512 frac)
+{
+    const __m512 middle = _mm512_loadu_ps (x + kGroup);
+    const __m512 nearer = _mm512_permutex2var_ps (_mm512_loadu_ps (x), spread, middle);
+    const __m512 further = _mm512_permutex2var_ps (middle, farSpread, _mm512_loadu_ps (x + 2 * kGroup));
+    const __m512 xs = _mm512_mask_blend_ps (far, nearer, further);
+    const __m512 w = _mm512_add_ps (_mm512_loadu_ps (base), _mm512_mul_ps (frac, _mm512_loadu_ps (step)));
+    return _mm512_add_ps (acc, _mm512_mul_ps (xs, w));
+}
+
+// Sixteen outputs side by side, each lane its own sum in term order: where their inputs lie
+// within 32 of each other and their cells' weights are laid side by side, two loads and a
+// permutation give the inputs of one term, and the weights come from plain loads.
+__attribute__ ((target ("avx512f"))) void sumGroupAvx512 (const BlockSums& b, int k, const float* group)
+{
+    constexpr int kLanes = kGroup;
+    constexpr int kWindow = 2 * kLanes;
+    constexpr int kWideWindow = 3 * kLanes;
+    constexpr auto kHalf = static_cast<std::size_t> (kMemory * kGroup);
+    const int base = b.first[k];
+    const int reach = b.first[k + kLanes - 1] - base;
+    const bool near = reach < kWindow;
+    const bool wide = reach < kWideWindow;
+    alignas (64) float before[kLanes];
+    alignas (64) float after[kLanes];
+    int earliestTurn = kMemory;
+    int latestTurn = 0;
+    for (int g = 0; g < kLanes; ++g)
+    {
+        before[g] = b.fractions[k + g].before;
+        after[g] = b.fractions[k + g].after;
+        earliestTurn = std::min (earliestTurn, b.turns[k + g]);
+        latestTurn = std::max (latestTurn, b.turns[k + g]);
+    }
+    const __m512 fBefore = _mm512_load_ps (before);
+    const __m512 fAfter = _mm512_load_ps (after);
+    const __m512i turns = _mm512_loadu_si512 (b.turns + k);
+    const float* steps = group + kHalf;
+    __m512 acc = _mm512_setzero_ps();
+    if (near)
+    {
+        const __m512i spread = _mm512_sub_epi32 (_mm512_loadu_si512 (b.first + k), _mm512_set1_epi32 (base));
+        const float* x = b.inputs + base;
+        int t = 0;
+        for (; t < earliestTurn; ++t)
+            acc = addTerm (acc, x + t, spread, group + t * kLanes, steps + t * kLanes, fBefore);
+        for (; t <= latestTurn && t < kMemory; ++t)
+            acc = addTerm (acc, x + t, spread, group + t * kLanes, steps + t * kLanes,
+                           _mm512_mask_blend_ps (_mm512_cmpgt_epi32_mask (turns, _mm512_set1_epi32 (t)), fAfter, fBefore));
+        for (; t < kMemory; ++t)
+            acc = addTerm (acc, x + t, spread, group + t * kLanes, steps + t * kLanes, fAfter);
+    }
+    else if (wide)
+    {
+        const __m512i firsts = _mm512_sub_epi32 (_mm512_loadu_si512 (b.first + k), _mm512_set1_epi32 (base));
+        const __mmask16 far = _mm512_cmpge_epi32_mask (firsts, _mm512_set1_epi32 (kWindow));
+        const __m512i farSpread = _mm512_sub_epi32 (firsts, _mm512_set1_epi32 (kLanes));
+        const float* x = b.inputs + base;
+        for (int t = 0; t < kMemory; ++t)
+        {
+            const __m512 frac = _mm512_mask_blend_ps (_mm512_cmpgt_epi32_mask (turns, _mm512_set1_epi32 (t)), fAfter, fBefore);
+            acc = addTermWide (acc, x + t, firsts, far, farSpread, group + t * kLanes, steps + t * kLanes, frac);
+        }
+    }
+    else
+    {
+        // Inputs further apart (a ratio above 3) are gathered.
+        __m512i at = _mm512_loadu_si512 (b.first + k);
+        const __m512i one = _mm512_set1_epi32 (1);
+        for (int t = 0; t < kMemory; ++t)
+        {
+            const __m512 frac = _mm512_mask_blend_ps (_mm512_cmpgt_epi32_mask (turns, _mm512_set1_epi32 (t)), fAfter, fBefore);
+            const __m512 xs = _mm512_mask_i32gather_ps (_mm512_setzero_ps(), static_cast<__mmask16> (0xffff), at, b.inputs, 4);
+            const __m512 w = _mm512_add_ps (_mm512_loadu_ps (group + t * kLanes), _mm512_mul_ps (frac, _mm512_loadu_ps (steps + t * kLanes)));
+            acc = _mm512_add_ps (acc, _mm512_mul_ps (xs, w));
+            at = _mm512_add_epi32 (at, one);
+        }
+    }
+    alignas (64) float sums[kLanes];
+    _mm512_store_ps (sums, acc);
+    for (int g = 0; g < kLanes; ++g)
+        b.out[k + g] = b.finish (k + g, sums[g]);
+}
+#else
+#define KES_RATE_VECTORS 0
+#endif
+
+// Outputs from..count-1 one at a time, eight side by side so that their sums run at once.
+void sumBlockSideBySide (const BlockSums& b, int from, int count)
+{
+    constexpr int kSide = 8;
+    int k = from;
+    for (; k + kSide <= count; k += kSide)
+    {
+        float acc[kSide] = {};
+        for (int t = 0; t < kMemory; ++t)
+            for (int g = 0; g < kSide; ++g)
+                acc[g] += b.inputs[b.first[k + g] + t] * b.weight (k + g, t);
+        for (int g = 0; g < kSide; ++g)
+            b.out[k + g] = b.finish (k + g, acc[g]);
+    }
+    for (; k < count; ++k)
+        b.out[k] = b.finish (k, b.sumOf (k, 0, kMemory));
+}
+
+void sumBlock (const BlockSums& b, int count)
+{
+    int k = 0;
+#if KES_RATE_VECTORS
+    static const bool wide = __builtin_cpu_supports ("avx512f");
+    if (wide)
+    {
+        // Groups of sixteen outputs in the order of their weights' pattern, so that each pattern's
+        // table is read while it is at hand: every output is its own sum, so the order is free.
+        std::vector<std::pair<std::ptrdiff_t, int>> order;
+        order.reserve (static_cast<std::size_t> (count / kGroup));
+        for (; k + kGroup <= count; k += kGroup)
+        {
+            const auto group = b.cells->groupFor (b.cell + k);
+            if (group < 0)
+                sumBlockSideBySide (b, k, k + kGroup); // past the limit of patterns kept
+            else
+                order.emplace_back (group, k);
+        }
+        std::sort (order.begin(), order.end());
+        for (const auto& [group, first] : order)
+            sumGroupAvx512 (b, first, b.cells->groupData() + group);
+    }
+#endif
+    sumBlockSideBySide (b, k, count);
+}
 
 // The interpolator does not keep a constant signal at its level; this gain brings it back to 1.
 double unityGain (double ratio)
@@ -45,49 +437,93 @@ bool convert (int channels, juce::int64 inputFrames, double sourceRate, double t
     const auto outputLength = convertedLength (inputFrames, sourceRate, targetRate);
     if (outputLength <= 0)
         return true;
-    auto latency = static_cast<juce::int64> (std::llround (kLatencyInputFrames / ratio));
-    const double gain = unityGain (ratio);
+    const auto latency = static_cast<juce::int64> (std::llround (kLatencyInputFrames / ratio));
+    const auto gain = static_cast<float> (unityGain (ratio));
 
-    std::vector<Interpolator> interpolators (static_cast<std::size_t> (channels));
-    std::vector<std::vector<float>> queues (static_cast<std::size_t> (channels));
-    const auto needed = static_cast<std::size_t> (std::ceil (kBlockFrames * ratio)) + 2;
+    // The interpolator's position runs on from output to output: inputs taken in so far and the
+    // fractional offset of the next output. The outputs before the latency are only counted.
+    double position = 1.0;
+    juce::int64 taken = 0;
+    const auto advance = [&position, &taken, ratio]
+    {
+        while (position >= 1.0)
+        {
+            ++taken;
+            position -= 1.0;
+        }
+        const auto offset = static_cast<float> (position);
+        position += ratio;
+        return offset;
+    };
+    for (juce::int64 n = 0; n < latency; ++n)
+        (void) advance();
+
+    // Each channel's inputs from historyStart on (silence before the signal and after its end).
+    std::vector<std::vector<float>> history (static_cast<std::size_t> (channels));
+    juce::int64 historyStart = -kMemory;
+    juce::int64 historyEnd = 0;
+    for (auto& h : history)
+        h.assign (static_cast<std::size_t> (kMemory), 0.0f);
     juce::AudioBuffer<float> input (channels, kBlockFrames);
     juce::AudioBuffer<float> output (channels, kBlockFrames);
-    juce::int64 readPosition = 0;
+    std::vector<juce::int64> firstInput (kBlockFrames);
+    std::vector<int> cellOfOutput (kBlockFrames);
+    std::vector<int> turnOfOutput (kBlockFrames);
+    std::vector<Fractions> fractions (kBlockFrames);
+    std::vector<int> firsts (kBlockFrames);
+    Cells cells;
+
     juce::int64 written = 0;
     while (written < outputLength)
     {
         if (stop && stop())
             return false;
-        while (queues[0].size() < needed)
+        const int count = static_cast<int> (std::min<juce::int64> (kBlockFrames, outputLength - written));
+        cells.startBlock();
+        for (int k = 0; k < count; ++k)
+        {
+            const auto at = static_cast<std::size_t> (k);
+            const auto cell = cellOf (advance(), fractions[at]);
+            cellOfOutput[at] = cells.idOf (cell);
+            turnOfOutput[at] = cell.turn;
+            firstInput[at] = taken - kMemory;
+        }
+
+        // The inputs these outputs hold, read in blocks; what no longer counts is dropped.
+        while (historyEnd < taken + kLoadRoom)
         {
             input.clear();
-            if (readPosition < inputFrames)
+            if (historyEnd < inputFrames)
             {
-                const int frames = static_cast<int> (std::min<juce::int64> (kBlockFrames, inputFrames - readPosition));
-                if (! read (input, readPosition, frames))
+                const int frames = static_cast<int> (std::min<juce::int64> (kBlockFrames, inputFrames - historyEnd));
+                if (! read (input, historyEnd, frames))
                     return false;
             }
-            readPosition += kBlockFrames; // silence past the end
             for (int c = 0; c < channels; ++c)
-                queues[static_cast<std::size_t> (c)].insert (queues[static_cast<std::size_t> (c)].end(), input.getReadPointer (c),
-                                                             input.getReadPointer (c) + kBlockFrames);
+            {
+                const float* x = input.getReadPointer (c);
+                history[static_cast<std::size_t> (c)].insert (history[static_cast<std::size_t> (c)].end(), x, x + kBlockFrames);
+            }
+            historyEnd += kBlockFrames;
         }
+        for (int k = 0; k < count; ++k)
+            firsts[static_cast<std::size_t> (k)] = static_cast<int> (firstInput[static_cast<std::size_t> (k)] - historyStart);
         for (int c = 0; c < channels; ++c)
-        {
-            auto& queue = queues[static_cast<std::size_t> (c)];
-            const int used = interpolators[static_cast<std::size_t> (c)].process (ratio, queue.data(), output.getWritePointer (c), kBlockFrames);
-            queue.erase (queue.begin(), queue.begin() + used);
-        }
-        const int skip = static_cast<int> (std::min<juce::int64> (latency, kBlockFrames));
-        latency -= skip;
-        const int count = static_cast<int> (std::min<juce::int64> (kBlockFrames - skip, outputLength - written));
-        if (count <= 0)
-            continue;
-        output.applyGain (skip, count, static_cast<float> (gain));
-        if (! write (output, skip, count))
+            sumBlock ({ &cells, history[static_cast<std::size_t> (c)].data(), firsts.data(), cellOfOutput.data(), fractions.data(), gain,
+                        output.getWritePointer (c), turnOfOutput.data() },
+                      count);
+        if (! write (output, 0, count))
             return false;
         written += count;
+
+        const auto keepFrom = taken - kMemory;
+        if (keepFrom - historyStart >= kBlockFrames)
+        {
+            const auto drop = static_cast<std::ptrdiff_t> (keepFrom - historyStart);
+            for (auto& h : history)
+                h.erase (h.begin(), h.begin() + drop);
+            historyStart = keepFrom;
+        }
     }
     return true;
 }
@@ -102,21 +538,85 @@ bool convertBuffer (const juce::AudioBuffer<float>& input, double sourceRate, do
         return false;
     }
     output.setSize (channels, static_cast<int> (length));
-    const auto read = [&input, channels] (juce::AudioBuffer<float>& block, juce::int64 start, int frames)
+    const double ratio = sourceRate / targetRate;
+    const auto gain = static_cast<float> (unityGain (ratio));
+    const juce::int64 inputFrames = input.getNumSamples();
+
+    // Where the interpolator stands at the start of each stretch of outputs: the positions run on
+    // from output to output, so one quick pass finds them; then the stretches are summed side by
+    // side on the work pool, each output as the interpolator gives it.
+    struct Start
     {
-        for (int c = 0; c < channels; ++c)
-            block.copyFrom (c, 0, input, c, static_cast<int> (start), frames);
-        return true;
+        double position = 1.0;
+        juce::int64 taken = 0;
     };
-    int at = 0;
-    const auto write = [&output, &at, channels] (const juce::AudioBuffer<float>& block, int first, int count)
+    Start at;
+    const auto advance = [ratio] (Start& s)
     {
-        for (int c = 0; c < channels; ++c)
-            output.copyFrom (c, at, block, c, first, count);
-        at += count;
-        return true;
+        while (s.position >= 1.0)
+        {
+            ++s.taken;
+            s.position -= 1.0;
+        }
+        const auto offset = static_cast<float> (s.position);
+        s.position += ratio;
+        return offset;
     };
-    if (! convert (channels, input.getNumSamples(), sourceRate, targetRate, read, write, stop))
+    const auto latency = static_cast<juce::int64> (std::llround (kLatencyInputFrames / ratio));
+    for (juce::int64 n = 0; n < latency; ++n)
+        (void) advance (at);
+    const auto stretches = static_cast<std::size_t> ((length + kStretch - 1) / kStretch);
+    std::vector<Start> starts (stretches);
+    for (std::size_t k = 0; k < stretches; ++k)
+    {
+        starts[k] = at;
+        const auto count = std::min<juce::int64> (kStretch, length - static_cast<juce::int64> (k) * kStretch);
+        for (juce::int64 n = 0; n < count; ++n)
+            (void) advance (at);
+    }
+
+    std::atomic<bool> stopped{ false };
+    KesWorkPool::forMachine().run (stretches, [&] (std::size_t k)
+                                   {
+        if (stopped.load() || (stop && stop()))
+        {
+            stopped = true;
+            return;
+        }
+        const auto first = static_cast<juce::int64> (k) * kStretch;
+        const int count = static_cast<int> (std::min<juce::int64> (kStretch, length - first));
+        Start s = starts[k];
+        Cells cells;
+        std::vector<int> cellOfOutput (static_cast<std::size_t> (count));
+        std::vector<int> turnOfOutput (static_cast<std::size_t> (count));
+        std::vector<Fractions> fractions (static_cast<std::size_t> (count));
+        std::vector<juce::int64> firstInput (static_cast<std::size_t> (count));
+        for (int n = 0; n < count; ++n)
+        {
+            const auto i = static_cast<std::size_t> (n);
+            const auto cell = cellOf (advance (s), fractions[i]);
+            cellOfOutput[i] = cells.idOf (cell);
+            turnOfOutput[i] = cell.turn;
+            firstInput[i] = s.taken - kMemory;
+        }
+        // The inputs these outputs hold, with silence before and after the signal.
+        const auto from = firstInput.front();
+        const auto to = firstInput.back() + kMemory;
+        std::vector<int> firsts (static_cast<std::size_t> (count));
+        for (int n = 0; n < count; ++n)
+            firsts[static_cast<std::size_t> (n)] = static_cast<int> (firstInput[static_cast<std::size_t> (n)] - from);
+        std::vector<float> inputs (static_cast<std::size_t> (to - from) + kLoadRoom, 0.0f);
+        const auto begin = std::max<juce::int64> (from, 0);
+        const auto end = std::min<juce::int64> (to, inputFrames);
+        for (int c = 0; c < channels; ++c)
+        {
+            if (end > begin)
+                std::copy (input.getReadPointer (c) + begin, input.getReadPointer (c) + end, inputs.begin() + (begin - from));
+            sumBlock ({ &cells, inputs.data(), firsts.data(), cellOfOutput.data(), fractions.data(), gain,
+                        output.getWritePointer (c) + first, turnOfOutput.data() },
+                      count);
+        } });
+    if (stopped.load())
     {
         output.setSize (0, 0);
         return false;

@@ -1,6 +1,7 @@
 // Sample-rate conversion of whole multichannel signals for the exports: a 200-point windowed sinc
 // with its latency taken off and its gain set to unity, read and written in blocks so that a long
-// file never sits in memory twice. Pure functions; any thread; the caller owns every buffer.
+// file never sits in memory twice. Pure functions; any thread; the caller owns every buffer. A
+// whole buffer is converted on the process's work pool.
 #pragma once
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -23,7 +24,7 @@ using Stop = std::function<bool()>;
 [[nodiscard]] bool convert (int channels, juce::int64 inputFrames, double sourceRate, double targetRate, const ReadBlock& read,
                             const WriteBlock& write, const Stop& stop);
 
-/** The whole of input at sourceRate Hz as output at targetRate Hz, convertedLength frames long; false (output emptied) when stopped or either rate is not above 0. */
+/** The whole of input at sourceRate Hz as output at targetRate Hz, convertedLength frames long; false (output emptied) when stopped or either rate is not above 0. Stop may be called from several threads at once. */
 [[nodiscard]] bool convertBuffer (const juce::AudioBuffer<float>& input, double sourceRate, double targetRate, juce::AudioBuffer<float>& output,
                                   const Stop& stop);
 } // namespace KesRateConverter

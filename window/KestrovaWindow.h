@@ -796,6 +796,7 @@ private:
     [[nodiscard]] juce::var versionReport (int index);
     /** The version's wave_vs_audio, wave_measure_order and announcement_target_bars keys. */
     void appendBreakdownWaveReport (juce::DynamicObject& object, int index);
+    void finishWaveChecks();
     [[nodiscard]] int applyReportGestures();
     // Scripted actions on the arrange screen's views (KestrovaWindowReportActions.cpp).
     [[nodiscard]] bool applyReportGestureOverride();
@@ -1057,6 +1058,9 @@ private:
         juce::String firstSong;
         std::int64_t firstShownSeed = 0;
         juce::String firstShownDepth;
+        // Wave checks of the versions reported so far, still rendering: each sets its version's
+        // "wave_vs_audio" once done; all are finished before the report is written.
+        std::vector<std::function<void()>> waveChecksToFinish;
     };
     ReportRunState reportRun;
 

@@ -433,6 +433,7 @@ void KestrovaWindow::writeReportAndQuit (const KesAudioLoader::Result& loaded, c
         appendAllFxCheck (*report);
     }
     appendStateAfterActions (*report, isComplete (result), checks);
+    finishWaveChecks();
 
     const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (reportRun.reportPath);
     // The report never lands on a file the run reads, however the path names it (a link, a hard

@@ -158,6 +158,7 @@ void KestrovaWindow::appendStateAfterActions (juce::DynamicObject& report, bool 
         juce::Array<juce::var> list;
         for (int index = 0; index <= static_cast<int> (shelfState.versions.size()); ++index)
             list.add (versionReport (index));
+        finishWaveChecks();
         report.setProperty ("versions", list);
         report.setProperty ("version_candidates", static_cast<int> (shelfState.versionCandidates));
         report.setProperty ("more_tile_similar_spent", mainView != nullptr && mainView->arrangeView().versionBar.isSimilarSpent());

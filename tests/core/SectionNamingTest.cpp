@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -394,6 +395,51 @@ TEST (NameSections, LengthsOutsideTheCorpusOrNoAlternativeDecideTheEdges)
     ASSERT_EQ (none.size(), 1u);
     EXPECT_EQ (none[0].from, 1);
     EXPECT_EQ (none[0].to, 0);
+}
+
+TEST (NameSections, AlternativesAreTheSearchWithEachSectionExcluded)
+{
+    // The confidence of every section compares with the best sequence naming it differently: the
+    // search run again with that section's word barred, to the last bit. Seeded songs of a few
+    // repeated section looks (so that scores tie) with lengths in and out of the corpus ranges.
+    const int lengths[] = { 1, 2, 4, 8, 8, 12, 16, 16, 24, 32, 32, 48, 64, 96, 130 };
+    int compared = 0;
+    for (unsigned seed = 1; seed <= 40; ++seed)
+    {
+        SCOPED_TRACE ("seed " + std::to_string (seed));
+        std::mt19937 random (seed);
+        std::uniform_real_distribution<double> unit (0.0, 1.0);
+        std::vector<BarValues> looks (1 + random() % 5);
+        for (auto& l : looks)
+            l = { unit (random), unit (random), std::round (unit (random)), unit (random), unit (random), unit (random), unit (random), unit (random) };
+        std::vector<std::pair<int, BarValues>> parts (1 + random() % 24);
+        for (auto& part : parts)
+            part = { lengths[random() % std::size (lengths)], looks[random() % looks.size()] };
+        const auto features = songOf (parts);
+        for (const auto vocabulary : { Vocabulary::electronic, Vocabulary::pop, Vocabulary::rock })
+        {
+            const auto named = nameSections (features, startsOf (parts), vocabulary);
+            const std::vector<SectionDraft> drafts (named.begin(), named.end());
+            const auto best = bestNameSequence (drafts, -1, {}, vocabulary);
+            for (std::size_t j = 0; j < named.size(); ++j)
+            {
+                SCOPED_TRACE (j);
+                if (best.path.empty())
+                {
+                    EXPECT_EQ (named[j].name, "");
+                    continue;
+                }
+                const auto other = bestNameSequence (drafts, static_cast<int> (j), named[j].name, vocabulary);
+                EXPECT_EQ (named[j].score, best.score);
+                if (other.path.empty() || ! (best.score > 0.0))
+                    EXPECT_EQ (named[j].alternativeScore, -kInf);
+                else
+                    EXPECT_EQ (named[j].alternativeScore, other.score);
+                ++compared;
+            }
+        }
+    }
+    EXPECT_GT (compared, 500);
 }
 
 TEST (NameOrder, ListsTheNineElectronicEntries)

@@ -6,6 +6,7 @@
 #include "core/Rolls.h"
 #include "pipeline/Decoder.h"
 #include "pipeline/KesGestureRender.h"
+#include "pipeline/KesWorkPool.h"
 
 #include <algorithm>
 #include <cmath>
@@ -118,8 +119,10 @@ std::vector<KesCoreBridge::DisplayWave> KesCoreBridge::proposalWaves (const std:
     const KesGestureRender::Timing timing { static_cast<double> (P), static_cast<double> (O), static_cast<double> (O), kWaveRate };
     const KesSwellRender::Timing swellTiming { static_cast<double> (P), static_cast<double> (O) };
 
-    for (std::size_t t = 0; t < count; ++t)
-    {
+    // Each row is mixed and measured on its own, the rows side by side on the work pool.
+    waves.resize (count);
+    KesWorkPool::forMachine().run (count, [&] (std::size_t t)
+                                   {
         const std::span<const float> source (used[t]->samples);
         const auto& lane = proposal.lanes[t];
         std::vector<float> buffer (static_cast<std::size_t> (P * E + O), 0.0f);
@@ -169,8 +172,7 @@ std::vector<KesCoreBridge::DisplayWave> KesCoreBridge::proposalWaves (const std:
                 wave.cells[static_cast<std::size_t> (i * n + q)] = largest;
                 wave.peak = std::max (wave.peak, largest);
             }
-        waves.push_back (std::move (wave));
-    }
+        waves[t] = std::move (wave); });
     return waves;
 }
 
