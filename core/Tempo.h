@@ -38,7 +38,7 @@ struct TrackEvidence
     double weight = 0.0;
 };
 
-/** One candidate tempo under one bar phase; value (the sort key) equals grid_quality. */
+/** One candidate tempo under one bar phase of its comb grid or of that grid moved by half a beat. */
 struct Hypothesis
 {
     double bpm = 0.0;
@@ -52,6 +52,8 @@ struct Hypothesis
     double phase_raw = 0.0;
     double simultaneous_raw = 0.0;
     double grid_quality = 0.0;
+    double beat_comb = 0.0; // comb response of every stem's onsets at the candidate's beats
+    double bar_comb = 0.0; // comb response at the bar starts, against the strongest bar phase of the candidate
     bool is_base = false;
     double tempo_refined = 0.0;
     double tempo_rounded = 0.0;
