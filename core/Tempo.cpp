@@ -54,6 +54,9 @@ constexpr double kSameTempoShare = 0.02;
 // The weighted sort key replaces the tempo of the largest grid quality only by more than this share.
 constexpr double kClearWin = 0.02;
 
+// A hypothesis at another tempo scoring within this share of the best puts the tempo in doubt.
+constexpr double kRivalShare = 0.1;
+
 // A winner whose odd beats carry under this share of its even beats' onsets is read at half its
 // tempo...
 constexpr double kOddBeatShare = 0.4;
@@ -149,8 +152,8 @@ Range rangeOf (const std::vector<Hypothesis>& hs, Field field)
 }
 
 // The sort key: how strongly onsets gather at the bar starts, weighted by how strongly every stem's
-// onsets fall on the candidate's beats (against the strongest candidate) and on its bar starts
-// (against the strongest of its bar phases). The grid quality alone always scores a faster
+// onsets fall on the candidate's beats (against the strongest candidate) and by whether its grid
+// or the one half a beat away carries the bar starts. The grid quality alone always scores a faster
 // commensurate tempo at least as high as the true one on sharp onsets, since the windows of a
 // shorter bar also catch the true bar's middle beat; at that tempo half the beats are empty.
 void scoreHypotheses (std::vector<Hypothesis>& hs)
@@ -327,6 +330,30 @@ FitAt bestGridFit (const std::vector<float>& curve, double period, const ForEach
             best = { q, c };
     }
     return best;
+}
+
+double tempoSureWithin (const std::vector<Hypothesis>& hypotheses, double chosenBpm)
+{
+    if (hypotheses.empty() || ! (chosenBpm > 0.0))
+        return -1.0;
+    const auto near = [chosenBpm] (const Hypothesis& h)
+    { return std::abs (h.bpm - chosenBpm) <= kSameTempoShare * chosenBpm; };
+    const double best = hypotheses.front().value;
+    double spread = 0.0;
+    bool found = false;
+    for (const auto& h : hypotheses)
+    {
+        if (near (h))
+        {
+            spread = std::max (spread, std::abs (h.bpm - chosenBpm));
+            found = true;
+        }
+        else if (best > 0.0 && h.value >= (1.0 - kRivalShare) * best)
+        {
+            return -1.0;
+        }
+    }
+    return found ? std::max (spread, kRefineStep * chosenBpm) : -1.0;
 }
 
 double barOneToZero (double offset, double bar)
@@ -546,11 +573,13 @@ std::vector<Hypothesis> detectTempo (const std::vector<Track>& tracks, std::vect
                 out.push_back (std::move (h));
             }
         }
-        double strongestBar = 0.0;
-        for (const auto& h : out)
-            strongestBar = std::max (strongestBar, h.bar_comb);
-        for (auto& h : out)
-            h.bar_comb = strongestBar > 0.0 ? h.bar_comb / strongestBar : 0.0; });
+        // Each grid's strongest bar start against the other grid's: which of the two carries the bars.
+        std::array<double, 2> strongestOfGrid{};
+        for (std::size_t i = 0; i < out.size(); ++i)
+            strongestOfGrid[i / 4] = std::max (strongestOfGrid[i / 4], out[i].bar_comb);
+        const double strongestBar = std::max (strongestOfGrid[0], strongestOfGrid[1]);
+        for (std::size_t i = 0; i < out.size(); ++i)
+            out[i].bar_comb = strongestBar > 0.0 ? strongestOfGrid[i / 4] / strongestBar : 0.0; });
     std::vector<Hypothesis> out;
     for (auto& hypotheses : perCandidate)
         for (auto& h : hypotheses)

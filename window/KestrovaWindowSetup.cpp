@@ -1,7 +1,7 @@
 // Construction steps of the main window: report options, storage, the demo arrangement, the
 // desktop, the audio device and the first load.
-#include "window/KestrovaWindow.h"
 #include "window/KesUtf8Title.h"
+#include "window/KestrovaWindow.h"
 
 #include "export/KesMidiTemplateExport.h"
 #include "pipeline/KesAudioRender.h"
@@ -280,8 +280,9 @@ void KestrovaWindow::startFirstLoad (const KesStartValues& start)
             openLoopcloudSession (input);
             return;
         }
-        beginLoad (KesAppPresentation::normaliseStemInput ({ start.startInput }),
-                   start.fullMix ? KesAudioLoader::Mode::fullMix : KesAudioLoader::Mode::stems);
+        // One finished mix goes the road it takes when dropped on the window.
+        const bool fullMix = start.fullMix || KesAppPresentation::startsAsFullMix (start.startInput);
+        beginLoad (KesAppPresentation::normaliseStemInput ({ start.startInput }), fullMix ? KesAudioLoader::Mode::fullMix : KesAudioLoader::Mode::stems);
         return;
     }
 

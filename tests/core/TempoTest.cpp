@@ -643,3 +643,22 @@ TEST (Tempo, AThroughComposedSongIsNoLoop)
     EXPECT_GE (error, -2.0);
 }
 } // namespace
+
+TEST (Tempo, SureWithinComesFromTheHypothesesOrIsNotKnown)
+{
+    const auto h = [] (double bpm, double value)
+    {
+        Hypothesis x;
+        x.bpm = bpm;
+        x.value = value;
+        return x;
+    };
+    // The spread of the hypotheses at the chosen tempo, at least one comb step (0.15 %).
+    EXPECT_NEAR (kestro::tempo::tempoSureWithin ({ h (170.0, 3.0), h (169.7, 2.9), h (85.0, 1.0) }, 170.0), 0.3, 1e-9);
+    EXPECT_NEAR (kestro::tempo::tempoSureWithin ({ h (120.0, 3.0), h (60.0, 1.0) }, 120.0), 0.18, 1e-9);
+    // A rival at another tempo within a tenth of the best: not known.
+    EXPECT_LT (kestro::tempo::tempoSureWithin ({ h (170.0, 3.0), h (85.0, 2.8) }, 170.0), 0.0);
+    // A chosen tempo that no hypothesis backs (a name tempo), or none at all: not known.
+    EXPECT_LT (kestro::tempo::tempoSureWithin ({ h (120.0, 3.0) }, 128.0), 0.0);
+    EXPECT_LT (kestro::tempo::tempoSureWithin ({}, 128.0), 0.0);
+}

@@ -373,7 +373,8 @@ void KesGridCheck::paint (juce::Graphics& g)
     // Tempo line, the guess warning and the foot label.
     const int box = std::min (W, kTempoBoxWidth);
     g.setColour (juce::Colour (kesPalette::muted));
-    kesDrawText (g, juce::String (kestro::fixedDecimals (tempo, 2)) + " " + TRANS ("BPM") + ", " + TRANS ("sure within") + " " + juce::String (kestro::fixedDecimals (sureWithin, 2)),
+    const auto sure = sureWithin >= 0.0 ? ", " + TRANS ("sure within") + " " + juce::String (kestro::fixedDecimals (sureWithin, 2)) : juce::String();
+    kesDrawText (g, juce::String (kestro::fixedDecimals (tempo, 2)) + " " + TRANS ("BPM") + sure,
                  W - box + kInset, H - 43, box - 2 * kInset, 14, juce::Justification::centredRight, false);
     if (guessed)
     {

@@ -33,6 +33,7 @@ public:
     std::function<void (bool)> onListenToggled;
     std::function<void()> onGridAccepted;
 
+    /** sureWithin in bpm; a negative value (not known) shows no certainty. */
     void setTempo (double bpm, double sureWithin);
     void setDownbeatIsGuessed (bool guessed);
     void setDownbeatOffset (int offset);
