@@ -246,9 +246,10 @@ TEST (Tempo, SyntheticSongsFindTempoAndFirstBar)
         SongRecipe song;
         double ratio; // found tempo / true tempo
     };
-    // The hypotheses are ranked by grid quality alone. A tempo whose double still lies within
-    // 60..200 bpm is found doubled: the doubled grid's bar starts also take the kick on beat 3,
-    // so more onset energy gathers there. Its first bar is then right modulo the doubled bar.
+    // A tempo whose double still lies within 60..200 bpm is found doubled: the doubled grid's bar
+    // starts also take the kick on beat 3, and the hats on the off-sixteenths sound between the
+    // doubled beats, so nothing shows those beats to be eighths. Its first bar is then right
+    // modulo the doubled bar.
     const Case cases[] = {
         { { 70.0, 0.37, 8, Groove::fourOnTheFloor }, 2.0 },
         { { 80.0, 1.2, 8, Groove::drumsBus }, 2.0 },
