@@ -165,22 +165,9 @@ void scoreHypotheses (std::vector<Hypothesis>& hs)
         h.value = strongest > 0.0 ? h.grid_quality * (h.beat_comb / strongest) * h.bar_comb : h.grid_quality;
 }
 
-// Every used stem's onset curve summed: the evidence of what sounds on a beat, drums or not.
-std::vector<float> allStemsOnset (const std::vector<StemCurves>& stems)
-{
-    std::size_t length = 0;
-    for (const auto& s : stems)
-        length = std::max (length, s.onset.size());
-    std::vector<float> out (length, 0.0f);
-    for (const auto& s : stems)
-        for (std::size_t i = 0; i < s.onset.size(); ++i)
-            out[i] += s.onset[i];
-    return out;
-}
-
-// Every stem's onset curve weighted by its downbeat role weight: bass, harmony and effects change
-// at bar starts, a snare marks the backbeat.
-std::vector<float> barEvidenceOnset (const std::vector<StemCurves>& stems)
+// The stems' onset curves summed frame by frame, each scaled by its weight.
+template <typename Weight>
+std::vector<float> weightedOnsetSum (const std::vector<StemCurves>& stems, Weight weightOf)
 {
     std::size_t length = 0;
     for (const auto& s : stems)
@@ -188,11 +175,26 @@ std::vector<float> barEvidenceOnset (const std::vector<StemCurves>& stems)
     std::vector<float> out (length, 0.0f);
     for (const auto& s : stems)
     {
-        const double w = s.track != nullptr ? roleWeight (*s.track) : 0.0;
+        const double w = weightOf (s);
         for (std::size_t i = 0; i < s.onset.size(); ++i)
             out[i] += static_cast<float> (w * static_cast<double> (s.onset[i]));
     }
     return out;
+}
+
+// Every used stem's onset curve summed: the evidence of what sounds on a beat, drums or not.
+std::vector<float> allStemsOnset (const std::vector<StemCurves>& stems)
+{
+    return weightedOnsetSum (stems, [] (const StemCurves&)
+                             { return 1.0; });
+}
+
+// Every stem's onset curve weighted by its downbeat role weight: bass, harmony and effects change
+// at bar starts, a snare marks the backbeat.
+std::vector<float> barEvidenceOnset (const std::vector<StemCurves>& stems)
+{
+    return weightedOnsetSum (stems, [] (const StemCurves& s)
+                             { return s.track != nullptr ? roleWeight (*s.track) : 0.0; });
 }
 
 // The weighted key overrides the plain grid quality's tempo only when it decides clearly: when
