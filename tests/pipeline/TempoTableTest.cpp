@@ -299,6 +299,27 @@ TEST (TempoTable, OrdinarySongsAsStemsAndAsOneMix)
                  counts[1][0], counts[1][1], cases.size());
 }
 
+TEST (TempoTable, EveryPatternBetweenTheTableTemposIsRightOnBothRoads)
+{
+    // Between and beyond the table's faster tempos, where the songs were read right before, they still are.
+    std::vector<Case> cases;
+    for (std::size_t p = 0; p < patterns().size(); ++p)
+        for (double bpm : { 105.0, 150.0, 175.0 })
+            cases.push_back ({ p, bpm });
+    std::vector<Verdict> stems (cases.size()), mix (cases.size());
+    inParallel (cases.size(), [&] (std::size_t i)
+                {
+        const auto song = makeSong (patterns()[cases[i].pattern], cases[i].bpm);
+        stems[i] = judge (song, analyse (song, KesAudioLoader::Mode::stems, "Song"));
+        mix[i] = judge (song, analyse (song, KesAudioLoader::Mode::fullMix, "Song")); });
+    for (std::size_t i = 0; i < cases.size(); ++i)
+    {
+        SCOPED_TRACE (std::string (patterns()[cases[i].pattern].name) + " " + std::to_string (static_cast<int> (cases[i].bpm)) + " bpm");
+        EXPECT_TRUE (stems[i].barOne) << stems[i].bpm << " bpm, bar one at " << stems[i].offset << " s";
+        EXPECT_TRUE (mix[i].barOne) << mix[i].bpm << " bpm, bar one at " << mix[i].offset << " s";
+    }
+}
+
 TEST (TempoTable, ATempoInTheNameUndoesAnOctaveError)
 {
     // Songs the detection reads at twice their tempo: the name's tempo and the detected bar one win.
