@@ -40,7 +40,7 @@ bool usable (const std::vector<float>& curve, double tempo, int beatIndex)
 
 PeakPlace peakWithPlaceInBeat (const std::vector<float>& curve, double offsetSeconds, double tempo, int beatIndex)
 {
-    PeakPlace out{ 0.0f, static_cast<double> (beatIndex) };
+    PeakPlace out { 0.0f, static_cast<double> (beatIndex) };
     if (! usable (curve, tempo, beatIndex))
         return out;
     const double o0 = offsetSeconds * kTempoFramesPerSecond;

@@ -258,7 +258,7 @@ BeatSamples sampleCurve (const StemCurves& curves, double period, double firstBe
 
 std::array<double, 4> stemPhaseValues (const BeatSamples& s)
 {
-    std::array<double, 4> out{};
+    std::array<double, 4> out {};
     for (int p = 0; p < 4; ++p)
         out[static_cast<std::size_t> (p)] = phaseDifference (s.hits, p)
                                             + kLevelWeight * phaseDifference (s.level, p)
@@ -281,7 +281,7 @@ double reliability (const std::array<double, 4>& a)
 
 std::array<double, 4> simultaneousValues (const std::vector<TrackMeasurement>& measurements)
 {
-    std::array<double, 4> out{};
+    std::array<double, 4> out {};
     if (measurements.empty())
         return out;
     std::size_t count = measurements.front().samples.entries.size();

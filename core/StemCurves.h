@@ -36,7 +36,7 @@ struct TrackMeasurement
 {
     const Track* track = nullptr;
     BeatSamples samples;
-    std::array<double, 4> phaseValues{};
+    std::array<double, 4> phaseValues {};
     double roleWeight = 0.0;
     double reliability = 0.0;
     double weight = 0.0;

@@ -427,8 +427,8 @@ TempoCandidate refineTempo (const std::vector<float>& curve, double bpm, const F
     const double p0 = kFramesPerMinute / bpm;
     // The periods' responses side by side, then compared in order.
     constexpr auto kPeriods = static_cast<std::size_t> (2 * kRefineSteps + 1);
-    std::array<double, kPeriods> periods{};
-    std::array<FitAt, kPeriods> responses{};
+    std::array<double, kPeriods> periods {};
+    std::array<FitAt, kPeriods> responses {};
     forEachIndex (forEach, kPeriods, [&] (std::size_t at)
                   {
                       const int k = static_cast<int> (at) - kRefineSteps;

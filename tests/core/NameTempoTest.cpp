@@ -160,7 +160,7 @@ TEST (NameTempo, ChooseTempoFallsBackTo125AndRoundsAnActiveSnap)
     EXPECT_EQ (chooseTempo ({}, snap).bpm, 125.0);
     EXPECT_EQ (chooseTempo ({}, snap).offsetSeconds, 0.0);
 
-    const std::vector<Hypothesis> hs{ hypothesis (121.5, 0.25) };
+    const std::vector<Hypothesis> hs { hypothesis (121.5, 0.25) };
     const auto snapped = chooseTempo (hs, snap);
     EXPECT_EQ (snapped.bpm, 128.0);
     EXPECT_EQ (snapped.offsetSeconds, 0.123);
@@ -197,7 +197,7 @@ TEST (NameTempo, NameTempoWinsWhenItsGridFitsBetter)
     const auto tracks = namedTracks ({ "Kick.wav", "Bass.wav" }, 1000);
     const double offsetFrames = 37.0;
     const auto curve = barPulses (130.0, offsetFrames, 3000);
-    const std::vector<Hypothesis> hs{ hypothesis (125.0, 0.5) };
+    const std::vector<Hypothesis> hs { hypothesis (125.0, 0.5) };
 
     NameCheck check;
     const auto snap = chooseSnap (tracks, "Song 130 BPM", hs, curve, nullptr, check);
@@ -289,7 +289,7 @@ TEST (NameTempo, LoopSnapAndNameConfirmedByLoopLength)
 {
     // 16 seconds: 8 bars at 120 bpm, the loop tempo.
     const auto tracks = namedTracks ({ "Kick.wav" }, 16 * 22050);
-    const std::vector<Hypothesis> hs{ hypothesis (119.0, 0.321) };
+    const std::vector<Hypothesis> hs { hypothesis (119.0, 0.321) };
     LoopRecommendation loop;
     loop.recommended = true;
     loop.tempoFound = true;
