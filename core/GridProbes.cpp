@@ -103,6 +103,36 @@ int firstBarWithHits (const std::vector<float>& curve, double offsetSeconds, dou
     return firstHitBar > 0 ? firstHitBar : 1;
 }
 
+PictureHits pictureHits (const std::vector<float>& curve, double offsetSeconds, double tempo, int firstBeat, int beats)
+{
+    PictureHits out;
+    float largest = 0.0f;
+    for (int b = 0; b < beats; ++b)
+    {
+        const auto p = peakWithPlaceInBeat (curve, offsetSeconds, tempo, firstBeat + b);
+        // A beat where nothing sets in (a silent stem) shows no hit.
+        if (! (p.peak > 0.0f))
+            continue;
+        out.places.push_back (static_cast<float> (p.place - firstBeat));
+        out.strengths.push_back (p.peak);
+        largest = std::max (largest, p.peak);
+    }
+    for (auto& s : out.strengths)
+        s /= largest;
+    return out;
+}
+
+double pickedBarOne (double gridOffsetSeconds, double bpm, int beat)
+{
+    if (! (bpm > 0.0) || ! std::isfinite (bpm) || ! std::isfinite (gridOffsetSeconds))
+        return gridOffsetSeconds;
+    const double beatSeconds = 60.0 / bpm;
+    const double bar = static_cast<double> (kBeatsPerBar) * beatSeconds;
+    const double picked = gridOffsetSeconds + static_cast<double> (beat) * beatSeconds;
+    // Whole bars exactly, so that the grid keeps its beats; a pick is the user's, not snapped to the bar end.
+    return std::fmod (std::fmod (picked, bar) + bar, bar);
+}
+
 int pictureStartBar (int firstHitBar, int bars, int width)
 {
     int start = std::max (bars - width, 0) + 1;

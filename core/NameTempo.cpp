@@ -5,6 +5,7 @@
 #include "core/Units.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstddef>
@@ -35,6 +36,9 @@ constexpr double kLongestLoopSeconds = 1e7;
 
 // A name tempo within this percentage of the detected one changes nothing.
 constexpr double kAgreePercent = 2.0;
+
+// A bar start this close to a beat of the name's grid (seconds) lands on it.
+constexpr double kLandsOnBeatSeconds = 0.02;
 
 // A loop tempo this close to the name tempo (bpm) confirms it.
 constexpr double kLoopNameMatch = 0.01;
@@ -113,6 +117,54 @@ tempo::NameTempo bareFolderNumber (const std::string& folder)
     if (! (v >= kBareLowest && v <= kBareHighest))
         return {};
     return { true, v, folder, "zahl" };
+}
+
+bool sameTempo (double a, double b)
+{
+    return std::abs (a - b) <= kAgreePercent / 100.0 * b;
+}
+
+struct RelatedOffset
+{
+    bool found = false;
+    double offsetSeconds = 0.0;
+};
+
+// When the name tempo lies within 2 % of a metrical relation to the best hypothesis's tempo: bar
+// one (seconds, within the name's bar) of the first hypothesis at the name tempo, else of the first
+// hypothesis at the detected tempo whose bar start lands on a beat of the name's grid laid from the
+// detected comb start, else of the best hypothesis.
+RelatedOffset relatedNameOffset (const std::vector<tempo::Hypothesis>& hypotheses, double nameBpm)
+{
+    const auto& best = hypotheses.front();
+    constexpr std::array<double, 6> kRelations{ 0.5, 2.0, 0.75, 4.0 / 3.0, 2.0 / 3.0, 1.5 };
+    const bool related = std::any_of (kRelations.begin(), kRelations.end(), [&] (double r)
+                                      { return sameTempo (nameBpm, r * best.bpm); });
+    if (! related)
+        return {};
+    const double nameBeat = 60.0 / nameBpm;
+    const double nameBar = static_cast<double> (kBeatsPerBar) * nameBeat;
+    const tempo::Hypothesis* chosen = nullptr;
+    for (const auto& h : hypotheses)
+        if (sameTempo (h.bpm, nameBpm))
+        {
+            chosen = &h;
+            break;
+        }
+    for (const auto& h : hypotheses)
+    {
+        if (chosen != nullptr)
+            break;
+        if (h.bpm != best.bpm)
+            continue;
+        const double beats = (h.offset - best.beat_offset) / nameBeat;
+        if (std::abs (beats - std::round (beats)) * nameBeat <= kLandsOnBeatSeconds)
+            chosen = &h;
+    }
+    if (chosen == nullptr)
+        chosen = &best;
+    const double inBar = std::fmod (std::fmod (chosen->offset, nameBar) + nameBar, nameBar);
+    return { true, tempo::barOneToZero (inBar, nameBar) };
 }
 
 bool isPowerOfTwo (std::int64_t n)
@@ -256,6 +308,18 @@ TempoSnap chooseSnap (const std::vector<Track>& tracks, const std::string& folde
         fromName.percent = l.percent;
         fromName.offset = 0.0;
         fromName.defaultOffset = true;
+        return fromName;
+    }
+
+    // A name tempo in a metrical relation to the detected one reads the same beats at another
+    // level, where detection often errs by just that factor: the name is taken, with bar one from
+    // the detected grid.
+    if (const auto related = relatedNameOffset (hypotheses, name.bpm); related.found)
+    {
+        fromName.bars = 0;
+        fromName.percent = 0.0;
+        fromName.offset = related.offsetSeconds;
+        fromName.defaultOffset = false;
         return fromName;
     }
 

@@ -41,6 +41,21 @@ std::vector<const StemCurves*> withRole (const std::vector<StemCurves>& stems, s
     return out;
 }
 
+// The chosen stems' onset curves added frame by frame in float; empty when the longest is under 200 frames.
+std::vector<float> onsetSum (const std::vector<const StemCurves*>& chosen)
+{
+    std::size_t length = 0;
+    for (const auto* s : chosen)
+        length = std::max (length, s->onset.size());
+    if (length < kMinCombinedFrames)
+        return {};
+    std::vector<float> out (length, 0.0f);
+    for (const auto* s : chosen)
+        for (std::size_t i = 0; i < s->onset.size(); ++i)
+            out[i] += s->onset[i];
+    return out;
+}
+
 bool containsAnyOf (const std::string& text, const std::vector<std::string_view>& words)
 {
     for (const auto word : words)
@@ -143,18 +158,16 @@ std::vector<float> combinedOnsetCurve (const std::vector<StemCurves>& stems)
     if (chosen.empty())
         for (const auto& s : stems)
             chosen.push_back (&s);
+    return onsetSum (chosen);
+}
 
-    std::size_t length = 0;
-    for (const auto* s : chosen)
-        length = std::max (length, s->onset.size());
-    if (length < kMinCombinedFrames)
-        return {};
-
-    std::vector<float> out (length, 0.0f);
-    for (const auto* s : chosen)
-        for (std::size_t i = 0; i < s->onset.size(); ++i)
-            out[i] += s->onset[i];
-    return out;
+std::vector<float> drumsOnsetCurve (const std::vector<StemCurves>& stems)
+{
+    auto chosen = withRole (stems, "kick");
+    for (const char* role : { "drums", "perc" })
+        for (const auto* s : withRole (stems, role))
+            chosen.push_back (s);
+    return onsetSum (chosen);
 }
 
 std::vector<double> robustNormalise (const std::vector<double>& values)
@@ -195,7 +208,8 @@ BeatSamples sampleCurve (const StemCurves& curves, double period, double firstBe
         return out;
     const auto beats = static_cast<std::size_t> (quotient);
 
-    auto onsetAt = [&] (std::int64_t g) { return valueOrZero (curves.onset[static_cast<std::size_t> (g)]); };
+    auto onsetAt = [&] (std::int64_t g)
+    { return valueOrZero (curves.onset[static_cast<std::size_t> (g)]); };
 
     std::vector<double> rawHits (beats, 0.0), rawLevels (beats, 0.0);
     for (std::size_t k = 0; k < beats; ++k)

@@ -51,6 +51,9 @@ inline constexpr double kFramesPerMinute = 5167.96875;
 /** Sum of the onset curves of the kick stems (else the drums stems, else all); empty when under 200 frames. */
 [[nodiscard]] std::vector<float> combinedOnsetCurve (const std::vector<StemCurves>& stems);
 
+/** Sum of the onset curves of the kick, drums and perc stems together; empty when under 200 frames. */
+[[nodiscard]] std::vector<float> drumsOnsetCurve (const std::vector<StemCurves>& stems);
+
 /** Per-beat evidence of one stem on the grid of period frames starting at firstBeat frames; empty lists without beats. */
 [[nodiscard]] BeatSamples sampleCurve (const StemCurves& curves, double period, double firstBeat);
 

@@ -48,6 +48,25 @@ constexpr double kCombReach = 1.0;
 constexpr std::size_t kMostOffsetsAtOnce = 1 << 16;
 constexpr std::size_t kOffsetsPerPiece = 16;
 
+// Tempos within this share of each other are the same tempo.
+constexpr double kSameTempoShare = 0.02;
+
+// The weighted sort key replaces the tempo of the largest grid quality only by more than this share.
+constexpr double kClearWin = 0.02;
+
+// A hypothesis at another tempo scoring within this share of the best puts the tempo in doubt.
+constexpr double kRivalShare = 0.1;
+
+// A winner whose odd beats carry under this share of its even beats' onsets is read at half its
+// tempo...
+constexpr double kOddBeatShare = 0.4;
+
+// ... when hardly anything sounds between its beats (the middle half of each beat carries under this
+// share of its even beats' onsets), where the song's own subdivision would sound.
+constexpr double kBetweenShare = 0.125;
+constexpr double kBetweenFrom = 0.25;
+constexpr double kBetweenTo = 0.75;
+
 // Offsets within the last 2 % of a bar count as the bar start.
 constexpr double kBarEndShare = 0.02;
 
@@ -131,6 +150,109 @@ Range rangeOf (const std::vector<Hypothesis>& hs, Field field)
     }
     return r;
 }
+
+// The sort key: how strongly onsets gather at the bar starts, weighted by how strongly every stem's
+// onsets fall on the candidate's beats (against the strongest candidate) and by whether its grid
+// or the one half a beat away carries the bar starts. The grid quality alone always scores a faster
+// commensurate tempo at least as high as the true one on sharp onsets, since the windows of a
+// shorter bar also catch the true bar's middle beat; at that tempo half the beats are empty.
+void scoreHypotheses (std::vector<Hypothesis>& hs)
+{
+    double strongest = 0.0;
+    for (const auto& h : hs)
+        strongest = std::max (strongest, h.beat_comb);
+    for (auto& h : hs)
+        h.value = strongest > 0.0 ? h.grid_quality * (h.beat_comb / strongest) * h.bar_comb : h.grid_quality;
+}
+
+// The stems' onset curves summed frame by frame, each scaled by its weight.
+template <typename Weight>
+std::vector<float> weightedOnsetSum (const std::vector<StemCurves>& stems, Weight weightOf)
+{
+    std::size_t length = 0;
+    for (const auto& s : stems)
+        length = std::max (length, s.onset.size());
+    std::vector<float> out (length, 0.0f);
+    for (const auto& s : stems)
+    {
+        const double w = weightOf (s);
+        for (std::size_t i = 0; i < s.onset.size(); ++i)
+            out[i] += static_cast<float> (w * static_cast<double> (s.onset[i]));
+    }
+    return out;
+}
+
+// Every used stem's onset curve summed: the evidence of what sounds on a beat, drums or not.
+std::vector<float> allStemsOnset (const std::vector<StemCurves>& stems)
+{
+    return weightedOnsetSum (stems, [] (const StemCurves&)
+                             { return 1.0; });
+}
+
+// Every stem's onset curve weighted by its downbeat role weight: bass, harmony and effects change
+// at bar starts, a snare marks the backbeat.
+std::vector<float> barEvidenceOnset (const std::vector<StemCurves>& stems)
+{
+    return weightedOnsetSum (stems, [] (const StemCurves& s)
+                             { return s.track != nullptr ? roleWeight (*s.track) : 0.0; });
+}
+
+// The weighted key overrides the plain grid quality's tempo only when it decides clearly: when
+// the best hypothesis at the tempo of the largest grid quality comes within this share of the
+// winner, it goes first.
+void keepPlainTempoWhenClose (std::vector<Hypothesis>& hs)
+{
+    const auto plain = std::max_element (hs.begin(), hs.end(), [] (const Hypothesis& a, const Hypothesis& b)
+                                         { return a.grid_quality < b.grid_quality; });
+    const double tempo = plain->bpm;
+    if (std::abs (hs.front().bpm - tempo) <= kSameTempoShare * tempo)
+        return;
+    const auto at = std::find_if (hs.begin(), hs.end(), [tempo] (const Hypothesis& h)
+                                  { return std::abs (h.bpm - tempo) <= kSameTempoShare * tempo; });
+    if (at->value >= (1.0 - kClearWin) * hs.front().value)
+        std::rotate (hs.begin(), at, at + 1);
+}
+
+// Mean over the beats of the largest curve value in the middle half of each beat.
+double betweenBeats (const std::vector<float>& curve, double period, double start)
+{
+    const auto n = static_cast<double> (curve.size());
+    double sum = 0.0;
+    std::size_t count = 0;
+    for (double t = start; t + period < n; t += period)
+    {
+        float most = 0.0f;
+        const auto from = static_cast<std::int64_t> (std::ceil (t + kBetweenFrom * period));
+        const auto to = static_cast<std::int64_t> (std::floor (t + kBetweenTo * period));
+        for (auto i = std::max<std::int64_t> (from, 0); i <= to; ++i)
+            most = std::max (most, curve[static_cast<std::size_t> (i)]);
+        sum += static_cast<double> (most);
+        ++count;
+    }
+    return count > 0 ? sum / static_cast<double> (count) : 0.0;
+}
+
+// When the winner's odd beats (counted from its bar one) carry well under its even beats' onsets
+// on the sum of the stems, its beats are the song's eighths: the best hypothesis at half its
+// tempo goes first.
+void preferHalfOnWeakOddBeats (std::vector<Hypothesis>& hs, const std::vector<float>& sum)
+{
+    const auto& winner = hs.front();
+    if (! (winner.bpm > 0.0) || sum.empty())
+        return;
+    const double period = kFramesPerMinute / winner.bpm;
+    const double start = winner.offset * kTempoFramesPerSecond;
+    const double even = combAt (sum, 2.0 * period, start);
+    const double odd = combAt (sum, 2.0 * period, start + period);
+    const double between = betweenBeats (sum, period, start);
+    if (! (odd < kOddBeatShare * even && between < kBetweenShare * even))
+        return;
+    const double half = winner.bpm / 2.0;
+    const auto at = std::find_if (hs.begin(), hs.end(), [half] (const Hypothesis& h)
+                                  { return std::abs (h.bpm - half) <= kSameTempoShare * half; });
+    if (at != hs.end())
+        std::rotate (hs.begin(), at, at + 1);
+}
 } // namespace
 
 double combAt (const std::vector<float>& curve, double period, double start)
@@ -210,6 +332,30 @@ FitAt bestGridFit (const std::vector<float>& curve, double period, const ForEach
             best = { q, c };
     }
     return best;
+}
+
+double tempoSureWithin (const std::vector<Hypothesis>& hypotheses, double chosenBpm)
+{
+    if (hypotheses.empty() || ! (chosenBpm > 0.0))
+        return -1.0;
+    const auto near = [chosenBpm] (const Hypothesis& h)
+    { return std::abs (h.bpm - chosenBpm) <= kSameTempoShare * chosenBpm; };
+    const double best = hypotheses.front().value;
+    double spread = 0.0;
+    bool found = false;
+    for (const auto& h : hypotheses)
+    {
+        if (near (h))
+        {
+            spread = std::max (spread, std::abs (h.bpm - chosenBpm));
+            found = true;
+        }
+        else if (best > 0.0 && h.value >= (1.0 - kRivalShare) * best)
+        {
+            return -1.0;
+        }
+    }
+    return found ? std::max (spread, kRefineStep * chosenBpm) : -1.0;
 }
 
 double barOneToZero (double offset, double bar)
@@ -334,7 +480,19 @@ std::vector<Hypothesis> detectTempo (const std::vector<Track>& tracks, std::vect
     if (curve.empty())
         return {};
 
-    const auto lags = tempoBases (curve, static_cast<int> (jsRound (25.83984375)), static_cast<int> (jsRound (kTempoFramesPerSecond)));
+    const int lowLag = static_cast<int> (jsRound (25.83984375)), highLag = static_cast<int> (jsRound (kTempoFramesPerSecond));
+    auto lags = tempoBases (curve, lowLag, highLag);
+    // A kick on beats 1 and 3 alone repeats only every half bar, which at a slow tempo lies past
+    // the lags searched; the snare and hats between its hits give the beat.
+    if (lags.empty())
+    {
+        auto drums = drumsOnsetCurve (stems);
+        if (drums != curve && ! drums.empty())
+        {
+            curve = std::move (drums);
+            lags = tempoBases (curve, lowLag, highLag);
+        }
+    }
     if (lags.empty())
         return {};
     std::vector<double> bases;
@@ -343,6 +501,8 @@ std::vector<Hypothesis> detectTempo (const std::vector<Track>& tracks, std::vect
 
     // Each candidate tempo is refined and scored on its own; their hypotheses join in candidate order.
     const auto tempos = tempoCandidates (bases);
+    const auto everyStem = allStemsOnset (stems);
+    const auto barEvidence = barEvidenceOnset (stems);
     std::vector<std::vector<Hypothesis>> perCandidate (tempos.size());
     forEachIndex (forEach, tempos.size(), [&] (std::size_t ci)
                   {
@@ -350,62 +510,78 @@ std::vector<Hypothesis> detectTempo (const std::vector<Track>& tracks, std::vect
         auto c = refineTempo (curve, tempos[ci], forEach);
         c.isBase = ci == 0;
 
-        std::vector<TrackMeasurement> measurements;
-        measurements.reserve (stems.size());
-        for (const auto& stem : stems)
-        {
-            TrackMeasurement m;
-            m.track = stem.track;
-            m.samples = sampleCurve (stem, c.period, c.phase);
-            m.phaseValues = stemPhaseValues (m.samples);
-            m.reliability = reliability (m.phaseValues);
-            m.roleWeight = roleWeight (*stem.track);
-            m.weight = m.roleWeight * m.reliability;
-            measurements.push_back (std::move (m));
-        }
-        const auto simultaneous = simultaneousValues (measurements);
-
-        std::vector<TrackEvidence> evidence;
-        for (const auto& m : measurements)
-            evidence.push_back ({ m.track->id, m.track->name, m.track->role, m.roleWeight, m.reliability, m.weight });
-
         const double bar = 4.0 * c.period;
-        for (int b = 0; b < 4; ++b)
+        const double beatComb = combScore (everyStem, c.period, 0.0).quality;
+        // The bar phases of the comb's grid, then those of the grid half a beat later: a syncopated
+        // part can pull the comb onto the off-beats.
+        for (int moved = 0; moved < 2; ++moved)
         {
-            const auto bi = static_cast<std::size_t> (b);
-            double weighted = 0.0, weights = 0.0;
-            for (const auto& m : measurements)
+            const double start = c.phase + (moved == 1 ? 0.5 * c.period : 0.0);
+            std::vector<TrackMeasurement> measurements;
+            measurements.reserve (stems.size());
+            for (const auto& stem : stems)
             {
-                weighted += m.weight * m.phaseValues[bi];
-                weights += m.weight;
+                TrackMeasurement m;
+                m.track = stem.track;
+                m.samples = sampleCurve (stem, c.period, start);
+                m.phaseValues = stemPhaseValues (m.samples);
+                m.reliability = reliability (m.phaseValues);
+                m.roleWeight = roleWeight (*stem.track);
+                m.weight = m.roleWeight * m.reliability;
+                measurements.push_back (std::move (m));
             }
-            const double stemPhase = weights != 0.0 ? weighted / weights : 0.0;
-            const double rawOffset = std::fmod (std::fmod (static_cast<double> (b) * c.period + c.phase, bar) + bar, bar);
-            const double o = barOneToZero (rawOffset, bar);
+            const auto simultaneous = simultaneousValues (measurements);
 
-            Hypothesis h;
-            h.bpm = jsRound (c.bpm * 100.0) / 100.0;
-            h.beat_offset = jsRound (c.phase / kTempoFramesPerSecond * 1000.0) / 1000.0;
-            h.bar_phase = b;
-            h.offset = jsRound (o / kTempoFramesPerSecond * 1000.0) / 1000.0;
-            h.tempo_raw = c.score;
-            h.phase_raw = stemPhase + 0.5 * simultaneous[bi];
-            h.simultaneous_raw = simultaneous[bi];
-            // A grid whose first bar begins in the song's first frame lands a frame or two early,
-            // just before the bar end; it is reported at zero, but scored from where it was found
-            // (less the comb's reach), or the zero start, which misses the first bar's onsets,
-            // loses to a wrong bar phase.
-            h.grid_quality = gridQuality (curve, c.period, rawOffset - kCombReach);
-            h.is_base = c.isBase;
-            h.tempo_refined = c.tempoRefined;
-            h.tempo_rounded = c.tempoRounded;
-            h.fit_refined = c.fitRefined;
-            h.integer_tried = c.integerTried;
-            h.fit_integer = c.fitInteger;
-            h.integer_taken = c.integerTaken;
-            h.evidence = evidence;
-            out.push_back (std::move (h));
-        } });
+            std::vector<TrackEvidence> evidence;
+            for (const auto& m : measurements)
+                evidence.push_back ({ m.track->id, m.track->name, m.track->role, m.roleWeight, m.reliability, m.weight });
+
+            for (int b = 0; b < 4; ++b)
+            {
+                const auto bi = static_cast<std::size_t> (b);
+                double weighted = 0.0, weights = 0.0;
+                for (const auto& m : measurements)
+                {
+                    weighted += m.weight * m.phaseValues[bi];
+                    weights += m.weight;
+                }
+                const double stemPhase = weights != 0.0 ? weighted / weights : 0.0;
+                const double rawOffset = std::fmod (std::fmod (static_cast<double> (b) * c.period + start, bar) + bar, bar);
+                const double o = barOneToZero (rawOffset, bar);
+
+                Hypothesis h;
+                h.bpm = jsRound (c.bpm * 100.0) / 100.0;
+                h.beat_offset = jsRound (start / kTempoFramesPerSecond * 1000.0) / 1000.0;
+                h.bar_phase = b;
+                h.offset = jsRound (o / kTempoFramesPerSecond * 1000.0) / 1000.0;
+                h.tempo_raw = c.score;
+                h.phase_raw = stemPhase + 0.5 * simultaneous[bi];
+                h.simultaneous_raw = simultaneous[bi];
+                // A grid whose first bar begins in the song's first frame lands a frame or two early,
+                // just before the bar end; it is reported at zero, but scored from where it was found
+                // (less the comb's reach), or the zero start, which misses the first bar's onsets,
+                // loses to a wrong bar phase.
+                h.grid_quality = gridQuality (curve, c.period, rawOffset - kCombReach);
+                h.beat_comb = beatComb;
+                h.bar_comb = combAt (barEvidence, bar, rawOffset);
+                h.is_base = c.isBase;
+                h.tempo_refined = c.tempoRefined;
+                h.tempo_rounded = c.tempoRounded;
+                h.fit_refined = c.fitRefined;
+                h.integer_tried = c.integerTried;
+                h.fit_integer = c.fitInteger;
+                h.integer_taken = c.integerTaken;
+                h.evidence = evidence;
+                out.push_back (std::move (h));
+            }
+        }
+        // Each grid's strongest bar start against the other grid's: which of the two carries the bars.
+        std::array<double, 2> strongestOfGrid{};
+        for (std::size_t i = 0; i < out.size(); ++i)
+            strongestOfGrid[i / 4] = std::max (strongestOfGrid[i / 4], out[i].bar_comb);
+        const double strongestBar = std::max (strongestOfGrid[0], strongestOfGrid[1]);
+        for (std::size_t i = 0; i < out.size(); ++i)
+            out[i].bar_comb = strongestBar > 0.0 ? strongestOfGrid[i / 4] / strongestBar : 0.0; });
     std::vector<Hypothesis> out;
     for (auto& hypotheses : perCandidate)
         for (auto& h : hypotheses)
@@ -421,10 +597,12 @@ std::vector<Hypothesis> detectTempo (const std::vector<Track>& tracks, std::vect
             h.tempo_score = scaled (h.tempo_raw, t.lo, t.hi);
             h.phase_score = scaled (h.phase_raw, p.lo, p.hi);
             h.simultaneous_score = scaled (h.simultaneous_raw, s.lo, s.hi);
-            h.value = h.grid_quality;
         }
+        scoreHypotheses (out);
         std::stable_sort (out.begin(), out.end(), [] (const Hypothesis& a, const Hypothesis& b)
                           { return jsDescending (a.value, b.value); });
+        keepPlainTempoWhenClose (out);
+        preferHalfOnWeakOddBeats (out, everyStem);
         out.front().chosen = true;
         if (out.size() == 1)
             out.front().confidence = 1.0;

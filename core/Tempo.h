@@ -38,7 +38,7 @@ struct TrackEvidence
     double weight = 0.0;
 };
 
-/** One candidate tempo under one bar phase; value (the sort key) equals grid_quality. */
+/** One candidate tempo under one bar phase of its comb grid or of that grid moved by half a beat. */
 struct Hypothesis
 {
     double bpm = 0.0;
@@ -52,6 +52,8 @@ struct Hypothesis
     double phase_raw = 0.0;
     double simultaneous_raw = 0.0;
     double grid_quality = 0.0;
+    double beat_comb = 0.0; // comb response of every stem's onsets at the candidate's beats
+    double bar_comb = 0.0; // strongest bar-start comb response of this grid, against the other grid of the candidate
     bool is_base = false;
     double tempo_refined = 0.0;
     double tempo_rounded = 0.0;
@@ -98,6 +100,10 @@ struct FitAt
 
 /** Best grid quality over bar offsets 0, 0.5, 1, ... frames and its offset; (-1, 0) for a period that is not above 0. */
 [[nodiscard]] FitAt bestGridFit (const std::vector<float>& curve, double period, const ForEach& forEach = {});
+
+/** How far (bpm) the chosen tempo may be off: the spread of the hypotheses within 2 % of it, at least one step of the comb
+    search; negative (not known) without a hypothesis there or when one at another tempo scores within a tenth of the best. */
+[[nodiscard]] double tempoSureWithin (const std::vector<Hypothesis>& hypotheses, double chosenBpm);
 
 /** The offset, or 0 when it lies within the last 2 % of the bar. */
 [[nodiscard]] double barOneToZero (double offset, double bar);

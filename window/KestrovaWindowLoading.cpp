@@ -485,11 +485,10 @@ void KestrovaWindow::applyDownbeatLimits()
     int limit = -1;
     if (! decoded.tracks.empty() && analysis.bpm > 0.0)
     {
-        const double beat = 60.0 / analysis.bpm;
         limit = 3;
         for (int shift = 1; shift <= 3; ++shift)
         {
-            if (kestro::measure::barsAtGrid (analysisTracks(), analysis.bpm, gridOffset + shift * beat) < kMinBars)
+            if (kestro::measure::barsAtGrid (analysisTracks(), analysis.bpm, kestro::tempo::pickedBarOne (gridOffset, analysis.bpm, shift)) < kMinBars)
             {
                 limit = shift - 1;
                 break;
@@ -605,7 +604,7 @@ void KestrovaWindow::applyLoaded (KesAnalysisJob::Result result, std::vector<Kes
         else
         {
             const double tempo = std::max (analysis.bpm, 1.0);
-            const int n = kestro::measure::barsAtGrid (analysisTracks(), tempo, result.downbeatShift * 60.0 / tempo + gridOffset);
+            const int n = kestro::measure::barsAtGrid (analysisTracks(), tempo, kestro::tempo::pickedBarOne (gridOffset, tempo, result.downbeatShift));
             const auto beat = juce::String (result.downbeatShift + 1);
             if (mainView != nullptr)
                 mainView->assistantView().setDownbeatOffset (downbeatShift);
@@ -791,23 +790,9 @@ KestrovaWindow::GridPicture KestrovaWindow::gridCheckPicture() const
         picture.firstHitBar = kestro::tempo::firstBarWithHits (analysis.onset, gridOffset, analysis.bpm, analysis.measurement.bars, 4);
         const int start = kestro::tempo::pictureStartBar (picture.firstHitBar, analysis.measurement.bars, kPictureBars);
         picture.firstBar = start;
-        const int firstBeat = (start - 1) * 4;
-        std::vector<float> places, peaks;
-        float largest = 0.0f;
-        for (int b = 0; b < kPictureBeats; ++b)
-        {
-            const auto p = kestro::tempo::peakWithPlaceInBeat (analysis.onset, gridOffset, analysis.bpm, firstBeat + b);
-            places.push_back (static_cast<float> (p.place - firstBeat));
-            peaks.push_back (p.peak);
-            largest = std::max (largest, p.peak);
-        }
-        if (largest > 0.0f)
-        {
-            for (auto& peak : peaks)
-                peak /= largest;
-            picture.places = std::move (places);
-            picture.peaks = std::move (peaks);
-        }
+        auto hits = kestro::tempo::pictureHits (analysis.onset, gridOffset, analysis.bpm, (start - 1) * 4, kPictureBeats);
+        picture.places = std::move (hits.places);
+        picture.peaks = std::move (hits.strengths);
     }
 
     juce::StringArray kicks, drums;

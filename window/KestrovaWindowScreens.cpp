@@ -13,7 +13,6 @@ namespace
 {
 constexpr double kRoleBarThreshold = 0.25;
 constexpr int kShortestLongestTarget = 16;
-constexpr double kTempoSureWithin = 0.02;
 } // namespace
 
 void KestrovaWindow::setScreen (int screen)
@@ -283,7 +282,8 @@ void KestrovaWindow::fillAssistantScreen (bool keepTempoDefault)
 
     auto& assistant = mainView->assistantView();
     assistant.setLoadStage (KesAssistantView::LoadStage::finished);
-    assistant.setTempo (analysis.bpm, kTempoSureWithin, analysis.measurement.bars, true, ! keepTempoDefault);
+    assistant.setTempo (analysis.bpm, kestro::tempo::tempoSureWithin (analysis.hypotheses, analysis.bpm), analysis.measurement.bars, true,
+                        ! keepTempoDefault);
     showClickOnScreens();
     applyDownbeatLimits();
     assistant.setDownbeatOffset (downbeatShift);

@@ -315,8 +315,9 @@ void KestrovaWindow::startFirstLoad (const KesStartValues& start)
             openLoopcloudSession (input);
             return;
         }
-        beginLoad (KesAppPresentation::normaliseStemInput ({ start.startInput }),
-                   start.fullMix ? KesAudioLoader::Mode::fullMix : KesAudioLoader::Mode::stems);
+        // One finished mix goes the road it takes when dropped on the window.
+        const bool fullMix = start.fullMix || KesAppPresentation::startsAsFullMix (start.startInput);
+        beginLoad (KesAppPresentation::normaliseStemInput ({ start.startInput }), fullMix ? KesAudioLoader::Mode::fullMix : KesAudioLoader::Mode::stems);
         return;
     }
 

@@ -2,6 +2,7 @@
 // so that the log tells what the user did before whatever the action goes on to do.
 #include "window/KestrovaWindow.h"
 
+#include "core/GridProbes.h"
 #include "storage/KesJson.h"
 #include "ui/foundation/KesAppPresentation.h"
 #include "window/KesUserLog.h"
@@ -141,7 +142,7 @@ void KestrovaWindow::wireLoadAndSections()
             return;
         // Each pick counts from the measured grid, not from the last pick.
         playback.restartGridPreview = playback.player.isPlaying() && playback.playMode == 1;
-        beginReanalysis (true, analysis.bpm, beat * 60.0 / analysis.bpm + gridOffset, beat);
+        beginReanalysis (true, analysis.bpm, kestro::tempo::pickedBarOne (gridOffset, analysis.bpm, beat), beat);
     };
     arrange.onLoadStems = [this]
     { setScreen (1); };

@@ -2,8 +2,8 @@
 
 #include "core/LoopProbe.h"
 #include "core/Tempo.h"
-#include "core/Units.h"
 #include "core/Track.h"
+#include "core/Units.h"
 
 #include <gtest/gtest.h>
 
@@ -237,6 +237,52 @@ TEST (NameTempo, NameTempoWinsWhenItsGridFitsBetter)
     NameCheck third;
     EXPECT_FALSE (chooseSnap (tracks, "Song 130 BPM", hs, {}, nullptr, third).active);
     EXPECT_FALSE (third.found);
+}
+
+TEST (NameTempo, RelatedNameTempoWinsWithTheDetectedBarOne)
+{
+    const auto tracks = namedTracks ({ "Kick.wav", "Bass.wav" }, 1000);
+    // A curve that fits the detected tempo better than the name's: the plain grid comparison would keep 180.
+    const auto curve = barPulses (180.0, 0.0, 3000);
+    // Two bar phases of one 180 bpm grid from 0.5 s: two beats of 180 (one of 90) and three beats later.
+    const double beat180 = 60.0 / 180.0;
+    auto on90 = hypothesis (180.0, 0.5 + 2.0 * beat180);
+    on90.beat_offset = 0.5;
+    auto off90 = hypothesis (180.0, 0.5 + 3.0 * beat180);
+    off90.beat_offset = 0.5;
+    const auto at90 = hypothesis (90.0, 2.1);
+
+    struct Case
+    {
+        const char* name;
+        std::vector<Hypothesis> hypotheses;
+        double bpm;
+        double offset;
+    };
+    const std::vector<Case> cases{
+        { "beat 90bpm", { on90, off90, at90 }, 90.0, 2.1 }, // half, with a hypothesis at the name tempo
+        { "beat 91bpm", { on90, off90, at90 }, 91.0, 2.1 }, // within 2 % of the half
+        { "beat 90bpm", { off90, on90 }, 90.0, on90.offset }, // none at 90: the bar phase on the name's beats
+        { "beat 135bpm", { off90, on90 }, 135.0, off90.offset }, // three quarters: neither lands, the best is kept
+        { "beat 270bpm", { off90, on90 }, 270.0, on90.offset - 240.0 / 270.0 }, // three halves, within the name's bar
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (std::string (c.name) + " " + std::to_string (c.hypotheses.size()));
+        NameCheck check;
+        const auto snap = chooseSnap (tracks, c.name, c.hypotheses, curve, nullptr, check);
+        EXPECT_TRUE (snap.active);
+        EXPECT_TRUE (snap.fromName);
+        EXPECT_EQ (snap.bpm, c.bpm);
+        EXPECT_FALSE (snap.defaultOffset);
+        EXPECT_NEAR (snap.offset, c.offset, 1e-9);
+        EXPECT_FALSE (check.found); // no grid comparison ran
+    }
+
+    // 125 against 180 is no metrical relation: the grid comparison decides, and keeps 180.
+    NameCheck check;
+    EXPECT_FALSE (chooseSnap (tracks, "beat 125bpm", { on90, off90 }, curve, nullptr, check).active);
+    EXPECT_TRUE (check.found);
 }
 
 TEST (NameTempo, LoopSnapAndNameConfirmedByLoopLength)

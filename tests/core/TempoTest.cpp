@@ -246,9 +246,10 @@ TEST (Tempo, SyntheticSongsFindTempoAndFirstBar)
         SongRecipe song;
         double ratio; // found tempo / true tempo
     };
-    // The hypotheses are ranked by grid quality alone. A tempo whose double still lies within
-    // 60..200 bpm is found doubled: the doubled grid's bar starts also take the kick on beat 3,
-    // so more onset energy gathers there. Its first bar is then right modulo the doubled bar.
+    // A tempo whose double still lies within 60..200 bpm is found doubled: the doubled grid's bar
+    // starts also take the kick on beat 3, and the hats on the off-sixteenths sound between the
+    // doubled beats, so nothing shows those beats to be eighths. Its first bar is then right
+    // modulo the doubled bar.
     const Case cases[] = {
         { { 70.0, 0.37, 8, Groove::fourOnTheFloor }, 2.0 },
         { { 80.0, 1.2, 8, Groove::drumsBus }, 2.0 },
@@ -363,14 +364,14 @@ TEST (Tempo, SlowlyRisingDownbeatsKeepTheirTempo)
     }
 }
 
-TEST (Tempo, HypothesesCarryFourBarPhasesPerCandidateBestFirst)
+TEST (Tempo, HypothesesCarryEightBarPhasesPerCandidateBestFirst)
 {
     const auto tracks = makeSong ({ 128.0, 0.6, 10, Groove::fourOnTheFloor });
     std::vector<float> curve{ 1.0f, 2.0f }; // replaced
     const auto hs = detectTempo (tracks, curve);
     ASSERT_FALSE (hs.empty());
-    ASSERT_EQ (hs.size() % 4, 0u);
-    EXPECT_LE (hs.size(), 60u);
+    ASSERT_EQ (hs.size() % 8, 0u); // four on the comb's grid, four on that grid half a beat later
+    EXPECT_LE (hs.size(), 120u);
 
     // The curve is the kick stem's onset curve.
     const auto stems = buildStemCurves (kestro::usedTracks (tracks));
@@ -383,7 +384,9 @@ TEST (Tempo, HypothesesCarryFourBarPhasesPerCandidateBestFirst)
     {
         const auto& h = hs[i];
         SCOPED_TRACE (i);
-        EXPECT_EQ (h.value, h.grid_quality);
+        EXPECT_LE (h.value, h.grid_quality); // weighted by shares of at most 1
+        EXPECT_GT (h.bar_comb, 0.0);
+        EXPECT_LE (h.bar_comb, 1.0);
         if (i > 0)
         {
             EXPECT_FALSE (h.chosen);
@@ -412,17 +415,22 @@ TEST (Tempo, HypothesesCarryFourBarPhasesPerCandidateBestFirst)
             EXPECT_EQ (h.evidence[t].weight, h.evidence[t].roleWeight * h.evidence[t].reliability);
         }
     }
-    EXPECT_EQ (bases, 4); // the first candidate's four bar phases
+    EXPECT_EQ (bases, 8); // the first candidate's bar phases
 
-    // Hypotheses of one candidate share tempo, comb start and comb score but differ in offset.
+    // Hypotheses of one candidate share tempo and comb score; their grids start at the comb start
+    // or half a beat later, and their offsets differ.
     for (const auto& a : hs)
         for (const auto& b : hs)
-            if (&a != &b && a.tempo_raw == b.tempo_raw && a.tempo_refined == b.tempo_refined && a.bar_phase != b.bar_phase)
+            if (&a != &b && a.tempo_raw == b.tempo_raw && a.tempo_refined == b.tempo_refined)
             {
                 EXPECT_EQ (a.bpm, b.bpm);
-                EXPECT_EQ (a.beat_offset, b.beat_offset);
                 EXPECT_EQ (a.is_base, b.is_base);
-                EXPECT_NE (a.offset, b.offset);
+                const double apart = std::abs (a.beat_offset - b.beat_offset);
+                EXPECT_TRUE (apart == 0.0 || std::abs (apart - 30.0 / a.bpm) < 0.002) << apart;
+                if (apart == 0.0 && a.bar_phase != b.bar_phase)
+                {
+                    EXPECT_NE (a.offset, b.offset);
+                }
             }
 }
 
@@ -433,7 +441,7 @@ TEST (Tempo, OneCandidateScoresEveryTempoAtOneHalf)
     tracks.push_back (kestro::buildTrack ("Kick.wav", 1, sig::kickPattern (110.0, 0.3, 20.0, { 0, 1, 2, 3 }), 0.9));
     std::vector<float> curve;
     const auto hs = detectTempo (tracks, curve);
-    ASSERT_EQ (hs.size(), 4u);
+    ASSERT_EQ (hs.size(), 8u);
     for (const auto& h : hs)
     {
         EXPECT_EQ (h.tempo_score, 0.5);
@@ -636,3 +644,22 @@ TEST (Tempo, AThroughComposedSongIsNoLoop)
     EXPECT_GE (error, -2.0);
 }
 } // namespace
+
+TEST (Tempo, SureWithinComesFromTheHypothesesOrIsNotKnown)
+{
+    const auto h = [] (double bpm, double value)
+    {
+        Hypothesis x;
+        x.bpm = bpm;
+        x.value = value;
+        return x;
+    };
+    // The spread of the hypotheses at the chosen tempo, at least one comb step (0.15 %).
+    EXPECT_NEAR (kestro::tempo::tempoSureWithin ({ h (170.0, 3.0), h (169.7, 2.9), h (85.0, 1.0) }, 170.0), 0.3, 1e-9);
+    EXPECT_NEAR (kestro::tempo::tempoSureWithin ({ h (120.0, 3.0), h (60.0, 1.0) }, 120.0), 0.18, 1e-9);
+    // A rival at another tempo within a tenth of the best: not known.
+    EXPECT_LT (kestro::tempo::tempoSureWithin ({ h (170.0, 3.0), h (85.0, 2.8) }, 170.0), 0.0);
+    // A chosen tempo that no hypothesis backs (a name tempo), or none at all: not known.
+    EXPECT_LT (kestro::tempo::tempoSureWithin ({ h (120.0, 3.0) }, 128.0), 0.0);
+    EXPECT_LT (kestro::tempo::tempoSureWithin ({}, 128.0), 0.0);
+}

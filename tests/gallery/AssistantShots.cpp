@@ -286,6 +286,10 @@ void partsSheet (Gallery& gallery, const SongRecords& song)
     grid.setPreviewPosition (4.0 * (song.gridFirstBar - 1) + 13.5);
     sheet.add ("grid check listening", grid);
     sheet.newRow();
+    grid.setAuditioning (false);
+    grid.setTempo (song.bpm, -1.0);
+    sheet.add ("grid check, tempo not sure", grid);
+    sheet.newRow();
 
     KesRoleCheckList roles;
     roles.setSize (820, 0);

@@ -159,6 +159,27 @@ TEST (KesPresentationText, StemInputSortsNaturallyAndKeepsOnlyAudio)
     EXPECT_FALSE (KesAppPresentation::looksLikeFullMix ({ text.getFullPathName() }));
 }
 
+TEST (KesPresentationText, OneFileNamedAsAMixStartsAsAFullMix)
+{
+    TempFolder temp;
+    const auto songs = temp.file ("songs");
+    ASSERT_TRUE (songs.createDirectory());
+    const auto path = [&] (const char* name)
+    {
+        const auto f = songs.getChildFile (name);
+        EXPECT_TRUE (f.create());
+        return f.getFullPathName();
+    };
+    for (auto name : { "My Song Master.wav", "Mixdown.wav", "Track Bounce.flac", "Click.wav" })
+        EXPECT_TRUE (KesAppPresentation::startsAsFullMix (path (name))) << name;
+    // A file whose name gives it a role is a stem; a folder of mixes is stems too.
+    for (auto name : { "Kick.wav", "Bass Bounce.wav", "Song.wav" })
+        EXPECT_FALSE (KesAppPresentation::startsAsFullMix (path (name))) << name;
+    EXPECT_FALSE (KesAppPresentation::startsAsFullMix (songs.getFullPathName()));
+    EXPECT_FALSE (KesAppPresentation::startsAsFullMix (path ("notes Master.txt")));
+    EXPECT_FALSE (KesAppPresentation::startsAsFullMix ({}));
+}
+
 TEST (KesPresentationText, OwnOutputIsOwnFilesOrInsideOwnFolders)
 {
     const juce::StringArray files{ "/out/mix.wav" };

@@ -166,6 +166,9 @@ TEST_F (ChoiceWindow, EachBarOnePickCountsFromTheMeasuredGrid)
     const double beat = 60.0 / window->analysisResult().bpm;
     const auto picture = assistant().getGridCheck().getOnsetPositions();
     ASSERT_FALSE (picture.empty());
+    // A pick past the first bar is taken back into it by whole bars.
+    const auto picked = [&] (int pick)
+    { return std::fmod (measured + pick * beat, 4.0 * beat); };
 
     for (const int pick : { 1, 2, 0 })
     {
@@ -173,14 +176,14 @@ TEST_F (ChoiceWindow, EachBarOnePickCountsFromTheMeasuredGrid)
         const int from = log.lines().size();
         assistant().onDownbeatChosen (pick);
         ASSERT_TRUE (waitForAnalysis (from));
-        EXPECT_NEAR (window->analysisResult().offset, measured + pick * beat, 1.0e-6);
+        EXPECT_NEAR (window->analysisResult().offset, picked (pick), 1.0e-6);
         EXPECT_EQ (assistant().getGridCheck().getDownbeatOffset(), pick);
         // The picture stays on the measured grid; the view moves bar one's line to the picked beat.
         EXPECT_EQ (assistant().getGridCheck().getOnsetPositions(), picture);
         const auto grid = window->captureSessionState().grid;
         ASSERT_EQ (grid.has_value(), true);
         EXPECT_EQ (grid->downbeat, pick);
-        EXPECT_NEAR (grid->offsetSeconds, measured + pick * beat, 1.0e-6);
+        EXPECT_NEAR (grid->offsetSeconds, picked (pick), 1.0e-6);
     }
 }
 

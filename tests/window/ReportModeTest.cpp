@@ -427,6 +427,23 @@ TEST (ReportModeRuns, UnderTheVirtualXServerTheReportIsWrittenToo)
     EXPECT_TRUE ((bool) report["ok"]);
 }
 
+TEST (ReportModeRuns, OneFileNamedAsAMasterIsLoadedAsAFullMix)
+{
+    // Given alone, without --full-mix: the road the same file takes when dropped on the window.
+    TempFolder folder;
+    ASSERT_TRUE (kestro::test::writeSongMix (folder.file ("Night Drive Master.wav"), kBars, kStems));
+    const auto run = kestro::test::runKestrova ({ folder.file ("Night Drive Master.wav").getFullPathName(), "--report",
+                                                  folder.file ("r.json").getFullPathName() },
+                                                folder.file ("home"));
+    ASSERT_TRUE (run.finished);
+    EXPECT_EQ (run.exitCode, 0) << run.output;
+    const auto report = readReport (folder.file ("r.json"));
+    EXPECT_TRUE ((bool) report["ok"]) << report["error"].toString();
+    EXPECT_TRUE ((bool) report["full_mix"]);
+    EXPECT_EQ (report["analysis_track_names"].size(), 3);
+    EXPECT_NEAR ((double) report["bpm"], 128.0, 0.5);
+}
+
 TEST (ReportModeRuns, ThenFullMixLoadsASecondPieceAndKeepsTheFirst)
 {
     TempFolder folder;

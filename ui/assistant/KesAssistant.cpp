@@ -150,9 +150,10 @@ bool canCorrectPath (Path path, int droppedCount)
 juce::String tempoSummary (double sureWithin, int bars, bool downbeatGuessed)
 {
     const juce::String separator = juce::String (" ") + juce::String (juce::CharPointer_UTF8 ("\xc2\xb7")) + " ";
-    return TRANS ("Sure within NUM BPM").replace ("NUM", juce::String (kestro::fixedDecimals (sureWithin, 2)))
-           + separator + barsText (bars)
-           + separator + (downbeatGuessed ? TRANS ("downbeat is a guess") : TRANS ("downbeat on bar 1"));
+    // A tempo the analysis is not sure of claims no certainty.
+    const auto sure = sureWithin >= 0.0 ? TRANS ("Sure within NUM BPM").replace ("NUM", juce::String (kestro::fixedDecimals (sureWithin, 2))) + separator
+                                        : juce::String();
+    return sure + barsText (bars) + separator + (downbeatGuessed ? TRANS ("downbeat is a guess") : TRANS ("downbeat on bar 1"));
 }
 
 juce::String barsText (int bars)

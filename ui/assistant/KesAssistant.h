@@ -60,7 +60,7 @@ inline constexpr int kNumSteps = 5;
 /** A decided path and exactly one dropped item can be loaded again in the other mode. */
 [[nodiscard]] bool canCorrectPath (Path path, int droppedCount);
 
-/** "Sure within 0.50 BPM · 96 bars · downbeat is a guess". */
+/** "Sure within 0.50 BPM · 96 bars · downbeat is a guess"; without the first part when sureWithin is negative (not known). */
 [[nodiscard]] juce::String tempoSummary (double sureWithin, int bars, bool downbeatGuessed);
 /** The target stepper's text for a number of bars: "NUM bars". */
 [[nodiscard]] juce::String barsText (int bars);

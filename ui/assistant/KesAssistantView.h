@@ -93,6 +93,7 @@ public:
     [[nodiscard]] const juce::String& getProgressDetail() const noexcept { return progressRight; }
 
     // Grid step.
+    /** sureWithin in bpm; a negative value (not known) shows no certainty. */
     void setTempo (double bpm, double sureWithin, int bars, bool downbeatGuessed, bool asDefault);
     void setDownbeatOffset (int offset) { gridCheck.setDownbeatOffset (offset); }
     void setMaxDownbeatOffset (int maxOffset) { gridCheck.setMaxDownbeatOffset (maxOffset); }

@@ -101,7 +101,9 @@ juce::String KesGridCheck::tempoLine() const
 {
     if (! (tempo > 0.0))
         return {};
-    return juce::String (kestro::fixedDecimals (tempo, 2)) + " " + TRANS ("BPM") + ", " + TRANS ("sure within") + " " + juce::String (kestro::fixedDecimals (sureWithin, 2));
+    // Left out when the analysis cannot say how sure it is.
+    const auto sure = sureWithin >= 0.0 ? ", " + TRANS ("sure within") + " " + juce::String (kestro::fixedDecimals (sureWithin, 2)) : juce::String();
+    return juce::String (kestro::fixedDecimals (tempo, 2)) + " " + TRANS ("BPM") + sure;
 }
 
 void KesGridCheck::setTempo (double bpm, double sure)

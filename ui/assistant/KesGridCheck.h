@@ -33,6 +33,7 @@ public:
     std::function<void (bool)> onListenToggled;
     std::function<void()> onGridAccepted;
 
+    /** sureWithin in bpm; a negative value (not known) shows no certainty. */
     void setTempo (double bpm, double sureWithin);
     /** The measured tempo as shown under the picture; empty while no tempo is measured. */
     [[nodiscard]] juce::String tempoLine() const;

@@ -1,5 +1,6 @@
 #include "ui/foundation/KesAppPresentation.h"
 
+#include "core/Roles.h"
 #include "pipeline/KesAudioFolderFiles.h"
 #include "pipeline/KesAudioRender.h"
 
@@ -121,6 +122,13 @@ bool KesAppPresentation::looksLikeFullMix (const juce::StringArray& paths)
         if (juce::File::isAbsolutePath (path) && juce::File (path).isDirectory())
             return false;
     return normaliseStemInput (paths).size() == 1;
+}
+
+bool KesAppPresentation::startsAsFullMix (const juce::String& startInput)
+{
+    // The sum words ("Master", "Mixdown", "Bounce" and the like) give a file the role "off" unless
+    // another word names an instrument: as a stem such a file would not be analysed at all.
+    return looksLikeFullMix ({ startInput }) && kestro::roleDetails (juce::File (startInput).getFileName().toStdString()).role == "off";
 }
 
 bool KesAppPresentation::comesFromThisApp (const juce::StringArray& paths, const juce::StringArray& ownFiles,

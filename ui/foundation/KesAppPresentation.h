@@ -46,6 +46,10 @@ struct KesAppPresentation
     /** True when no path is a folder and the paths yield exactly one audio file. */
     [[nodiscard]] static bool looksLikeFullMix (const juce::StringArray& paths);
 
+    /** True when the start input is one audio file whose name gives it no role as a stem ("Song Master.wav", "Mixdown.wav",
+        "Bounce.wav"): as a stem nothing of it would be analysed, so a load takes it as a finished mix. */
+    [[nodiscard]] static bool startsAsFullMix (const juce::String& startInput);
+
     /** True when there is a path and each one is one of ownFiles or lies in (or is) one of ownFolders. */
     [[nodiscard]] static bool comesFromThisApp (const juce::StringArray& paths, const juce::StringArray& ownFiles,
                                                 const juce::StringArray& ownFolders);

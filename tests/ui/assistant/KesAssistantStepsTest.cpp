@@ -114,6 +114,7 @@ TEST (KesAssistantSteps, TempoAndTargetSummaries)
 {
     EXPECT_EQ (KesAssistant::tempoSummary (0.5, 96, true), juce::String (juce::CharPointer_UTF8 ("Sure within 0.50 BPM \xc2\xb7 96 bars \xc2\xb7 downbeat is a guess")));
     EXPECT_EQ (KesAssistant::tempoSummary (1.255, 8, false), juce::String (juce::CharPointer_UTF8 ("Sure within 1.25 BPM \xc2\xb7 8 bars \xc2\xb7 downbeat on bar 1")));
+    EXPECT_EQ (KesAssistant::tempoSummary (-1.0, 8, false), juce::String (juce::CharPointer_UTF8 ("8 bars \xc2\xb7 downbeat on bar 1"))); // not known: no claim
     EXPECT_EQ (KesAssistant::targetNote (40, 16), "Your stems run 40 bars. 16 is the closest halving.");
 }
 
