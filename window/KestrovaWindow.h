@@ -365,6 +365,9 @@ public:
     // Memory guard of the load road (KestrovaWindowLoading.cpp).
     /** Replaces the machine's physical memory in bytes that the guard weighs a load against; 0 asks the system. */
     void setPhysicalMemoryBytes (std::uint64_t bytes) noexcept { loadState.physicalMemoryOverride = bytes; }
+    /** For tests of Cancel: every load started while this is on waits for its cancel flag (at most a minute)
+        before it reads a file, so that a Cancel press always finds it running, however quick the load. */
+    void holdLoadsUntilCancelled (bool hold) noexcept { loadState.holdUntilCancelled = hold; }
 
     // Exports and small file workflows (KestrovaWindowExports.cpp, KestrovaWindowProjectExport.cpp,
     // KestrovaWindowDiagnostics.cpp). The Export button calls chooseExport with itself as target.
@@ -912,6 +915,7 @@ private:
     struct LoadState
     {
         std::uint64_t physicalMemoryOverride = 0; // bytes; 0: the system's figure
+        bool holdUntilCancelled = false;
         juce::StringArray lastLoadPaths;
         juce::StringArray skippedBeforeLoad; // files of the running load left out before it started, with why
         KesAudioLoader::Mode lastLoadMode = KesAudioLoader::Mode::stems;

@@ -25,6 +25,15 @@ constexpr int kSaveStep = 50;
 constexpr int kPictureBars = 8;
 constexpr int kPictureBeats = 64;
 constexpr int kMinBars = 8;
+constexpr double kLongestHoldMs = 60000.0;
+
+/** Waits until the flag is set, or a minute has passed. */
+void waitUntilCancelled (const std::atomic<bool>& cancel)
+{
+    const auto end = juce::Time::getMillisecondCounterHiRes() + kLongestHoldMs;
+    while (! cancel.load() && juce::Time::getMillisecondCounterHiRes() < end)
+        juce::Thread::sleep (2);
+}
 
 std::uint64_t packProgress (int stage, int done, int total)
 {
@@ -197,8 +206,12 @@ void KestrovaWindow::beginLoad (const juce::StringArray& paths, KesAudioLoader::
         };
         loadFuture = std::async (std::launch::async,
                                  [readable, name = loadState.loadingName, progress = KesAnalysisJob::Progress (progress), cancel = loadCancel, vocab = vocabulary, mode,
-                                  cache = trackCache, hint = loadState.nameTempoHint]
-                                 { return withDisplayWaves (KesCachedLoad::run (readable, name, progress, cancel, vocab, mode, cache, hint)); });
+                                  cache = trackCache, hint = loadState.nameTempoHint, hold = loadState.holdUntilCancelled]
+                                 {
+                                     if (hold)
+                                         waitUntilCancelled (*cancel);
+                                     return withDisplayWaves (KesCachedLoad::run (readable, name, progress, cancel, vocab, mode, cache, hint));
+                                 });
     }
     catch (const std::exception& e)
     {

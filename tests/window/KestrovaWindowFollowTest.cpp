@@ -361,6 +361,8 @@ TEST_F (LoadedWindow, ALoadShowsItsProgressWhereItWasStartedAndHowItEnded)
         pumpMessages (30);
         const auto before = window->getTitle();
         const auto path = folder.file (c.folderName).getFullPathName();
+        // A cancelled load waits for the press, however quickly the machine would finish it.
+        window->holdLoadsUntilCancelled (c.cancel);
         if (c.screen == 0)
             main.onFilesDropped ({ path });
         else

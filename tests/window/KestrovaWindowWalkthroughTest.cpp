@@ -176,11 +176,13 @@ protected:
         EXPECT_FALSE (main.busyOverlay().isVisible());
         EXPECT_EQ (main.headerBar().getSongTitle(), "second");
 
-        // A third load, cancelled from the drop page.
+        // A third load, cancelled from the drop page; it waits for the press, however quick the machine.
         assistant.setStep (0);
+        window->holdLoadsUntilCancelled (true);
         assistant.onFilesDropped ({ folder.file ("third").getFullPathName() });
         press (assistant.cancelButton());
         waitForLoad();
+        window->holdLoadsUntilCancelled (false);
         EXPECT_EQ (assistant.getProgressStatus(), "Import cancelled");
         EXPECT_EQ (window->getTitle(), KestrovaWindow::titleWith ("second"));
         EXPECT_EQ (main.headerBar().getSongTitle(), "second") << "the song loaded before stays";
