@@ -161,7 +161,9 @@ AccessValues proposalAccess (const measure::TrackMeasurement& measurement, std::
         sourceBar = index + 1.0;
     const auto position = static_cast<std::size_t> (jsMax (0.0, sourceBar - 1.0));
 
-    values.level = jsOrZero (at (measurement.level, position)) * gain;
+    // The same level the song's own bars are read at, so a version's bar reads as the song's bar it plays.
+    const auto& level = measurement.ownLevel.empty() ? measurement.level : measurement.ownLevel;
+    values.level = jsOrZero (at (level, position)) * gain;
     values.lowShare = jsOrZero (at (measurement.lowShare, position)) * gain;
     values.brightness = jsOrZero (at (measurement.centroid, position));
     values.flux = jsOrZero (at (measurement.onsetRelative, position)) * gain;

@@ -86,7 +86,8 @@ struct Feature
     sustained, then the normalised level for a measurement without one); values outside the measurement's lists read as 0. */
 [[nodiscard]] AccessValues measuredAccess (const measure::TrackMeasurement& measurement, int index);
 
-/** A bar (0-based index) of a proposal lane with per-bar gains and 1-based source bars; all 0 where the gain is not above 0. */
+/** A bar (0-based index) of a proposal lane with per-bar gains and 1-based source bars; all 0 where the gain is not above 0.
+    The level is the source bar's own level (the normalised level for a measurement without one) times the gain. */
 [[nodiscard]] AccessValues proposalAccess (const measure::TrackMeasurement& measurement, std::span<const float> gains, std::span<const std::int32_t> sourceBars, int index);
 
 /** Values mapped to 0..1 between their 10th and 90th percentile; all 0 when those coincide; same length. */

@@ -209,6 +209,22 @@ TEST (ProposalAccess, GainScalesEverythingButBrightness)
     EXPECT_EQ (proposalAccess (m, gains, sources, 3).level, 0.0);
 }
 
+// A measured song reads its bars at their own level; a version playing those bars reads them the same way.
+TEST (ProposalAccess, AMeasuredBarReadsAtTheLevelTheSongReadsIt)
+{
+    auto m = measured ({ 0.0f, 1.0f, 0.0f }); // a flat track: normalised level 0, own level 1
+    m.ownLevel = { 1.0f, 1.0f, 0.25f };
+    const std::vector<float> gains{ 1.0f, 0.5f, 1.0f };
+    const std::vector<std::int32_t> sources{ 1, 3, 3 };
+    for (int bar = 0; bar < 3; ++bar)
+    {
+        SCOPED_TRACE (bar);
+        const auto source = sources[static_cast<std::size_t> (bar)] - 1;
+        EXPECT_EQ (proposalAccess (m, gains, sources, bar).level, measuredAccess (m, source).level * gains[static_cast<std::size_t> (bar)]);
+    }
+    EXPECT_EQ (proposalAccess (m, gains, sources, 0).level, 1.0);
+}
+
 TEST (BuildFeatures, WithoutSourcesEveryBarIsZeroWithThirteenValues)
 {
     const auto features = buildFeatures (3, {}, measuredTrackAccess());

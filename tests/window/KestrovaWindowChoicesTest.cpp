@@ -90,19 +90,20 @@ protected:
     }
 };
 
-// The electronic song with half a bar of silence after its last bar: bar one on another beat changes
-// how many whole bars the song has.
+// The electronic song with accented downbeats (bar one a quarter second in) and an eighth of a bar of
+// silence after its last bar: bar one a beat later leaves one whole bar fewer.
 class WholeBarsWindow : public ChoiceWindow
 {
 protected:
     [[nodiscard]] bool writeSong (const juce::File& songFolder) const override
     {
-        auto song = kestro::test::electronicSong (songBars(), songStems());
+        auto song = kestro::test::electronicSongWithDownbeats (songBars(), songStems());
         if (! songFolder.createDirectory())
             return false;
+        const auto tail = kestro::test::samplesFor (240.0 / song.bpm / 8.0);
         for (auto& stem : song.stems)
         {
-            stem.samples.resize (stem.samples.size() + stem.samples.size() / static_cast<std::size_t> (songBars() * 2), 0.0f);
+            stem.samples.resize (stem.samples.size() + tail, 0.0f);
             if (! kestro::test::writeMonoFile (songFolder.getChildFile (juce::String (stem.name) + ".wav"), stem.samples))
                 return false;
         }
@@ -432,7 +433,7 @@ TEST_F (WholeBarsWindow, BarOneSurvivesEveryReanalysisAndTheLengthFollowsTheGrid
     ASSERT_EQ (assistant().getGridCheck().getDownbeatOffset(), 1);
     const int pickedTarget = side().target.getValue();
     const auto pickedLine = arrange().versionBar.getCard (0)->getData().resultLine;
-    EXPECT_NE (pickedLine, originalLine) << "the fixture's bar count changes with bar one";
+    EXPECT_EQ (pickedLine.getIntValue(), originalLine.getIntValue() - 1) << "the fixture's bar count changes with bar one: " << originalLine << " then " << pickedLine;
     EXPECT_EQ (juce::String (pickedTarget) + " bars", pickedLine.upToFirstOccurrenceOf (" · ", false, false)) << "the length follows the song";
 
     using Role = KestrovaLookAndFeel::Role;

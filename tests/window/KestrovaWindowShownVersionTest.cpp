@@ -37,6 +37,7 @@ protected:
     KesArrangeView& arrange() const { return window->getMainView()->arrangeView(); }
     [[nodiscard]] const KesStoredVersion& shown() const { return window->shelf()[static_cast<std::size_t> (longCard - 1)]; }
     [[nodiscard]] int shownBars() const { return shown().arrangement.endBar; }
+    void expectTheVocalRoleWhereTheVocalsPlay (int& lit, int& litPastLoop) const;
 
     static constexpr int kTargetBars = 40;
     static constexpr int kPastLoop = 8;
@@ -70,64 +71,95 @@ TEST_F (LongVersionWindow, ThePlayheadAndTransportFollowAVersionPastTheSongsEnd)
     EXPECT_LE (arrange().getPlayheadBar(), shownBars() + 1.0);
 }
 
-// The loop's Vocal A sings loud in bars 1-4 and at a third of that in bars 5-8, so the measured song has
+// The loop's two vocals sing loud in bars 1-4 and at a fifth of that in bars 5-8, so the measured song has
 // the vocal role in its first half only.
 class LongVocalVersionWindow : public LongVersionWindow
 {
 protected:
-    [[nodiscard]] float vocalASecondHalf() const override { return kQuiet; }
-
-    /** The quietest and loudest point of a row's picture in a 1-based bar. */
-    [[nodiscard]] static juce::Range<float> envelopeSpan (const KesTrackRow& row, int bar)
-    {
-        const auto columns = static_cast<std::size_t> (row.getEnvelopeColumns());
-        const auto& envelope = row.getEnvelope();
-        auto span = juce::Range<float>::emptyRange (envelope.empty() ? 0.0f : envelope[std::min (envelope.size() - 1, static_cast<std::size_t> (bar - 1) * columns)]);
-        for (auto k = static_cast<std::size_t> (bar - 1) * columns; k < static_cast<std::size_t> (bar) * columns && k < envelope.size(); ++k)
-            span = span.getUnionWith (envelope[k]);
-        return span;
-    }
-
-    static constexpr float kQuiet = 1.0f / 3.0f;
-    static constexpr float kLoud = 0.3f; // Vocal A's peak in the loop's first half
+    [[nodiscard]] float vocalsSecondHalf() const override { return 0.2f; }
 };
 
-// Texture and Roles read the version shown, bar by bar over its whole length: the vocal role lights up
-// exactly where the version plays Vocal A's loud bars at more than half its level (the other vocal
-// stays flat, and the role is the mean of its two tracks), past the loop's end too; back on the
-// Original, the role covers the loop's first half again.
-TEST_F (LongVocalVersionWindow, TextureAndRolesFollowTheShownVersionOverItsLength)
+// The vocal role bar by bar over the shown version's whole length: each vocal bar counts at the level the
+// song reads it (its own level beside the vocal's loud bars), and the role lights up exactly where the
+// version's two vocals together play more than half of one loud vocal (the role is the mean of its two
+// tracks), read against the rows' own pictures; also checks that Texture counts a role wherever one is lit.
+void LongVersionWindow::expectTheVocalRoleWhereTheVocalsPlay (int& lit, int& litPastLoop) const
 {
+    // Gain g on a loud bar peaks at 0.3 g, on a quiet one of the vocal fixture at 0.06 g: the role is set
+    // where the two peaks add up to more than half of 0.3. A tail fading out after the lane ends is not
+    // the lane playing: bars that fade are left out, as are bars at the threshold.
+    constexpr float kLoud = 0.3f;
     constexpr int kVocalBit = 1 << static_cast<int> (KestrovaLookAndFeel::Role::Vocal);
+    const auto span = [] (const KesTrackRow& row, int bar)
+    {
+        // The quietest and loudest point of the row's picture in a 1-based bar.
+        const auto columns = static_cast<std::size_t> (row.getEnvelopeColumns());
+        const auto& envelope = row.getEnvelope();
+        auto out = juce::Range<float>::emptyRange (envelope.empty() ? 0.0f : envelope[std::min (envelope.size() - 1, static_cast<std::size_t> (bar - 1) * columns)]);
+        for (auto k = static_cast<std::size_t> (bar - 1) * columns; k < static_cast<std::size_t> (bar) * columns && k < envelope.size(); ++k)
+            out = out.getUnionWith (envelope[k]);
+        return out;
+    };
     const auto& strip = arrange().energy;
     const auto& area = arrange().trackArea;
-    const KesTrackRow* vocal = nullptr;
+    const KesTrackRow* vocalA = nullptr;
+    const KesTrackRow* vocalB = nullptr;
     for (int r = 0; r < area.trackCount(); ++r)
+    {
         if (area.getRow (r)->getName() == "Vocal A")
-            vocal = area.getRow (r);
-    ASSERT_NE (vocal, nullptr);
+            vocalA = area.getRow (r);
+        if (area.getRow (r)->getName() == "Vocal B")
+            vocalB = area.getRow (r);
+    }
+    ASSERT_NE (vocalA, nullptr);
+    ASSERT_NE (vocalB, nullptr);
 
-    int lit = 0, litPastLoop = 0;
+    lit = 0;
+    litPastLoop = 0;
     for (int bar = 1; bar <= shownBars(); ++bar)
     {
-        // Gain g on a loud bar peaks at 0.3 g; the role is set for g above one half. Quiet bars never reach
-        // it. A tail fading out after the lane ends is not the lane playing: bars that fade are left out.
-        const auto span = envelopeSpan (*vocal, bar);
-        const float top = span.getEnd();
-        if (std::abs (top - 0.5f * kLoud) < 0.01f || span.getLength() > 0.1f * top)
+        const auto a = span (*vocalA, bar);
+        const auto b = span (*vocalB, bar);
+        const float top = a.getEnd() + b.getEnd();
+        if (std::abs (top - 0.5f * kLoud) < 0.01f || a.getLength() > 0.1f * a.getEnd() || b.getLength() > 0.1f * b.getEnd())
             continue;
         const bool heard = top > 0.5f * kLoud;
-        EXPECT_EQ ((strip.maskAt (bar) & kVocalBit) != 0, heard) << "bar " << bar << ", Vocal A peaks at " << top;
+        EXPECT_EQ ((strip.maskAt (bar) & kVocalBit) != 0, heard) << "bar " << bar << ", the vocals peak at " << a.getEnd() << " and " << b.getEnd();
         EXPECT_EQ (strip.roleCountAt (bar) > 0, strip.maskAt (bar) != 0) << "bar " << bar;
         lit += heard ? 1 : 0;
         litPastLoop += heard && bar > kLoopBars + 1 ? 1 : 0;
     }
-    EXPECT_GT (litPastLoop, 0) << "the version plays the loud vocal past the loop's end";
-    EXPECT_LT (lit, shownBars()) << "the version leaves the loud vocal out somewhere";
+}
+
+// Texture and Roles read the version shown over its whole length, past the loop's end too, and leave the
+// vocal role out where the version plays the vocals quietly or not at all; back on the Original, the role
+// covers the loop's first half again.
+TEST_F (LongVocalVersionWindow, TextureAndRolesFollowTheShownVersionOverItsLength)
+{
+    constexpr int kVocalBit = 1 << static_cast<int> (KestrovaLookAndFeel::Role::Vocal);
+    int lit = 0, litPastLoop = 0;
+    expectTheVocalRoleWhereTheVocalsPlay (lit, litPastLoop);
+    EXPECT_GT (litPastLoop, 0) << "the version plays the loud vocals past the loop's end";
+    EXPECT_LT (lit, shownBars()) << "the version leaves the loud vocals out somewhere";
 
     arrange().onVersionChosen (0);
     for (int bar = 1; bar <= kLoopBars; ++bar)
-        EXPECT_EQ ((strip.maskAt (bar) & kVocalBit) != 0, bar <= kLoopBars / 2) << "Original, bar " << bar;
+        EXPECT_EQ ((arrange().energy.maskAt (bar) & kVocalBit) != 0, bar <= kLoopBars / 2) << "Original, bar " << bar;
+}
+
+// On the steady loop every track plays at its one level in every bar: the Original has the vocal role in
+// each bar, and a version reads the bars it plays as the song reads them, so it has the role wherever it
+// plays the vocals at their level.
+TEST_F (LongVersionWindow, AVersionOfASteadyLoopHasItsRolesWhereItPlaysThem)
+{
+    constexpr int kVocalBit = 1 << static_cast<int> (KestrovaLookAndFeel::Role::Vocal);
+    int lit = 0, litPastLoop = 0;
+    expectTheVocalRoleWhereTheVocalsPlay (lit, litPastLoop);
+    EXPECT_GT (litPastLoop, 0) << "the version plays the vocals past the loop's end";
+
+    arrange().onVersionChosen (0);
+    for (int bar = 1; bar <= kLoopBars; ++bar)
+        EXPECT_NE (arrange().energy.maskAt (bar) & kVocalBit, 0) << "Original, bar " << bar;
 }
 
 // A built version marks the bars it plays from elsewhere: hatching over the lanes and "changed bars" in

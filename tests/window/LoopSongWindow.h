@@ -15,9 +15,9 @@ class LoopWindow : public LoadedWindow
 protected:
     static constexpr int kLoopBars = 8;
 
-    /** The level of Vocal A in the loop's second half against its first; a fixture that needs the vocal to
-        change within the loop lowers it. */
-    [[nodiscard]] virtual float vocalASecondHalf() const { return 1.0f; }
+    /** The level of both vocals in the loop's second half against its first; a fixture that needs the vocals
+        to change within the loop lowers it. */
+    [[nodiscard]] virtual float vocalsSecondHalf() const { return 1.0f; }
 
     [[nodiscard]] bool writeSong (const juce::File& songFolder) const override
     {
@@ -32,11 +32,15 @@ protected:
         auto stems = steadyLoop (kLoopBars).stems;
         auto shaker = hatNoise (126.0, 0.0, kBarSeconds, 4, true, 0.4f, 3);
         shaker.resize (shaker.size() * 2, 0.0f);
-        auto vocalA = tiled (tone (440.0, kBarSeconds, 0.3f), kLoopBars);
-        for (auto i = vocalA.size() / 2; i < vocalA.size(); ++i)
-            vocalA[i] *= vocalASecondHalf();
-        stems.push_back ({ "Vocal A", std::move (vocalA) });
-        stems.push_back ({ "Vocal B", tiled (tone (660.0, kBarSeconds, 0.3f), kLoopBars) });
+        const auto vocal = [&] (double hz)
+        {
+            auto out = tiled (tone (hz, kBarSeconds, 0.3f), kLoopBars);
+            for (auto i = out.size() / 2; i < out.size(); ++i)
+                out[i] *= vocalsSecondHalf();
+            return out;
+        };
+        stems.push_back ({ "Vocal A", vocal (440.0) });
+        stems.push_back ({ "Vocal B", vocal (660.0) });
         stems.push_back ({ "Shaker", tiled (shaker, kLoopBars / 2) });
         if (! songFolder.createDirectory())
             return false;
