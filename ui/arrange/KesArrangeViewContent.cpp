@@ -32,7 +32,7 @@ void KesArrangeView::setEnergyCurves (std::vector<float> curve, std::vector<floa
 
 void KesArrangeView::setBreakdownDepth (int depth, bool available)
 {
-    side().setBreakdownDepth (depth, available, "The proposal on screen builds no breakdown, so there is nothing to thin out");
+    side().setBreakdownDepth (depth, available, juce::translate ("The proposal on screen builds no breakdown, so there is nothing to thin out"));
 }
 
 void KesArrangeView::setVariableLengths (bool on)

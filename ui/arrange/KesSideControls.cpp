@@ -227,9 +227,7 @@ void KesSideControls::applyTooltips()
     saveAsTemplate.setTooltip (juce::translate ("Save this version's sections as a new template"));
     target.setTooltip (targetNote.isNotEmpty() ? targetNote : juce::translate ("Drag to set the rebuilt arrangement length in bars"));
     variable.setTooltip (juce::translate ("Also offers cards at three quarters and half the length. Off keeps every card at the length you asked for, so the cards differ only in what they play"));
-    // The note is kept as given and looked up here, so that a language switch reaches it too.
-    breakdownDepth.setTooltip (hasBreakdown ? juce::translate ("How far a breakdown empties out. Deep leaves only the carriers, light only takes the kick away")
-                                            : juce::translate (breakdownNote));
+    breakdownDepth.setTooltip (hasBreakdown ? juce::translate ("How far a breakdown empties out. Deep leaves only the carriers, light only takes the kick away") : breakdownNote);
     thinning.setTooltip (juce::translate ("How many of several similar tracks play together in a quiet section. Strong lets one guitar carry a verse where all four play the chorus"));
     mayMove.setTooltip (juce::translate ("Lets a section borrow bars from elsewhere in the song instead of only repeating its own"));
     snippetRoll.setTooltip (juce::translate ("Cuts a snippet from vocals, drums or harmony and fills the bars before each drop with it, growing louder"));

@@ -87,7 +87,6 @@ public:
     void setGestureCutFrom (int i) { rollCutFrom.setSelectedIndex (i, juce::dontSendNotification); }
     void setReverseSwellCutFrom (int i) { swellSource.setSelectedIndex (i, juce::dontSendNotification); }
     void setGestureStrength (int i) { sweepStrength.setSelectedIndex (i, juce::dontSendNotification); }
-    /** note: the tooltip without a breakdown, in English; it is shown in the language in use, also after a switch. */
     void setBreakdownDepth (int index, bool hasBreakdown, const juce::String& note);
     void setMayMove (bool on);
     void setAnnounce (bool on);

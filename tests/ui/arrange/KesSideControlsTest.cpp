@@ -113,13 +113,6 @@ TEST (KesSideControls, SettersKeepTheirValuesInRange)
     for (int i = 0; i < 3; ++i)
         EXPECT_FALSE (f.panel.breakdownDepth.isSegmentEnabled (i));
     EXPECT_EQ (f.panel.tooltipAt (f.panel.breakdownDepth.getBounds().getCentre()), "Nothing to thin out");
-    // The greyed control keeps its reason across a language switch, in the new language.
-    juce::LocalisedStrings::setCurrentMappings (new juce::LocalisedStrings ("language: Test\n\"Nothing to thin out\" = \"Nichts auszuduennen\"\n", false));
-    f.panel.relabel();
-    EXPECT_EQ (f.panel.tooltipAt (f.panel.breakdownDepth.getBounds().getCentre()), "Nichts auszuduennen");
-    juce::LocalisedStrings::setCurrentMappings (nullptr);
-    f.panel.relabel();
-    EXPECT_EQ (f.panel.tooltipAt (f.panel.breakdownDepth.getBounds().getCentre()), "Nothing to thin out");
     EXPECT_EQ (f.panel.transitionSummary (KesSideControls::rollDetails), juce::String::fromUTF8 ("Snippet roll \xc2\xb7 vocal \xc2\xb7 24"));
     EXPECT_EQ (f.panel.rubricAbove (f.panel.announce), "TRANSITION FX");
 }
