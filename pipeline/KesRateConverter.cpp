@@ -2,12 +2,15 @@
 
 #include "pipeline/KesWorkPool.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <memory>
+#include <mutex>
 #include <unordered_map>
 #include <vector>
 
@@ -122,8 +125,17 @@ class Cells
 public:
     int idOf (const Cell& cell)
     {
-        if (const auto found = where.find (cell); found != where.end())
-            return found->second;
+        // Open addressing in a flat table at most half full: every output looks its cell up.
+        auto slot = slotOf (cell);
+        if (slots[slot] >= 0)
+            return slots[slot];
+        if (2 * (keys.size() + 1) > slots.size())
+        {
+            slots.assign (2 * slots.size(), -1);
+            for (std::size_t id = 0; id < keys.size(); ++id)
+                slots[slotOf (keys[id])] = static_cast<int> (id);
+            slot = slotOf (cell);
+        }
         const auto id = static_cast<int> (flags.size());
         bases.resize (bases.size() + kMemory);
         steps.resize (steps.size() + kMemory);
@@ -151,14 +163,16 @@ public:
             }
         }
         flags.push_back (cell.flags);
-        where.emplace (cell, id);
+        keys.push_back (cell);
+        slots[slot] = id;
         return id;
     }
     void startBlock()
     {
-        if (where.size() > kMostCells)
+        if (keys.size() > kMostCells || groupWhere.size() >= kMostGroups)
         {
-            where.clear();
+            slots.assign (kFirstCellSlots, -1);
+            keys.clear();
             bases.clear();
             steps.clear();
             flags.clear();
@@ -211,7 +225,18 @@ private:
             return h;
         }
     };
-    std::unordered_map<Cell, int, CellHash> where;
+    // The slot that holds the cell, or the empty one where it goes.
+    [[nodiscard]] std::size_t slotOf (const Cell& cell) const
+    {
+        const auto mask = slots.size() - 1;
+        auto slot = static_cast<std::size_t> ((static_cast<std::uint64_t> (CellHash{}(cell)) * 0x9E3779B97F4A7C15u) >> 40) & mask;
+        while (slots[slot] >= 0 && ! (keys[static_cast<std::size_t> (slots[slot])] == cell))
+            slot = (slot + 1) & mask;
+        return slot;
+    }
+    static constexpr std::size_t kFirstCellSlots = 1024; // a power of two
+    std::vector<int> slots = std::vector<int> (kFirstCellSlots, -1);
+    std::vector<Cell> keys;
     std::vector<float> bases, steps;
     std::vector<int> flags;
     std::unordered_map<Group, std::size_t, GroupHash> groupWhere;
@@ -380,32 +405,104 @@ void sumBlockSideBySide (const BlockSums& b, int from, int count)
         b.out[k] = b.finish (k, b.sumOf (k, 0, kMemory));
 }
 
-void sumBlock (const BlockSums& b, int count)
+#if KES_RATE_VECTORS
+bool hasWidestVectors()
+{
+    static const bool wide = __builtin_cpu_supports ("avx512f");
+    return wide;
+}
+#endif
+
+// The groups of sixteen outputs of a block in the order of their weights' pattern, so that each
+// pattern's table is read while it is at hand (every output is its own sum, so the order is
+// free), and those past the limit of patterns kept. The same for every channel of the block.
+struct GroupOrder
+{
+    std::vector<std::pair<std::ptrdiff_t, int>> kept;
+    std::vector<int> unkept;
+};
+
+void planGroups (Cells& cells, const int* cellOfOutput, int count, GroupOrder& plan)
+{
+    plan.kept.clear();
+    plan.unkept.clear();
+#if KES_RATE_VECTORS
+    if (! hasWidestVectors())
+        return;
+    plan.kept.reserve (static_cast<std::size_t> (count / kGroup));
+    for (int k = 0; k + kGroup <= count; k += kGroup)
+    {
+        const auto group = cells.groupFor (cellOfOutput + k);
+        if (group < 0)
+            plan.unkept.push_back (k);
+        else
+            plan.kept.emplace_back (group, k);
+    }
+    std::sort (plan.kept.begin(), plan.kept.end());
+#else
+    (void) cells;
+    (void) cellOfOutput;
+    (void) count;
+#endif
+}
+
+void sumBlock (const BlockSums& b, int count, const GroupOrder& plan)
 {
     int k = 0;
 #if KES_RATE_VECTORS
-    static const bool wide = __builtin_cpu_supports ("avx512f");
-    if (wide)
+    if (hasWidestVectors())
     {
-        // Groups of sixteen outputs in the order of their weights' pattern, so that each pattern's
-        // table is read while it is at hand: every output is its own sum, so the order is free.
-        std::vector<std::pair<std::ptrdiff_t, int>> order;
-        order.reserve (static_cast<std::size_t> (count / kGroup));
-        for (; k + kGroup <= count; k += kGroup)
-        {
-            const auto group = b.cells->groupFor (b.cell + k);
-            if (group < 0)
-                sumBlockSideBySide (b, k, k + kGroup); // past the limit of patterns kept
-            else
-                order.emplace_back (group, k);
-        }
-        std::sort (order.begin(), order.end());
-        for (const auto& [group, first] : order)
+        for (const int first : plan.unkept)
+            sumBlockSideBySide (b, first, first + kGroup);
+        for (const auto& [group, first] : plan.kept)
             sumGroupAvx512 (b, first, b.cells->groupData() + group);
+        k = count - count % kGroup;
     }
+#else
+    (void) plan;
 #endif
     sumBlockSideBySide (b, k, count);
 }
+
+// What one stretch of a whole buffer works in, kept for the next stretch a worker sums: its
+// memory is touched once per worker rather than once per stretch, and the cells and patterns
+// found (fixed by the table alone) serve the later stretches too.
+struct StretchScratch
+{
+    Cells cells;
+    GroupOrder plan;
+    std::vector<int> cellOfOutput, turnOfOutput, firsts;
+    std::vector<Fractions> fractions;
+    std::vector<juce::int64> firstInput;
+    std::vector<float> inputs;
+};
+
+class Scratches
+{
+public:
+    std::unique_ptr<StretchScratch> take()
+    {
+        {
+            const std::scoped_lock lock (mutex);
+            if (! idle.empty())
+            {
+                auto scratch = std::move (idle.back());
+                idle.pop_back();
+                return scratch;
+            }
+        }
+        return std::make_unique<StretchScratch>();
+    }
+    void give (std::unique_ptr<StretchScratch> scratch)
+    {
+        const std::scoped_lock lock (mutex);
+        idle.push_back (std::move (scratch));
+    }
+
+private:
+    std::mutex mutex;
+    std::vector<std::unique_ptr<StretchScratch>> idle;
+};
 
 // The interpolator does not keep a constant signal at its level; this gain brings it back to 1.
 double unityGain (double ratio)
@@ -472,6 +569,7 @@ bool convert (int channels, juce::int64 inputFrames, double sourceRate, double t
     std::vector<Fractions> fractions (kBlockFrames);
     std::vector<int> firsts (kBlockFrames);
     Cells cells;
+    GroupOrder plan;
 
     juce::int64 written = 0;
     while (written < outputLength)
@@ -508,10 +606,11 @@ bool convert (int channels, juce::int64 inputFrames, double sourceRate, double t
         }
         for (int k = 0; k < count; ++k)
             firsts[static_cast<std::size_t> (k)] = static_cast<int> (firstInput[static_cast<std::size_t> (k)] - historyStart);
+        planGroups (cells, cellOfOutput.data(), count, plan);
         for (int c = 0; c < channels; ++c)
             sumBlock ({ &cells, history[static_cast<std::size_t> (c)].data(), firsts.data(), cellOfOutput.data(), fractions.data(), gain,
                         output.getWritePointer (c), turnOfOutput.data() },
-                      count);
+                      count, plan);
         if (! write (output, 0, count))
             return false;
         written += count;
@@ -575,6 +674,7 @@ bool convertBuffer (const juce::AudioBuffer<float>& input, double sourceRate, do
             (void) advance (at);
     }
 
+    Scratches scratches;
     std::atomic<bool> stopped{ false };
     KesWorkPool::forMachine().run (stretches, [&] (std::size_t k)
                                    {
@@ -586,14 +686,22 @@ bool convertBuffer (const juce::AudioBuffer<float>& input, double sourceRate, do
         const auto first = static_cast<juce::int64> (k) * kStretch;
         const int count = static_cast<int> (std::min<juce::int64> (kStretch, length - first));
         Start s = starts[k];
-        Cells cells;
-        std::vector<int> cellOfOutput (static_cast<std::size_t> (count));
-        std::vector<int> turnOfOutput (static_cast<std::size_t> (count));
-        std::vector<Fractions> fractions (static_cast<std::size_t> (count));
-        std::vector<juce::int64> firstInput (static_cast<std::size_t> (count));
-        for (int n = 0; n < count; ++n)
+        auto scratch = scratches.take();
+        auto& cells = scratch->cells;
+        cells.startBlock();
+        const auto n = static_cast<std::size_t> (count);
+        auto& cellOfOutput = scratch->cellOfOutput;
+        auto& turnOfOutput = scratch->turnOfOutput;
+        auto& fractions = scratch->fractions;
+        auto& firstInput = scratch->firstInput;
+        auto& firsts = scratch->firsts;
+        cellOfOutput.resize (n);
+        turnOfOutput.resize (n);
+        fractions.resize (n);
+        firstInput.resize (n);
+        firsts.resize (n);
+        for (std::size_t i = 0; i < n; ++i)
         {
-            const auto i = static_cast<std::size_t> (n);
             const auto cell = cellOf (advance (s), fractions[i]);
             cellOfOutput[i] = cells.idOf (cell);
             turnOfOutput[i] = cell.turn;
@@ -602,20 +710,22 @@ bool convertBuffer (const juce::AudioBuffer<float>& input, double sourceRate, do
         // The inputs these outputs hold, with silence before and after the signal.
         const auto from = firstInput.front();
         const auto to = firstInput.back() + kMemory;
-        std::vector<int> firsts (static_cast<std::size_t> (count));
-        for (int n = 0; n < count; ++n)
-            firsts[static_cast<std::size_t> (n)] = static_cast<int> (firstInput[static_cast<std::size_t> (n)] - from);
-        std::vector<float> inputs (static_cast<std::size_t> (to - from) + kLoadRoom, 0.0f);
+        for (std::size_t i = 0; i < n; ++i)
+            firsts[i] = static_cast<int> (firstInput[i] - from);
+        auto& inputs = scratch->inputs;
+        inputs.assign (static_cast<std::size_t> (to - from) + kLoadRoom, 0.0f);
         const auto begin = std::max<juce::int64> (from, 0);
         const auto end = std::min<juce::int64> (to, inputFrames);
+        planGroups (cells, cellOfOutput.data(), count, scratch->plan);
         for (int c = 0; c < channels; ++c)
         {
             if (end > begin)
                 std::copy (input.getReadPointer (c) + begin, input.getReadPointer (c) + end, inputs.begin() + (begin - from));
             sumBlock ({ &cells, inputs.data(), firsts.data(), cellOfOutput.data(), fractions.data(), gain,
                         output.getWritePointer (c) + first, turnOfOutput.data() },
-                      count);
-        } });
+                      count, scratch->plan);
+        }
+        scratches.give (std::move (scratch)); });
     if (stopped.load())
     {
         output.setSize (0, 0);
