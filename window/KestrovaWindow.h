@@ -752,6 +752,8 @@ private:
     void runPlayWish();
 
     // Mix requests (KestrovaWindowMix.cpp).
+    /** The tracks, grid, mutes, solos and the rows' volumes, without a proposal. */
+    [[nodiscard]] MixInput songMixInput() const;
     [[nodiscard]] MixInput snapshotMixInput (bool ownClips) const;
     /** Asks for a new mix; every request made before the message loop next runs is served by one build. */
     void requestMixBuild();

@@ -20,7 +20,7 @@ double nowMilliseconds()
 }
 } // namespace
 
-MixInput KestrovaWindow::snapshotMixInput (bool ownClips) const
+MixInput KestrovaWindow::songMixInput() const
 {
     MixInput input;
     input.views = mixViewsOf (decoded.tracks);
@@ -29,6 +29,12 @@ MixInput KestrovaWindow::snapshotMixInput (bool ownClips) const
     input.muted = muted;
     input.soloed = soloed;
     input.gains = mainView != nullptr ? mainView->arrangeView().getVolumes() : storedAuditionGains();
+    return input;
+}
+
+MixInput KestrovaWindow::snapshotMixInput (bool ownClips) const
+{
+    auto input = songMixInput();
     if (const auto* proposal = shownProposal())
     {
         input.fromProposal = true;

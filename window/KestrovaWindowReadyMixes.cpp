@@ -16,13 +16,7 @@ MixInput KestrovaWindow::mixInputForCard (int card) const
 {
     if (card == shelfState.shownVersion)
         return snapshotMixInput (false);
-    MixInput input;
-    input.views = mixViewsOf (decoded.tracks);
-    input.secondsPerBar = analysis.measurement.barSeconds;
-    input.offsetSeconds = analysis.offset;
-    input.muted = muted;
-    input.soloed = soloed;
-    input.gains = mainView != nullptr ? mainView->arrangeView().getVolumes() : storedAuditionGains();
+    auto input = songMixInput();
     if (card < 1 || card > static_cast<int> (shelfState.versions.size()))
         return input;
     const auto& stored = shelfState.versions[static_cast<std::size_t> (card - 1)];

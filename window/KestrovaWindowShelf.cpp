@@ -279,15 +279,16 @@ void KestrovaWindow::showVersion (int card)
     // The rows draw the shown card's waves and touches from its gestures, so they are built first,
     // once: the mix takes the same set.
     refreshShownGestures();
-    if (isReportMode() || mainView == nullptr)
+    if (isReportMode() || mainView == nullptr || ! playback.player.isPlaying())
     {
         rebuildArrangeTracks (false);
         updatePlayerMixWithShownGestures();
         rememberUpdatedShelf();
         return;
     }
-    // The mix reads the gestures and the rows' volumes, which a rebuild of the rows keeps, so a
-    // mix built ahead plays from this click and the rows follow on the next turn of the loop.
+    // While playing, the sound is what the click waits for. The mix reads the gestures and the rows'
+    // volumes, which a rebuild of the rows keeps, so a mix built ahead plays from this click and the
+    // rows follow on the next turn of the loop.
     updatePlayerMixWithShownGestures();
     startMixBuild();
     const auto token = ++playback.rowsToken;

@@ -494,7 +494,16 @@ TEST_F (PlayingWindow, ASwitchToACardBuiltAheadPlaysItsOwnMixAndAChangedInputIsN
         EXPECT_TRUE (mixProbe (window->getPlayer()) == changed);
         if (c.changesAudio)
         {
-            EXPECT_TRUE (linesSince (from, "Mix | ready | gen ").isEmpty());
+            // Built for the switch; a later remix of the same input (the throttled volume) may use it ready.
+            const auto lines = linesSince (from, "Mix | ");
+            const auto firstOf = [&lines] (const char* prefix)
+            {
+                for (int i = 0; i < lines.size(); ++i)
+                    if (lines[i].startsWith (prefix))
+                        return i;
+                return lines.size();
+            };
+            EXPECT_LT (firstOf ("Mix | proposal built"), firstOf ("Mix | ready | gen ")) << lines.joinIntoString ("\n");
         }
         installedAfter ([&]
                         { c.undo (arrange()); });
