@@ -45,6 +45,12 @@ bool KesMixJob::isBuilding() const
     return control->building.load();
 }
 
+std::uint64_t KesMixJob::claim()
+{
+    control->cancelled.store (true);
+    return control->generation.fetch_add (1) + 1;
+}
+
 void KesMixJob::cancel()
 {
     control->cancelled.store (true);

@@ -37,6 +37,9 @@ public:
     [[nodiscard]] bool isCurrent (std::uint64_t generation) const;
     [[nodiscard]] bool isBuilding() const;
 
+    /** Stops the running build from delivering and takes a new generation for a mix that needs no build (one built ahead). */
+    std::uint64_t claim();
+
     /** Stops the running build from delivering; does not wait. */
     void cancel();
 

@@ -25,6 +25,7 @@
 #include "pipeline/KesMixJob.h"
 #include "pipeline/KesPlayer.h"
 #include "pipeline/KesProposal.h"
+#include "pipeline/KesReadyMixes.h"
 #include "pipeline/KesSwellJob.h"
 #include "pipeline/KesTrackCache.h"
 #include "pipeline/KesTrackDragJob.h"
@@ -336,6 +337,8 @@ public:
         std::uint64_t wishGeneration = 0;
     };
     [[nodiscard]] MixRequestState mixRequestState() const;
+    /** Whether the shelf's other cards get their mixes built ahead (on by default); off forgets the ready ones. */
+    void setBuildsMixesAhead (bool on);
     /** The reverse swells rendered for the shown version; what exports and report renders lay in. */
     [[nodiscard]] const std::vector<KesSwellRender::FinishedClip>& finishedSwellClips() const noexcept { return *swellClips; }
     /** Moves playback to the null audio device at this rate and block size (tests, benchmarks); the error text, empty on success. */
@@ -752,6 +755,8 @@ private:
     void runPlayWish();
 
     // Mix requests (KestrovaWindowMix.cpp).
+    /** The tracks, grid, mutes, solos and the rows' volumes, without a proposal. */
+    [[nodiscard]] MixInput songMixInput() const;
     [[nodiscard]] MixInput snapshotMixInput (bool ownClips) const;
     /** Asks for a new mix; every request made before the message loop next runs is served by one build. */
     void requestMixBuild();
@@ -759,6 +764,17 @@ private:
     void buildMixNow();
     void installBuiltMix (BuiltMix mix, std::uint64_t generation);
     void endMixPending();
+
+    // Mixes built ahead for the shelf's other cards (KestrovaWindowReadyMixes.cpp).
+    /** The input a switch to card (0: the Original) would build now, with the rows' volumes as they are. */
+    [[nodiscard]] MixInput mixInputForCard (int card) const;
+    /** Installs the mix built ahead for input, if there is one; true when it did. */
+    bool installReadyMix (const MixInput& input);
+    /** After the shown mix is in: builds, one at a time, the mixes of the cards nearest the shown one that are not ready. */
+    void scheduleBuildAhead();
+    void buildAheadNext();
+    /** The rows of a switched-to card, built once the click has put its mix in. */
+    void rebuildRowsAfterSwitch (std::uint64_t token);
 
     // Gestures of the shown version and reverse-swell preparation (KestrovaWindowMixGestures.cpp).
     [[nodiscard]] kestro::gestures::Gestures generatedGesturesFor (const kestro::proposal::Result& proposal) const;
@@ -1094,6 +1110,15 @@ private:
         double rangeEnd = -1.0; // seconds; negative: no range
         bool restartGridPreview = false; // the downbeat changed while the grid preview played
         KesMixJob mixJob;
+        MixInput startedInput; // what the build in flight was given: its key among the ready mixes
+        // A 4-minute stereo mix holds about 85 MB: the shown card's and the three nearest it fit.
+        KesReadyMixes readyMixes{ std::size_t{ 360 } << 20 };
+        KesMixJob aheadJob;
+        MixInput aheadInput;
+        bool aheadScheduled = false;
+        bool buildAhead = true;
+        int aheadCard = 0;
+        std::uint64_t rowsToken = 0;
         PlayWish playWish;
         int playMode = 0; // 1 grid preview, 2 play all, 3 arrange, 4 section
         bool mixRequested = false;

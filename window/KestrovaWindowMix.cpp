@@ -20,7 +20,7 @@ double nowMilliseconds()
 }
 } // namespace
 
-MixInput KestrovaWindow::snapshotMixInput (bool ownClips) const
+MixInput KestrovaWindow::songMixInput() const
 {
     MixInput input;
     input.views = mixViewsOf (decoded.tracks);
@@ -29,6 +29,12 @@ MixInput KestrovaWindow::snapshotMixInput (bool ownClips) const
     input.muted = muted;
     input.soloed = soloed;
     input.gains = mainView != nullptr ? mainView->arrangeView().getVolumes() : storedAuditionGains();
+    return input;
+}
+
+MixInput KestrovaWindow::snapshotMixInput (bool ownClips) const
+{
+    auto input = songMixInput();
     if (const auto* proposal = shownProposal())
     {
         input.fromProposal = true;
@@ -90,11 +96,19 @@ void KestrovaWindow::startMixBuild()
         juce::Logger::writeToLog ("Mix | build superseded | gen " + juce::String (playback.mixStartedGeneration));
 
     playback.mixBuildStart = playback.mixRequestTime;
+    auto key = snapshotMixInput (false);
+    if (installReadyMix (key))
+        return;
+    auto input = key;
+    // The background build gets its own copy; a build on this thread may share the window's list.
+    if (input.swellClips != nullptr)
+        input.swellClips = std::make_shared<const std::vector<KesSwellRender::FinishedClip>> (*input.swellClips);
+    playback.startedInput = std::move (key);
     juce::WeakReference<KestrovaWindow> safe (this);
     const std::weak_ptr<int> owner = ownerToken;
     try
     {
-        playback.mixStartedGeneration = playback.mixJob.start (snapshotMixInput (true), [safe, owner] (std::uint64_t generation, BuiltMix mix)
+        playback.mixStartedGeneration = playback.mixJob.start (std::move (input), [safe, owner] (std::uint64_t generation, BuiltMix mix)
                                                                {
             auto shared = std::make_shared<BuiltMix> (std::move (mix));
             juce::MessageManager::callAsync ([safe, owner, generation, shared]
@@ -103,6 +117,8 @@ void KestrovaWindow::startMixBuild()
                 // A result that is no longer the newest goes without a word.
                 if (window == nullptr || owner.expired() || ! window->playback.mixJob.isCurrent (generation))
                     return;
+                if (window->playback.buildAhead)
+                    window->playback.readyMixes.remember (std::move (window->playback.startedInput), shareBuiltMix (*shared));
                 window->installBuiltMix (std::move (*shared), generation); }); });
     }
     catch (const std::exception& e)
@@ -161,6 +177,7 @@ void KestrovaWindow::installBuiltMix (BuiltMix mix, std::uint64_t generation)
         endMixPending();
     if (playback.playWish.kind != 0 && playback.playWish.generation == generation)
         runPlayWish();
+    scheduleBuildAhead();
 }
 
 void KestrovaWindow::endMixPending()
@@ -174,6 +191,9 @@ void KestrovaWindow::endMixPending()
 void KestrovaWindow::stopMixJob()
 {
     playback.mixJob.cancelAndWait();
+    // Ready mixes point at the tracks; whatever replaces them builds its own.
+    playback.aheadJob.cancelAndWait();
+    playback.readyMixes.clear();
     cancelPendingUpdate();
     playback.mixRequested = false;
     playback.playWish = {};

@@ -279,9 +279,24 @@ void KestrovaWindow::showVersion (int card)
     // The rows draw the shown card's waves and touches from its gestures, so they are built first,
     // once: the mix takes the same set.
     refreshShownGestures();
-    rebuildArrangeTracks (false);
+    if (isReportMode() || mainView == nullptr || ! playback.player.isPlaying())
+    {
+        rebuildArrangeTracks (false);
+        updatePlayerMixWithShownGestures();
+        rememberUpdatedShelf();
+        return;
+    }
+    // While playing, the sound is what the click waits for. The mix reads the gestures and the rows'
+    // volumes, which a rebuild of the rows keeps, so a mix built ahead plays from this click and the
+    // rows follow on the next turn of the loop.
     updatePlayerMixWithShownGestures();
-    rememberUpdatedShelf();
+    startMixBuild();
+    const auto token = ++playback.rowsToken;
+    juce::WeakReference<KestrovaWindow> safe (this);
+    juce::MessageManager::callAsync ([safe, token]
+                                     {
+        if (auto* window = safe.get())
+            window->rebuildRowsAfterSwitch (token); });
 }
 
 const KesStoredVersion* KestrovaWindow::shownShelfCard() const

@@ -59,8 +59,9 @@ TEST_F (PlayingWindow, OnlyABuildSlowerThanAMomentShowsTheMixUpdatingState)
     }
 
     // The message loop held up for longer than the delay: the state shows and goes with the install.
+    // (A mix that is ready needs no build: unmuting would put the first mix back at once.)
     before = log.lines().size();
-    arrange().onMuteChanged (0, false);
+    arrange().onMuteChanged (1, true);
     std::this_thread::sleep_for (std::chrono::milliseconds (250));
     shown = false;
     ASSERT_TRUE (pumpUntil ([&]
@@ -385,4 +386,127 @@ TEST_F (PlayingWindow, ASavedTrackVolumeIsStoredForItsFolderAndTrack)
         if (database.getConfig (stem + juce::String (place)).isNotEmpty())
             stored.add (database.getConfig (stem + juce::String (place)));
     EXPECT_EQ (stored, juce::StringArray ("0.4321000")) << stem;
+}
+
+namespace
+{
+/** Every 97th sample of the player's current mix, for comparing two installs of the same card. */
+std::vector<float> mixProbe (const KesPlayer& player)
+{
+    std::vector<float> probe;
+    const auto samples = static_cast<std::size_t> (player.lengthSeconds() * kestro::test::kDeviceRate * 2.0);
+    for (std::size_t i = 0; i < samples; i += 97)
+        probe.push_back (player.mixedSampleForCheck (i));
+    return probe;
+}
+} // namespace
+
+TEST_F (PlayingWindow, ASwitchToACardBuiltAheadPlaysItsOwnMixAndAChangedInputIsNeverPlayedStale)
+{
+    ASSERT_GE (window->shelf().size(), 2u) << "the song builds at least two versions";
+    struct Case
+    {
+        const char* name;
+        std::function<void (KesArrangeView&)> change, undo;
+        bool changesAudio;
+    };
+    const Case cases[] = {
+        { "a mute", [] (KesArrangeView& a)
+          { a.onMuteChanged (0, true); },
+          [] (KesArrangeView& a)
+          { a.onMuteChanged (0, false); },
+          true },
+        { "a track volume", [] (KesArrangeView& a)
+          { a.trackArea.onVolumeChanging (1, 0.5f); },
+          [] (KesArrangeView& a)
+          { a.trackArea.onVolumeChanging (1, 1.0f); },
+          true },
+        // The effects may leave this card's audio as it was; then a ready mix is as good as a new one.
+        { "the gesture strength", [] (KesArrangeView& a)
+          { a.onGestureStrengthChanged (2); },
+          [] (KesArrangeView& a)
+          { a.onGestureStrengthChanged (1); },
+          false },
+    };
+    const auto waitForAhead = [this] (int from)
+    {
+        ASSERT_TRUE (pumpUntil ([this, from]
+                                { return ! linesSince (from, "Mix | built ahead | card 2 |").isEmpty() && settled (*window); },
+                                kSettleTimeoutMs))
+            << log.lines().joinIntoString ("\n");
+    };
+    // Every change here asks for a mix: its install (built or ready) is what is waited for.
+    const auto installedAfter = [this] (const std::function<void()>& act)
+    {
+        const auto generation = window->mixRequestState().installedGeneration;
+        act();
+        ASSERT_TRUE (pumpUntil ([this, generation]
+                                { return window->mixRequestState().installedGeneration > generation && settled (*window); },
+                                kSettleTimeoutMs));
+    };
+    settle();
+    arrange().onPlayToggled (true);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        // The mixes as a build on demand makes them, before and after the change.
+        window->setBuildsMixesAhead (false);
+        arrange().onVersionChosen (2);
+        settle();
+        const auto plain = mixProbe (window->getPlayer());
+        installedAfter ([&]
+                        { c.change (arrange()); });
+        const auto changed = mixProbe (window->getPlayer());
+        installedAfter ([&]
+                        { c.undo (arrange()); });
+        if (c.changesAudio)
+        {
+            EXPECT_NE (changed, plain);
+        }
+
+        // Built ahead while card 1 plays: the switch puts it in during the click, and it is the same audio.
+        window->setBuildsMixesAhead (true);
+        int from = log.lines().size();
+        arrange().onVersionChosen (1);
+        settle();
+        waitForAhead (from);
+        from = log.lines().size();
+        const auto generation = window->mixRequestState().installedGeneration;
+        arrange().onVersionChosen (2);
+        EXPECT_GT (window->mixRequestState().installedGeneration, generation) << "a ready mix needs no build";
+        EXPECT_EQ (linesSince (from, "Mix | ready | gen ").size(), 1u);
+        EXPECT_TRUE (mixProbe (window->getPlayer()) == plain);
+        const double position = window->getPlayer().positionSeconds();
+        ASSERT_TRUE (pumpUntil ([this, position]
+                                { return window->getPlayer().positionSeconds() > position + 0.2; },
+                                kSettleTimeoutMs))
+            << "the ready mix plays";
+
+        // The change made on card 1 and the switch in the same turn: card 2's ready mix (the one just
+        // played) is stale.
+        arrange().onVersionChosen (1);
+        settle();
+        from = log.lines().size();
+        installedAfter ([&]
+                        {
+            c.change (arrange());
+            arrange().onVersionChosen (2); });
+        EXPECT_TRUE (mixProbe (window->getPlayer()) == changed);
+        if (c.changesAudio)
+        {
+            // Built for the switch; a later remix of the same input (the throttled volume) may use it ready.
+            const auto lines = linesSince (from, "Mix | ");
+            const auto firstOf = [&lines] (const char* prefix)
+            {
+                for (int i = 0; i < lines.size(); ++i)
+                    if (lines[i].startsWith (prefix))
+                        return i;
+                return lines.size();
+            };
+            EXPECT_LT (firstOf ("Mix | proposal built"), firstOf ("Mix | ready | gen ")) << lines.joinIntoString ("\n");
+        }
+        installedAfter ([&]
+                        { c.undo (arrange()); });
+    }
+    arrange().onPlayToggled (false);
 }
