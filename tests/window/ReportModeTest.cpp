@@ -5,6 +5,9 @@
 #include "tests/support/SmallDisk.h"
 #include "tests/window/KestrovaProcess.h"
 
+#include "demo/DemoSong.h"
+#include "demo/DemoSongWriter.h"
+
 #include "core/Templates.h"
 #include "pipeline/KesLeftovers.h"
 #include "storage/KesDatabase.h"
@@ -12,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <iostream>
 #include <map>
@@ -827,98 +831,155 @@ TEST (ReportModeRuns, BoundaryDragsThatCannotBeMadeSayWhy)
     }
 }
 
-TEST (ReportModeRuns, SelfCheckFamiliesAloneAndTogetherPassEveryRow)
-{
-    // The length edit asks for 144 and then 160 bars; a song that cannot be that long is asked for its
-    // longest length and 16 bars less. Both kinds of song pass every row.
-    for (const int songBars : { 160, 120 })
-    {
-        SCOPED_TRACE (testing::Message() << songBars << " bars");
-        // Similar needs stems enough to find arrangements not yet on the shelf: with eight, every seed of
-        // card 1's recipe lands on one of the three cards the shelf already holds; all twelve put more
-        // stems into the drops and breakdowns, so the seeds have more to choose from.
-        constexpr int kVariedStems = 12;
-        TempFolder folder;
-        ASSERT_TRUE (kestro::test::writeSongStems (folder.file ("song"), songBars, kVariedStems));
-        // Each family drives the live window through the arrange view's callbacks; alone it starts from
-        // the freshly built shelf, together each one from what the one before left.
-        struct Family
-        {
-            const char* variable;
-            const char* key;
-            juce::StringArray firstNames;
-            int rows;
-        };
-        const std::vector<Family> families{
-            { "KESTRO_CHECK_LENGTH_EDIT", "length_edit_checks", { "fixture has a built shelf", "target callback is wired" }, 11 },
-            { "KESTRO_CHECK_DICE", "dice_checks", { "fixture has a built shelf", "both dice callbacks are wired" }, 30 },
-            { "KESTRO_CHECK_DELETE", "delete_checks", { "fixture has a shelf of at least three cards", "delete and start-over callbacks are wired" }, 43 },
-            { "KESTRO_CHECK_ALLFX", "allfx_checks", { "fixture has a built shelf", "the all-transition-fx callback is wired" }, 12 },
-        };
-        // Rows that this fixture song or work outside the report cannot pass yet, with the reason; every
-        // other row must pass. An entry here is allowed to fail, not expected to. None is left.
-        const std::map<juce::String, const char*> pending{};
-        // After the dice family the shelf ends in copies that repeat the last card's label, so the delete
-        // family's rows about numbering cannot hold when both run (the delete family says so itself).
-        const juce::StringArray afterDiceCopies{ "the shelf starts out numbered Version 1 to N", "the next number is still one above the highest ever given",
-                                                 "undo (Cmd+Z) brings the deleted card back with its old number",
-                                                 "Similar after deleting Version 2 appends the next number above the shelf",
-                                                 "a card with its own name keeps its name, the others keep theirs",
-                                                 "Wild appends one card first (the shelf to start over from)" };
-        const auto expectFamily = [&pending, &afterDiceCopies] (const juce::var& report, const Family& family, bool on, bool afterDice)
-        {
-            SCOPED_TRACE (family.key);
-            ASSERT_EQ (report.getDynamicObject()->hasProperty (family.key), on);
-            if (! on)
-                return;
-            const auto& results = report[family.key];
-            for (int i = 0; i < family.firstNames.size(); ++i)
-                EXPECT_EQ (results[i]["name"].toString(), family.firstNames[i]);
-            // The delete family leaves out the rows about the wild card when Wild added none.
-            EXPECT_TRUE (results.size() == family.rows || (afterDice && results.size() < family.rows));
-            juce::StringArray failed;
-            for (int i = 0; i < results.size(); ++i)
-            {
-                const auto name = results[i]["name"].toString();
-                if (! (bool) results[i]["passed"] && pending.count (name) == 0 && ! (afterDice && afterDiceCopies.contains (name)))
-                    failed.add (name);
-            }
-            EXPECT_TRUE (failed.isEmpty()) << failed.joinIntoString (" / ") << "\n"
-                                           << report["dice_log"].toString();
-        };
+// The synthetic songs of the self-checks have this many stems.
+constexpr int kVariedStems = 12;
+constexpr int kLongDemoBars = 160;
 
-        for (std::size_t alone = 0; alone <= families.size(); ++alone)
+// A song the self-checks run on, with the dice scenario the song calls for.
+struct CheckSong
+{
+    const char* name;
+    int bars;
+    bool demo; // the demo song, lengthened at kLongDemoBars; else a synthetic song of kVariedStems stems
+    const char* dice; // "1" the normal scenario, "nothing" the one for a song on which Similar finds nothing new
+};
+
+std::ostream& operator<< (std::ostream& out, const CheckSong& song)
+{
+    return out << song.name;
+}
+
+// The demo lengthened to kLongDemoBars: its breakdown, build-up and the first half of its last drop come
+// once more before the outro (bars 1-104, 49-88, 105-120 of the song).
+kestro::demo::DemoSong lengthenedDemo()
+{
+    auto song = kestro::demo::demoSong();
+    const double barSamples = song.sampleRate * 240.0 / song.bpm;
+    const std::vector<std::pair<int, int>> pieces{ { 1, 104 }, { 49, 88 }, { 105, 120 } };
+    for (auto& stem : song.stems)
+    {
+        const auto at = [&stem, barSamples] (int bar)
+        { return std::min (stem.samples.size(), static_cast<std::size_t> (std::llround ((bar - 1) * barSamples))); };
+        std::vector<float> longer;
+        for (const auto& [first, last] : pieces)
+            longer.insert (longer.end(), stem.samples.begin() + static_cast<std::ptrdiff_t> (at (first)),
+                           stem.samples.begin() + static_cast<std::ptrdiff_t> (at (last + 1)));
+        stem.samples = std::move (longer);
+    }
+    song.bars = kLongDemoBars;
+    return song;
+}
+
+bool writeCheckSong (const CheckSong& song, const juce::File& folder)
+{
+    if (! song.demo)
+        return kestro::test::writeSongStems (folder, song.bars, kVariedStems);
+    return kestro::demo::writeDemoSong (song.bars == kLongDemoBars ? lengthenedDemo() : kestro::demo::demoSong(), folder).isEmpty();
+}
+
+// Similar needs a song whose seeds reach arrangements not yet on the shelf. Report mode builds to fix
+// the problems found, so only the seeded choices of those fixes vary. The synthetic songs of twelve
+// stems have two stems running without a pause, each with three places to pause: nine arrangements,
+// more than the shelf keeps of them. On the demo the kick pauses and the ending thins out, so no
+// breakdown or outro is built; its one such stem pauses at one of three places, the three cards the
+// shelf already holds, and Similar finds nothing new: the demo runs the dice scenario for such a song.
+class SelfCheckFamilies : public testing::TestWithParam<CheckSong>
+{
+};
+
+TEST_P (SelfCheckFamilies, AloneAndTogetherPassEveryRow)
+{
+    const auto& song = GetParam();
+    TempFolder folder;
+    ASSERT_TRUE (writeCheckSong (song, folder.file ("song")));
+    const bool normalDice = juce::String (song.dice) != "nothing";
+    // Each family drives the live window through the arrange view's callbacks; alone it starts from
+    // the freshly built shelf, together each one from what the one before left.
+    struct Family
+    {
+        const char* variable;
+        const char* key;
+        juce::StringArray firstNames;
+        int rows;
+    };
+    const std::vector<Family> families{
+        { "KESTRO_CHECK_LENGTH_EDIT", "length_edit_checks", { "fixture has a built shelf", "target callback is wired" }, 11 },
+        { "KESTRO_CHECK_DICE", "dice_checks", { "fixture has a built shelf", "both dice callbacks are wired" }, normalDice ? 30 : 14 },
+        { "KESTRO_CHECK_DELETE", "delete_checks", { "fixture has a shelf of at least three cards", "delete and start-over callbacks are wired" }, 43 },
+        { "KESTRO_CHECK_ALLFX", "allfx_checks", { "fixture has a built shelf", "the all-transition-fx callback is wired" }, 12 },
+    };
+    // Rows that this fixture song or work outside the report cannot pass yet, with the reason; every
+    // other row must pass. An entry here is allowed to fail, not expected to. None is left.
+    const std::map<juce::String, const char*> pending{};
+    // The normal dice scenario ends the shelf in copies that repeat the last card's label, so the delete
+    // family's rows about numbering cannot hold after it (the delete family says so itself).
+    const juce::StringArray afterDiceCopies{ "the shelf starts out numbered Version 1 to N", "the next number is still one above the highest ever given",
+                                             "undo (Cmd+Z) brings the deleted card back with its old number",
+                                             "Similar after deleting Version 2 appends the next number above the shelf",
+                                             "a card with its own name keeps its name, the others keep theirs",
+                                             "Wild appends one card first (the shelf to start over from)" };
+    const auto expectFamily = [&pending, &afterDiceCopies] (const juce::var& report, const Family& family, bool on, bool afterDice)
+    {
+        SCOPED_TRACE (family.key);
+        ASSERT_EQ (report.getDynamicObject()->hasProperty (family.key), on);
+        if (! on)
+            return;
+        const auto& results = report[family.key];
+        for (int i = 0; i < family.firstNames.size(); ++i)
+            EXPECT_EQ (results[i]["name"].toString(), family.firstNames[i]);
+        // The delete family leaves out the rows about the wild card when Wild added none.
+        EXPECT_TRUE (results.size() == family.rows || (afterDice && results.size() < family.rows));
+        juce::StringArray failed;
+        for (int i = 0; i < results.size(); ++i)
         {
-            const bool all = alone == families.size();
-            SCOPED_TRACE (all ? "all together" : families[alone].variable);
-            juce::StringArray environment;
-            for (std::size_t f = 0; f < families.size(); ++f)
-                if (all || f == alone)
-                    environment.add (juce::String (families[f].variable) + "=1");
-            const auto run = kestro::test::runKestrova ({ folder.file ("song").getFullPathName(), "--report", folder.file ("r.json").getFullPathName() },
-                                                        folder.file ("home"), Display::none, 120000, environment);
-            ASSERT_EQ (run.exitCode, 0) << run.output;
-            const auto report = readReport (folder.file ("r.json"));
-            expectKeysInOrder (report, kTopKeys, "report");
-            ASSERT_GE ((int) report["version_count"], 1) << "the fixture song builds a shelf";
-            for (std::size_t f = 0; f < families.size(); ++f)
-                expectFamily (report, families[f], all || f == alone, all && juce::String (families[f].key) == "delete_checks");
-            const bool dice = all || alone == 1;
-            EXPECT_EQ (report.getDynamicObject()->hasProperty ("dice_log"), dice);
-            // The tile is read as shown: the dice checks end with Similar spent, and no other family greys it.
-            if (! all)
-            {
-                EXPECT_EQ ((bool) report["more_tile_similar_spent"], dice);
-            }
-            // The collected lines stay out of the log file; the lines after the checks reach it.
-            if (dice)
-            {
-                EXPECT_FALSE (run.log.contains ("User | new version similar"));
-            }
-            EXPECT_TRUE (run.log.contains ("Report | written | "));
+            const auto name = results[i]["name"].toString();
+            if (! (bool) results[i]["passed"] && pending.count (name) == 0 && ! (afterDice && afterDiceCopies.contains (name)))
+                failed.add (name);
         }
+        EXPECT_TRUE (failed.isEmpty()) << failed.joinIntoString (" / ") << "\n"
+                                       << report["dice_log"].toString();
+    };
+
+    for (std::size_t alone = 0; alone <= families.size(); ++alone)
+    {
+        const bool all = alone == families.size();
+        SCOPED_TRACE (all ? "all together" : families[alone].variable);
+        juce::StringArray environment;
+        for (std::size_t f = 0; f < families.size(); ++f)
+            if (all || f == alone)
+                environment.add (juce::String (families[f].variable) + "=" + (juce::String (families[f].key) == "dice_checks" ? song.dice : "1"));
+        const auto run = kestro::test::runKestrova ({ folder.file ("song").getFullPathName(), "--report", folder.file ("r.json").getFullPathName() },
+                                                    folder.file ("home"), Display::none, 120000, environment);
+        ASSERT_EQ (run.exitCode, 0) << run.output;
+        const auto report = readReport (folder.file ("r.json"));
+        expectKeysInOrder (report, kTopKeys, "report");
+        ASSERT_GE ((int) report["version_count"], 1) << "the fixture song builds a shelf";
+        const bool dice = all || alone == 1;
+        for (std::size_t f = 0; f < families.size(); ++f)
+            expectFamily (report, families[f], all || f == alone, all && normalDice && juce::String (families[f].key) == "delete_checks");
+        EXPECT_EQ (report.getDynamicObject()->hasProperty ("dice_log"), dice && normalDice);
+        // The tile is read as shown: the normal dice checks end with Similar spent, the other scenario
+        // ends on a rebuilt shelf, and no other family greys it.
+        if (! all)
+        {
+            EXPECT_EQ ((bool) report["more_tile_similar_spent"], dice && normalDice);
+        }
+        // The collected lines stay out of the log file; the lines after the checks reach it.
+        if (dice)
+        {
+            EXPECT_FALSE (run.log.contains ("User | new version similar"));
+        }
+        EXPECT_TRUE (run.log.contains ("Report | written | "));
     }
 }
+
+// The length edit asks for 144 and then 160 bars; a song that cannot be that long is asked for its
+// longest length and 16 bars less. Every kind of song passes every row.
+INSTANTIATE_TEST_SUITE_P (ReportModeRuns, SelfCheckFamilies,
+                          testing::Values (CheckSong{ "Synthetic160Bars", 160, false, "1" }, CheckSong{ "Synthetic120Bars", 120, false, "1" },
+                                           CheckSong{ "DemoSong", 120, true, "nothing" }, CheckSong{ "DemoSongAt160Bars", 160, true, "nothing" }),
+                          [] (const testing::TestParamInfo<CheckSong>& song)
+                          { return std::string (song.param.name); });
 
 // Keys that cannot repeat between runs: wall-clock times and accumulating counts.
 const juce::StringArray kUnrepeatable{ "mix_build_ms", "cache_bytes" };
