@@ -14,7 +14,7 @@ namespace
 using Job = KesLoopProfile::Job;
 using Binding = KesLoopProfile::Binding;
 
-using kestro::test::levelsOf;
+using kestro::test::levelDigits;
 
 // A hand-made analysis: one track per entry with its role and per-bar levels as digits, measured over bars.
 // The mean run is worked out as the measurement does it: sounding bars per entry into sound.
@@ -77,7 +77,7 @@ TEST (KesLoopProfile, RepeatPeriodIsTheSmallestDividingStepAtWhichTheLevelsRepea
     for (const auto& c : cases)
     {
         SCOPED_TRACE (std::string (c.levels));
-        EXPECT_EQ (KesLoopProfile::repeatPeriod (levelsOf (c.levels)), c.period);
+        EXPECT_EQ (KesLoopProfile::repeatPeriod (levelDigits (c.levels)), c.period);
     }
 }
 

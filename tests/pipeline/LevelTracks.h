@@ -12,7 +12,7 @@
 namespace kestro::test
 {
 /** Per-bar levels from digits; spaces only group bars for the reader. */
-inline std::vector<std::uint8_t> levelsOf (std::string_view digits)
+inline std::vector<std::uint8_t> levelDigits (std::string_view digits)
 {
     std::vector<std::uint8_t> levels;
     for (const char c : digits)
@@ -30,7 +30,7 @@ inline void addLevelTrack (std::vector<Track>& tracks, KesAnalysis::Result& anal
     tracks.push_back (track);
 
     measure::TrackMeasurement m;
-    m.levelClass = levelsOf (digits);
+    m.levelClass = levelDigits (digits);
     int entries = 0;
     for (std::size_t b = 0; b < m.levelClass.size(); ++b)
         if (m.levelClass[b] != 0)
