@@ -853,6 +853,29 @@ bool resampleSincTo (const std::vector<float>& input, double sourceRate, const s
     return resample (input.data(), input.size(), sourceRate, cancel, widestUnits(), from, to, outputs);
 }
 
+InputReach resampleReach (std::size_t inputLength, double sourceRate, std::size_t from, std::size_t to)
+{
+    const auto outputs = std::min (to, outputCount (inputLength, sourceRate));
+    if (from >= outputs)
+        return {};
+    // Every road reads at most the kernel's taps around an output's centre, and a block of
+    // lanes a few inputs beyond; the margin covers both for any ratio.
+    const double r = sourceRate / kTargetRate;
+    const auto margin = static_cast<std::int64_t> (kTaps + 64 + 8 * static_cast<int> (std::ceil (r)));
+    const auto low = static_cast<std::int64_t> (std::floor (static_cast<double> (from) * r)) - margin;
+    const auto high = static_cast<std::int64_t> (std::floor (static_cast<double> (outputs - 1) * r)) + margin + 1;
+    const auto length = static_cast<std::int64_t> (inputLength);
+    return { static_cast<std::size_t> (std::clamp<std::int64_t> (low, 0, length)), static_cast<std::size_t> (std::clamp<std::int64_t> (high, 0, length)) };
+}
+
+bool resampleSincTo (const float* window, std::size_t inputFirst, std::size_t inputLength, double sourceRate, const std::atomic<bool>* cancel,
+                     std::size_t from, std::size_t to, const OutputSink& sink)
+{
+    // The resampler indexes the whole channel; only the window's part of it is ever read.
+    Outputs outputs (sink);
+    return resample (window - inputFirst, inputLength, sourceRate, cancel, widestUnits(), from, to, outputs);
+}
+
 VectorUnits widestVectorUnits()
 {
     return widestUnits();

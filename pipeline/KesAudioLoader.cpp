@@ -200,22 +200,14 @@ void decode (juce::AudioFormatReader& reader, const juce::File& file, const std:
     }
 }
 
-void logLine (const juce::String& event, const juce::String& details)
+struct Opened
 {
-    juce::Logger::writeToLog ("Load | " + event + " | " + details);
-}
-} // namespace
+    std::unique_ptr<juce::AudioFormatReader> reader;
+    bool cutShort = false;
+};
 
-KesAudioLoader::Decoded KesAudioLoader::readChannels (const juce::File& file, juce::AudioFormatManager& formatManager,
-                                                      const std::atomic<bool>* cancel, std::int64_t maxFrames)
-{
-    Decoded decoded;
-    readInto (file, formatManager, cancel, maxFrames, decoded);
-    return decoded;
-}
-
-void KesAudioLoader::readInto (const juce::File& file, juce::AudioFormatManager& formatManager, const std::atomic<bool>* cancel,
-                               std::int64_t maxFrames, Decoded& decoded)
+// A reader of the file once its declared sizes are checked; throws the refusal.
+Opened openChecked (const juce::File& file, juce::AudioFormatManager& formatManager)
 {
     // Chunk sizes that overrun the file are refused before any reader parses them: libsndfile
     // too loops on a label sub-chunk of negative size. Only sample data cut short by the end of
@@ -236,9 +228,125 @@ void KesAudioLoader::readInto (const juce::File& file, juce::AudioFormatManager&
     if (headers.cutShort)
         if (const auto message = audioLimits::checkCutShort (*reader, headers.heldBytes, file.getFileName()); message.isNotEmpty())
             throw std::runtime_error (message.toStdString());
+    return { std::move (reader), headers.cutShort };
+}
+
+// Whether a file is read and resampled stretch by stretch, without holding its channels whole.
+bool streamable (const Opened& opened, const juce::File& file)
+{
+    const auto length = opened.reader->lengthInSamples;
+    return ! opened.cutShort && length >= 2 * kFramesPerPiece && readableInPieces (*opened.reader, file.getSize(), length);
+}
+
+// The mono track of a long uncompressed file, each stretch of outputs from the frames it reaches:
+// a reader of the stretch's own reads them, each channel is resampled over that window and added
+// to the mix in channel order. The floats, peak and silenced count are those of reading the whole
+// file and resampling whole channels (a window holds every input its outputs read; every frame
+// belongs to one stretch, whose reader counts its silenced samples before it reads the margins).
+std::vector<float> streamToMono (const juce::AudioFormatReader& model, const juce::File& file, const std::atomic<bool>* cancel,
+                                 std::size_t stretch, double& peak, std::int64_t& silenced)
+{
+    const auto length = static_cast<std::size_t> (model.lengthInSamples);
+    const double rate = model.sampleRate;
+    const auto outputs = decoder::resampledLength (length, rate);
+    if (outputs == 0)
+        throw failure ("audio file is too short to decode: ", file);
+    std::vector<float> mono;
+    growTo (mono, outputs, cancel, file);
+    const auto pieces = (outputs + stretch - 1) / stretch;
+    // Frames piece p owns: from where its first output's reach starts (the first piece from 0) to
+    // where the next one's does (the last piece to the end).
+    const auto ownedFrom = [&] (std::size_t piece)
+    {
+        if (piece == 0)
+            return std::size_t{ 0 };
+        return piece >= pieces ? length : std::max (decoder::resampleReach (length, rate, piece * stretch, piece * stretch + 1).first, std::size_t{ 1 });
+    };
+    const auto channelCount = static_cast<std::size_t> (model.numChannels);
+    std::vector<double> peaks (pieces, 0.0);
+    std::vector<std::int64_t> silencedIn (pieces, 0);
+    std::atomic<bool> stopped{ false };
+    KesWorkPool::forMachine().run (pieces, [&] (std::size_t piece)
+                                   {
+        const auto from = piece * stretch;
+        const auto to = std::min (outputs, from + stretch);
+        const auto reach = decoder::resampleReach (length, rate, from, to);
+        const auto ownFrom = ownedFrom (piece);
+        const auto ownTo = ownedFrom (piece + 1);
+        const auto first = std::min (reach.first, ownFrom);
+        const auto end = std::max (reach.end, ownTo);
+        std::vector<std::vector<float>> window (channelCount, std::vector<float> (end - first));
+        juce::AudioFormatManager manager;
+        KesAudioFormats::registerAll (manager);
+        auto reader = KesAudioReader::open (manager, file);
+        if (reader == nullptr || reader->numChannels != model.numChannels || reader->lengthInSamples != model.lengthInSamples
+            || reader->sampleRate != model.sampleRate)
+            throw failure ("could not read ", file);
+        std::vector<float*> destinations (channelCount);
+        const auto readFrames = [&] (std::size_t a, std::size_t b, bool owned)
+        {
+            for (std::size_t start = a; start < b; start += kReadChunkSamples)
+            {
+                if (cancel != nullptr && cancel->load (std::memory_order_relaxed))
+                    throw failure ("cancelled while decoding ", file);
+                const auto count = static_cast<int> (std::min<std::size_t> (b - start, kReadChunkSamples));
+                for (std::size_t c = 0; c < channelCount; ++c)
+                    destinations[c] = window[c].data() + (start - first);
+                if (! reader->read (destinations.data(), static_cast<int> (channelCount), static_cast<std::int64_t> (start), count))
+                    throw failure ("could not read ", file);
+                if (owned)
+                    for (const float* chunk : destinations)
+                        peaks[piece] = std::max (peaks[piece], decoder::largestMagnitude (chunk, static_cast<std::size_t> (count)));
+            }
+        };
+        // The owned frames first, so that the reader's silenced count is theirs alone.
+        readFrames (ownFrom, ownTo, true);
+        silencedIn[piece] = KesAudioReader::silencedSamples (*reader);
+        readFrames (first, ownFrom, false);
+        readFrames (ownTo, end, false);
+        const decoder::OutputSink addToMix = [&mono, channelCount] (std::size_t at, const double* values, std::size_t count)
+        { decoder::addToMono (mono.data() + at, values, count, channelCount); };
+        for (const auto& channel : window)
+            if (! decoder::resampleSincTo (channel.data(), first, length, rate, cancel, from, to, addToMix))
+                stopped = true; });
+    if (stopped || (cancel != nullptr && cancel->load()))
+        throw failure ("cancelled while decoding ", file);
+    for (std::size_t p = 0; p < pieces; ++p)
+    {
+        peak = std::max (peak, peaks[p]);
+        silenced += silencedIn[p];
+    }
+    return mono;
+}
+
+void logLine (const juce::String& event, const juce::String& details)
+{
+    juce::Logger::writeToLog ("Load | " + event + " | " + details);
+}
+
+void logSilenced (const juce::File& file, std::int64_t count)
+{
+    if (count > 0)
+        logLine ("silenced", file.getFileName() + " holds " + juce::String (count)
+                                 + " samples that are not numbers, are infinite or lie beyond any sane level; read them as silence");
+}
+} // namespace
+
+KesAudioLoader::Decoded KesAudioLoader::readChannels (const juce::File& file, juce::AudioFormatManager& formatManager,
+                                                      const std::atomic<bool>* cancel, std::int64_t maxFrames)
+{
+    Decoded decoded;
+    readInto (file, formatManager, cancel, maxFrames, decoded);
+    return decoded;
+}
+
+void KesAudioLoader::readInto (const juce::File& file, juce::AudioFormatManager& formatManager, const std::atomic<bool>* cancel,
+                               std::int64_t maxFrames, Decoded& decoded)
+{
+    const auto opened = openChecked (file, formatManager);
     // A file cut short is read from the start only, as far as it goes.
-    decode (*reader, file, cancel, maxFrames, ! headers.cutShort, decoded);
-    decoded.cutShort = headers.cutShort;
+    decode (*opened.reader, file, cancel, maxFrames, ! opened.cutShort, decoded);
+    decoded.cutShort = opened.cutShort;
 }
 
 kestro::Track KesAudioLoader::loadOne (const juce::File& file, unsigned index, juce::AudioFormatManager& formatManager,
@@ -251,13 +359,36 @@ kestro::Track KesAudioLoader::loadOne (const juce::File& file, unsigned index, j
 kestro::Track KesAudioLoader::loadOne (const juce::File& file, unsigned index, juce::AudioFormatManager& formatManager,
                                        Source& source, const std::atomic<bool>* cancel, Scratch& scratch)
 {
+    auto opened = openChecked (file, formatManager);
+    if (streamable (opened, file))
+    {
+        // A long file is never held whole: its stereo floats alone would outweigh the track.
+        const auto& reader = *opened.reader;
+        double peak = 0.0;
+        std::int64_t silenced = 0;
+        std::vector<float> mono;
+        try
+        {
+            mono = streamToMono (reader, file, cancel, reader.sampleRate == 2.0 * kTargetRate ? kStretchOutputs : kStretchOutputsManyKernels, peak, silenced);
+        }
+        catch (const std::bad_alloc&)
+        {
+            throw failure ("could not read ", file);
+        }
+        logSilenced (file, silenced);
+        source.path = file.getFullPathName();
+        source.sampleRate = reader.sampleRate;
+        source.channels = static_cast<int> (reader.numChannels);
+        source.seconds = static_cast<double> (reader.lengthInSamples) / reader.sampleRate;
+        return kestro::buildTrack (file.getFileName().toStdString(), index, std::move (mono), peak);
+    }
+
     auto& decoded = scratch.decoded;
-    readInto (file, formatManager, cancel, std::numeric_limits<std::int64_t>::max(), decoded);
+    decode (*opened.reader, file, cancel, std::numeric_limits<std::int64_t>::max(), ! opened.cutShort, decoded);
+    decoded.cutShort = opened.cutShort;
     if (decoded.cutShort)
         logLine ("cut short", file.getFileName() + " ends inside its sample data; loaded the samples it holds");
-    if (decoded.silencedSamples > 0)
-        logLine ("silenced", file.getFileName() + " holds " + juce::String (decoded.silencedSamples)
-                                 + " samples that are not numbers, are infinite or lie beyond any sane level; read them as silence");
+    logSilenced (file, decoded.silencedSamples);
     source.path = file.getFullPathName();
     source.sampleRate = decoded.sampleRate;
     source.channels = static_cast<int> (decoded.channels.size());

@@ -437,6 +437,8 @@ TEST (KesAudioLoader, LongFilesReadInPiecesGiveTheTrackOfOneReading)
         { AudioFileKind::wav, 44100.0, 24, 2 }, // one kernel
         { AudioFileKind::wav, 48000.0, 16, 2 }, // many kernels
         { AudioFileKind::aiff, 44100.0, 16, 3 },
+        { AudioFileKind::wav, 96000.0, 24, 2 },
+        { AudioFileKind::wav, 88200.0, 24, 1 }, // an integer ratio above two
     };
     constexpr double kSeconds = 50.0; // beyond two pieces of a reader
     TempFolder temp;
@@ -484,6 +486,8 @@ TEST (KesAudioLoader, NonFiniteFloatSamplesAreReadAsSilenceAndLogged)
     const Case cases[] = {
         { "short file, one reading", 1.0 },
         { "long file, read in pieces", 50.0 },
+        // The middle falls where the frames that neighbouring stretches of outputs read overlap.
+        { "long file, bad samples read for two stretches", 2097200.0 / 44100.0 },
     };
     constexpr double kRate = 44100.0;
     // Not numbers, infinite, and finite but far beyond any sane level; an integer-scaled over stays.
