@@ -97,10 +97,8 @@ bool readableInPieces (const juce::AudioFormatReader& reader, std::int64_t fileB
     return reader.bitsPerSample == 16 && fileBytes >= length * static_cast<std::int64_t> (reader.numChannels) * 2;
 }
 
-// Frames from..to-1 of every channel read by a reader of the piece's own, chunk by chunk; the
-// largest magnitude read goes to peak. Throws as decode does.
-void readPiece (const juce::File& file, const juce::AudioFormatReader& model, std::int64_t from, std::int64_t to, const std::atomic<bool>* cancel,
-                std::vector<std::vector<float>>& channels, double& peak, std::int64_t& silenced)
+// A reader of the file of its own, for one piece of it; throws unless it reads what model does.
+std::unique_ptr<juce::AudioFormatReader> readerLike (const juce::AudioFormatReader& model, const juce::File& file)
 {
     juce::AudioFormatManager manager;
     KesAudioFormats::registerAll (manager);
@@ -108,6 +106,15 @@ void readPiece (const juce::File& file, const juce::AudioFormatReader& model, st
     if (reader == nullptr || reader->numChannels != model.numChannels || reader->lengthInSamples != model.lengthInSamples
         || reader->sampleRate != model.sampleRate)
         throw failure ("could not read ", file);
+    return reader;
+}
+
+// Frames from..to-1 of every channel read by a reader of the piece's own, chunk by chunk; the
+// largest magnitude read goes to peak. Throws as decode does.
+void readPiece (const juce::File& file, const juce::AudioFormatReader& model, std::int64_t from, std::int64_t to, const std::atomic<bool>* cancel,
+                std::vector<std::vector<float>>& channels, double& peak, std::int64_t& silenced)
+{
+    const auto reader = readerLike (model, file);
     std::vector<float*> destinations (channels.size());
     for (std::int64_t start = from; start < to; start += kReadChunkSamples)
     {
@@ -276,12 +283,7 @@ std::vector<float> streamToMono (const juce::AudioFormatReader& model, const juc
         const auto first = std::min (reach.first, ownFrom);
         const auto end = std::max (reach.end, ownTo);
         std::vector<std::vector<float>> window (channelCount, std::vector<float> (end - first));
-        juce::AudioFormatManager manager;
-        KesAudioFormats::registerAll (manager);
-        auto reader = KesAudioReader::open (manager, file);
-        if (reader == nullptr || reader->numChannels != model.numChannels || reader->lengthInSamples != model.lengthInSamples
-            || reader->sampleRate != model.sampleRate)
-            throw failure ("could not read ", file);
+        const auto reader = readerLike (model, file);
         std::vector<float*> destinations (channelCount);
         const auto readFrames = [&] (std::size_t a, std::size_t b, bool owned)
         {
