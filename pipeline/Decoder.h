@@ -50,9 +50,9 @@ struct InputReach
 };
 [[nodiscard]] InputReach resampleReach (std::size_t inputLength, double sourceRate, std::size_t from, std::size_t to);
 
-/** Outputs from..to-1 as resampleSincTo gives them for a channel of inputLength samples of which only window is held: its samples are inputs inputFirst on, and it covers resampleReach of the range. Each output is the one of the whole channel. */
-[[nodiscard]] bool resampleSincTo (const float* window, std::size_t inputFirst, std::size_t inputLength, double sourceRate,
-                                   const std::atomic<bool>* cancel, std::size_t from, std::size_t to, const OutputSink& sink);
+/** Outputs from..to-1 as resampleSincTo gives them for a channel of inputLength samples of which only a window of windowLength samples is held: inputs inputFirst on. Each output is the one of the whole channel. False, with nothing handed over, when the window does not hold resampleReach of the range (or the range holds no output); otherwise as resampleSincTo. */
+[[nodiscard]] bool resampleSincTo (const float* window, std::size_t windowLength, std::size_t inputFirst, std::size_t inputLength,
+                                   double sourceRate, const std::atomic<bool>* cancel, std::size_t from, std::size_t to, const OutputSink& sink);
 
 /** Adds count samples of one of channelCount channels to the mono mix as mixToMono does. */
 void addToMono (float* mono, const double* channel, std::size_t count, std::size_t channelCount);

@@ -309,10 +309,12 @@ std::vector<float> streamToMono (const juce::AudioFormatReader& model, const juc
         const decoder::OutputSink addToMix = [&mono, channelCount] (std::size_t at, const double* values, std::size_t count)
         { decoder::addToMono (mono.data() + at, values, count, channelCount); };
         for (const auto& channel : window)
-            if (! decoder::resampleSincTo (channel.data(), first, length, rate, cancel, from, to, addToMix))
+            if (! decoder::resampleSincTo (channel.data(), channel.size(), first, length, rate, cancel, from, to, addToMix))
                 stopped = true; });
-    if (stopped || (cancel != nullptr && cancel->load()))
+    if (cancel != nullptr && cancel->load())
         throw failure ("cancelled while decoding ", file);
+    if (stopped) // every window holds what its outputs reach: not met only by a fault
+        throw failure ("could not resample ", file);
     for (std::size_t p = 0; p < pieces; ++p)
     {
         peak = std::max (peak, peaks[p]);
