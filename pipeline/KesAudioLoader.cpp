@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <mutex>
 #include <new>
 #include <stdexcept>
@@ -245,19 +246,85 @@ bool streamable (const Opened& opened, const juce::File& file)
     return ! opened.cutShort && length >= 2 * kFramesPerPiece && readableInPieces (*opened.reader, file.getSize(), length);
 }
 
+// The windows of the stretches being read, in one block taken once for a file: one per thread
+// that may read at once, each holding every channel. The decode's memory in flight is that
+// block, and it goes back whole when the file is done (windows allocated stretch by stretch
+// would stay in the allocator's pools beside the tracks made next).
+class Windows
+{
+public:
+    Windows (std::size_t count, std::size_t channelCount, std::size_t frameCount)
+        : frames (frameCount)
+        , channels (channelCount)
+        , block (std::make_unique_for_overwrite<float[]> (count * channelCount * frameCount))
+    {
+        for (std::size_t w = 0; w < count; ++w)
+            unused.push_back (block.get() + w * channels * frames);
+    }
+
+    /** A window to read into until it is given back; one of its own when every window is in use. */
+    float* take (std::unique_ptr<float[]>& own)
+    {
+        {
+            const std::scoped_lock hold (lock);
+            if (! unused.empty())
+            {
+                auto* window = unused.back();
+                unused.pop_back();
+                return window;
+            }
+        }
+        own = std::make_unique_for_overwrite<float[]> (channels * frames);
+        return own.get();
+    }
+
+    void giveBack (float* window, const std::unique_ptr<float[]>& own)
+    {
+        if (window == own.get())
+            return;
+        const std::scoped_lock hold (lock);
+        unused.push_back (window);
+    }
+
+    /** Channel c of a window: frames floats. */
+    float* channel (float* window, std::size_t c) const { return window + c * frames; }
+
+private:
+    std::size_t frames;
+    std::size_t channels;
+    std::unique_ptr<float[]> block;
+    std::mutex lock;
+    std::vector<float*> unused;
+};
+
+// Outputs per stretch when a file is read stretch by stretch: as many as keep the windows of
+// every thread reading at once within kWindowBytes (about; the taps' margins come on top).
+std::size_t streamedStretch (double rate, std::size_t channels, std::size_t threads)
+{
+    constexpr std::size_t kWindowBytes = std::size_t{ 64 } << 20;
+    constexpr std::size_t kStep = 4096;
+    const auto frames = static_cast<double> (kWindowBytes / (threads * channels * sizeof (float)));
+    const auto outputs = static_cast<std::size_t> (frames * kTargetRate / rate) / kStep * kStep;
+    return std::clamp (outputs, kStep, kStretchOutputsManyKernels);
+}
+
 // The mono track of a long uncompressed file, each stretch of outputs from the frames it reaches:
 // a reader of the stretch's own reads them, each channel is resampled over that window and added
 // to the mix in channel order. The floats, peak and silenced count are those of reading the whole
 // file and resampling whole channels (a window holds every input its outputs read; every frame
 // belongs to one stretch, whose reader counts its silenced samples before it reads the margins).
-std::vector<float> streamToMono (const juce::AudioFormatReader& model, const juce::File& file, const std::atomic<bool>* cancel,
-                                 std::size_t stretch, double& peak, std::int64_t& silenced)
+std::vector<float> streamToMono (const juce::AudioFormatReader& model, const juce::File& file, const std::atomic<bool>* cancel, double& peak,
+                                 std::int64_t& silenced)
 {
     const auto length = static_cast<std::size_t> (model.lengthInSamples);
     const double rate = model.sampleRate;
     const auto outputs = decoder::resampledLength (length, rate);
     if (outputs == 0)
         throw failure ("audio file is too short to decode: ", file);
+    auto& pool = KesWorkPool::forMachine();
+    const auto threads = static_cast<std::size_t> (pool.threads());
+    const auto channelCount = static_cast<std::size_t> (model.numChannels);
+    const auto stretch = streamedStretch (rate, channelCount, threads);
     std::vector<float> mono;
     growTo (mono, outputs, cancel, file);
     const auto pieces = (outputs + stretch - 1) / stretch;
@@ -269,20 +336,30 @@ std::vector<float> streamToMono (const juce::AudioFormatReader& model, const juc
             return std::size_t{ 0 };
         return piece >= pieces ? length : std::max (decoder::resampleReach (length, rate, piece * stretch, piece * stretch + 1).first, std::size_t{ 1 });
     };
-    const auto channelCount = static_cast<std::size_t> (model.numChannels);
+    // The frames each piece reads: the reach of its outputs and the frames it owns.
+    std::vector<decoder::InputReach> reads (pieces);
+    std::size_t widest = 0;
+    for (std::size_t piece = 0; piece < pieces; ++piece)
+    {
+        const auto reach = decoder::resampleReach (length, rate, piece * stretch, std::min (outputs, (piece + 1) * stretch));
+        reads[piece] = { std::min (reach.first, ownedFrom (piece)), std::max (reach.end, ownedFrom (piece + 1)) };
+        widest = std::max (widest, reads[piece].end - reads[piece].first);
+    }
+    Windows windows (std::min (pieces, threads), channelCount, widest);
     std::vector<double> peaks (pieces, 0.0);
     std::vector<std::int64_t> silencedIn (pieces, 0);
     std::atomic<bool> stopped{ false };
-    KesWorkPool::forMachine().run (pieces, [&] (std::size_t piece)
-                                   {
+    pool.run (pieces, [&] (std::size_t piece)
+              {
         const auto from = piece * stretch;
         const auto to = std::min (outputs, from + stretch);
-        const auto reach = decoder::resampleReach (length, rate, from, to);
         const auto ownFrom = ownedFrom (piece);
         const auto ownTo = ownedFrom (piece + 1);
-        const auto first = std::min (reach.first, ownFrom);
-        const auto end = std::max (reach.end, ownTo);
-        std::vector<std::vector<float>> window (channelCount, std::vector<float> (end - first));
+        const auto [first, end] = reads[piece];
+        std::unique_ptr<float[]> own;
+        auto* const window = windows.take (own);
+        const ReleasedLater givenBack{ [&]
+                                       { windows.giveBack (window, own); } };
         const auto reader = readerLike (model, file);
         std::vector<float*> destinations (channelCount);
         const auto readFrames = [&] (std::size_t a, std::size_t b, bool owned)
@@ -293,7 +370,7 @@ std::vector<float> streamToMono (const juce::AudioFormatReader& model, const juc
                     throw failure ("cancelled while decoding ", file);
                 const auto count = static_cast<int> (std::min<std::size_t> (b - start, kReadChunkSamples));
                 for (std::size_t c = 0; c < channelCount; ++c)
-                    destinations[c] = window[c].data() + (start - first);
+                    destinations[c] = windows.channel (window, c) + (start - first);
                 if (! reader->read (destinations.data(), static_cast<int> (channelCount), static_cast<std::int64_t> (start), count))
                     throw failure ("could not read ", file);
                 if (owned)
@@ -308,8 +385,8 @@ std::vector<float> streamToMono (const juce::AudioFormatReader& model, const juc
         readFrames (ownTo, end, false);
         const decoder::OutputSink addToMix = [&mono, channelCount] (std::size_t at, const double* values, std::size_t count)
         { decoder::addToMono (mono.data() + at, values, count, channelCount); };
-        for (const auto& channel : window)
-            if (! decoder::resampleSincTo (channel.data(), channel.size(), first, length, rate, cancel, from, to, addToMix))
+        for (std::size_t c = 0; c < channelCount; ++c)
+            if (! decoder::resampleSincTo (windows.channel (window, c), end - first, first, length, rate, cancel, from, to, addToMix))
                 stopped = true; });
     if (cancel != nullptr && cancel->load())
         throw failure ("cancelled while decoding ", file);
@@ -373,7 +450,7 @@ kestro::Track KesAudioLoader::loadOne (const juce::File& file, unsigned index, j
         std::vector<float> mono;
         try
         {
-            mono = streamToMono (reader, file, cancel, reader.sampleRate == 2.0 * kTargetRate ? kStretchOutputs : kStretchOutputsManyKernels, peak, silenced);
+            mono = streamToMono (reader, file, cancel, peak, silenced);
         }
         catch (const std::bad_alloc&)
         {
