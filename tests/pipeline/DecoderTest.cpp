@@ -24,6 +24,17 @@ std::vector<double> sine (double frequency, double rate, std::size_t length, dou
     return out;
 }
 
+// Noise in -1..1 from a fixed seed.
+std::vector<float> floatNoise (unsigned seed, std::size_t length)
+{
+    std::mt19937 random (seed);
+    std::uniform_real_distribution<float> noise (-1.0f, 1.0f);
+    std::vector<float> samples (length);
+    for (auto& x : samples)
+        x = noise (random);
+    return samples;
+}
+
 // RMS away from the ends, where the kernel is cut off.
 double middleRms (const std::vector<double>& x)
 {
@@ -190,11 +201,7 @@ TEST (Resampler, LongInputsMatchThePlainRuleWhereverPhasesDrift)
 // outputs of the whole signal, on each road: one kernel, repeating phases, any other rate.
 TEST (Resampler, AnyStretchOfOutputsIsThatOfTheWholeSignal)
 {
-    std::mt19937 random (17); // fixed seed
-    std::uniform_real_distribution<float> noise (-1.0f, 1.0f);
-    std::vector<float> input (100000);
-    for (auto& x : input)
-        x = noise (random);
+    const auto input = floatNoise (17, 100000);
     for (const double rate : { 44100.0, 48000.0, 44100.5, 22050.0 })
     {
         SCOPED_TRACE (rate);
@@ -223,11 +230,7 @@ TEST (Resampler, AnyStretchOfOutputsIsThatOfTheWholeSignal)
 // numbers, so any read outside it would show in the outputs.
 TEST (Resampler, AStretchFromTheWindowItReachesIsThatOfTheWholeSignal)
 {
-    std::mt19937 random (23); // fixed seed
-    std::uniform_real_distribution<float> noise (-1.0f, 1.0f);
-    std::vector<float> input (60000);
-    for (auto& x : input)
-        x = noise (random);
+    const auto input = floatNoise (23, 60000);
     struct Stretch
     {
         std::size_t from;
