@@ -368,9 +368,11 @@ int measure (const juce::File& folder, Steps what)
             std::printf ("load failed: %s\n", loaded.error.toRawUTF8());
             return 1;
         }
+        // The tracks the analysis job hands on: a finished mix is analysed in its band tracks, without loops.
+        const auto& analysed = loaded.analysisTracks.empty() ? loaded.tracks : loaded.analysisTracks;
         KesAnalysis::StepSeconds steps;
         start = Clock::now();
-        const auto analysis = KesAnalysis::run (loaded.tracks, folder.getFileName().toStdString(), kestro::Vocabulary::electronic, true, &steps);
+        const auto analysis = KesAnalysis::run (analysed, folder.getFileName().toStdString(), kestro::Vocabulary::electronic, ! ofMix, &steps);
         const double analysisSeconds = secondsSince (start);
 
         double audioSeconds = 0.0;
