@@ -297,13 +297,14 @@ private:
     std::vector<float*> unused;
 };
 
-// Outputs per stretch when a file is read stretch by stretch: as many as keep the windows of
-// every thread reading at once within kWindowBytes (about; the taps' margins come on top).
-std::size_t streamedStretch (double rate, std::size_t channels, std::size_t threads)
+// Outputs per stretch when a file is read stretch by stretch: as many as fit a window of all
+// channels in about kWindowBytes (the taps' margins come on top), so that the decode holds about
+// that much per thread reading at once, whatever the rate and channels.
+std::size_t streamedStretch (double rate, std::size_t channels)
 {
-    constexpr std::size_t kWindowBytes = std::size_t{ 64 } << 20;
+    constexpr std::size_t kWindowBytes = std::size_t{ 4 } << 20;
     constexpr std::size_t kStep = 4096;
-    const auto frames = static_cast<double> (kWindowBytes / (threads * channels * sizeof (float)));
+    const auto frames = static_cast<double> (kWindowBytes / (channels * sizeof (float)));
     const auto outputs = static_cast<std::size_t> (frames * kTargetRate / rate) / kStep * kStep;
     return std::clamp (outputs, kStep, kStretchOutputsManyKernels);
 }
@@ -324,7 +325,7 @@ std::vector<float> streamToMono (const juce::AudioFormatReader& model, const juc
     auto& pool = KesWorkPool::forMachine();
     const auto threads = static_cast<std::size_t> (pool.threads());
     const auto channelCount = static_cast<std::size_t> (model.numChannels);
-    const auto stretch = streamedStretch (rate, channelCount, threads);
+    const auto stretch = streamedStretch (rate, channelCount);
     std::vector<float> mono;
     growTo (mono, outputs, cancel, file);
     const auto pieces = (outputs + stretch - 1) / stretch;
