@@ -26,6 +26,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <string_view>
 #include <sys/resource.h>
 #include <thread>
 
@@ -391,6 +392,13 @@ int measure (const juce::File& folder, Steps what)
         std::printf ("  total                 %8.3f s\n", decodeSeconds + analysisSeconds);
         // The figure of one load and analysis in a fresh process, before the runs below.
         std::printf ("  peak resident memory  %8.0f MB\n", peakResidentMegabytes());
+        // A print of every track's samples, to compare the loads of two builds.
+        std::size_t print = 0;
+        for (const auto* list : { &loaded.tracks, &loaded.analysisTracks })
+            for (const auto& track : *list)
+                print = print * 31
+                        + std::hash<std::string_view>{}(std::string_view (reinterpret_cast<const char*> (track.samples.data()), track.samples.size() * sizeof (float)));
+        std::printf ("  tracks' print         %016zx\n", print);
     }
 
     if (what != Steps::andRuns)
