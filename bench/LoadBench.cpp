@@ -11,7 +11,7 @@
 //        (default: 44100 Hz, 12 stems, 4 and 10 minutes; --steps-only times one load and its steps,
 //        without the runs beside sox, for long songs; --mix-steps does so for the finished mix
 //        alone, one stereo file)
-//        kes_load_bench --write <folder> <minutes> [<Hz>] [<stems>], then kes_load_bench --measure <folder> (for profiling)
+//        kes_load_bench --write <folder> <minutes> [<Hz>] [<stems>] [--mix-only], then kes_load_bench --measure <folder> (for profiling)
 #include "pipeline/Decoder.h"
 #include "pipeline/KesAnalysis.h"
 #include "pipeline/KesAnalysisJob.h"
@@ -26,6 +26,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <string_view>
 #include <sys/resource.h>
 #include <thread>
 
@@ -66,8 +67,9 @@ juce::File mixFolder (const juce::File& folder)
 
 // Writes the stems in stereo at the rate (each 22050 Hz sample held until the next, both
 // channels alike: the decoding costs the same whatever the content), and their sum, scaled to
-// a peak of 0.9, as the finished mix in the folder "mix".
-bool writeSong (const juce::File& folder, double minutes, double rate, int stems)
+// a peak of 0.9, as the finished mix in the folder "mix"; without stem files when only the mix
+// is measured (two hours of stems fill gigabytes of disk).
+bool writeSong (const juce::File& folder, double minutes, double rate, int stems, bool stemFiles = true)
 {
     const auto bars = static_cast<int> (minutes * 60.0 / kSecondsPerBar);
     auto song = kestro::test::electronicSongWithDownbeats (bars, stems);
@@ -83,7 +85,7 @@ bool writeSong (const juce::File& folder, double minutes, double rate, int stems
         for (std::size_t k = 0; k < held.size(); ++k)
             mix[k] += static_cast<double> (held[k]);
         const auto file = folder.getChildFile (juce::String (stem.name) + ".wav");
-        if (! kestro::test::writeAudioFile (file, { held, held }, { kestro::test::AudioFileKind::wav, rate, 24 }))
+        if (stemFiles && ! kestro::test::writeAudioFile (file, { held, held }, { kestro::test::AudioFileKind::wav, rate, 24 }))
             return false;
     }
     double peak = 0.0;
@@ -348,7 +350,7 @@ int measure (const juce::File& folder, Steps what)
 {
     const auto files = wavFiles (folder);
     const auto mix = wavFiles (mixFolder (folder));
-    if (files.isEmpty() || mix.isEmpty())
+    if ((files.isEmpty() && what != Steps::ofTheMix) || mix.isEmpty())
     {
         std::printf ("no stems or no mix in %s\n", folder.getFullPathName().toRawUTF8());
         return 1;
@@ -367,9 +369,11 @@ int measure (const juce::File& folder, Steps what)
             std::printf ("load failed: %s\n", loaded.error.toRawUTF8());
             return 1;
         }
+        // The tracks the analysis job hands on: a finished mix is analysed in its band tracks, without loops.
+        const auto& analysed = loaded.analysisTracks.empty() ? loaded.tracks : loaded.analysisTracks;
         KesAnalysis::StepSeconds steps;
         start = Clock::now();
-        const auto analysis = KesAnalysis::run (loaded.tracks, folder.getFileName().toStdString(), kestro::Vocabulary::electronic, true, &steps);
+        const auto analysis = KesAnalysis::run (analysed, folder.getFileName().toStdString(), kestro::Vocabulary::electronic, ! ofMix, &steps);
         const double analysisSeconds = secondsSince (start);
 
         double audioSeconds = 0.0;
@@ -388,6 +392,13 @@ int measure (const juce::File& folder, Steps what)
         std::printf ("  total                 %8.3f s\n", decodeSeconds + analysisSeconds);
         // The figure of one load and analysis in a fresh process, before the runs below.
         std::printf ("  peak resident memory  %8.0f MB\n", peakResidentMegabytes());
+        // A print of every track's samples, to compare the loads of two builds.
+        std::size_t print = 0;
+        for (const auto* list : { &loaded.tracks, &loaded.analysisTracks })
+            for (const auto& track : *list)
+                print = print * 31
+                        + std::hash<std::string_view>{}(std::string_view (reinterpret_cast<const char*> (track.samples.data()), track.samples.size() * sizeof (float)));
+        std::printf ("  tracks' print         %016zx\n", print);
     }
 
     if (what != Steps::andRuns)
@@ -434,12 +445,14 @@ int main (int argc, char* argv[])
         return measure (juce::File (juce::String::fromUTF8 (argv[2])), argc == 3                                 ? Steps::andRuns
                                                                        : juce::String (argv[3]) == "--mix-steps" ? Steps::ofTheMix
                                                                                                                  : Steps::only);
-    if ((argc >= 4 && argc <= 6) && juce::String (argv[1]) == "--write")
+    if ((argc >= 4 && argc <= 7) && juce::String (argv[1]) == "--write")
     {
         const juce::File folder (juce::String::fromUTF8 (argv[2]));
-        const double rate = argc >= 5 ? juce::String (argv[4]).getDoubleValue() : kDefaultRate;
-        const int stems = argc == 6 ? juce::String (argv[5]).getIntValue() : kDefaultStems;
-        return folder.createDirectory() && writeSong (folder, juce::String (argv[3]).getDoubleValue(), rate, stems) ? 0 : 1;
+        const bool mixOnly = juce::String (argv[argc - 1]) == "--mix-only";
+        const int given = mixOnly ? argc - 1 : argc;
+        const double rate = given >= 5 ? juce::String (argv[4]).getDoubleValue() : kDefaultRate;
+        const int stems = given >= 6 ? juce::String (argv[5]).getIntValue() : kDefaultStems;
+        return folder.createDirectory() && writeSong (folder, juce::String (argv[3]).getDoubleValue(), rate, stems, ! mixOnly) ? 0 : 1;
     }
     if (! soxIsInstalled())
     {
@@ -474,7 +487,7 @@ int main (int argc, char* argv[])
         folder.createDirectory();
         std::printf ("%g minutes, %d stereo 24-bit %g Hz WAV stems and their mix; %u processors, load average %.2f\n", m, stems, rate,
                      std::thread::hardware_concurrency(), loadAverage());
-        if (! writeSong (folder, m, rate, stems))
+        if (! writeSong (folder, m, rate, stems, stepsOption != "--mix-steps"))
         {
             std::printf ("  could not write the stems\n");
             status = 1;

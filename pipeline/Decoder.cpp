@@ -145,9 +145,23 @@ private:
     std::size_t openTo = 0;
 };
 
+// The samples of a signal the resampler is given, indexed by their place in the whole signal:
+// a whole channel, or a window of it that starts at sample first and holds every sample the
+// outputs asked for read.
+template <typename Sample>
+struct Held
+{
+    const Sample* samples = nullptr;
+    std::int64_t first = 0;
+
+    Sample operator[] (std::int64_t k) const { return samples[k - first]; }
+    /** Where sample k is held; k lies inside the window or just past its end. */
+    const Sample* at (std::int64_t k) const { return samples + (k - first); }
+};
+
 // One output sample with every bound checked (near the ends of the signal, or a kernel with gaps).
 template <typename Sample>
-double edgeSample (const Kernel& kernel, const Sample* input, std::int64_t length, std::int64_t n)
+double edgeSample (const Kernel& kernel, Held<Sample> input, std::int64_t length, std::int64_t n)
 {
     double acc = 0.0;
     double weightSum = 0.0;
@@ -289,7 +303,7 @@ void splitInTwoAvx2 (const float* x, std::size_t count, double* even, double* od
 // phase m holds inputs base + u × R + m with base = from × R - 64, so that the inputs one tap
 // reads for neighbouring outputs lie next to each other. Only inputs some tap reads are copied.
 template <typename Sample>
-void splitPhases (const Kernel& kernel, const Sample* in, std::size_t ratio, std::size_t from, std::size_t count,
+void splitPhases (const Kernel& kernel, Held<Sample> in, std::size_t ratio, std::size_t from, std::size_t count,
                   std::vector<double>& phases, std::size_t phaseLength, VectorUnits units)
 {
     phases.resize (phaseLength * ratio);
@@ -308,10 +322,11 @@ void splitPhases (const Kernel& kernel, const Sample* in, std::size_t ratio, std
     {
         bothFrom = std::max (firstOf (0), firstOf (1));
         bothTo = std::max (bothFrom, std::min (endOf (0), endOf (1)));
-        const Sample* x = in + (base + static_cast<std::int64_t> (2 * bothFrom));
+        const std::size_t both = bothTo - bothFrom;
+        // Only a range that holds inputs is looked up: an empty one may start outside the window.
+        const Sample* x = both > 0 ? in.at (base + static_cast<std::int64_t> (2 * bothFrom)) : nullptr;
         double* even = phases.data() + bothFrom;
         double* odd = phases.data() + phaseLength + bothFrom;
-        const std::size_t both = bothTo - bothFrom;
 #if KES_VECTOR_TARGETS
         if constexpr (std::is_same_v<Sample, float>)
         {
@@ -427,7 +442,7 @@ void phaseRun (const Kernel& kernel, const double* phases, std::size_t phaseLeng
 // An integer ratio from 1 to 8 (22050, 44100, 88200 Hz input): every output sits at phase 0 and
 // uses one kernel. Fills outputs from..n-1; returns false when cancelled.
 template <typename Sample>
-bool resampleIntegerRatio (const Kernel& kernel, const Sample* in, std::int64_t length, int ratio, std::size_t from, std::size_t n,
+bool resampleIntegerRatio (const Kernel& kernel, Held<Sample> in, std::int64_t length, int ratio, std::size_t from, std::size_t n,
                            Outputs& output, const std::atomic<bool>* cancel, VectorUnits units)
 {
     const auto r = static_cast<std::int64_t> (ratio);
@@ -545,7 +560,7 @@ std::size_t repeatLength (double sourceRate)
 // of a block that reaches past either end, takes the plain one-at-a-time road.
 // Fills outputs from..n-1; returns false when cancelled.
 template <int kWidth, typename Sample, typename KernelFor>
-bool resampleRepeating (const Sample* in, std::int64_t length, double r, std::size_t repeat, std::size_t from, std::size_t n, Outputs& output,
+bool resampleRepeating (Held<Sample> in, std::int64_t length, double r, std::size_t repeat, std::size_t from, std::size_t n, Outputs& output,
                         const KernelFor& kernelFor, LaneSums sums, const std::atomic<bool>* cancel)
 {
     constexpr auto kLaneWidth = static_cast<std::size_t> (kWidth);
@@ -672,7 +687,7 @@ std::size_t outputCount (std::size_t inputSize, double sourceRate)
 // Computes outputs from..to-1 (to at most the output count) into output; false when cancelled
 // or when there is no output sample. Each output is the same whatever range it is computed in.
 template <typename Sample>
-bool resample (const Sample* in, std::size_t inputSize, double sourceRate, const std::atomic<bool>* cancel, VectorUnits units,
+bool resample (Held<Sample> in, std::size_t inputSize, double sourceRate, const std::atomic<bool>* cancel, VectorUnits units,
                std::size_t from, std::size_t to, Outputs& output)
 {
     const double r = sourceRate / kTargetRate;
@@ -739,7 +754,7 @@ bool resample (const Sample* in, std::size_t inputSize, double sourceRate, const
             // The inputs this interval's outputs can reach, as doubles in one stretch.
             base = std::max<std::int64_t> (0, static_cast<std::int64_t> (std::floor (static_cast<double> (i) * r)) - kCentreTap);
             const std::int64_t top = std::min<std::int64_t> (length, static_cast<std::int64_t> (std::floor (static_cast<double> (end - 1) * r)) + kCentreTap + 1);
-            stretch.assign (in + base, in + std::max (base, top));
+            stretch.assign (in.at (base), in.at (std::max (base, top)));
         }
 
         const double p = static_cast<double> (i) * r;
@@ -784,7 +799,7 @@ std::vector<double> resampleWhole (const Sample* in, std::size_t inputSize, doub
     std::vector<double> output;
     output.reserve (count);
     Outputs outputs (output);
-    if (! resample (in, inputSize, sourceRate, cancel, units, 0, count, outputs))
+    if (! resample (Held<Sample>{ in }, inputSize, sourceRate, cancel, units, 0, count, outputs))
         return {};
     return output;
 }
@@ -850,7 +865,34 @@ bool resampleSincTo (const std::vector<float>& input, double sourceRate, const s
                      const OutputSink& sink)
 {
     Outputs outputs (sink);
-    return resample (input.data(), input.size(), sourceRate, cancel, widestUnits(), from, to, outputs);
+    return resample (Held<float>{ input.data() }, input.size(), sourceRate, cancel, widestUnits(), from, to, outputs);
+}
+
+InputReach resampleReach (std::size_t inputLength, double sourceRate, std::size_t from, std::size_t to)
+{
+    const auto outputs = std::min (to, outputCount (inputLength, sourceRate));
+    if (from >= outputs)
+        return {};
+    // Every road reads at most the kernel's taps around an output's centre, and a block of
+    // lanes a few inputs beyond; the margin covers both for any ratio.
+    const double r = sourceRate / kTargetRate;
+    const auto margin = static_cast<std::int64_t> (kTaps + 64 + 8 * static_cast<int> (std::ceil (r)));
+    const auto low = static_cast<std::int64_t> (std::floor (static_cast<double> (from) * r)) - margin;
+    const auto high = static_cast<std::int64_t> (std::floor (static_cast<double> (outputs - 1) * r)) + margin + 1;
+    const auto length = static_cast<std::int64_t> (inputLength);
+    return { static_cast<std::size_t> (std::clamp<std::int64_t> (low, 0, length)), static_cast<std::size_t> (std::clamp<std::int64_t> (high, 0, length)) };
+}
+
+bool resampleSincTo (const float* window, std::size_t windowLength, std::size_t inputFirst, std::size_t inputLength, double sourceRate,
+                     const std::atomic<bool>* cancel, std::size_t from, std::size_t to, const OutputSink& sink)
+{
+    // The resampler indexes the whole channel and reads only the reach of the outputs, which
+    // the window must hold.
+    const auto reach = resampleReach (inputLength, sourceRate, from, to);
+    if (reach.end <= reach.first || inputFirst > reach.first || inputFirst + windowLength < reach.end)
+        return false;
+    Outputs outputs (sink);
+    return resample (Held<float>{ window, static_cast<std::int64_t> (inputFirst) }, inputLength, sourceRate, cancel, widestUnits(), from, to, outputs);
 }
 
 VectorUnits widestVectorUnits()

@@ -42,6 +42,18 @@ using OutputSink = std::function<void (std::size_t first, const double* values, 
 [[nodiscard]] bool resampleSincTo (const std::vector<float>& input, double sourceRate, const std::atomic<bool>* cancel, std::size_t from,
                                    std::size_t to, const OutputSink& sink);
 
+/** The inputs that outputs from..to-1 of resampleSinc of inputLength samples at sourceRate Hz may read: first..end-1 (clipped to the signal). */
+struct InputReach
+{
+    std::size_t first = 0;
+    std::size_t end = 0;
+};
+[[nodiscard]] InputReach resampleReach (std::size_t inputLength, double sourceRate, std::size_t from, std::size_t to);
+
+/** Outputs from..to-1 as resampleSincTo gives them for a channel of inputLength samples of which only a window of windowLength samples is held: inputs inputFirst on. Each output is the one of the whole channel. False, with nothing handed over, when the window does not hold resampleReach of the range (or the range holds no output); otherwise as resampleSincTo. */
+[[nodiscard]] bool resampleSincTo (const float* window, std::size_t windowLength, std::size_t inputFirst, std::size_t inputLength,
+                                   double sourceRate, const std::atomic<bool>* cancel, std::size_t from, std::size_t to, const OutputSink& sink);
+
 /** Adds count samples of one of channelCount channels to the mono mix as mixToMono does. */
 void addToMono (float* mono, const double* channel, std::size_t count, std::size_t channelCount);
 

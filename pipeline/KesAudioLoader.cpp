@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <mutex>
 #include <new>
 #include <stdexcept>
@@ -97,10 +98,8 @@ bool readableInPieces (const juce::AudioFormatReader& reader, std::int64_t fileB
     return reader.bitsPerSample == 16 && fileBytes >= length * static_cast<std::int64_t> (reader.numChannels) * 2;
 }
 
-// Frames from..to-1 of every channel read by a reader of the piece's own, chunk by chunk; the
-// largest magnitude read goes to peak. Throws as decode does.
-void readPiece (const juce::File& file, const juce::AudioFormatReader& model, std::int64_t from, std::int64_t to, const std::atomic<bool>* cancel,
-                std::vector<std::vector<float>>& channels, double& peak, std::int64_t& silenced)
+// A reader of the file of its own, for one piece of it; throws unless it reads what model does.
+std::unique_ptr<juce::AudioFormatReader> readerLike (const juce::AudioFormatReader& model, const juce::File& file)
 {
     juce::AudioFormatManager manager;
     KesAudioFormats::registerAll (manager);
@@ -108,6 +107,15 @@ void readPiece (const juce::File& file, const juce::AudioFormatReader& model, st
     if (reader == nullptr || reader->numChannels != model.numChannels || reader->lengthInSamples != model.lengthInSamples
         || reader->sampleRate != model.sampleRate)
         throw failure ("could not read ", file);
+    return reader;
+}
+
+// Frames from..to-1 of every channel read by a reader of the piece's own, chunk by chunk; the
+// largest magnitude read goes to peak. Throws as decode does.
+void readPiece (const juce::File& file, const juce::AudioFormatReader& model, std::int64_t from, std::int64_t to, const std::atomic<bool>* cancel,
+                std::vector<std::vector<float>>& channels, double& peak, std::int64_t& silenced)
+{
+    const auto reader = readerLike (model, file);
     std::vector<float*> destinations (channels.size());
     for (std::int64_t start = from; start < to; start += kReadChunkSamples)
     {
@@ -200,22 +208,14 @@ void decode (juce::AudioFormatReader& reader, const juce::File& file, const std:
     }
 }
 
-void logLine (const juce::String& event, const juce::String& details)
+struct Opened
 {
-    juce::Logger::writeToLog ("Load | " + event + " | " + details);
-}
-} // namespace
+    std::unique_ptr<juce::AudioFormatReader> reader;
+    bool cutShort = false;
+};
 
-KesAudioLoader::Decoded KesAudioLoader::readChannels (const juce::File& file, juce::AudioFormatManager& formatManager,
-                                                      const std::atomic<bool>* cancel, std::int64_t maxFrames)
-{
-    Decoded decoded;
-    readInto (file, formatManager, cancel, maxFrames, decoded);
-    return decoded;
-}
-
-void KesAudioLoader::readInto (const juce::File& file, juce::AudioFormatManager& formatManager, const std::atomic<bool>* cancel,
-                               std::int64_t maxFrames, Decoded& decoded)
+// A reader of the file once its declared sizes are checked; throws the refusal.
+Opened openChecked (const juce::File& file, juce::AudioFormatManager& formatManager)
 {
     // Chunk sizes that overrun the file are refused before any reader parses them: libsndfile
     // too loops on a label sub-chunk of negative size. Only sample data cut short by the end of
@@ -236,9 +236,199 @@ void KesAudioLoader::readInto (const juce::File& file, juce::AudioFormatManager&
     if (headers.cutShort)
         if (const auto message = audioLimits::checkCutShort (*reader, headers.heldBytes, file.getFileName()); message.isNotEmpty())
             throw std::runtime_error (message.toStdString());
+    return { std::move (reader), headers.cutShort };
+}
+
+// Whether a file is read and resampled stretch by stretch, without holding its channels whole.
+bool streamable (const Opened& opened, const juce::File& file)
+{
+    const auto length = opened.reader->lengthInSamples;
+    return ! opened.cutShort && length >= 2 * kFramesPerPiece && readableInPieces (*opened.reader, file.getSize(), length);
+}
+
+// The windows of the stretches being read, in one block taken once for a file: one per thread
+// that may read at once, each holding every channel. The decode's memory in flight is that
+// block, and it goes back whole when the file is done (windows allocated stretch by stretch
+// would stay in the allocator's pools beside the tracks made next).
+class Windows
+{
+public:
+    Windows (std::size_t count, std::size_t channelCount, std::size_t frameCount)
+        : frames (frameCount)
+        , channels (channelCount)
+        , block (std::make_unique_for_overwrite<float[]> (count * channelCount * frameCount))
+    {
+        for (std::size_t w = 0; w < count; ++w)
+            unused.push_back (block.get() + w * channels * frames);
+    }
+
+    /** A window to read into until it is given back; one of its own when every window is in use. */
+    float* take (std::unique_ptr<float[]>& own)
+    {
+        {
+            const std::scoped_lock hold (lock);
+            if (! unused.empty())
+            {
+                auto* window = unused.back();
+                unused.pop_back();
+                return window;
+            }
+        }
+        own = std::make_unique_for_overwrite<float[]> (channels * frames);
+        return own.get();
+    }
+
+    void giveBack (float* window, const std::unique_ptr<float[]>& own)
+    {
+        if (window == own.get())
+            return;
+        const std::scoped_lock hold (lock);
+        unused.push_back (window);
+    }
+
+    /** Channel c of a window: frames floats. */
+    float* channel (float* window, std::size_t c) const { return window + c * frames; }
+
+private:
+    std::size_t frames;
+    std::size_t channels;
+    std::unique_ptr<float[]> block;
+    std::mutex lock;
+    std::vector<float*> unused;
+};
+
+// Outputs per stretch when a file is read stretch by stretch: as many as fit a window of all
+// channels in about kWindowBytes (the taps' margins come on top), so that the decode holds about
+// that much per thread reading at once, whatever the rate and channels.
+std::size_t streamedStretch (double rate, std::size_t channels)
+{
+    constexpr std::size_t kWindowBytes = std::size_t{ 4 } << 20;
+    constexpr std::size_t kStep = 4096;
+    const auto frames = static_cast<double> (kWindowBytes / (channels * sizeof (float)));
+    const auto outputs = static_cast<std::size_t> (frames * kTargetRate / rate) / kStep * kStep;
+    return std::clamp (outputs, kStep, kStretchOutputsManyKernels);
+}
+
+// The mono track of a long uncompressed file, each stretch of outputs from the frames it reaches:
+// a reader of the stretch's own reads them, each channel is resampled over that window and added
+// to the mix in channel order. The floats, peak and silenced count are those of reading the whole
+// file and resampling whole channels (a window holds every input its outputs read; every frame
+// belongs to one stretch, whose reader counts its silenced samples before it reads the margins).
+std::vector<float> streamToMono (const juce::AudioFormatReader& model, const juce::File& file, const std::atomic<bool>* cancel, double& peak,
+                                 std::int64_t& silenced)
+{
+    const auto length = static_cast<std::size_t> (model.lengthInSamples);
+    const double rate = model.sampleRate;
+    const auto outputs = decoder::resampledLength (length, rate);
+    if (outputs == 0)
+        throw failure ("audio file is too short to decode: ", file);
+    auto& pool = KesWorkPool::forMachine();
+    const auto threads = static_cast<std::size_t> (pool.threads());
+    const auto channelCount = static_cast<std::size_t> (model.numChannels);
+    const auto stretch = streamedStretch (rate, channelCount);
+    std::vector<float> mono;
+    growTo (mono, outputs, cancel, file);
+    const auto pieces = (outputs + stretch - 1) / stretch;
+    // Frames piece p owns: from where its first output's reach starts (the first piece from 0) to
+    // where the next one's does (the last piece to the end).
+    const auto ownedFrom = [&] (std::size_t piece)
+    {
+        if (piece == 0)
+            return std::size_t{ 0 };
+        return piece >= pieces ? length : std::max (decoder::resampleReach (length, rate, piece * stretch, piece * stretch + 1).first, std::size_t{ 1 });
+    };
+    // The frames each piece reads: the reach of its outputs and the frames it owns.
+    std::vector<decoder::InputReach> reads (pieces);
+    std::size_t widest = 0;
+    for (std::size_t piece = 0; piece < pieces; ++piece)
+    {
+        const auto reach = decoder::resampleReach (length, rate, piece * stretch, std::min (outputs, (piece + 1) * stretch));
+        reads[piece] = { std::min (reach.first, ownedFrom (piece)), std::max (reach.end, ownedFrom (piece + 1)) };
+        widest = std::max (widest, reads[piece].end - reads[piece].first);
+    }
+    Windows windows (std::min (pieces, threads), channelCount, widest);
+    std::vector<double> peaks (pieces, 0.0);
+    std::vector<std::int64_t> silencedIn (pieces, 0);
+    std::atomic<bool> stopped{ false };
+    pool.run (pieces, [&] (std::size_t piece)
+              {
+        const auto from = piece * stretch;
+        const auto to = std::min (outputs, from + stretch);
+        const auto ownFrom = ownedFrom (piece);
+        const auto ownTo = ownedFrom (piece + 1);
+        const auto [first, end] = reads[piece];
+        std::unique_ptr<float[]> own;
+        auto* const window = windows.take (own);
+        const ReleasedLater givenBack{ [&]
+                                       { windows.giveBack (window, own); } };
+        const auto reader = readerLike (model, file);
+        std::vector<float*> destinations (channelCount);
+        const auto readFrames = [&] (std::size_t a, std::size_t b, bool owned)
+        {
+            for (std::size_t start = a; start < b; start += kReadChunkSamples)
+            {
+                if (cancel != nullptr && cancel->load (std::memory_order_relaxed))
+                    throw failure ("cancelled while decoding ", file);
+                const auto count = static_cast<int> (std::min<std::size_t> (b - start, kReadChunkSamples));
+                for (std::size_t c = 0; c < channelCount; ++c)
+                    destinations[c] = windows.channel (window, c) + (start - first);
+                if (! reader->read (destinations.data(), static_cast<int> (channelCount), static_cast<std::int64_t> (start), count))
+                    throw failure ("could not read ", file);
+                if (owned)
+                    for (const float* chunk : destinations)
+                        peaks[piece] = std::max (peaks[piece], decoder::largestMagnitude (chunk, static_cast<std::size_t> (count)));
+            }
+        };
+        // The owned frames first, so that the reader's silenced count is theirs alone.
+        readFrames (ownFrom, ownTo, true);
+        silencedIn[piece] = KesAudioReader::silencedSamples (*reader);
+        readFrames (first, ownFrom, false);
+        readFrames (ownTo, end, false);
+        const decoder::OutputSink addToMix = [&mono, channelCount] (std::size_t at, const double* values, std::size_t count)
+        { decoder::addToMono (mono.data() + at, values, count, channelCount); };
+        for (std::size_t c = 0; c < channelCount; ++c)
+            if (! decoder::resampleSincTo (windows.channel (window, c), end - first, first, length, rate, cancel, from, to, addToMix))
+                stopped = true; });
+    if (cancel != nullptr && cancel->load())
+        throw failure ("cancelled while decoding ", file);
+    if (stopped) // every window holds what its outputs reach: not met only by a fault
+        throw failure ("could not resample ", file);
+    for (std::size_t p = 0; p < pieces; ++p)
+    {
+        peak = std::max (peak, peaks[p]);
+        silenced += silencedIn[p];
+    }
+    return mono;
+}
+
+void logLine (const juce::String& event, const juce::String& details)
+{
+    juce::Logger::writeToLog ("Load | " + event + " | " + details);
+}
+
+void logSilenced (const juce::File& file, std::int64_t count)
+{
+    if (count > 0)
+        logLine ("silenced", file.getFileName() + " holds " + juce::String (count)
+                                 + " samples that are not numbers, are infinite or lie beyond any sane level; read them as silence");
+}
+} // namespace
+
+KesAudioLoader::Decoded KesAudioLoader::readChannels (const juce::File& file, juce::AudioFormatManager& formatManager,
+                                                      const std::atomic<bool>* cancel, std::int64_t maxFrames)
+{
+    Decoded decoded;
+    readInto (file, formatManager, cancel, maxFrames, decoded);
+    return decoded;
+}
+
+void KesAudioLoader::readInto (const juce::File& file, juce::AudioFormatManager& formatManager, const std::atomic<bool>* cancel,
+                               std::int64_t maxFrames, Decoded& decoded)
+{
+    const auto opened = openChecked (file, formatManager);
     // A file cut short is read from the start only, as far as it goes.
-    decode (*reader, file, cancel, maxFrames, ! headers.cutShort, decoded);
-    decoded.cutShort = headers.cutShort;
+    decode (*opened.reader, file, cancel, maxFrames, ! opened.cutShort, decoded);
+    decoded.cutShort = opened.cutShort;
 }
 
 kestro::Track KesAudioLoader::loadOne (const juce::File& file, unsigned index, juce::AudioFormatManager& formatManager,
@@ -251,13 +441,36 @@ kestro::Track KesAudioLoader::loadOne (const juce::File& file, unsigned index, j
 kestro::Track KesAudioLoader::loadOne (const juce::File& file, unsigned index, juce::AudioFormatManager& formatManager,
                                        Source& source, const std::atomic<bool>* cancel, Scratch& scratch)
 {
+    auto opened = openChecked (file, formatManager);
+    if (streamable (opened, file))
+    {
+        // A long file is never held whole: its stereo floats alone would outweigh the track.
+        const auto& reader = *opened.reader;
+        double peak = 0.0;
+        std::int64_t silenced = 0;
+        std::vector<float> mono;
+        try
+        {
+            mono = streamToMono (reader, file, cancel, peak, silenced);
+        }
+        catch (const std::bad_alloc&)
+        {
+            throw failure ("could not read ", file);
+        }
+        logSilenced (file, silenced);
+        source.path = file.getFullPathName();
+        source.sampleRate = reader.sampleRate;
+        source.channels = static_cast<int> (reader.numChannels);
+        source.seconds = static_cast<double> (reader.lengthInSamples) / reader.sampleRate;
+        return kestro::buildTrack (file.getFileName().toStdString(), index, std::move (mono), peak);
+    }
+
     auto& decoded = scratch.decoded;
-    readInto (file, formatManager, cancel, std::numeric_limits<std::int64_t>::max(), decoded);
+    decode (*opened.reader, file, cancel, std::numeric_limits<std::int64_t>::max(), ! opened.cutShort, decoded);
+    decoded.cutShort = opened.cutShort;
     if (decoded.cutShort)
         logLine ("cut short", file.getFileName() + " ends inside its sample data; loaded the samples it holds");
-    if (decoded.silencedSamples > 0)
-        logLine ("silenced", file.getFileName() + " holds " + juce::String (decoded.silencedSamples)
-                                 + " samples that are not numbers, are infinite or lie beyond any sane level; read them as silence");
+    logSilenced (file, decoded.silencedSamples);
     source.path = file.getFullPathName();
     source.sampleRate = decoded.sampleRate;
     source.channels = static_cast<int> (decoded.channels.size());

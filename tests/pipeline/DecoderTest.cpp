@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <future>
+#include <limits>
 #include <map>
 #include <numbers>
 #include <random>
@@ -21,6 +22,17 @@ std::vector<double> sine (double frequency, double rate, std::size_t length, dou
     for (std::size_t k = 0; k < length; ++k)
         out[k] = gain * std::sin (2.0 * std::numbers::pi * frequency * static_cast<double> (k) / rate);
     return out;
+}
+
+// Noise in -1..1 from a fixed seed.
+std::vector<float> floatNoise (unsigned seed, std::size_t length)
+{
+    std::mt19937 random (seed);
+    std::uniform_real_distribution<float> noise (-1.0f, 1.0f);
+    std::vector<float> samples (length);
+    for (auto& x : samples)
+        x = noise (random);
+    return samples;
 }
 
 // RMS away from the ends, where the kernel is cut off.
@@ -189,11 +201,7 @@ TEST (Resampler, LongInputsMatchThePlainRuleWhereverPhasesDrift)
 // outputs of the whole signal, on each road: one kernel, repeating phases, any other rate.
 TEST (Resampler, AnyStretchOfOutputsIsThatOfTheWholeSignal)
 {
-    std::mt19937 random (17); // fixed seed
-    std::uniform_real_distribution<float> noise (-1.0f, 1.0f);
-    std::vector<float> input (100000);
-    for (auto& x : input)
-        x = noise (random);
+    const auto input = floatNoise (17, 100000);
     for (const double rate : { 44100.0, 48000.0, 44100.5, 22050.0 })
     {
         SCOPED_TRACE (rate);
@@ -214,6 +222,63 @@ TEST (Resampler, AnyStretchOfOutputsIsThatOfTheWholeSignal)
         for (std::size_t i = 0; i < whole.size(); ++i)
             ASSERT_EQ (std::bit_cast<std::uint64_t> (pieced[i]), std::bit_cast<std::uint64_t> (whole[i])) << "output " << i;
         EXPECT_FALSE (decoder::resampleSincTo (input, rate, nullptr, whole.size(), whole.size() + 5, [] (std::size_t, const double*, std::size_t) {}));
+    }
+}
+
+// A stretch resampled from a window of the channel that holds only the inputs its outputs
+// reach gives the outputs of the whole channel. The window lies between samples that are not
+// numbers, so any read outside it would show in the outputs.
+TEST (Resampler, AStretchFromTheWindowItReachesIsThatOfTheWholeSignal)
+{
+    const auto input = floatNoise (23, 60000);
+    struct Stretch
+    {
+        std::size_t from;
+        std::size_t to;
+    };
+    for (const double rate : { 44100.0, 48000.0, 44100.5, 22050.0, 88200.0, 96000.0, 32000.0 })
+    {
+        SCOPED_TRACE (rate);
+        const auto whole = decoder::resampleSinc (input, rate, nullptr);
+        const auto n = whole.size();
+        // From the start, inside, across a cancel interval, at the end, one output, past the end.
+        for (const auto stretch : { Stretch{ 0, 5000 }, Stretch{ 1, 2 }, Stretch{ 70, 4200 }, Stretch{ 4095, 9000 }, Stretch{ 7777, 7778 },
+                                    Stretch{ n - 300, n }, Stretch{ n - 10, n + 50 }, Stretch{ 0, n } })
+        {
+            SCOPED_TRACE (testing::Message() << "outputs " << stretch.from << " to " << stretch.to);
+            const auto reach = decoder::resampleReach (input.size(), rate, stretch.from, stretch.to);
+            ASSERT_LT (reach.first, reach.end);
+            constexpr std::size_t kGuard = 300;
+            std::vector<float> held (kGuard + (reach.end - reach.first) + kGuard, std::numeric_limits<float>::quiet_NaN());
+            std::copy (input.begin() + static_cast<std::ptrdiff_t> (reach.first), input.begin() + static_cast<std::ptrdiff_t> (reach.end),
+                       held.begin() + kGuard);
+            std::vector<double> got;
+            ASSERT_TRUE (decoder::resampleSincTo (held.data() + kGuard, reach.end - reach.first, reach.first, input.size(), rate, nullptr,
+                                                  stretch.from, stretch.to, [&] (std::size_t first, const double* values, std::size_t count)
+                                                  {
+                                                      EXPECT_EQ (first, stretch.from + got.size());
+                                                      got.insert (got.end(), values, values + count); }));
+            ASSERT_EQ (got.size(), std::min (stretch.to, n) - stretch.from);
+            for (std::size_t i = 0; i < got.size(); ++i)
+                ASSERT_EQ (std::bit_cast<std::uint64_t> (got[i]), std::bit_cast<std::uint64_t> (whole[stretch.from + i])) << "output " << stretch.from + i;
+
+            // A window one sample short at either side is refused, with nothing handed over.
+            bool handed = false;
+            const auto sink = [&handed] (std::size_t, const double*, std::size_t)
+            { handed = true; };
+            if (reach.first > 0)
+            {
+                EXPECT_FALSE (decoder::resampleSincTo (held.data() + kGuard + 1, reach.end - reach.first - 1, reach.first + 1, input.size(), rate,
+                                                       nullptr, stretch.from, stretch.to, sink));
+            }
+            if (reach.end < input.size())
+            {
+                EXPECT_FALSE (decoder::resampleSincTo (held.data() + kGuard, reach.end - reach.first - 1, reach.first, input.size(), rate, nullptr,
+                                                       stretch.from, stretch.to, sink));
+            }
+            EXPECT_FALSE (handed);
+        }
+        EXPECT_FALSE (decoder::resampleSincTo (input.data(), input.size(), 0, input.size(), rate, nullptr, n, n + 5, [] (std::size_t, const double*, std::size_t) {}));
     }
 }
 

@@ -437,6 +437,8 @@ TEST (KesAudioLoader, LongFilesReadInPiecesGiveTheTrackOfOneReading)
         { AudioFileKind::wav, 44100.0, 24, 2 }, // one kernel
         { AudioFileKind::wav, 48000.0, 16, 2 }, // many kernels
         { AudioFileKind::aiff, 44100.0, 16, 3 },
+        { AudioFileKind::wav, 96000.0, 24, 2 },
+        { AudioFileKind::wav, 88200.0, 24, 1 }, // an integer ratio above two
     };
     constexpr double kSeconds = 50.0; // beyond two pieces of a reader
     TempFolder temp;
@@ -480,10 +482,15 @@ TEST (KesAudioLoader, NonFiniteFloatSamplesAreReadAsSilenceAndLogged)
     {
         const char* what;
         double seconds;
+        std::size_t every = 0; // a bad sample every so many frames besides the fixed ones (0: none)
     };
     const Case cases[] = {
         { "short file, one reading", 1.0 },
         { "long file, read in pieces", 50.0 },
+        // The middle falls where the frames that neighbouring stretches of outputs read overlap.
+        { "long file, bad samples read for two stretches", 2097200.0 / 44100.0 },
+        // Closer together than the frames neighbouring stretches both read, wherever those lie.
+        { "long file, bad samples all along", 50.0, 251 },
     };
     constexpr double kRate = 44100.0;
     // Not numbers, infinite, and finite but far beyond any sane level; an integer-scaled over stays.
@@ -496,18 +503,20 @@ TEST (KesAudioLoader, NonFiniteFloatSamplesAreReadAsSilenceAndLogged)
     {
         SCOPED_TRACE (c.what);
         const auto clean = sineAt (440.0, kRate, c.seconds);
-        const std::size_t spots[] = { 10, 1000, clean.size() / 3, clean.size() / 2, clean.size() / 2 + 7, clean.size() - 300, clean.size() - 3 };
-        static_assert (std::size (spots) == kBad);
+        std::vector<std::size_t> spots = { 10, 1000, clean.size() / 3, clean.size() / 2, clean.size() / 2 + 7, clean.size() - 300, clean.size() - 3 };
+        for (std::size_t k = 2000; c.every > 0 && k + 2000 < clean.size(); k += c.every)
+            if (std::find (spots.begin(), spots.end(), k) == spots.end())
+                spots.push_back (k);
         auto dirty = clean;
         auto zeroed = clean;
-        for (std::size_t k = 0; k < kBad; ++k)
+        for (std::size_t k = 0; k < spots.size(); ++k)
         {
-            dirty[spots[k]] = bad[k];
+            dirty[spots[k]] = bad[k % kBad];
             zeroed[spots[k]] = 0.0f;
         }
         dirty[20] = zeroed[20] = kLoudButSane;
-        const auto dirtyFile = temp.file (juce::String (c.seconds) + " Pad dirty.wav");
-        const auto zeroedFile = temp.file (juce::String (c.seconds) + " Pad zeroed.wav");
+        const auto dirtyFile = temp.file (juce::String (c.seconds) + " " + juce::String (c.every) + " Pad dirty.wav");
+        const auto zeroedFile = temp.file (juce::String (c.seconds) + " " + juce::String (c.every) + " Pad zeroed.wav");
         ASSERT_TRUE (kestro::test::writeAudioFile (dirtyFile, { dirty, dirty }, { AudioFileKind::wav, kRate, 32 }));
         ASSERT_TRUE (kestro::test::writeAudioFile (zeroedFile, { zeroed, zeroed }, { AudioFileKind::wav, kRate, 32 }));
 
@@ -524,7 +533,7 @@ TEST (KesAudioLoader, NonFiniteFloatSamplesAreReadAsSilenceAndLogged)
         const auto silenced = std::count_if (lines.begin(), lines.end(), [] (const juce::String& line)
                                              { return line.startsWith ("Load | silenced | "); });
         EXPECT_EQ (silenced, 1) << lines.joinIntoString ("\n");
-        EXPECT_TRUE (lines.contains ("Load | silenced | " + dirtyFile.getFileName() + " holds " + juce::String (2 * kBad)
+        EXPECT_TRUE (lines.contains ("Load | silenced | " + dirtyFile.getFileName() + " holds " + juce::String (2 * spots.size())
                                      + " samples that are not numbers, are infinite or lie beyond any sane level; read them as silence"))
             << lines.joinIntoString ("\n");
 
@@ -537,11 +546,11 @@ TEST (KesAudioLoader, NonFiniteFloatSamplesAreReadAsSilenceAndLogged)
         ASSERT_TRUE (reader->read (&buffer, 0, buffer.getNumSamples(), 0, true, true));
         for (int ch = 0; ch < 2; ++ch)
         {
-            for (std::size_t k = 0; k < kBad; ++k)
-                EXPECT_EQ (buffer.getSample (ch, static_cast<int> (spots[k])), 0.0f);
+            for (const auto spot : spots)
+                ASSERT_EQ (buffer.getSample (ch, static_cast<int> (spot)), 0.0f) << "frame " << spot;
             EXPECT_EQ (buffer.getSample (ch, 20), kLoudButSane);
         }
-        EXPECT_EQ (KesAudioReader::silencedSamples (*reader), static_cast<std::int64_t> (2 * kBad));
+        EXPECT_EQ (KesAudioReader::silencedSamples (*reader), static_cast<std::int64_t> (2 * spots.size()));
     }
 }
 
