@@ -67,6 +67,10 @@ constexpr double kBetweenShare = 0.125;
 constexpr double kBetweenFrom = 0.25;
 constexpr double kBetweenTo = 0.75;
 
+// Bar phases of one grid whose grid qualities lie within this share of its best are heard alike by
+// the onset curve the tempo is read from.
+constexpr double kAlikeBarPhases = 0.05;
+
 // Offsets within the last 2 % of a bar count as the bar start.
 constexpr double kBarEndShare = 0.02;
 
@@ -211,6 +215,31 @@ void keepPlainTempoWhenClose (std::vector<Hypothesis>& hs)
                                   { return std::abs (h.bpm - tempo) <= kSameTempoShare * tempo; });
     if (at->value >= (1.0 - kClearWin) * hs.front().value)
         std::rotate (hs.begin(), at, at + 1);
+}
+
+// A kick on every beat (or on 1 and 3) hits those beats alike, so the grid quality of the curve the
+// tempo is read from cannot tell which of them starts the bar; near-equal values there are noise.
+// Among the winner's grid's bar phases that it hears alike, the bar starts where the stems weighted
+// by their role gather: bass notes and chords change at bar starts, the snare's backbeat is light.
+// Only the bar phase moves; the tempo and the grid stay the winner's.
+void chooseAmongAlikeBarPhases (std::vector<Hypothesis>& hs)
+{
+    const auto& winner = hs.front();
+    const auto sameGrid = [&winner] (const Hypothesis& h)
+    { return h.bpm == winner.bpm && h.tempo_raw == winner.tempo_raw && h.beat_offset == winner.beat_offset; };
+    double best = 0.0;
+    for (const auto& h : hs)
+        if (sameGrid (h))
+            best = std::max (best, h.grid_quality);
+    const auto alike = [&] (const Hypothesis& h)
+    { return sameGrid (h) && h.grid_quality >= (1.0 - kAlikeBarPhases) * best; };
+    if (! alike (winner))
+        return;
+    auto chosen = hs.begin();
+    for (auto it = hs.begin(); it != hs.end(); ++it)
+        if (alike (*it) && it->bar_evidence > chosen->bar_evidence)
+            chosen = it;
+    std::rotate (hs.begin(), chosen, chosen + 1);
 }
 
 // Mean over the beats of the largest curve value in the middle half of each beat.
@@ -503,6 +532,7 @@ std::vector<Hypothesis> detectTempo (const std::vector<Track>& tracks, std::vect
     const auto tempos = tempoCandidates (bases);
     const auto everyStem = allStemsOnset (stems);
     const auto barEvidence = barEvidenceOnset (stems);
+    const double barEvidenceTotal = curveTotal (barEvidence);
     std::vector<std::vector<Hypothesis>> perCandidate (tempos.size());
     forEachIndex (forEach, tempos.size(), [&] (std::size_t ci)
                   {
@@ -564,6 +594,7 @@ std::vector<Hypothesis> detectTempo (const std::vector<Track>& tracks, std::vect
                 h.grid_quality = gridQuality (curve, c.period, rawOffset - kCombReach);
                 h.beat_comb = beatComb;
                 h.bar_comb = combAt (barEvidence, bar, rawOffset);
+                h.bar_evidence = gridQualityWithTotal (barEvidence, c.period, rawOffset - kCombReach, barEvidenceTotal);
                 h.is_base = c.isBase;
                 h.tempo_refined = c.tempoRefined;
                 h.tempo_rounded = c.tempoRounded;
@@ -603,6 +634,7 @@ std::vector<Hypothesis> detectTempo (const std::vector<Track>& tracks, std::vect
                           { return jsDescending (a.value, b.value); });
         keepPlainTempoWhenClose (out);
         preferHalfOnWeakOddBeats (out, everyStem);
+        chooseAmongAlikeBarPhases (out);
         out.front().chosen = true;
         if (out.size() == 1)
             out.front().confidence = 1.0;

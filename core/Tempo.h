@@ -54,6 +54,7 @@ struct Hypothesis
     double grid_quality = 0.0;
     double beat_comb = 0.0; // comb response of every stem's onsets at the candidate's beats
     double bar_comb = 0.0; // strongest bar-start comb response of this grid, against the other grid of the candidate
+    double bar_evidence = 0.0; // grid quality of this bar phase on the stems' onsets weighted by their role
     bool is_base = false;
     double tempo_refined = 0.0;
     double tempo_rounded = 0.0;

@@ -293,6 +293,63 @@ TEST (Tempo, SyntheticSongsFindTempoAndFirstBar)
     }
 }
 
+// A kick that hits its beats alike, on every beat or on 1 and 3, tells the tempo but not which of
+// those beats starts the bar: the snare on 2 and 4, the bass notes on 1 and 3 and the chord changes
+// at bar starts do.
+TEST (Tempo, AKickHittingBeatsAlikeLeavesBarOneToTheOtherStems)
+{
+    struct Case
+    {
+        std::vector<int> kickBeats;
+        double bpm;
+        double offset; // seconds to the first bar
+    };
+    const Case cases[] = {
+        { { 0, 1, 2, 3 }, 105.0, 0.41 },
+        { { 0, 1, 2, 3 }, 124.0, 1.3 },
+        { { 0, 1, 2, 3 }, 150.0, 0.0 },
+        { { 0, 1, 2, 3 }, 172.0, 0.77 },
+        { { 0, 2 }, 105.0, 0.41 },
+        { { 0, 2 }, 150.0, 0.0 },
+        { { 0, 2 }, 172.0, 0.77 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (std::to_string (c.kickBeats.size()) + " kicks a bar at " + std::to_string (c.bpm) + " bpm, first bar at "
+                      + std::to_string (c.offset) + " s");
+        const double beat = 60.0 / c.bpm;
+        const double seconds = c.offset + 32 * 4 * beat;
+        sig::LooseHits snareHits;
+        snareHits.sound = sig::HitSound::hat;
+        snareHits.beatsInBar = { 1.0, 3.0 };
+        snareHits.gain = 0.5f;
+        snareHits.attackSeconds = 0.001;
+        snareHits.jitterSeconds = 0.0;
+        sig::Signal bass = sig::silence (seconds);
+        for (int k = 0; c.offset + k * 2 * beat < seconds; ++k)
+            sig::mixInto (bass, sig::tone (k % 2 == 0 ? 55.0 : 82.5, 1.8 * beat, 0.4f), sig::samplesFor (c.offset + k * 2 * beat));
+        bass.resize (sig::samplesFor (seconds));
+        std::vector<Track> tracks;
+        tracks.push_back (kestro::buildTrack ("Kick.wav", 1, sig::kickPattern (c.bpm, c.offset, seconds, c.kickBeats, 0.9f), 0.9));
+        tracks.push_back (kestro::buildTrack ("Snare.wav", 2, sig::looseHits (c.bpm, c.offset, seconds, snareHits), 0.5));
+        tracks.push_back (kestro::buildTrack ("Hats.wav", 3, sig::hatNoise (c.bpm, c.offset, seconds, 2, false, 0.3f, 3), 0.3));
+        tracks.push_back (kestro::buildTrack ("Bass.wav", 4, std::move (bass), 0.4));
+        tracks.push_back (kestro::buildTrack ("Pad.wav", 5, barPads (c.bpm, c.offset, seconds), 0.3));
+        std::vector<float> curve;
+        const auto hs = detectTempo (tracks, curve);
+        ASSERT_FALSE (hs.empty());
+        const auto chosen = kestro::chooseTempo (hs, {});
+        // Which octave is read is not at stake here: at half the tempo a bar spans two of the song's
+        // bars, whose starts are bar starts all the same.
+        const double ratio = chosen.bpm / c.bpm;
+        ASSERT_TRUE (std::abs (ratio - 1.0) < 1e-3 || std::abs (ratio - 0.5) < 1e-3) << chosen.bpm << " bpm";
+        // Bar one on a true downbeat, not one or two beats beside it (up to two frames early, as the comb lands).
+        const double error = offsetErrorFrames (c.bpm, chosen.offsetSeconds, c.offset);
+        EXPECT_LE (error, 0.5);
+        EXPECT_GE (error, -2.0);
+    }
+}
+
 // Drums played by hand: a kick on every beat (the downbeat louder) and hats on the off-beats,
 // every hit swelling in over attack seconds and landing up to jitter seconds early or late.
 // Either one drums stem or separate kick and hat stems.

@@ -51,12 +51,12 @@ std::vector<double> eighths (double second)
 const std::vector<Pattern>& patterns()
 {
     static const std::vector<Pattern> all{
-        { "four", { 0, 1, 2, 3 }, { 1, 3 }, eighths (0.5), true, { ".....tbtt", ".....b..b" }, { "btttbtbtt", "bbbbbbbbb" } },
+        { "four", { 0, 1, 2, 3 }, { 1, 3 }, eighths (0.5), true, { ".....tbtt", ".....b..b" }, { "bbbbbbbbb", "bbbbbbbbb" } },
         { "rock", { 0, 2 }, { 1, 3 }, eighths (0.5), true, { "......bbb", ".....bbbb" }, { "bbbbbbbbb", ".b.bbbbbb" } },
         { "half", { 0 }, { 2 }, eighths (0.5), false, { "......t..", ".....bbbb" }, { "b..b.bbbb", "bbbbbbbbb" } },
         { "sync", { 0, 1.5, 2.5 }, { 1, 3 }, eighths (0.5), false, { "ttttttttt", ".....tttt" }, { "bbbbbbbbb", ".....bbbb" } },
         { "swung", { 0, 2 }, { 1, 3 }, eighths (2.0 / 3.0), true, { "......bbb", ".....bbbb" }, { ".....bbbb", "bbbbbbbbb" } },
-        { "offbeat", { 0, 1, 2, 3 }, { 1, 3 }, { 0.5, 1.5, 2.5, 3.5 }, true, { ".....tbtt", ".....b.bb" }, { "btttbtbtt", "bbbb.bbbb" } },
+        { "offbeat", { 0, 1, 2, 3 }, { 1, 3 }, { 0.5, 1.5, 2.5, 3.5 }, true, { ".....tbtt", ".....b.bb" }, { "bbbbbbbbb", "bbbb.bbbb" } },
     };
     return all;
 }

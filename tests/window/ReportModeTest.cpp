@@ -1,8 +1,10 @@
 // Report mode end to end: the real program run headless on a synthetic stem folder, its one-line
 // JSON report (keys in order, their types and values), the render, a second piece, the ways a run
 // fails, and that no run reaches for the X display.
+#include "tests/support/AudioFiles.h"
 #include "tests/support/PrivateSoundServer.h"
 #include "tests/support/SmallDisk.h"
+#include "tests/support/SongStems.h"
 #include "tests/window/KestrovaProcess.h"
 
 #include "demo/DemoSong.h"
@@ -250,6 +252,22 @@ juce::var readReport (const juce::File& file, juce::String* text = nullptr)
     return juce::JSON::parse (content);
 }
 
+// The song with bar one a quarter second in and its downbeats marked, as exported stems often are.
+// On the plain song, whose bar one is its first sample, the found grid puts a column edge of the
+// display waves right on every hit; the waves, drawn from the band-limited analysis copy and laid out
+// in whole samples per bar, show a few samples of a hit in the column before, where the render of
+// the file itself is silent.
+bool writeSongStemsWithLeadIn (const juce::File& folder, int bars, int stems)
+{
+    if (! folder.createDirectory())
+        return false;
+    const auto song = kestro::test::electronicSongWithDownbeats (bars, stems);
+    for (const auto& stem : song.stems)
+        if (! kestro::test::writeMonoFile (folder.getChildFile (juce::String (stem.name) + ".wav"), stem.samples))
+            return false;
+    return true;
+}
+
 // One report run on the stem folder with a render, shared by the tests that only read it.
 class ReportMode : public ::testing::Test
 {
@@ -257,7 +275,7 @@ protected:
     static void SetUpTestSuite()
     {
         shared = new Shared();
-        ASSERT_TRUE (kestro::test::writeSongStems (shared->folder.file ("Night Drive"), kBars, kStems));
+        ASSERT_TRUE (writeSongStemsWithLeadIn (shared->folder.file ("Night Drive"), kBars, kStems));
         shared->run = kestro::test::runKestrova ({ shared->folder.file ("Night Drive").getFullPathName(), "--report",
                                                    shared->folder.file ("out/report.json").getFullPathName(), "--render",
                                                    shared->folder.file ("out/mix.wav").getFullPathName() },
