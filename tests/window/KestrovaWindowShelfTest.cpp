@@ -74,7 +74,12 @@ protected:
 };
 
 using ShelfWindow = RichWindow;
-using SmallShelfWindow = LoadedWindow;
+// A song short enough that its shelf holds one distinct version (from 64 bars on it holds three).
+class SmallShelfWindow : public LoadedWindow
+{
+protected:
+    [[nodiscard]] int songBars() const override { return 56; }
+};
 } // namespace
 
 TEST_F (ShelfWindow, TheFirstShelfAfterALoadShowsOriginalAndLabelsItsCards)
