@@ -57,15 +57,23 @@ constexpr double kClearWin = 0.02;
 // A hypothesis at another tempo scoring within this share of the best puts the tempo in doubt.
 constexpr double kRivalShare = 0.1;
 
-// A winner whose odd beats carry under this share of its even beats' onsets is read at half its
-// tempo...
-constexpr double kOddBeatShare = 0.4;
+// A winner whose beats carry nothing between them is the song's smallest pulse, its eighths, and is
+// read at half its tempo when its beats do not hold as beats either. Nothing between them: on its
+// even beats and on its odd beats alike, the straight (half a beat) and the swung (two thirds of a
+// beat) subdivision carry under this share of its even beats' onsets. A true beat is subdivided on
+// every beat; at twice the tempo the song's own subdivision falls on the odd beats, and a swung one
+// lies a third of a beat after the odd beats only.
+constexpr double kSubdivisionShare = 1.0 / 6.0;
+constexpr double kStraightSubdivision = 0.5;
+constexpr double kSwungSubdivision = 2.0 / 3.0;
 
-// ... when hardly anything sounds between its beats (the middle half of each beat carries under this
-// share of its even beats' onsets), where the song's own subdivision would sound.
-constexpr double kBetweenShare = 0.125;
-constexpr double kBetweenFrom = 0.25;
-constexpr double kBetweenTo = 0.75;
+// Its beats do not hold as beats when its odd beats carry under this share of its even beats'
+// onsets...
+constexpr double kOddBeatShare = 0.5;
+
+// ... or when its bar's rhythm comes back only every second bar: the beats of one bar differ from
+// those of the next by more than this share, so that its bar is half the song's.
+constexpr double kBarChange = 0.3;
 
 // Offsets within the last 2 % of a bar count as the bar start.
 constexpr double kBarEndShare = 0.02;
@@ -213,39 +221,50 @@ void keepPlainTempoWhenClose (std::vector<Hypothesis>& hs)
         std::rotate (hs.begin(), at, at + 1);
 }
 
-// Mean over the beats of the largest curve value in the middle half of each beat.
-double betweenBeats (const std::vector<float>& curve, double period, double start)
+// Mean over the beats of one parity (every second beat from start) of the comb response at the
+// given share of the beat after each.
+double subdivisionAt (const std::vector<float>& curve, double period, double start, double share)
 {
-    const auto n = static_cast<double> (curve.size());
-    double sum = 0.0;
-    std::size_t count = 0;
-    for (double t = start; t + period < n; t += period)
-    {
-        float most = 0.0f;
-        const auto from = static_cast<std::int64_t> (std::ceil (t + kBetweenFrom * period));
-        const auto to = static_cast<std::int64_t> (std::floor (t + kBetweenTo * period));
-        for (auto i = std::max<std::int64_t> (from, 0); i <= to; ++i)
-            most = std::max (most, curve[static_cast<std::size_t> (i)]);
-        sum += static_cast<double> (most);
-        ++count;
-    }
-    return count > 0 ? sum / static_cast<double> (count) : 0.0;
+    return combAt (curve, 2.0 * period, start + share * period);
 }
 
-// When the winner's odd beats (counted from its bar one) carry well under its even beats' onsets
-// on the sum of the stems, its beats are the song's eighths: the best hypothesis at half its
-// tempo goes first.
-void preferHalfOnWeakOddBeats (std::vector<Hypothesis>& hs, const std::vector<float>& sum)
+// How much the beats of a bar differ from those of the next (0 alike, 1 nothing in common): the
+// comb responses of the four beats of every second bar from start against those of the bars between.
+double barToBarChange (const std::vector<float>& curve, double period, double start)
+{
+    const double bar = 4.0 * period;
+    double change = 0.0, total = 0.0;
+    for (int k = 0; k < 4; ++k)
+    {
+        const double a = combAt (curve, 2.0 * bar, start + static_cast<double> (k) * period);
+        const double b = combAt (curve, 2.0 * bar, start + bar + static_cast<double> (k) * period);
+        change += std::abs (a - b);
+        total += a + b;
+    }
+    return total > 0.0 ? change / total : 0.0;
+}
+
+// When nothing sounds between the winner's beats (on the sum of the stems) and its beats do not
+// hold as beats (weak odd beats, or a bar that repeats only every second bar), its beats are the
+// song's eighths: the best hypothesis at half its tempo goes first.
+void preferHalfOnBareBeats (std::vector<Hypothesis>& hs, const std::vector<float>& sum)
 {
     const auto& winner = hs.front();
     if (! (winner.bpm > 0.0) || sum.empty())
         return;
     const double period = kFramesPerMinute / winner.bpm;
-    const double start = winner.offset * kTempoFramesPerSecond;
+    // Beats are counted from the winner's bar one, on its comb grid.
+    const double start = winner.beat_offset * kTempoFramesPerSecond + static_cast<double> (winner.bar_phase % 2) * period;
     const double even = combAt (sum, 2.0 * period, start);
     const double odd = combAt (sum, 2.0 * period, start + period);
-    const double between = betweenBeats (sum, period, start);
-    if (! (odd < kOddBeatShare * even && between < kBetweenShare * even))
+    const auto subdivided = [&] (double beat)
+    { return std::max (subdivisionAt (sum, period, beat, kStraightSubdivision), subdivisionAt (sum, period, beat, kSwungSubdivision)); };
+    const double between = std::min (subdivided (start), subdivided (start + period));
+    if (! (even > 0.0 && between < kSubdivisionShare * even))
+        return;
+    const bool weakOddBeats = odd < kOddBeatShare * even;
+    const bool halfBars = barToBarChange (sum, period, start) > kBarChange;
+    if (! (weakOddBeats || halfBars))
         return;
     const double half = winner.bpm / 2.0;
     const auto at = std::find_if (hs.begin(), hs.end(), [half] (const Hypothesis& h)
@@ -602,7 +621,7 @@ std::vector<Hypothesis> detectTempo (const std::vector<Track>& tracks, std::vect
         std::stable_sort (out.begin(), out.end(), [] (const Hypothesis& a, const Hypothesis& b)
                           { return jsDescending (a.value, b.value); });
         keepPlainTempoWhenClose (out);
-        preferHalfOnWeakOddBeats (out, everyStem);
+        preferHalfOnBareBeats (out, everyStem);
         out.front().chosen = true;
         if (out.size() == 1)
             out.front().confidence = 1.0;
