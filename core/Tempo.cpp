@@ -58,14 +58,15 @@ constexpr double kClearWin = 0.02;
 constexpr double kRivalShare = 0.1;
 
 // A winner whose beats carry nothing between them is the song's smallest pulse, its eighths, and is
-// read at half its tempo when its beats do not hold as beats either. Nothing between them: on its
-// even beats and on its odd beats alike, the straight (half a beat) and the swung (two thirds of a
-// beat) subdivision carry under this share of its even beats' onsets. A true beat is subdivided on
-// every beat; at twice the tempo the song's own subdivision falls on the odd beats, and a swung one
-// lies a third of a beat after the odd beats only.
+// read at half its tempo when its beats do not hold as beats either. Nothing between them: in no
+// stem do the straight (half a beat) and the swung (two thirds of a beat) subdivision carry this
+// share of the stem's strongest beat, after the even and the odd beats alike. A true beat is
+// subdivided on every beat; at twice the tempo the song's own subdivision falls on the odd beats,
+// and a swung one lies a third of a beat after the odd beats only.
 constexpr double kSubdivisionShare = 1.0 / 6.0;
 constexpr double kStraightSubdivision = 0.5;
 constexpr double kSwungSubdivision = 2.0 / 3.0;
+constexpr double kOffSubdivision = 3.0 / 8.0;
 
 // Its beats do not hold as beats when its odd beats carry under this share of its even beats'
 // onsets...
@@ -244,10 +245,29 @@ double barToBarChange (const std::vector<float>& curve, double period, double st
     return total > 0.0 ? change / total : 0.0;
 }
 
-// When nothing sounds between the winner's beats (on the sum of the stems) and its beats do not
-// hold as beats (weak odd beats, or a bar that repeats only every second bar), its beats are the
-// song's eighths: the best hypothesis at half its tempo goes first.
-void preferHalfOnBareBeats (std::vector<Hypothesis>& hs, const std::vector<float>& sum)
+// How much one stem sounds between the beats of the grid from start, after its even and its odd
+// beats alike, at the straight or the swung subdivision: as a share of its strongest beat of the
+// bar, both above what the stem gives anywhere (a stem that plays only between the beats gives 1;
+// a pad whose sound wavers all through its chords gives next to 0).
+double shareBetweenBeats (const std::vector<float>& onset, double period, double start)
+{
+    const auto subdivided = [&] (double beat)
+    { return std::max (subdivisionAt (onset, period, beat, kStraightSubdivision), subdivisionAt (onset, period, beat, kSwungSubdivision)); };
+    // What the stem gives anywhere: its response three eighths of a beat on, where neither a straight,
+    // a swung nor a sixteenth subdivision sounds.
+    const double background = std::max (subdivisionAt (onset, period, start, kOffSubdivision), subdivisionAt (onset, period, start + period, kOffSubdivision));
+    const double between = std::min (subdivided (start), subdivided (start + period)) - background;
+    double strongestBeat = between;
+    for (int k = 0; k < 4; ++k)
+        strongestBeat = std::max (strongestBeat, combAt (onset, 4.0 * period, start + static_cast<double> (k) * period) - background);
+    return between > 0.0 && strongestBeat > 0.0 ? between / strongestBeat : 0.0;
+}
+
+// When no stem sounds between the winner's beats and its beats do not hold as beats on the sum of
+// the stems (weak odd beats, or a bar that repeats only every second bar), its beats are the song's
+// eighths: the best hypothesis at half its tempo goes first. Each stem is judged against its own
+// beats, so quiet hats count as much as a loud kick.
+void preferHalfOnBareBeats (std::vector<Hypothesis>& hs, const std::vector<StemCurves>& stems, const std::vector<float>& sum)
 {
     const auto& winner = hs.front();
     if (! (winner.bpm > 0.0) || sum.empty())
@@ -257,11 +277,11 @@ void preferHalfOnBareBeats (std::vector<Hypothesis>& hs, const std::vector<float
     const double start = winner.beat_offset * kTempoFramesPerSecond + static_cast<double> (winner.bar_phase % 2) * period;
     const double even = combAt (sum, 2.0 * period, start);
     const double odd = combAt (sum, 2.0 * period, start + period);
-    const auto subdivided = [&] (double beat)
-    { return std::max (subdivisionAt (sum, period, beat, kStraightSubdivision), subdivisionAt (sum, period, beat, kSwungSubdivision)); };
-    const double between = std::min (subdivided (start), subdivided (start + period));
-    if (! (even > 0.0 && between < kSubdivisionShare * even))
+    if (! (even > 0.0))
         return;
+    for (const auto& stem : stems)
+        if (shareBetweenBeats (stem.onset, period, start) >= kSubdivisionShare)
+            return;
     const bool weakOddBeats = odd < kOddBeatShare * even;
     const bool halfBars = barToBarChange (sum, period, start) > kBarChange;
     if (! (weakOddBeats || halfBars))
@@ -621,7 +641,7 @@ std::vector<Hypothesis> detectTempo (const std::vector<Track>& tracks, std::vect
         std::stable_sort (out.begin(), out.end(), [] (const Hypothesis& a, const Hypothesis& b)
                           { return jsDescending (a.value, b.value); });
         keepPlainTempoWhenClose (out);
-        preferHalfOnBareBeats (out, everyStem);
+        preferHalfOnBareBeats (out, stems, everyStem);
         out.front().chosen = true;
         if (out.size() == 1)
             out.front().confidence = 1.0;
