@@ -59,13 +59,13 @@ constexpr double kRivalShare = 0.1;
 
 // A winner whose beats carry nothing between them is the song's smallest pulse, its eighths, and is
 // read at half its tempo when its beats do not hold as beats either. Nothing between them: in no
-// stem do the straight (half a beat) and the swung (two thirds of a beat) subdivision carry this
-// share of the stem's strongest beat, after the even and the odd beats alike. A true beat is
-// subdivided on every beat; at twice the tempo the song's own subdivision falls on the odd beats,
-// and a swung one lies a third of a beat after the odd beats only.
+// stem does a subdivision of the beat (its sixteenths, its eighth, a swung eighth at two thirds)
+// carry this share of the stem's strongest beat, after the even and the odd beats alike. A true beat
+// is subdivided on every beat; at twice the tempo the song's own eighths fall on the odd beats, its
+// sixteenths on the subdivisions' eighths, and a swung eighth a third of a beat after the odd beats only.
 constexpr double kSubdivisionShare = 1.0 / 6.0;
-constexpr double kStraightSubdivision = 0.5;
-constexpr double kSwungSubdivision = 2.0 / 3.0;
+constexpr std::array<double, 4> kSubdivisions{ 0.25, 0.5, 2.0 / 3.0, 0.75 };
+// Three eighths of a beat on, none of those sounds: what a stem gives there it gives anywhere.
 constexpr double kOffSubdivision = 3.0 / 8.0;
 
 // Its beats do not hold as beats when its odd beats carry under this share of its even beats'
@@ -246,15 +246,18 @@ double barToBarChange (const std::vector<float>& curve, double period, double st
 }
 
 // How much one stem sounds between the beats of the grid from start, after its even and its odd
-// beats alike, at the straight or the swung subdivision: as a share of its strongest beat of the
+// beats alike, at a subdivision of the beat: as a share of its strongest beat of the
 // bar, both above what the stem gives anywhere (a stem that plays only between the beats gives 1;
 // a pad whose sound wavers all through its chords gives next to 0).
 double shareBetweenBeats (const std::vector<float>& onset, double period, double start)
 {
     const auto subdivided = [&] (double beat)
-    { return std::max (subdivisionAt (onset, period, beat, kStraightSubdivision), subdivisionAt (onset, period, beat, kSwungSubdivision)); };
-    // What the stem gives anywhere: its response three eighths of a beat on, where neither a straight,
-    // a swung nor a sixteenth subdivision sounds.
+    {
+        double most = 0.0;
+        for (double share : kSubdivisions)
+            most = std::max (most, subdivisionAt (onset, period, beat, share));
+        return most;
+    };
     const double background = std::max (subdivisionAt (onset, period, start, kOffSubdivision), subdivisionAt (onset, period, start + period, kOffSubdivision));
     const double between = std::min (subdivided (start), subdivided (start + period)) - background;
     double strongestBeat = between;

@@ -6,6 +6,7 @@
 #include "core/Track.h"
 #include "core/Units.h"
 #include "tests/support/Signals.h"
+#include "tests/support/SongStems.h"
 
 #include <gtest/gtest.h>
 
@@ -421,6 +422,17 @@ TEST (Tempo, AFasterReadingWithBareBeatsIsHalvedOnlyWhenItsBeatsDoNotHold)
         ASSERT_FALSE (hs.empty());
         EXPECT_NEAR (kestro::chooseTempo (hs, {}).bpm, c.heard, 0.02 * c.heard);
     }
+
+    // Hats on the off-sixteenths and notes on the downbeats, whose weight makes every second beat
+    // weak: the sixteenths show the beats to be beats.
+    const auto song = kestro::test::electronicSongWithDownbeats (64, 4);
+    std::vector<Track> tracks;
+    for (const auto& stem : song.stems)
+        tracks.push_back (kestro::buildTrack (std::string (stem.name) + ".wav", tracks.size() + 1, stem.samples, 0.9));
+    std::vector<float> curve;
+    const auto hs = detectTempo (tracks, curve);
+    ASSERT_FALSE (hs.empty());
+    EXPECT_NEAR (kestro::chooseTempo (hs, {}).bpm, song.bpm, 0.1);
 }
 
 TEST (Tempo, HypothesesCarryEightBarPhasesPerCandidateBestFirst)
