@@ -246,9 +246,9 @@ double barToBarChange (const std::vector<float>& curve, double period, double st
 }
 
 // How much one stem sounds between the beats of the grid from start, after its even and its odd
-// beats alike, at a subdivision of the beat: as a share of its strongest beat of the
-// bar, both above what the stem gives anywhere (a stem that plays only between the beats gives 1;
-// a pad whose sound wavers all through its chords gives next to 0).
+// beats alike, at a subdivision of the beat: as a share of its strongest beat of the bar, both
+// above what the stem gives anywhere (a stem that plays only between the beats gives 1; a pad whose
+// sound wavers all through its chords gives next to 0).
 double shareBetweenBeats (const std::vector<float>& onset, double period, double start)
 {
     const auto subdivided = [&] (double beat)
