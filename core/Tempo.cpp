@@ -57,15 +57,24 @@ constexpr double kClearWin = 0.02;
 // A hypothesis at another tempo scoring within this share of the best puts the tempo in doubt.
 constexpr double kRivalShare = 0.1;
 
-// A winner whose odd beats carry under this share of its even beats' onsets is read at half its
-// tempo...
-constexpr double kOddBeatShare = 0.4;
+// A winner whose beats carry nothing between them is the song's smallest pulse, its eighths, and is
+// read at half its tempo when its beats do not hold as beats either. Nothing between them: in no
+// stem does a subdivision of the beat (its sixteenths, its eighth, a swung eighth at two thirds)
+// carry this share of the stem's strongest beat, after the even and the odd beats alike. A true beat
+// is subdivided on every beat; at twice the tempo the song's own eighths fall on the odd beats, its
+// sixteenths on the subdivisions' eighths, and a swung eighth a third of a beat after the odd beats only.
+constexpr double kSubdivisionShare = 1.0 / 6.0;
+constexpr std::array<double, 4> kSubdivisions{ 0.25, 0.5, 2.0 / 3.0, 0.75 };
+// Three eighths of a beat on, none of those sounds: what a stem gives there it gives anywhere.
+constexpr double kOffSubdivision = 3.0 / 8.0;
 
-// ... when hardly anything sounds between its beats (the middle half of each beat carries under this
-// share of its even beats' onsets), where the song's own subdivision would sound.
-constexpr double kBetweenShare = 0.125;
-constexpr double kBetweenFrom = 0.25;
-constexpr double kBetweenTo = 0.75;
+// Its beats do not hold as beats when its odd beats carry under this share of its even beats'
+// onsets...
+constexpr double kOddBeatShare = 0.5;
+
+// ... or when its bar's rhythm comes back only every second bar: the beats of one bar differ from
+// those of the next by more than this share, so that its bar is half the song's.
+constexpr double kBarChange = 0.3;
 
 // Bar phases of one grid whose grid qualities lie within this share of its best are heard alike by
 // the onset curve the tempo is read from.
@@ -242,39 +251,72 @@ void chooseAmongAlikeBarPhases (std::vector<Hypothesis>& hs)
     std::rotate (hs.begin(), chosen, chosen + 1);
 }
 
-// Mean over the beats of the largest curve value in the middle half of each beat.
-double betweenBeats (const std::vector<float>& curve, double period, double start)
+// Mean over the beats of one parity (every second beat from start) of the comb response at the
+// given share of the beat after each.
+double subdivisionAt (const std::vector<float>& curve, double period, double start, double share)
 {
-    const auto n = static_cast<double> (curve.size());
-    double sum = 0.0;
-    std::size_t count = 0;
-    for (double t = start; t + period < n; t += period)
-    {
-        float most = 0.0f;
-        const auto from = static_cast<std::int64_t> (std::ceil (t + kBetweenFrom * period));
-        const auto to = static_cast<std::int64_t> (std::floor (t + kBetweenTo * period));
-        for (auto i = std::max<std::int64_t> (from, 0); i <= to; ++i)
-            most = std::max (most, curve[static_cast<std::size_t> (i)]);
-        sum += static_cast<double> (most);
-        ++count;
-    }
-    return count > 0 ? sum / static_cast<double> (count) : 0.0;
+    return combAt (curve, 2.0 * period, start + share * period);
 }
 
-// When the winner's odd beats (counted from its bar one) carry well under its even beats' onsets
-// on the sum of the stems, its beats are the song's eighths: the best hypothesis at half its
-// tempo goes first.
-void preferHalfOnWeakOddBeats (std::vector<Hypothesis>& hs, const std::vector<float>& sum)
+// How much the beats of a bar differ from those of the next (0 alike, 1 nothing in common): the
+// comb responses of the four beats of every second bar from start against those of the bars between.
+double barToBarChange (const std::vector<float>& curve, double period, double start)
+{
+    const double bar = 4.0 * period;
+    double change = 0.0, total = 0.0;
+    for (int k = 0; k < 4; ++k)
+    {
+        const double a = combAt (curve, 2.0 * bar, start + static_cast<double> (k) * period);
+        const double b = combAt (curve, 2.0 * bar, start + bar + static_cast<double> (k) * period);
+        change += std::abs (a - b);
+        total += a + b;
+    }
+    return total > 0.0 ? change / total : 0.0;
+}
+
+// How much one stem sounds between the beats of the grid from start, after its even and its odd
+// beats alike, at a subdivision of the beat: as a share of its strongest beat of the bar, both
+// above what the stem gives anywhere (a stem that plays only between the beats gives 1; a pad whose
+// sound wavers all through its chords gives next to 0).
+double shareBetweenBeats (const std::vector<float>& onset, double period, double start)
+{
+    const auto subdivided = [&] (double beat)
+    {
+        double most = 0.0;
+        for (double share : kSubdivisions)
+            most = std::max (most, subdivisionAt (onset, period, beat, share));
+        return most;
+    };
+    const double background = std::max (subdivisionAt (onset, period, start, kOffSubdivision), subdivisionAt (onset, period, start + period, kOffSubdivision));
+    const double between = std::min (subdivided (start), subdivided (start + period)) - background;
+    double strongestBeat = between;
+    for (int k = 0; k < 4; ++k)
+        strongestBeat = std::max (strongestBeat, combAt (onset, 4.0 * period, start + static_cast<double> (k) * period) - background);
+    return between > 0.0 && strongestBeat > 0.0 ? between / strongestBeat : 0.0;
+}
+
+// When no stem sounds between the winner's beats and its beats do not hold as beats on the sum of
+// the stems (weak odd beats, or a bar that repeats only every second bar), its beats are the song's
+// eighths: the best hypothesis at half its tempo goes first. Each stem is judged against its own
+// beats, so quiet hats count as much as a loud kick.
+void preferHalfOnBareBeats (std::vector<Hypothesis>& hs, const std::vector<StemCurves>& stems, const std::vector<float>& sum)
 {
     const auto& winner = hs.front();
     if (! (winner.bpm > 0.0) || sum.empty())
         return;
     const double period = kFramesPerMinute / winner.bpm;
-    const double start = winner.offset * kTempoFramesPerSecond;
+    // Beats are counted from the winner's bar one, on its comb grid.
+    const double start = winner.beat_offset * kTempoFramesPerSecond + static_cast<double> (winner.bar_phase % 2) * period;
     const double even = combAt (sum, 2.0 * period, start);
     const double odd = combAt (sum, 2.0 * period, start + period);
-    const double between = betweenBeats (sum, period, start);
-    if (! (odd < kOddBeatShare * even && between < kBetweenShare * even))
+    if (! (even > 0.0))
+        return;
+    for (const auto& stem : stems)
+        if (shareBetweenBeats (stem.onset, period, start) >= kSubdivisionShare)
+            return;
+    const bool weakOddBeats = odd < kOddBeatShare * even;
+    const bool halfBars = barToBarChange (sum, period, start) > kBarChange;
+    if (! (weakOddBeats || halfBars))
         return;
     const double half = winner.bpm / 2.0;
     const auto at = std::find_if (hs.begin(), hs.end(), [half] (const Hypothesis& h)
@@ -633,7 +675,7 @@ std::vector<Hypothesis> detectTempo (const std::vector<Track>& tracks, std::vect
         std::stable_sort (out.begin(), out.end(), [] (const Hypothesis& a, const Hypothesis& b)
                           { return jsDescending (a.value, b.value); });
         keepPlainTempoWhenClose (out);
-        preferHalfOnWeakOddBeats (out, everyStem);
+        preferHalfOnBareBeats (out, stems, everyStem);
         chooseAmongAlikeBarPhases (out);
         out.front().chosen = true;
         if (out.size() == 1)

@@ -6,6 +6,7 @@
 #include "core/Track.h"
 #include "core/Units.h"
 #include "tests/support/Signals.h"
+#include "tests/support/SongStems.h"
 
 #include <gtest/gtest.h>
 
@@ -419,6 +420,76 @@ TEST (Tempo, SlowlyRisingDownbeatsKeepTheirTempo)
         EXPECT_GE (error, -1.0);
         EXPECT_LE (error, c.attack * kFrames);
     }
+}
+
+// A groove of exact hits (no swell, no jitter) as stems: one stem per list of positions within the
+// bar (in beats), each with its name and gain.
+struct GrooveStem
+{
+    const char* name;
+    kestro::test::HitSound sound;
+    std::vector<double> beats;
+    float gain;
+};
+
+std::vector<Track> makeGroove (double bpm, double offset, int bars, const std::vector<GrooveStem>& stems)
+{
+    const double seconds = offset + bars * 240.0 / bpm + 0.5;
+    std::vector<Track> tracks;
+    std::uint32_t seed = 21;
+    for (const auto& s : stems)
+        tracks.push_back (kestro::buildTrack (s.name, tracks.size() + 1,
+                                              sig::looseHits (bpm, offset, seconds, { s.sound, s.beats, s.gain, 0.0, 0.0, seed++ }), s.gain));
+    tracks.push_back (kestro::buildTrack ("Pad.wav", tracks.size() + 1, barPads (bpm, offset, seconds), 0.5));
+    return tracks;
+}
+
+TEST (Tempo, AFasterReadingWithBareBeatsIsHalvedOnlyWhenItsBeatsDoNotHold)
+{
+    using kestro::test::HitSound;
+    const std::vector<double> straight{ 0, 0.5, 1, 1.5, 2, 2.5, 3, 3.5 };
+    const std::vector<double> swung{ 0, 2.0 / 3, 1, 5.0 / 3, 2, 8.0 / 3, 3, 11.0 / 3 };
+    struct Case
+    {
+        const char* what;
+        double bpm; // the tempo the groove is written at
+        double heard; // the tempo its beats give
+        std::vector<GrooveStem> stems;
+    };
+    // At twice a song's tempo nothing sounds between the beats; whether those beats are the song's
+    // eighths shows in the beats themselves.
+    const Case cases[] = {
+        // Every beat struck alike and nothing between: an even pulse keeps its tempo.
+        { "kick on every beat, nothing between", 128.0, 128.0, { { "Kick.wav", HitSound::kick, { 0, 1, 2, 3 }, 0.9f } } },
+        { "kick and hats on every beat, nothing between", 150.0, 150.0, { { "Kick.wav", HitSound::kick, { 0, 1, 2, 3 }, 0.9f }, { "Hats.wav", HitSound::hat, { 0, 1, 2, 3 }, 0.3f } } },
+        // Beats 2 and 4 empty: the kick's pulse is every second beat.
+        { "kick on 1 and 3 alone", 140.0, 70.0, { { "Kick.wav", HitSound::kick, { 0 }, 0.9f }, { "Kick 2.wav", HitSound::kick, { 2 }, 0.6f } } },
+        // Swung eighths at twice the tempo sound only after every second beat.
+        { "swung eighths, snare on 2 and 4", 90.0, 90.0, { { "Kick.wav", HitSound::kick, { 0, 2 }, 0.9f }, { "Snare.wav", HitSound::hat, { 1, 3 }, 0.6f }, { "Hats.wav", HitSound::hat, swung, 0.25f } } },
+        { "swung eighths at a fast tempo", 150.0, 150.0, { { "Kick.wav", HitSound::kick, { 0, 2 }, 0.9f }, { "Snare.wav", HitSound::hat, { 1, 3 }, 0.6f }, { "Hats.wav", HitSound::hat, swung, 0.25f } } },
+        // A kick on the eighths that comes back only every bar of the song, not every half bar.
+        { "syncopated kick", 90.0, 90.0, { { "Kick.wav", HitSound::kick, { 0, 1.5, 2.5 }, 0.9f }, { "Snare.wav", HitSound::hat, { 1, 3 }, 0.6f }, { "Hats.wav", HitSound::hat, straight, 0.25f } } },
+        { "straight eighths at a fast tempo", 140.0, 140.0, { { "Kick.wav", HitSound::kick, { 0, 2 }, 0.9f }, { "Snare.wav", HitSound::hat, { 1, 3 }, 0.6f }, { "Hats.wav", HitSound::hat, straight, 0.25f } } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (std::string (c.what) + " at " + std::to_string (c.bpm) + " bpm");
+        std::vector<float> curve;
+        const auto hs = detectTempo (makeGroove (c.bpm, 0.43, 12, c.stems), curve);
+        ASSERT_FALSE (hs.empty());
+        EXPECT_NEAR (kestro::chooseTempo (hs, {}).bpm, c.heard, 0.02 * c.heard);
+    }
+
+    // Hats on the off-sixteenths and notes on the downbeats, whose weight makes every second beat
+    // weak: the sixteenths show the beats to be beats.
+    const auto song = kestro::test::electronicSongWithDownbeats (64, 4);
+    std::vector<Track> tracks;
+    for (const auto& stem : song.stems)
+        tracks.push_back (kestro::buildTrack (std::string (stem.name) + ".wav", tracks.size() + 1, stem.samples, 0.9));
+    std::vector<float> curve;
+    const auto hs = detectTempo (tracks, curve);
+    ASSERT_FALSE (hs.empty());
+    EXPECT_NEAR (kestro::chooseTempo (hs, {}).bpm, song.bpm, 0.1);
 }
 
 TEST (Tempo, HypothesesCarryEightBarPhasesPerCandidateBestFirst)

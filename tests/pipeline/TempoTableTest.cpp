@@ -52,11 +52,11 @@ const std::vector<Pattern>& patterns()
 {
     static const std::vector<Pattern> all{
         { "four", { 0, 1, 2, 3 }, { 1, 3 }, eighths (0.5), true, { ".....tbtt", ".....b..b" }, { "bbbbbbbbb", "bbbbbbbbb" } },
-        { "rock", { 0, 2 }, { 1, 3 }, eighths (0.5), true, { "......bbb", ".....bbbb" }, { "bbbbbbbbb", ".b.bbbbbb" } },
-        { "half", { 0 }, { 2 }, eighths (0.5), false, { "......t..", ".....bbbb" }, { "b..b.bbbb", "bbbbbbbbb" } },
-        { "sync", { 0, 1.5, 2.5 }, { 1, 3 }, eighths (0.5), false, { "ttttttttt", ".....tttt" }, { "bbbbbbbbb", ".....bbbb" } },
-        { "swung", { 0, 2 }, { 1, 3 }, eighths (2.0 / 3.0), true, { "......bbb", ".....bbbb" }, { ".....bbbb", "bbbbbbbbb" } },
-        { "offbeat", { 0, 1, 2, 3 }, { 1, 3 }, { 0.5, 1.5, 2.5, 3.5 }, true, { ".....tbtt", ".....b.bb" }, { "bbbbbbbbb", "bbbb.bbbb" } },
+        { "rock", { 0, 2 }, { 1, 3 }, eighths (0.5), true, { "......bbb", ".....bbbb" }, { "bbbbbbbbb", "bbbbbbbbb" } },
+        { "half", { 0 }, { 2 }, eighths (0.5), false, { "......t..", ".....bbbb" }, { "bbbbbbbbb", "bbbbbbbbb" } },
+        { "sync", { 0, 1.5, 2.5 }, { 1, 3 }, eighths (0.5), false, { "ttttttttt", ".....tttt" }, { "bbbbbbbbb", "bbbbbbbbb" } },
+        { "swung", { 0, 2 }, { 1, 3 }, eighths (2.0 / 3.0), true, { "......bbb", ".....bbbb" }, { "bbbbbbbbb", "bbbbbbbbb" } },
+        { "offbeat", { 0, 1, 2, 3 }, { 1, 3 }, { 0.5, 1.5, 2.5, 3.5 }, true, { ".....tbtt", ".....b.bb" }, { "bbbbbbbbb", "bbbbbbbbb" } },
     };
     return all;
 }
@@ -322,13 +322,14 @@ TEST (TempoTable, EveryPatternBetweenTheTableTemposIsRightOnBothRoads)
 
 TEST (TempoTable, ATempoInTheNameUndoesAnOctaveError)
 {
-    // Songs the detection reads at twice their tempo: the name's tempo and the detected bar one win.
-    const std::array<std::pair<std::size_t, KesAudioLoader::Mode>, 2> doubled{ { { 2, KesAudioLoader::Mode::stems },
-                                                                                 { 1, KesAudioLoader::Mode::fullMix } } };
-    for (const auto& [pattern, mode] : doubled)
+    // Kick pairs on 1 and 3 with eighth hats and nothing between the eighths read as twice their
+    // tempo on both roads (the kick on the "and" makes the eighths an even pulse): the name's tempo
+    // and the detected bar one win.
+    const Pattern kickPairs{ "kick pairs", { 0, 0.5, 2, 2.5 }, { 1, 3 }, eighths (0.5), true, { "", "" }, { "", "" } };
+    for (const auto mode : { KesAudioLoader::Mode::stems, KesAudioLoader::Mode::fullMix })
     {
-        const auto song = makeSong (patterns()[pattern], 90.0);
-        SCOPED_TRACE (patterns()[pattern].name);
+        const auto song = makeSong (kickPairs, 90.0);
+        SCOPED_TRACE (mode == KesAudioLoader::Mode::stems ? "stems" : "mix");
         const auto plain = judge (song, analyse (song, mode, "Song"));
         EXPECT_NEAR (plain.bpm, 180.0, 1.0);
         const auto named = analyse (song, mode, "beat 90bpm");
