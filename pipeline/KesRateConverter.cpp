@@ -124,10 +124,35 @@ class Cells
 public:
     int idOf (const Cell& cell)
     {
-        // Open addressing in a flat table at most half full: every output looks its cell up.
-        auto slot = slotOf (cell);
-        if (slots[slot] >= 0)
-            return slots[slot];
+        // Every output looks its cell up: first among the last cells met at its first index
+        // (which nearly fixes the rest), then in a flat table at most half full.
+        auto& last = lastAt[static_cast<std::size_t> (cell.firstIndex) % kLastAt];
+        if (last.id >= 0 && last.cell == cell)
+            return last.id;
+        const auto slot = slotOf (cell);
+        last = { cell, slots[slot] >= 0 ? slots[slot] : add (cell, slot) };
+        return last.id;
+    }
+    void startBlock()
+    {
+        if (keys.size() > kMostCells || groupKeys.size() >= kMostGroups)
+        {
+            slots.assign (kFirstCellSlots, -1);
+            lastAt.fill ({});
+            keys.clear();
+            bases.clear();
+            steps.clear();
+            flags.clear();
+            groupSlots.assign (kGroupSlots, -1);
+            groupKeys.clear();
+            groups.clear();
+        }
+    }
+
+private:
+    // A new cell into slot; the table doubles when it would be more than half full.
+    [[gnu::noinline]] int add (const Cell& cell, std::size_t slot)
+    {
         if (2 * (keys.size() + 1) > slots.size())
         {
             slots.assign (2 * slots.size(), -1);
@@ -166,20 +191,8 @@ public:
         slots[slot] = id;
         return id;
     }
-    void startBlock()
-    {
-        if (keys.size() > kMostCells || groupKeys.size() >= kMostGroups)
-        {
-            slots.assign (kFirstCellSlots, -1);
-            keys.clear();
-            bases.clear();
-            steps.clear();
-            flags.clear();
-            groupSlots.assign (kGroupSlots, -1);
-            groupKeys.clear();
-            groups.clear();
-        }
-    }
+
+public:
     [[nodiscard]] const float* baseOf (int id) const { return bases.data() + static_cast<std::size_t> (id) * kMemory; }
     [[nodiscard]] const float* stepOf (int id) const { return steps.data() + static_cast<std::size_t> (id) * kMemory; }
     [[nodiscard]] int flagsOf (int id) const { return flags[static_cast<std::size_t> (id)]; }
@@ -240,6 +253,13 @@ private:
     }
     static constexpr std::size_t kFirstCellSlots = 1024; // a power of two
     std::vector<int> slots = std::vector<int> (kFirstCellSlots, -1);
+    struct Met
+    {
+        Cell cell;
+        int id = -1;
+    };
+    static constexpr std::size_t kLastAt = 256; // more than the first indices a ratio meets (about 100)
+    std::array<Met, kLastAt> lastAt{};
     std::vector<Cell> keys;
     std::vector<float> bases, steps;
     std::vector<int> flags;
