@@ -516,6 +516,144 @@ __attribute__ ((target ("avx512f"))) void sumGroupsAvx512 (const BlockSums* chan
         }
 }
 
+// One term's inputs of a group of sixteen outputs whose lane l takes input at + l + d, d being its
+// number in lanes (below loads): a plain load for each d, blended in by the lanes' masks, with no
+// permutation.
+template <int loads>
+__attribute__ ((target ("avx512f"), always_inline)) inline __m512 spreadInputs (const float* x, const __mmask16 (&lanes)[loads])
+{
+    __m512 v = _mm512_loadu_ps (x);
+#pragma GCC unroll 4
+    for (int d = 1; d < loads; ++d)
+        v = _mm512_mask_blend_ps (lanes[d], v, _mm512_loadu_ps (x + d));
+    return v;
+}
+
+// Term t of n groups' sums on m channels, their inputs as spreadInputs takes them.
+template <int n, int m, int loads>
+__attribute__ ((target ("avx512f"), always_inline)) inline void addSpreadTerms (__m512 (&acc)[n][m], const BlockSums* channel, const int (&at)[n], int t,
+                                                                                const __mmask16 (&lanes)[n][loads], const __m512 (&fBefore)[n],
+                                                                                const __m512 (&fAfter)[n], const float* group, const float* steps,
+                                                                                __mmask16 afterTurn)
+{
+    constexpr int kLanes = kGroup;
+    const __m512 base = _mm512_loadu_ps (group + t * kLanes);
+    const __m512 step = _mm512_loadu_ps (steps + t * kLanes);
+#pragma GCC unroll 8
+    for (int g = 0; g < n; ++g)
+    {
+        const __m512 frac = _mm512_mask_blend_ps (afterTurn, fBefore[g], fAfter[g]);
+        const __m512 w = _mm512_add_ps (base, _mm512_mul_ps (frac, step));
+#pragma GCC unroll 8
+        for (int c = 0; c < m; ++c)
+            acc[g][c] = _mm512_add_ps (acc[g][c], _mm512_mul_ps (spreadInputs<loads> (channel[c].inputs + at[g] + t, lanes[g]), w));
+    }
+}
+
+// As sumGroupsAvx512, for groups whose lane l's inputs lie l to l + loads - 1 after the first
+// lane's: each term's inputs come from plain loads and blends.
+template <int n, int m, int loads>
+__attribute__ ((target ("avx512f"))) void sumSpreadGroupsAvx512 (const BlockSums* channel, const int* ks, const float* group)
+{
+    constexpr int kLanes = kGroup;
+    constexpr auto kHalf = static_cast<std::size_t> (kMemory * kGroup);
+    const BlockSums& b = channel[0];
+    const float* steps = group + kHalf;
+    const __m512i lanesIn = _mm512_set_epi32 (15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
+    __m512 fBefore[n];
+    __m512 fAfter[n];
+    __m512 acc[n][m];
+    __mmask16 lanes[n][loads];
+    int at[n];
+#pragma GCC unroll 8
+    for (int g = 0; g < n; ++g)
+    {
+        const int k = ks[g];
+        alignas (64) float before[kLanes];
+        alignas (64) float after[kLanes];
+        for (int lane = 0; lane < kLanes; ++lane)
+        {
+            before[lane] = b.fractions[k + lane].before;
+            after[lane] = b.fractions[k + lane].after;
+        }
+        fBefore[g] = _mm512_load_ps (before);
+        fAfter[g] = _mm512_load_ps (after);
+        at[g] = b.first[k];
+        const __m512i d = _mm512_sub_epi32 (_mm512_sub_epi32 (_mm512_loadu_si512 (b.first + k), _mm512_set1_epi32 (b.first[k])), lanesIn);
+#pragma GCC unroll 4
+        for (int j = 0; j < loads; ++j)
+            lanes[g][j] = _mm512_cmpeq_epi32_mask (d, _mm512_set1_epi32 (j));
+#pragma GCC unroll 8
+        for (int c = 0; c < m; ++c)
+            acc[g][c] = _mm512_setzero_ps();
+    }
+    int earliestTurn = kMemory;
+    int latestTurn = 0;
+    for (int lane = 0; lane < kLanes; ++lane)
+    {
+        earliestTurn = std::min (earliestTurn, b.turns[ks[0] + lane]);
+        latestTurn = std::max (latestTurn, b.turns[ks[0] + lane]);
+    }
+    const __m512i turns = _mm512_loadu_si512 (b.turns + ks[0]);
+    int t = 0;
+    for (; t < earliestTurn; ++t)
+        addSpreadTerms<n, m, loads> (acc, channel, at, t, lanes, fBefore, fAfter, group, steps, 0);
+    for (; t <= latestTurn && t < kMemory; ++t)
+        addSpreadTerms<n, m, loads> (acc, channel, at, t, lanes, fBefore, fAfter, group, steps,
+                                     static_cast<__mmask16> (~_mm512_cmpgt_epi32_mask (turns, _mm512_set1_epi32 (t))));
+    for (; t < kMemory; ++t)
+        addSpreadTerms<n, m, loads> (acc, channel, at, t, lanes, fBefore, fAfter, group, steps, static_cast<__mmask16> (0xffff));
+#pragma GCC unroll 8
+    for (int g = 0; g < n; ++g)
+#pragma GCC unroll 8
+        for (int c = 0; c < m; ++c)
+        {
+            alignas (64) float sums[kLanes];
+            _mm512_store_ps (sums, acc[g][c]);
+            for (int lane = 0; lane < kLanes; ++lane)
+                channel[c].out[ks[g] + lane] = channel[c].finish (ks[g] + lane, sums[lane]);
+        }
+}
+
+// The loads sumSpreadGroupsAvx512 needs for the n groups at ks (0 when they do not fit it).
+template <int n>
+int spreadLoads (const BlockSums& b, const int* ks)
+{
+    constexpr int kMostLoads = 4;
+    int lowest = 0;
+    int highest = 0;
+    for (int g = 0; g < n; ++g)
+        for (int lane = 0; lane < kGroup; ++lane)
+        {
+            const int d = b.first[ks[g] + lane] - b.first[ks[g]] - lane;
+            lowest = std::min (lowest, d);
+            highest = std::max (highest, d);
+        }
+    return lowest < 0 || highest >= kMostLoads ? 0 : highest + 1;
+}
+
+template <int n, int m>
+__attribute__ ((target ("avx512f"))) bool sumSpreadGroups (const BlockSums* channel, const int* ks, const float* group)
+{
+    switch (spreadLoads<n> (channel[0], ks))
+    {
+        case 1:
+            sumSpreadGroupsAvx512<n, m, 1> (channel, ks, group);
+            return true;
+        case 2:
+            sumSpreadGroupsAvx512<n, m, 2> (channel, ks, group);
+            return true;
+        case 3:
+            sumSpreadGroupsAvx512<n, m, 3> (channel, ks, group);
+            return true;
+        case 4:
+            sumSpreadGroupsAvx512<n, m, 4> (channel, ks, group);
+            return true;
+        default:
+            return false;
+    }
+}
+
 // The groups firsts[0..count) of one weight pattern on m channels, as many side by side as their
 // inputs allow; the rest one at a time.
 template <int n, int m>
@@ -527,6 +665,8 @@ __attribute__ ((target ("avx512f"))) void sumPatternAvx512 (const BlockSums* cha
     int i = 0;
     for (; i + n <= count; i += n)
     {
+        if (sumSpreadGroups<n, m> (channel, firsts + i, group))
+            continue;
         int widest = 0;
         for (int g = 0; g < n; ++g)
             widest = std::max (widest, reach (firsts[i + g]));
@@ -932,8 +1072,7 @@ bool convertBuffer (const juce::AudioBuffer<float>& input, double sourceRate, do
             float* channelInputs = inputs.data() + span * static_cast<std::size_t> (c);
             if (end > begin)
                 std::copy (input.getReadPointer (c) + begin, input.getReadPointer (c) + end, channelInputs + (begin - from));
-            sums[static_cast<std::size_t> (c)] = { &cells, channelInputs, firsts.data(), cellOfOutput.data(), fractions.data(), gain,
-                                                   output.getWritePointer (c) + first, turnOfOutput.data() };
+            sums[static_cast<std::size_t> (c)] = { &cells, channelInputs, firsts.data(), cellOfOutput.data(), fractions.data(), gain, output.getWritePointer (c) + first, turnOfOutput.data() };
         }
         sumBlock (sums.data(), channels, count, scratch->plan);
         scratches.give (std::move (scratch)); });
