@@ -993,6 +993,18 @@ bool convertBuffer (const juce::AudioBuffer<float>& input, double sourceRate, do
         s.position += ratio;
         return offset;
     };
+    // The same steps with the whole inputs taken at once: taking 1 away from a position below
+    // 2^53 is exact, so taking its whole part away gives what taking 1 away as often does, with no
+    // branch to guess.
+    const auto advanceWhole = [ratio] (Start& s)
+    {
+        const auto whole = static_cast<juce::int64> (s.position);
+        s.taken += whole;
+        s.position -= static_cast<double> (whole);
+        const auto offset = static_cast<float> (s.position);
+        s.position += ratio;
+        return offset;
+    };
     const auto latency = static_cast<juce::int64> (std::llround (kLatencyInputFrames / ratio));
     const auto stretches = static_cast<std::size_t> ((length + kStretch - 1) / kStretch);
     std::vector<Start> starts (stretches);
@@ -1049,7 +1061,7 @@ bool convertBuffer (const juce::AudioBuffer<float>& input, double sourceRate, do
         firsts.resize (n);
         for (std::size_t i = 0; i < n; ++i)
         {
-            const auto cell = cellOf (advance (s), fractions[i]);
+            const auto cell = cellOf (advanceWhole (s), fractions[i]);
             cellOfOutput[i] = cells.idOf (cell);
             turnOfOutput[i] = cell.turn;
             firstInput[i] = s.taken - kMemory;
