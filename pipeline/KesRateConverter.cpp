@@ -16,6 +16,9 @@
 #if defined(__x86_64__)
 #include <immintrin.h>
 #endif
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 namespace
 {
@@ -835,6 +838,26 @@ private:
     std::vector<std::unique_ptr<StretchScratch>> idle;
 };
 
+// A long output's memory is first touched by many workers at once; in pages of 2 MiB rather
+// than 4 KiB that costs a few hundred faults instead of tens of thousands. Only a request:
+// where it is refused, or on other systems, the pages stay as they are.
+void askForLargePages (juce::AudioBuffer<float>& buffer)
+{
+#if defined(__linux__)
+    constexpr std::uintptr_t kLargePage = 2u << 20;
+    if (buffer.getNumChannels() < 1)
+        return;
+    const auto* start = reinterpret_cast<const char*> (buffer.getReadPointer (0));
+    const auto* end = reinterpret_cast<const char*> (buffer.getReadPointer (buffer.getNumChannels() - 1) + buffer.getNumSamples());
+    const auto first = (reinterpret_cast<std::uintptr_t> (start) + kLargePage - 1) & ~(kLargePage - 1);
+    const auto last = reinterpret_cast<std::uintptr_t> (end) & ~(kLargePage - 1);
+    if (last > first)
+        (void) madvise (reinterpret_cast<void*> (first), last - first, MADV_HUGEPAGE);
+#else
+    (void) buffer;
+#endif
+}
+
 // The interpolator does not keep a constant signal at its level; this gain brings it back to 1.
 double unityGain (double ratio)
 {
@@ -969,6 +992,7 @@ bool convertBuffer (const juce::AudioBuffer<float>& input, double sourceRate, do
         return false;
     }
     output.setSize (channels, static_cast<int> (length));
+    askForLargePages (output);
     const double ratio = sourceRate / targetRate;
     const auto gain = static_cast<float> (unityGain (ratio));
     const juce::int64 inputFrames = input.getNumSamples();
