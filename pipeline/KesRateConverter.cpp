@@ -326,14 +326,13 @@ __attribute__ ((target ("avx512f"), always_inline)) inline __m512 addTerm (__m51
 }
 
 // The same where the inputs lie within 48 of x: lanes further than 32 take theirs from the
-// second and third sixteen.
+// third sixteen alone.
 __attribute__ ((target ("avx512f"), always_inline)) inline __m512 addTermWide (__m512 acc, const float* x, __m512i spread, __mmask16 far, __m512i farSpread,
                                                                                const float* base, const float* step, __m512 frac)
 {
     const __m512 middle = _mm512_loadu_ps (x + kGroup);
     const __m512 nearer = _mm512_permutex2var_ps (_mm512_loadu_ps (x), spread, middle);
-    const __m512 further = _mm512_permutex2var_ps (middle, farSpread, _mm512_loadu_ps (x + 2 * kGroup));
-    const __m512 xs = _mm512_mask_blend_ps (far, nearer, further);
+    const __m512 xs = _mm512_mask_permutexvar_ps (nearer, far, farSpread, _mm512_loadu_ps (x + 2 * kGroup));
     const __m512 w = _mm512_add_ps (_mm512_loadu_ps (base), _mm512_mul_ps (frac, _mm512_loadu_ps (step)));
     return _mm512_add_ps (acc, _mm512_mul_ps (xs, w));
 }
@@ -384,7 +383,7 @@ __attribute__ ((target ("avx512f"))) void sumGroupAvx512 (const BlockSums& b, in
     {
         const __m512i firsts = _mm512_sub_epi32 (_mm512_loadu_si512 (b.first + k), _mm512_set1_epi32 (base));
         const __mmask16 far = _mm512_cmpge_epi32_mask (firsts, _mm512_set1_epi32 (kWindow));
-        const __m512i farSpread = _mm512_sub_epi32 (firsts, _mm512_set1_epi32 (kLanes));
+        const __m512i farSpread = _mm512_sub_epi32 (firsts, _mm512_set1_epi32 (kWindow));
         const float* x = b.inputs + base;
         for (int t = 0; t < kMemory; ++t)
         {
@@ -438,8 +437,7 @@ __attribute__ ((target ("avx512f"), always_inline)) inline void addTerms (__m512
             {
                 const __m512 middle = _mm512_loadu_ps (at + kLanes);
                 const __m512 nearer = _mm512_permutex2var_ps (_mm512_loadu_ps (at), spread[g], middle);
-                const __m512 further = _mm512_permutex2var_ps (middle, farSpread[g], _mm512_loadu_ps (at + 2 * kLanes));
-                xs = _mm512_mask_blend_ps (far[g], nearer, further);
+                xs = _mm512_mask_permutexvar_ps (nearer, far[g], farSpread[g], _mm512_loadu_ps (at + 2 * kLanes));
             }
             else
                 xs = _mm512_permutex2var_ps (_mm512_loadu_ps (at), spread[g], _mm512_loadu_ps (at + kLanes));
@@ -483,7 +481,7 @@ __attribute__ ((target ("avx512f"))) void sumGroupsAvx512 (const BlockSums* chan
         fAfter[g] = _mm512_load_ps (after);
         spread[g] = _mm512_sub_epi32 (_mm512_loadu_si512 (b.first + k), _mm512_set1_epi32 (b.first[k]));
         far[g] = _mm512_cmpge_epi32_mask (spread[g], _mm512_set1_epi32 (kWindow));
-        farSpread[g] = _mm512_sub_epi32 (spread[g], _mm512_set1_epi32 (kLanes));
+        farSpread[g] = _mm512_sub_epi32 (spread[g], _mm512_set1_epi32 (kWindow));
 #pragma GCC unroll 8
         for (int c = 0; c < m; ++c)
         {
