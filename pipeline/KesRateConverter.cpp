@@ -411,6 +411,62 @@ __attribute__ ((target ("avx512f"))) void sumGroupAvx512 (const BlockSums& b, in
         b.out[k + g] = b.finish (k + g, sums[g]);
 }
 
+// The fractions before and after the turn of the sixteen outputs from k on.
+__attribute__ ((target ("avx512f"), always_inline)) inline void loadFractions (const BlockSums& b, int k, __m512& before, __m512& after)
+{
+    alignas (64) float earlier[kGroup];
+    alignas (64) float later[kGroup];
+    for (int lane = 0; lane < kGroup; ++lane)
+    {
+        earlier[lane] = b.fractions[k + lane].before;
+        later[lane] = b.fractions[k + lane].after;
+    }
+    before = _mm512_load_ps (earlier);
+    after = _mm512_load_ps (later);
+}
+
+// The earliest and latest turn among the sixteen outputs from k on.
+inline std::pair<int, int> turnsOf (const BlockSums& b, int k)
+{
+    int earliest = kMemory;
+    int latest = 0;
+    for (int lane = 0; lane < kGroup; ++lane)
+    {
+        earliest = std::min (earliest, b.turns[k + lane]);
+        latest = std::max (latest, b.turns[k + lane]);
+    }
+    return { earliest, latest };
+}
+
+// n groups' sums on m channels, finished into their outputs.
+template <int n, int m>
+__attribute__ ((target ("avx512f"), always_inline)) inline void finishGroups (const BlockSums* channel, const int* ks, const __m512 (&acc)[n][m])
+{
+#pragma GCC unroll 8
+    for (int g = 0; g < n; ++g)
+#pragma GCC unroll 8
+        for (int c = 0; c < m; ++c)
+        {
+            alignas (64) float sums[kGroup];
+            _mm512_store_ps (sums, acc[g][c]);
+            for (int lane = 0; lane < kGroup; ++lane)
+                channel[c].out[ks[g] + lane] = channel[c].finish (ks[g] + lane, sums[lane]);
+        }
+}
+
+// Term t's weights of n groups of one pattern: base + frac x step, with the fractions after the
+// turn in the lanes of afterTurn.
+template <int n>
+__attribute__ ((target ("avx512f"), always_inline)) inline void weightsAt (__m512 (&w)[n], int t, const __m512 (&fBefore)[n], const __m512 (&fAfter)[n],
+                                                                           const float* group, const float* steps, __mmask16 afterTurn)
+{
+    const __m512 base = _mm512_loadu_ps (group + t * kGroup);
+    const __m512 step = _mm512_loadu_ps (steps + t * kGroup);
+#pragma GCC unroll 8
+    for (int g = 0; g < n; ++g)
+        w[g] = _mm512_add_ps (base, _mm512_mul_ps (_mm512_mask_blend_ps (afterTurn, fBefore[g], fAfter[g]), step));
+}
+
 // Term t of n groups' sums on m channels: the fractions after the turn in the lanes of
 // afterTurn. A group's weights serve every channel.
 template <int n, int m, bool wide>
@@ -421,13 +477,11 @@ __attribute__ ((target ("avx512f"), always_inline)) inline void addTerms (__m512
                                                                           __mmask16 afterTurn)
 {
     constexpr int kLanes = kGroup;
-    const __m512 base = _mm512_loadu_ps (group + t * kLanes);
-    const __m512 step = _mm512_loadu_ps (steps + t * kLanes);
+    __m512 w[n];
+    weightsAt<n> (w, t, fBefore, fAfter, group, steps, afterTurn);
 #pragma GCC unroll 8
     for (int g = 0; g < n; ++g)
     {
-        const __m512 frac = _mm512_mask_blend_ps (afterTurn, fBefore[g], fAfter[g]);
-        const __m512 w = _mm512_add_ps (base, _mm512_mul_ps (frac, step));
 #pragma GCC unroll 8
         for (int c = 0; c < m; ++c)
         {
@@ -441,7 +495,7 @@ __attribute__ ((target ("avx512f"), always_inline)) inline void addTerms (__m512
             }
             else
                 xs = _mm512_permutex2var_ps (_mm512_loadu_ps (at), spread[g], _mm512_loadu_ps (at + kLanes));
-            acc[g][c] = _mm512_add_ps (acc[g][c], _mm512_mul_ps (xs, w));
+            acc[g][c] = _mm512_add_ps (acc[g][c], _mm512_mul_ps (xs, w[g]));
         }
     }
 }
@@ -470,15 +524,7 @@ __attribute__ ((target ("avx512f"))) void sumGroupsAvx512 (const BlockSums* chan
     for (int g = 0; g < n; ++g)
     {
         const int k = ks[g];
-        alignas (64) float before[kLanes];
-        alignas (64) float after[kLanes];
-        for (int lane = 0; lane < kLanes; ++lane)
-        {
-            before[lane] = b.fractions[k + lane].before;
-            after[lane] = b.fractions[k + lane].after;
-        }
-        fBefore[g] = _mm512_load_ps (before);
-        fAfter[g] = _mm512_load_ps (after);
+        loadFractions (b, k, fBefore[g], fAfter[g]);
         spread[g] = _mm512_sub_epi32 (_mm512_loadu_si512 (b.first + k), _mm512_set1_epi32 (b.first[k]));
         far[g] = _mm512_cmpge_epi32_mask (spread[g], _mm512_set1_epi32 (kWindow));
         farSpread[g] = _mm512_sub_epi32 (spread[g], _mm512_set1_epi32 (kWindow));
@@ -489,13 +535,7 @@ __attribute__ ((target ("avx512f"))) void sumGroupsAvx512 (const BlockSums* chan
             x[g][c] = channel[c].inputs + b.first[k];
         }
     }
-    int earliestTurn = kMemory;
-    int latestTurn = 0;
-    for (int lane = 0; lane < kLanes; ++lane)
-    {
-        earliestTurn = std::min (earliestTurn, b.turns[ks[0] + lane]);
-        latestTurn = std::max (latestTurn, b.turns[ks[0] + lane]);
-    }
+    const auto [earliestTurn, latestTurn] = turnsOf (b, ks[0]);
     const __m512i turns = _mm512_loadu_si512 (b.turns + ks[0]);
     int t = 0;
     for (; t < earliestTurn; ++t)
@@ -505,16 +545,7 @@ __attribute__ ((target ("avx512f"))) void sumGroupsAvx512 (const BlockSums* chan
                               static_cast<__mmask16> (~_mm512_cmpgt_epi32_mask (turns, _mm512_set1_epi32 (t))));
     for (; t < kMemory; ++t)
         addTerms<n, m, wide> (acc, x, t, spread, far, farSpread, fBefore, fAfter, group, steps, static_cast<__mmask16> (0xffff));
-#pragma GCC unroll 8
-    for (int g = 0; g < n; ++g)
-#pragma GCC unroll 8
-        for (int c = 0; c < m; ++c)
-        {
-            alignas (64) float sums[kLanes];
-            _mm512_store_ps (sums, acc[g][c]);
-            for (int lane = 0; lane < kLanes; ++lane)
-                channel[c].out[ks[g] + lane] = channel[c].finish (ks[g] + lane, sums[lane]);
-        }
+    finishGroups<n, m> (channel, ks, acc);
 }
 
 // One term's inputs of a group of sixteen outputs whose lane l takes input at + l + d, d being its
@@ -537,18 +568,13 @@ __attribute__ ((target ("avx512f"), always_inline)) inline void addSpreadTerms (
                                                                                 const __m512 (&fAfter)[n], const float* group, const float* steps,
                                                                                 __mmask16 afterTurn)
 {
-    constexpr int kLanes = kGroup;
-    const __m512 base = _mm512_loadu_ps (group + t * kLanes);
-    const __m512 step = _mm512_loadu_ps (steps + t * kLanes);
+    __m512 w[n];
+    weightsAt<n> (w, t, fBefore, fAfter, group, steps, afterTurn);
 #pragma GCC unroll 8
     for (int g = 0; g < n; ++g)
-    {
-        const __m512 frac = _mm512_mask_blend_ps (afterTurn, fBefore[g], fAfter[g]);
-        const __m512 w = _mm512_add_ps (base, _mm512_mul_ps (frac, step));
 #pragma GCC unroll 8
         for (int c = 0; c < m; ++c)
-            acc[g][c] = _mm512_add_ps (acc[g][c], _mm512_mul_ps (spreadInputs<loads> (channel[c].inputs + at[g] + t, lanes[g]), w));
-    }
+            acc[g][c] = _mm512_add_ps (acc[g][c], _mm512_mul_ps (spreadInputs<loads> (channel[c].inputs + at[g] + t, lanes[g]), w[g]));
 }
 
 // As sumGroupsAvx512, for groups whose lane l's inputs lie l to l + loads - 1 after the first
@@ -556,7 +582,6 @@ __attribute__ ((target ("avx512f"), always_inline)) inline void addSpreadTerms (
 template <int n, int m, int loads>
 __attribute__ ((target ("avx512f"))) void sumSpreadGroupsAvx512 (const BlockSums* channel, const int* ks, const float* group)
 {
-    constexpr int kLanes = kGroup;
     constexpr auto kHalf = static_cast<std::size_t> (kMemory * kGroup);
     const BlockSums& b = channel[0];
     const float* steps = group + kHalf;
@@ -570,15 +595,7 @@ __attribute__ ((target ("avx512f"))) void sumSpreadGroupsAvx512 (const BlockSums
     for (int g = 0; g < n; ++g)
     {
         const int k = ks[g];
-        alignas (64) float before[kLanes];
-        alignas (64) float after[kLanes];
-        for (int lane = 0; lane < kLanes; ++lane)
-        {
-            before[lane] = b.fractions[k + lane].before;
-            after[lane] = b.fractions[k + lane].after;
-        }
-        fBefore[g] = _mm512_load_ps (before);
-        fAfter[g] = _mm512_load_ps (after);
+        loadFractions (b, k, fBefore[g], fAfter[g]);
         at[g] = b.first[k];
         const __m512i d = _mm512_sub_epi32 (_mm512_sub_epi32 (_mm512_loadu_si512 (b.first + k), _mm512_set1_epi32 (b.first[k])), lanesIn);
 #pragma GCC unroll 4
@@ -588,13 +605,7 @@ __attribute__ ((target ("avx512f"))) void sumSpreadGroupsAvx512 (const BlockSums
         for (int c = 0; c < m; ++c)
             acc[g][c] = _mm512_setzero_ps();
     }
-    int earliestTurn = kMemory;
-    int latestTurn = 0;
-    for (int lane = 0; lane < kLanes; ++lane)
-    {
-        earliestTurn = std::min (earliestTurn, b.turns[ks[0] + lane]);
-        latestTurn = std::max (latestTurn, b.turns[ks[0] + lane]);
-    }
+    const auto [earliestTurn, latestTurn] = turnsOf (b, ks[0]);
     const __m512i turns = _mm512_loadu_si512 (b.turns + ks[0]);
     int t = 0;
     for (; t < earliestTurn; ++t)
@@ -604,16 +615,7 @@ __attribute__ ((target ("avx512f"))) void sumSpreadGroupsAvx512 (const BlockSums
                                      static_cast<__mmask16> (~_mm512_cmpgt_epi32_mask (turns, _mm512_set1_epi32 (t))));
     for (; t < kMemory; ++t)
         addSpreadTerms<n, m, loads> (acc, channel, at, t, lanes, fBefore, fAfter, group, steps, static_cast<__mmask16> (0xffff));
-#pragma GCC unroll 8
-    for (int g = 0; g < n; ++g)
-#pragma GCC unroll 8
-        for (int c = 0; c < m; ++c)
-        {
-            alignas (64) float sums[kLanes];
-            _mm512_store_ps (sums, acc[g][c]);
-            for (int lane = 0; lane < kLanes; ++lane)
-                channel[c].out[ks[g] + lane] = channel[c].finish (ks[g] + lane, sums[lane]);
-        }
+    finishGroups<n, m> (channel, ks, acc);
 }
 
 // The loads sumSpreadGroupsAvx512 needs for the n groups at ks (0 when they do not fit it).
