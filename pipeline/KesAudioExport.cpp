@@ -231,6 +231,7 @@ private:
                 target = mixRate;
             }
             bool converted = true;
+            juce::AudioBuffer<float> source; // the track at its own rate, let go of once the caller has the conversion
             if (rendered && target != 0.0 && rate != target)
             {
                 juce::AudioBuffer<float> at;
@@ -243,6 +244,7 @@ private:
                 {
                     converted = false;
                 }
+                source = std::move (audio);
                 audio = std::move (at);
             }
             {

@@ -11,17 +11,19 @@
 #include <limits>
 #include <memory>
 #include <mutex>
-#include <unordered_map>
 #include <vector>
 
 #if defined(__x86_64__)
 #include <immintrin.h>
 #endif
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 namespace
 {
 constexpr int kBlockFrames = 8192;
-constexpr juce::int64 kStretch = 262144; // outputs of a whole buffer summed as one piece of work (its cells built once)
+constexpr juce::int64 kStretch = 65536; // outputs of a whole buffer summed as one piece of work
 constexpr int kGainProbe = 2048; // output samples of the unity-gain probe
 constexpr int kGainProbeExtra = 400;
 constexpr double kLatencyInputFrames = 100.0; // half the interpolator's points, in input frames
@@ -88,14 +90,14 @@ Cell cellOf (float offset, Fractions& fractions)
 
     const float first = positionOf (-kCrossings);
     const float firstIndex = (first >= 0.f ? first : -first) * steps;
-    const float firstFloored = std::floor (firstIndex);
+    const auto firstFloored = static_cast<float> (static_cast<int> (firstIndex)); // the floor: the index is not negative
     cell.firstIndex = static_cast<int> (firstFloored);
     fractions.before = firstIndex - firstFloored;
 
     const int turn = positionOf (-1) >= 0 ? -1 : 0;
     const float atTurn = positionOf (turn);
     const float turnIndex = (atTurn >= 0.f ? atTurn : -atTurn) * steps;
-    const float turnFloored = std::floor (turnIndex);
+    const auto turnFloored = static_cast<float> (static_cast<int> (turnIndex));
     cell.turnIndex = static_cast<int> (turnFloored);
     fractions.after = turnIndex - turnFloored;
     cell.turn = turn + kCrossings;
@@ -125,10 +127,35 @@ class Cells
 public:
     int idOf (const Cell& cell)
     {
-        // Open addressing in a flat table at most half full: every output looks its cell up.
-        auto slot = slotOf (cell);
-        if (slots[slot] >= 0)
-            return slots[slot];
+        // Every output looks its cell up: first among the last cells met at its first index
+        // (which nearly fixes the rest), then in a flat table at most half full.
+        auto& last = lastAt[static_cast<std::size_t> (cell.firstIndex) % kLastAt];
+        if (last.id >= 0 && last.cell == cell)
+            return last.id;
+        const auto slot = slotOf (cell);
+        last = { cell, slots[slot] >= 0 ? slots[slot] : add (cell, slot) };
+        return last.id;
+    }
+    void startBlock()
+    {
+        if (keys.size() > kMostCells || groupKeys.size() >= kMostGroups)
+        {
+            slots.assign (kFirstCellSlots, -1);
+            lastAt.fill ({});
+            keys.clear();
+            bases.clear();
+            steps.clear();
+            flags.clear();
+            groupSlots.assign (kGroupSlots, -1);
+            groupKeys.clear();
+            groups.clear();
+        }
+    }
+
+private:
+    // A new cell into slot; the table doubles when it would be more than half full.
+    [[gnu::noinline]] int add (const Cell& cell, std::size_t slot)
+    {
         if (2 * (keys.size() + 1) > slots.size())
         {
             slots.assign (2 * slots.size(), -1);
@@ -167,33 +194,35 @@ public:
         slots[slot] = id;
         return id;
     }
-    void startBlock()
-    {
-        if (keys.size() > kMostCells || groupWhere.size() >= kMostGroups)
-        {
-            slots.assign (kFirstCellSlots, -1);
-            keys.clear();
-            bases.clear();
-            steps.clear();
-            flags.clear();
-            groupWhere.clear();
-            groups.clear();
-        }
-    }
+
+public:
     [[nodiscard]] const float* baseOf (int id) const { return bases.data() + static_cast<std::size_t> (id) * kMemory; }
     [[nodiscard]] const float* stepOf (int id) const { return steps.data() + static_cast<std::size_t> (id) * kMemory; }
     [[nodiscard]] int flagsOf (int id) const { return flags[static_cast<std::size_t> (id)]; }
 
-    // Where the bases then steps of kGroup cells lie term by term (2 x kMemory x kGroup) in
-    // groupData(); -1 past the limit.
-    std::ptrdiff_t groupFor (const int* ids)
+    // The number of the pattern of kGroup cells side by side, whose bases then steps lie term by
+    // term (2 x kMemory x kGroup) at groupData (number); -1 past the limit.
+    int groupFor (const int* ids)
     {
+        // Open addressing in a flat table at most half full: every kGroup outputs look theirs up.
+        std::uint64_t hash = 0;
+        for (int lane = 0; lane < kGroup; ++lane)
+            hash = (hash + static_cast<std::uint32_t> (ids[lane])) * 0x9E3779B97F4A7C15u;
+        constexpr auto kMask = kGroupSlots - 1;
+        auto slot = static_cast<std::size_t> (hash >> 40) & kMask;
+        for (; groupSlots[slot] >= 0; slot = (slot + 1) & kMask)
+        {
+            const int number = groupSlots[slot];
+            if (std::equal (ids, ids + kGroup, groupKeys[static_cast<std::size_t> (number)].begin()))
+                return number;
+        }
+        if (groupKeys.size() >= kMostGroups)
+            return -1;
+        const auto number = static_cast<int> (groupKeys.size());
         Group key{};
         std::copy (ids, ids + kGroup, key.begin());
-        if (const auto found = groupWhere.find (key); found != groupWhere.end())
-            return static_cast<std::ptrdiff_t> (found->second);
-        if (groupWhere.size() >= kMostGroups)
-            return -1;
+        groupKeys.push_back (key);
+        groupSlots[slot] = number;
         const auto at = groups.size();
         constexpr auto kHalf = static_cast<std::size_t> (kMemory * kGroup);
         groups.resize (at + 2 * kHalf);
@@ -208,23 +237,14 @@ public:
                 g[kHalf + static_cast<std::size_t> (t * kGroup + lane)] = step[t];
             }
         }
-        groupWhere.emplace (key, at);
-        return static_cast<std::ptrdiff_t> (at);
+        return number;
     }
-    [[nodiscard]] const float* groupData() const { return groups.data(); }
+    [[nodiscard]] const float* groupData (int number) const { return groups.data() + static_cast<std::size_t> (number) * 2 * kMemory * kGroup; }
+    [[nodiscard]] int groupCount() const { return static_cast<int> (groupKeys.size()); }
 
 private:
     using Group = std::array<int, kGroup>;
-    struct GroupHash
-    {
-        std::size_t operator() (const Group& g) const noexcept
-        {
-            std::size_t h = 0;
-            for (const int r : g)
-                h = h * 1000003u ^ static_cast<std::size_t> (r);
-            return h;
-        }
-    };
+    static constexpr std::size_t kGroupSlots = 4 * kMostGroups; // a power of two
     // The slot that holds the cell, or the empty one where it goes.
     [[nodiscard]] std::size_t slotOf (const Cell& cell) const
     {
@@ -236,10 +256,18 @@ private:
     }
     static constexpr std::size_t kFirstCellSlots = 1024; // a power of two
     std::vector<int> slots = std::vector<int> (kFirstCellSlots, -1);
+    struct Met
+    {
+        Cell cell;
+        int id = -1;
+    };
+    static constexpr std::size_t kLastAt = 256; // more than the first indices a ratio meets (about 100)
+    std::array<Met, kLastAt> lastAt{};
     std::vector<Cell> keys;
     std::vector<float> bases, steps;
     std::vector<int> flags;
-    std::unordered_map<Group, std::size_t, GroupHash> groupWhere;
+    std::vector<int> groupSlots = std::vector<int> (kGroupSlots, -1);
+    std::vector<Group> groupKeys;
     std::vector<float> groups;
 };
 
@@ -298,14 +326,13 @@ __attribute__ ((target ("avx512f"), always_inline)) inline __m512 addTerm (__m51
 }
 
 // The same where the inputs lie within 48 of x: lanes further than 32 take theirs from the
-// second and third sixteen.
+// third sixteen alone.
 __attribute__ ((target ("avx512f"), always_inline)) inline __m512 addTermWide (__m512 acc, const float* x, __m512i spread, __mmask16 far, __m512i farSpread,
                                                                                const float* base, const float* step, __m512 frac)
 {
     const __m512 middle = _mm512_loadu_ps (x + kGroup);
     const __m512 nearer = _mm512_permutex2var_ps (_mm512_loadu_ps (x), spread, middle);
-    const __m512 further = _mm512_permutex2var_ps (middle, farSpread, _mm512_loadu_ps (x + 2 * kGroup));
-    const __m512 xs = _mm512_mask_blend_ps (far, nearer, further);
+    const __m512 xs = _mm512_mask_permutexvar_ps (nearer, far, farSpread, _mm512_loadu_ps (x + 2 * kGroup));
     const __m512 w = _mm512_add_ps (_mm512_loadu_ps (base), _mm512_mul_ps (frac, _mm512_loadu_ps (step)));
     return _mm512_add_ps (acc, _mm512_mul_ps (xs, w));
 }
@@ -356,7 +383,7 @@ __attribute__ ((target ("avx512f"))) void sumGroupAvx512 (const BlockSums& b, in
     {
         const __m512i firsts = _mm512_sub_epi32 (_mm512_loadu_si512 (b.first + k), _mm512_set1_epi32 (base));
         const __mmask16 far = _mm512_cmpge_epi32_mask (firsts, _mm512_set1_epi32 (kWindow));
-        const __m512i farSpread = _mm512_sub_epi32 (firsts, _mm512_set1_epi32 (kLanes));
+        const __m512i farSpread = _mm512_sub_epi32 (firsts, _mm512_set1_epi32 (kWindow));
         const float* x = b.inputs + base;
         for (int t = 0; t < kMemory; ++t)
         {
@@ -382,6 +409,280 @@ __attribute__ ((target ("avx512f"))) void sumGroupAvx512 (const BlockSums& b, in
     _mm512_store_ps (sums, acc);
     for (int g = 0; g < kLanes; ++g)
         b.out[k + g] = b.finish (k + g, sums[g]);
+}
+
+// The fractions before and after the turn of the sixteen outputs from k on.
+__attribute__ ((target ("avx512f"), always_inline)) inline void loadFractions (const BlockSums& b, int k, __m512& before, __m512& after)
+{
+    alignas (64) float earlier[kGroup];
+    alignas (64) float later[kGroup];
+    for (int lane = 0; lane < kGroup; ++lane)
+    {
+        earlier[lane] = b.fractions[k + lane].before;
+        later[lane] = b.fractions[k + lane].after;
+    }
+    before = _mm512_load_ps (earlier);
+    after = _mm512_load_ps (later);
+}
+
+// The earliest and latest turn among the sixteen outputs from k on.
+inline std::pair<int, int> turnsOf (const BlockSums& b, int k)
+{
+    int earliest = kMemory;
+    int latest = 0;
+    for (int lane = 0; lane < kGroup; ++lane)
+    {
+        earliest = std::min (earliest, b.turns[k + lane]);
+        latest = std::max (latest, b.turns[k + lane]);
+    }
+    return { earliest, latest };
+}
+
+// n groups' sums on m channels, finished into their outputs.
+template <int n, int m>
+__attribute__ ((target ("avx512f"), always_inline)) inline void finishGroups (const BlockSums* channel, const int* ks, const __m512 (&acc)[n][m])
+{
+#pragma GCC unroll 8
+    for (int g = 0; g < n; ++g)
+#pragma GCC unroll 8
+        for (int c = 0; c < m; ++c)
+        {
+            alignas (64) float sums[kGroup];
+            _mm512_store_ps (sums, acc[g][c]);
+            for (int lane = 0; lane < kGroup; ++lane)
+                channel[c].out[ks[g] + lane] = channel[c].finish (ks[g] + lane, sums[lane]);
+        }
+}
+
+// Term t's weights of n groups of one pattern: base + frac x step, with the fractions after the
+// turn in the lanes of afterTurn.
+template <int n>
+__attribute__ ((target ("avx512f"), always_inline)) inline void weightsAt (__m512 (&w)[n], int t, const __m512 (&fBefore)[n], const __m512 (&fAfter)[n],
+                                                                           const float* group, const float* steps, __mmask16 afterTurn)
+{
+    const __m512 base = _mm512_loadu_ps (group + t * kGroup);
+    const __m512 step = _mm512_loadu_ps (steps + t * kGroup);
+#pragma GCC unroll 8
+    for (int g = 0; g < n; ++g)
+        w[g] = _mm512_add_ps (base, _mm512_mul_ps (_mm512_mask_blend_ps (afterTurn, fBefore[g], fAfter[g]), step));
+}
+
+// Term t of n groups' sums on m channels: the fractions after the turn in the lanes of
+// afterTurn. A group's weights serve every channel.
+template <int n, int m, bool wide>
+__attribute__ ((target ("avx512f"), always_inline)) inline void addTerms (__m512 (&acc)[n][m], const float* const (&x)[n][m], int t,
+                                                                          const __m512i (&spread)[n], const __mmask16 (&far)[n],
+                                                                          const __m512i (&farSpread)[n], const __m512 (&fBefore)[n],
+                                                                          const __m512 (&fAfter)[n], const float* group, const float* steps,
+                                                                          __mmask16 afterTurn)
+{
+    constexpr int kLanes = kGroup;
+    __m512 w[n];
+    weightsAt<n> (w, t, fBefore, fAfter, group, steps, afterTurn);
+#pragma GCC unroll 8
+    for (int g = 0; g < n; ++g)
+    {
+#pragma GCC unroll 8
+        for (int c = 0; c < m; ++c)
+        {
+            const float* at = x[g][c] + t;
+            __m512 xs;
+            if constexpr (wide)
+            {
+                const __m512 middle = _mm512_loadu_ps (at + kLanes);
+                const __m512 nearer = _mm512_permutex2var_ps (_mm512_loadu_ps (at), spread[g], middle);
+                xs = _mm512_mask_permutexvar_ps (nearer, far[g], farSpread[g], _mm512_loadu_ps (at + 2 * kLanes));
+            }
+            else
+                xs = _mm512_permutex2var_ps (_mm512_loadu_ps (at), spread[g], _mm512_loadu_ps (at + kLanes));
+            acc[g][c] = _mm512_add_ps (acc[g][c], _mm512_mul_ps (xs, w[g]));
+        }
+    }
+}
+
+// n groups of sixteen outputs that share one weight pattern, on m channels, summed side by
+// side: each term's bases and steps are read once for all of them, each group's weights are
+// made once for every channel, and the n x m sums (each its own, in term order) do not wait on
+// each other's additions. Every group's inputs lie within 32 of its first one (within 48 when
+// wide); the pattern fixes the turns, so they are the same in every group.
+template <int n, int m, bool wide>
+__attribute__ ((target ("avx512f"))) void sumGroupsAvx512 (const BlockSums* channel, const int* ks, const float* group)
+{
+    constexpr int kLanes = kGroup;
+    constexpr int kWindow = 2 * kLanes;
+    constexpr auto kHalf = static_cast<std::size_t> (kMemory * kGroup);
+    const BlockSums& b = channel[0]; // the outputs' positions and weights, the same on every channel
+    const float* steps = group + kHalf;
+    __m512 fBefore[n];
+    __m512 fAfter[n];
+    __m512 acc[n][m];
+    __m512i spread[n];
+    __m512i farSpread[n];
+    __mmask16 far[n];
+    const float* x[n][m];
+#pragma GCC unroll 8
+    for (int g = 0; g < n; ++g)
+    {
+        const int k = ks[g];
+        loadFractions (b, k, fBefore[g], fAfter[g]);
+        spread[g] = _mm512_sub_epi32 (_mm512_loadu_si512 (b.first + k), _mm512_set1_epi32 (b.first[k]));
+        far[g] = _mm512_cmpge_epi32_mask (spread[g], _mm512_set1_epi32 (kWindow));
+        farSpread[g] = _mm512_sub_epi32 (spread[g], _mm512_set1_epi32 (kWindow));
+#pragma GCC unroll 8
+        for (int c = 0; c < m; ++c)
+        {
+            acc[g][c] = _mm512_setzero_ps();
+            x[g][c] = channel[c].inputs + b.first[k];
+        }
+    }
+    const auto [earliestTurn, latestTurn] = turnsOf (b, ks[0]);
+    const __m512i turns = _mm512_loadu_si512 (b.turns + ks[0]);
+    int t = 0;
+    for (; t < earliestTurn; ++t)
+        addTerms<n, m, wide> (acc, x, t, spread, far, farSpread, fBefore, fAfter, group, steps, 0);
+    for (; t <= latestTurn && t < kMemory; ++t)
+        addTerms<n, m, wide> (acc, x, t, spread, far, farSpread, fBefore, fAfter, group, steps,
+                              static_cast<__mmask16> (~_mm512_cmpgt_epi32_mask (turns, _mm512_set1_epi32 (t))));
+    for (; t < kMemory; ++t)
+        addTerms<n, m, wide> (acc, x, t, spread, far, farSpread, fBefore, fAfter, group, steps, static_cast<__mmask16> (0xffff));
+    finishGroups<n, m> (channel, ks, acc);
+}
+
+// One term's inputs of a group of sixteen outputs whose lane l takes input at + l + d, d being its
+// number in lanes (below loads): a plain load for each d, blended in by the lanes' masks, with no
+// permutation.
+template <int loads>
+__attribute__ ((target ("avx512f"), always_inline)) inline __m512 spreadInputs (const float* x, const __mmask16 (&lanes)[loads])
+{
+    __m512 v = _mm512_loadu_ps (x);
+#pragma GCC unroll 4
+    for (int d = 1; d < loads; ++d)
+        v = _mm512_mask_blend_ps (lanes[d], v, _mm512_loadu_ps (x + d));
+    return v;
+}
+
+// Term t of n groups' sums on m channels, their inputs as spreadInputs takes them.
+template <int n, int m, int loads>
+__attribute__ ((target ("avx512f"), always_inline)) inline void addSpreadTerms (__m512 (&acc)[n][m], const BlockSums* channel, const int (&at)[n], int t,
+                                                                                const __mmask16 (&lanes)[n][loads], const __m512 (&fBefore)[n],
+                                                                                const __m512 (&fAfter)[n], const float* group, const float* steps,
+                                                                                __mmask16 afterTurn)
+{
+    __m512 w[n];
+    weightsAt<n> (w, t, fBefore, fAfter, group, steps, afterTurn);
+#pragma GCC unroll 8
+    for (int g = 0; g < n; ++g)
+#pragma GCC unroll 8
+        for (int c = 0; c < m; ++c)
+            acc[g][c] = _mm512_add_ps (acc[g][c], _mm512_mul_ps (spreadInputs<loads> (channel[c].inputs + at[g] + t, lanes[g]), w[g]));
+}
+
+// As sumGroupsAvx512, for groups whose lane l's inputs lie l to l + loads - 1 after the first
+// lane's: each term's inputs come from plain loads and blends.
+template <int n, int m, int loads>
+__attribute__ ((target ("avx512f"))) void sumSpreadGroupsAvx512 (const BlockSums* channel, const int* ks, const float* group)
+{
+    constexpr auto kHalf = static_cast<std::size_t> (kMemory * kGroup);
+    const BlockSums& b = channel[0];
+    const float* steps = group + kHalf;
+    const __m512i lanesIn = _mm512_set_epi32 (15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
+    __m512 fBefore[n];
+    __m512 fAfter[n];
+    __m512 acc[n][m];
+    __mmask16 lanes[n][loads];
+    int at[n];
+#pragma GCC unroll 8
+    for (int g = 0; g < n; ++g)
+    {
+        const int k = ks[g];
+        loadFractions (b, k, fBefore[g], fAfter[g]);
+        at[g] = b.first[k];
+        const __m512i d = _mm512_sub_epi32 (_mm512_sub_epi32 (_mm512_loadu_si512 (b.first + k), _mm512_set1_epi32 (b.first[k])), lanesIn);
+#pragma GCC unroll 4
+        for (int j = 0; j < loads; ++j)
+            lanes[g][j] = _mm512_cmpeq_epi32_mask (d, _mm512_set1_epi32 (j));
+#pragma GCC unroll 8
+        for (int c = 0; c < m; ++c)
+            acc[g][c] = _mm512_setzero_ps();
+    }
+    const auto [earliestTurn, latestTurn] = turnsOf (b, ks[0]);
+    const __m512i turns = _mm512_loadu_si512 (b.turns + ks[0]);
+    int t = 0;
+    for (; t < earliestTurn; ++t)
+        addSpreadTerms<n, m, loads> (acc, channel, at, t, lanes, fBefore, fAfter, group, steps, 0);
+    for (; t <= latestTurn && t < kMemory; ++t)
+        addSpreadTerms<n, m, loads> (acc, channel, at, t, lanes, fBefore, fAfter, group, steps,
+                                     static_cast<__mmask16> (~_mm512_cmpgt_epi32_mask (turns, _mm512_set1_epi32 (t))));
+    for (; t < kMemory; ++t)
+        addSpreadTerms<n, m, loads> (acc, channel, at, t, lanes, fBefore, fAfter, group, steps, static_cast<__mmask16> (0xffff));
+    finishGroups<n, m> (channel, ks, acc);
+}
+
+// The loads sumSpreadGroupsAvx512 needs for the n groups at ks (0 when they do not fit it).
+template <int n>
+int spreadLoads (const BlockSums& b, const int* ks)
+{
+    constexpr int kMostLoads = 4;
+    int lowest = 0;
+    int highest = 0;
+    for (int g = 0; g < n; ++g)
+        for (int lane = 0; lane < kGroup; ++lane)
+        {
+            const int d = b.first[ks[g] + lane] - b.first[ks[g]] - lane;
+            lowest = std::min (lowest, d);
+            highest = std::max (highest, d);
+        }
+    return lowest < 0 || highest >= kMostLoads ? 0 : highest + 1;
+}
+
+template <int n, int m>
+__attribute__ ((target ("avx512f"))) bool sumSpreadGroups (const BlockSums* channel, const int* ks, const float* group)
+{
+    switch (spreadLoads<n> (channel[0], ks))
+    {
+        case 1:
+            sumSpreadGroupsAvx512<n, m, 1> (channel, ks, group);
+            return true;
+        case 2:
+            sumSpreadGroupsAvx512<n, m, 2> (channel, ks, group);
+            return true;
+        case 3:
+            sumSpreadGroupsAvx512<n, m, 3> (channel, ks, group);
+            return true;
+        case 4:
+            sumSpreadGroupsAvx512<n, m, 4> (channel, ks, group);
+            return true;
+        default:
+            return false;
+    }
+}
+
+// The groups firsts[0..count) of one weight pattern on m channels, as many side by side as their
+// inputs allow; the rest one at a time.
+template <int n, int m>
+__attribute__ ((target ("avx512f"))) void sumPatternAvx512 (const BlockSums* channel, const int* firsts, int count, const float* group)
+{
+    const BlockSums& b = channel[0];
+    const auto reach = [&b] (int k)
+    { return b.first[k + kGroup - 1] - b.first[k]; };
+    int i = 0;
+    for (; i + n <= count; i += n)
+    {
+        if (sumSpreadGroups<n, m> (channel, firsts + i, group))
+            continue;
+        int widest = 0;
+        for (int g = 0; g < n; ++g)
+            widest = std::max (widest, reach (firsts[i + g]));
+        if (widest < 2 * kGroup)
+            sumGroupsAvx512<n, m, false> (channel, firsts + i, group);
+        else if (widest < 3 * kGroup)
+            sumGroupsAvx512<n, m, true> (channel, firsts + i, group);
+        else
+            break;
+    }
+    for (; i < count; ++i)
+        for (int c = 0; c < m; ++c)
+            sumGroupAvx512 (channel[c], firsts[i], group);
 }
 #else
 #define KES_RATE_VECTORS 0
@@ -418,27 +719,44 @@ bool hasWidestVectors()
 // free), and those past the limit of patterns kept. The same for every channel of the block.
 struct GroupOrder
 {
-    std::vector<std::pair<std::ptrdiff_t, int>> kept;
+    std::vector<int> firsts; // the first outputs of the kept groups, pattern by pattern
+    std::vector<std::pair<int, int>> runs; // each pattern's number and how many of firsts are its
     std::vector<int> unkept;
+    std::vector<int> patternOf, counts; // while planning
 };
 
 void planGroups (Cells& cells, const int* cellOfOutput, int count, GroupOrder& plan)
 {
-    plan.kept.clear();
+    plan.firsts.clear();
+    plan.runs.clear();
     plan.unkept.clear();
 #if KES_RATE_VECTORS
     if (! hasWidestVectors())
         return;
-    plan.kept.reserve (static_cast<std::size_t> (count / kGroup));
+    // Counted out by pattern number, in output order within a pattern.
+    auto& patternOf = plan.patternOf;
+    patternOf.clear();
     for (int k = 0; k + kGroup <= count; k += kGroup)
     {
-        const auto group = cells.groupFor (cellOfOutput + k);
-        if (group < 0)
+        const int number = cells.groupFor (cellOfOutput + k);
+        patternOf.push_back (number);
+        if (number < 0)
             plan.unkept.push_back (k);
-        else
-            plan.kept.emplace_back (group, k);
     }
-    std::sort (plan.kept.begin(), plan.kept.end());
+    auto& counts = plan.counts;
+    counts.assign (static_cast<std::size_t> (cells.groupCount()) + 1, 0);
+    for (const int number : patternOf)
+        if (number >= 0)
+            ++counts[static_cast<std::size_t> (number) + 1];
+    for (std::size_t number = 0; number + 1 < counts.size(); ++number)
+        if (counts[number + 1] > 0)
+            plan.runs.emplace_back (static_cast<int> (number), counts[number + 1]);
+    for (std::size_t number = 1; number < counts.size(); ++number)
+        counts[number] += counts[number - 1];
+    plan.firsts.resize (static_cast<std::size_t> (counts.back()));
+    for (std::size_t g = 0; g < patternOf.size(); ++g)
+        if (const int number = patternOf[g]; number >= 0)
+            plan.firsts[static_cast<std::size_t> (counts[static_cast<std::size_t> (number)]++)] = static_cast<int> (g) * kGroup;
 #else
     (void) cells;
     (void) cellOfOutput;
@@ -446,22 +764,37 @@ void planGroups (Cells& cells, const int* cellOfOutput, int count, GroupOrder& p
 #endif
 }
 
-void sumBlock (const BlockSums& b, int count, const GroupOrder& plan)
+// The outputs 0..count-1 of one block on every channel (channel[c] for c < channels; they differ
+// only in their inputs and outputs).
+void sumBlock (const BlockSums* channel, int channels, int count, const GroupOrder& plan)
 {
     int k = 0;
 #if KES_RATE_VECTORS
     if (hasWidestVectors())
     {
         for (const int first : plan.unkept)
-            sumBlockSideBySide (b, first, first + kGroup);
-        for (const auto& [group, first] : plan.kept)
-            sumGroupAvx512 (b, first, b.cells->groupData() + group);
+            for (int c = 0; c < channels; ++c)
+                sumBlockSideBySide (channel[c], first, first + kGroup);
+        // The kept groups lie in runs of one pattern: two groups on two channels at a time, or
+        // four groups on a channel left alone.
+        const int* firsts = plan.firsts.data();
+        for (const auto& [number, groups] : plan.runs)
+        {
+            const float* group = channel[0].cells->groupData (number);
+            int c = 0;
+            for (; c + 2 <= channels; c += 2)
+                sumPatternAvx512<2, 2> (channel + c, firsts, groups, group);
+            if (c < channels)
+                sumPatternAvx512<4, 1> (channel + c, firsts, groups, group);
+            firsts += groups;
+        }
         k = count - count % kGroup;
     }
 #else
     (void) plan;
 #endif
-    sumBlockSideBySide (b, k, count);
+    for (int c = 0; c < channels; ++c)
+        sumBlockSideBySide (channel[c], k, count);
 }
 
 // What one stretch of a whole buffer works in, kept for the next stretch a worker sums: its
@@ -474,7 +807,8 @@ struct StretchScratch
     std::vector<int> cellOfOutput, turnOfOutput, firsts;
     std::vector<Fractions> fractions;
     std::vector<juce::int64> firstInput;
-    std::vector<float> inputs;
+    std::vector<float> inputs; // every channel's, one after another
+    std::vector<BlockSums> sums;
 };
 
 class Scratches
@@ -503,6 +837,26 @@ private:
     std::mutex mutex;
     std::vector<std::unique_ptr<StretchScratch>> idle;
 };
+
+// A long output's memory is first touched by many workers at once; in pages of 2 MiB rather
+// than 4 KiB that costs a few hundred faults instead of tens of thousands. Only a request:
+// where it is refused, or on other systems, the pages stay as they are.
+void askForLargePages (juce::AudioBuffer<float>& buffer)
+{
+#if defined(__linux__)
+    constexpr std::uintptr_t kLargePage = 2u << 20;
+    if (buffer.getNumChannels() < 1)
+        return;
+    const auto* start = reinterpret_cast<const char*> (buffer.getReadPointer (0));
+    const auto* end = reinterpret_cast<const char*> (buffer.getReadPointer (buffer.getNumChannels() - 1) + buffer.getNumSamples());
+    const auto first = (reinterpret_cast<std::uintptr_t> (start) + kLargePage - 1) & ~(kLargePage - 1);
+    const auto last = reinterpret_cast<std::uintptr_t> (end) & ~(kLargePage - 1);
+    if (last > first)
+        (void) madvise (reinterpret_cast<void*> (first), last - first, MADV_HUGEPAGE);
+#else
+    (void) buffer;
+#endif
+}
 
 // The interpolator does not keep a constant signal at its level; this gain brings it back to 1.
 double unityGain (double ratio)
@@ -570,6 +924,7 @@ bool convert (int channels, juce::int64 inputFrames, double sourceRate, double t
     std::vector<int> firsts (kBlockFrames);
     Cells cells;
     GroupOrder plan;
+    std::vector<BlockSums> sums (static_cast<std::size_t> (channels));
 
     juce::int64 written = 0;
     while (written < outputLength)
@@ -608,9 +963,9 @@ bool convert (int channels, juce::int64 inputFrames, double sourceRate, double t
             firsts[static_cast<std::size_t> (k)] = static_cast<int> (firstInput[static_cast<std::size_t> (k)] - historyStart);
         planGroups (cells, cellOfOutput.data(), count, plan);
         for (int c = 0; c < channels; ++c)
-            sumBlock ({ &cells, history[static_cast<std::size_t> (c)].data(), firsts.data(), cellOfOutput.data(), fractions.data(), gain,
-                        output.getWritePointer (c), turnOfOutput.data() },
-                      count, plan);
+            sums[static_cast<std::size_t> (c)] = { &cells, history[static_cast<std::size_t> (c)].data(), firsts.data(), cellOfOutput.data(),
+                                                   fractions.data(), gain, output.getWritePointer (c), turnOfOutput.data() };
+        sumBlock (sums.data(), channels, count, plan);
         if (! write (output, 0, count))
             return false;
         written += count;
@@ -637,19 +992,20 @@ bool convertBuffer (const juce::AudioBuffer<float>& input, double sourceRate, do
         return false;
     }
     output.setSize (channels, static_cast<int> (length));
+    askForLargePages (output);
     const double ratio = sourceRate / targetRate;
     const auto gain = static_cast<float> (unityGain (ratio));
     const juce::int64 inputFrames = input.getNumSamples();
 
     // Where the interpolator stands at the start of each stretch of outputs: the positions run on
-    // from output to output, so one quick pass finds them; then the stretches are summed side by
-    // side on the work pool, each output as the interpolator gives it.
+    // from output to output, so one quick pass finds them, while the stretches whose starts are
+    // known are already summed on the work pool, each output as the interpolator gives it. The
+    // pass is the pool's first piece, so it is always under way before any stretch waits on it.
     struct Start
     {
         double position = 1.0;
         juce::int64 taken = 0;
     };
-    Start at;
     const auto advance = [ratio] (Start& s)
     {
         while (s.position >= 1.0)
@@ -661,28 +1017,55 @@ bool convertBuffer (const juce::AudioBuffer<float>& input, double sourceRate, do
         s.position += ratio;
         return offset;
     };
+    // The same steps with the whole inputs taken at once: taking 1 away from a position below
+    // 2^53 is exact, so taking its whole part away gives what taking 1 away as often does, with no
+    // branch to guess.
+    const auto advanceWhole = [ratio] (Start& s)
+    {
+        const auto whole = static_cast<juce::int64> (s.position);
+        s.taken += whole;
+        s.position -= static_cast<double> (whole);
+        const auto offset = static_cast<float> (s.position);
+        s.position += ratio;
+        return offset;
+    };
     const auto latency = static_cast<juce::int64> (std::llround (kLatencyInputFrames / ratio));
-    for (juce::int64 n = 0; n < latency; ++n)
-        (void) advance (at);
     const auto stretches = static_cast<std::size_t> ((length + kStretch - 1) / kStretch);
     std::vector<Start> starts (stretches);
-    for (std::size_t k = 0; k < stretches; ++k)
+    std::atomic<std::size_t> known{ 0 }; // stretches whose start is in starts
+    const auto findStarts = [&]
     {
-        starts[k] = at;
-        const auto count = std::min<juce::int64> (kStretch, length - static_cast<juce::int64> (k) * kStretch);
-        for (juce::int64 n = 0; n < count; ++n)
+        Start at;
+        for (juce::int64 n = 0; n < latency; ++n)
             (void) advance (at);
-    }
+        for (std::size_t k = 0; k < stretches; ++k)
+        {
+            starts[k] = at;
+            known.store (k + 1);
+            known.notify_all();
+            const auto count = std::min<juce::int64> (kStretch, length - static_cast<juce::int64> (k) * kStretch);
+            for (juce::int64 n = 0; n < count; ++n)
+                (void) advance (at);
+        }
+    };
 
     Scratches scratches;
     std::atomic<bool> stopped{ false };
-    KesWorkPool::forMachine().run (stretches, [&] (std::size_t k)
+    KesWorkPool::forMachine().run (stretches + 1, [&] (std::size_t piece)
                                    {
+        if (piece == 0)
+        {
+            findStarts();
+            return;
+        }
+        const auto k = piece - 1;
         if (stopped.load() || (stop && stop()))
         {
             stopped = true;
             return;
         }
+        for (auto seen = known.load(); seen <= k; seen = known.load())
+            known.wait (seen);
         const auto first = static_cast<juce::int64> (k) * kStretch;
         const int count = static_cast<int> (std::min<juce::int64> (kStretch, length - first));
         Start s = starts[k];
@@ -702,7 +1085,7 @@ bool convertBuffer (const juce::AudioBuffer<float>& input, double sourceRate, do
         firsts.resize (n);
         for (std::size_t i = 0; i < n; ++i)
         {
-            const auto cell = cellOf (advance (s), fractions[i]);
+            const auto cell = cellOf (advanceWhole (s), fractions[i]);
             cellOfOutput[i] = cells.idOf (cell);
             turnOfOutput[i] = cell.turn;
             firstInput[i] = s.taken - kMemory;
@@ -713,18 +1096,21 @@ bool convertBuffer (const juce::AudioBuffer<float>& input, double sourceRate, do
         for (std::size_t i = 0; i < n; ++i)
             firsts[i] = static_cast<int> (firstInput[i] - from);
         auto& inputs = scratch->inputs;
-        inputs.assign (static_cast<std::size_t> (to - from) + kLoadRoom, 0.0f);
+        const auto span = static_cast<std::size_t> (to - from) + kLoadRoom;
+        inputs.assign (span * static_cast<std::size_t> (channels), 0.0f);
+        auto& sums = scratch->sums;
+        sums.resize (static_cast<std::size_t> (channels));
         const auto begin = std::max<juce::int64> (from, 0);
         const auto end = std::min<juce::int64> (to, inputFrames);
         planGroups (cells, cellOfOutput.data(), count, scratch->plan);
         for (int c = 0; c < channels; ++c)
         {
+            float* channelInputs = inputs.data() + span * static_cast<std::size_t> (c);
             if (end > begin)
-                std::copy (input.getReadPointer (c) + begin, input.getReadPointer (c) + end, inputs.begin() + (begin - from));
-            sumBlock ({ &cells, inputs.data(), firsts.data(), cellOfOutput.data(), fractions.data(), gain,
-                        output.getWritePointer (c) + first, turnOfOutput.data() },
-                      count, scratch->plan);
+                std::copy (input.getReadPointer (c) + begin, input.getReadPointer (c) + end, channelInputs + (begin - from));
+            sums[static_cast<std::size_t> (c)] = { &cells, channelInputs, firsts.data(), cellOfOutput.data(), fractions.data(), gain, output.getWritePointer (c) + first, turnOfOutput.data() };
         }
+        sumBlock (sums.data(), channels, count, scratch->plan);
         scratches.give (std::move (scratch)); });
     if (stopped.load())
     {

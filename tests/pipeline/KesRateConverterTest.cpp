@@ -77,6 +77,30 @@ TEST (KesRateConverter, GivesTheInterpolatorsOutputToTheLastBit)
     }
 }
 
+TEST (KesRateConverter, LongBuffersOfAnyChannelCountGiveTheInterpolatorsOutputToTheLastBit)
+{
+    // Several seconds, so that the whole buffer is summed in many pieces at once, each starting
+    // where the interpolator stands after the ones before; one, two and three channels (they
+    // share their weights), down by less and more than 2 and up.
+    struct Case
+    {
+        double from;
+        double to;
+        int channels;
+        double seconds;
+    };
+    const Case cases[] = { { 48000, 44100, 2, 4.0 }, { 96000, 44100, 2, 3.5 }, { 44100, 48000, 1, 3.0 }, { 48000, 44100, 3, 3.2 }, { 88200, 44100, 1, 3.5 } };
+    unsigned seed = 40;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.from) + " to " + juce::String (c.to) + ", channels " + juce::String (c.channels));
+        const auto input = noiseAndTones (c.channels, static_cast<int> (c.seconds * c.from), seed++);
+        juce::AudioBuffer<float> converted;
+        ASSERT_TRUE (KesRateConverter::convertBuffer (input, c.from, c.to, converted, {}));
+        EXPECT_TRUE (sameBits (converted, stepByStep (input, c.from, c.to)));
+    }
+}
+
 TEST (KesRateConverter, SamplesThatAreNotFiniteSpreadAsTheInterpolatorSpreadsThem)
 {
     // Where a term lies outside the interpolator's crossings it adds nothing at all, not 0 times
