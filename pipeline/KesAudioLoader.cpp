@@ -356,7 +356,9 @@ std::vector<float> streamToMono (const juce::AudioFormatReader& model, const juc
         const auto to = std::min (outputs, from + stretch);
         const auto ownFrom = ownedFrom (piece);
         const auto ownTo = ownedFrom (piece + 1);
-        const auto [first, end] = reads[piece];
+        // Plain names rather than a structured binding, which older compilers cannot capture.
+        const auto first = reads[piece].first;
+        const auto end = reads[piece].end;
         std::unique_ptr<float[]> own;
         auto* const window = windows.take (own);
         const ReleasedLater givenBack{ [&]
