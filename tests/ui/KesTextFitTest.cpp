@@ -25,6 +25,22 @@ struct ViewCase
     std::function<juce::Component&(KesMainView&)> show;
 };
 
+// Seven cards whose texts make the shelf a little too wide, so that the cards narrow.
+std::vector<KesVersionCard::Data> fullShelf()
+{
+    std::vector<KesVersionCard::Data> cards (7);
+    for (std::size_t i = 0; i < cards.size(); ++i)
+    {
+        const auto n = static_cast<int> (i);
+        cards[i].original = i == 0;
+        cards[i].title = i == 0 ? juce::String ("Original") : "Version " + juce::String (n);
+        cards[i].subtitle = i == 0 ? juce::String ("your tracks") : juce::String ("differs at bars 17-24 and 49-56");
+        cards[i].resultLine = i == 0 ? juce::String::fromUTF8 ("96 bars \xc2\xb7 6 sections")
+                                     : juce::String (96 + 8 * n) + juce::String::fromUTF8 (" bars \xc2\xb7 ") + juce::String (3 + n % 3) + " drops";
+    }
+    return cards;
+}
+
 std::vector<ViewCase> viewCases()
 {
     std::vector<ViewCase> cases;
@@ -101,6 +117,17 @@ juce::String describe (const ProbedText& t)
 {
     return "\"" + t.drawn.text + "\" box " + t.box.toString() + " ink " + t.inked.toString();
 }
+void expectEveryTextFits (const std::vector<ProbedText>& texts)
+{
+    EXPECT_FALSE (texts.empty());
+    for (const auto& t : texts)
+    {
+        const auto fault = TextProbe::faultOf (t);
+        EXPECT_TRUE (fault.isEmpty()) << describe (t) << ": " << fault;
+    }
+    for (const auto& [a, b] : TextProbe::overlaps (texts))
+        ADD_FAILURE() << describe (a) << " crosses " << describe (b);
+}
 } // namespace
 
 TEST (KesTextFit, NoTextIsCutOrCrossesAnotherOnAnyScreenOrOverlay)
@@ -120,15 +147,23 @@ TEST (KesTextFit, NoTextIsCutOrCrossesAnotherOnAnyScreenOrOverlay)
             main.setSize (width, height);
             kestro::test::fillWithLongTexts (main);
             auto& layer = view.show (main);
-            const auto texts = probe.render (layer, size.scale);
-            EXPECT_FALSE (texts.empty());
-            for (const auto& t : texts)
-            {
-                const auto fault = TextProbe::faultOf (t);
-                EXPECT_TRUE (fault.isEmpty()) << describe (t) << ": " << fault;
-            }
-            for (const auto& [a, b] : TextProbe::overlaps (texts))
-                ADD_FAILURE() << describe (a) << " crosses " << describe (b);
+            expectEveryTextFits (probe.render (layer, size.scale));
         }
+    }
+}
+
+TEST (KesTextFit, ANarrowedShelfEndsItsCardTextsInTheEllipsis)
+{
+    // At the default window size seven cards are a little too wide for the shelf, so they narrow.
+    TextProbe probe;
+    for (const float scale : { 0.75f, 1.0f })
+    {
+        SCOPED_TRACE (scale);
+        KesMainView main;
+        main.setSize (juce::roundToInt (1440.0f / scale), juce::roundToInt (900.0f / scale));
+        kestro::test::fillWithLongTexts (main);
+        main.arrangeView().setVersions (fullShelf());
+        main.setScreen (KesMainView::arrangeScreen);
+        expectEveryTextFits (probe.render (main, scale));
     }
 }

@@ -325,7 +325,7 @@ void KesVersionCard::paint (juce::Graphics& g)
         kesDrawText (g, data.subtitle, subtitle, juce::Justification::centredLeft, true);
     }
     g.setColour (kText.interpolatedWith (kSubtitle, 0.5f));
-    KesNumber::draw (g, kesFont (10.0f, 0), data.resultLine, result, juce::Justification::centredLeft);
+    KesNumber::drawShortened (g, kesFont (10.0f, 0), data.resultLine, result, juce::Justification::centredLeft);
 
     if (isCrossShown())
     {
