@@ -68,8 +68,12 @@ struct BuiltMix
     BuiltMix() = default;
     BuiltMix (BuiltMix&&) = default;
     BuiltMix& operator= (BuiltMix&&) = default;
-    BuiltMix (const BuiltMix&) = delete;
     BuiltMix& operator= (const BuiltMix&) = delete;
+
+private:
+    // A second holder of the same samples is made on purpose only (shareBuiltMix), never by accident.
+    friend BuiltMix shareBuiltMix (const BuiltMix& mix);
+    BuiltMix (const BuiltMix&) = default;
 };
 
 /** Peak lists hold one value per this many mix samples. */

@@ -29,19 +29,7 @@ bool sameMixInput (const MixInput& a, const MixInput& b)
 
 BuiltMix shareBuiltMix (const BuiltMix& mix)
 {
-    BuiltMix copy;
-    copy.mix = mix.mix;
-    copy.empty = mix.empty;
-    copy.fromProposal = mix.fromProposal;
-    copy.secondsPerBar = mix.secondsPerBar;
-    copy.offsetSeconds = mix.offsetSeconds;
-    copy.tracks = mix.tracks;
-    copy.piecesAdded = mix.piecesAdded;
-    copy.sweepsApplied = mix.sweepsApplied;
-    copy.swellsPlaced = mix.swellsPlaced;
-    copy.buildMilliseconds = mix.buildMilliseconds;
-    copy.logLines = mix.logLines;
-    return copy;
+    return BuiltMix (mix);
 }
 
 KesReadyMixes::KesReadyMixes (std::size_t byteBudget)

@@ -13,7 +13,7 @@
 /** True when a build of a and of b gives the same mix; swell clip lists match when both are empty or are the same list. */
 [[nodiscard]] bool sameMixInput (const MixInput& a, const MixInput& b);
 
-/** Another handle on the same built samples (BuiltMix is move-only). */
+/** Another handle on the same built samples, every field copied (BuiltMix is otherwise move-only). */
 [[nodiscard]] BuiltMix shareBuiltMix (const BuiltMix& mix);
 
 class KesReadyMixes
